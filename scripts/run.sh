@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and starts Tidewatcher. Without a display it runs under a virtual X server and its own
+# session bus.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TW_BUILD_DIR:-$root/build}"
+"$root/scripts/build.sh" -DTW_BUILD_TESTS=OFF -DTW_BUILD_BENCHMARKS=OFF >&2
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  exec xvfb-run -a dbus-run-session -- "$build/bin/tidewatcher" "$@"
+fi
+exec "$build/bin/tidewatcher" "$@"

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/AlertPresenter.h"
+#include "platform/Platform.h"
+
+namespace tw {
+
+// The result of trying to take the instance lock.
+struct LockOutcome {
+  enum class Kind { acquired, held, failed };
+  Kind kind = Kind::failed;
+  int error = 0;  // errno, for failed
+
+  friend bool operator==(const LockOutcome&, const LockOutcome&) = default;
+};
+
+// Two running copies would record into the same history file, so only one may run per user. The
+// lock, once taken, is held until the process ends; the kernel releases it even after a crash.
+class SingleInstanceGate {
+ public:
+  static constexpr const char* lockFileName = "SingleInstance.lock";
+  static constexpr const char* executableName = "tidewatcher";
+  static constexpr double waitSeconds = 5.0;
+  static constexpr double pollSeconds = 0.2;
+
+  SingleInstanceGate(Platform& platform, AlertPresenter& alerts);
+
+  // True when start-up may go on; false when this copy is ending (its alert has been shown).
+  bool passSingleInstanceGate(const LaunchContext& launch);
+
+  LockOutcome acquireInstanceLock(const QString& path);
+  std::optional<RunningCopy> waitForOtherCopiesToQuit();
+  std::optional<QString> firstOtherCopyPath() const;
+  void showDeclinedAlert(const std::optional<QString>& path, bool stillRunning);
+  // True when the user chose Try Again.
+  bool showLockErrorAlert(int error);
+
+  // Where users can write when the lock cannot be taken.
+  static QString supportAddress();
+
+ private:
+  Platform& platform_;
+  AlertPresenter& alerts_;
+};
+
+}  // namespace tw

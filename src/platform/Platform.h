@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+#include "platform/Autostart.h"
+#include "platform/Clock.h"
+#include "platform/InstanceChannel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunningCopies.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/Worker.h"
+
+namespace tw {
+
+// The process's environment and arguments, as start-up reads them.
+struct LaunchContext {
+  QMap<QString, QString> environment;
+  QStringList arguments;
+};
+
+// Everything the system reads from the machine and the desktop, in one place: the Linux backend
+// in the program, the fake one in tests and the scenario runner.
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual Clock& clock() = 0;
+  virtual Scheduler& scheduler() = 0;
+  virtual LaunchContext launchContext() const = 0;
+  virtual QString applicationDataFolder() const = 0;
+  virtual UserDefaults& userDefaults() = 0;
+  virtual NotificationCenter& notifications() = 0;
+  virtual Autostart& autostart() = 0;
+  virtual RunningCopies& runningCopies() = 0;
+  virtual InstanceChannel& instanceChannel() = 0;
+  virtual std::unique_ptr<Worker> makeWorker(const std::string& name) = 0;
+  // Blocks the calling thread; only the single-instance gate waits like this.
+  virtual void blockingPause(double seconds) = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/fake/FakeAutostart.h"
+#include "platform/fake/FakeInstanceChannel.h"
+#include "platform/fake/FakeNotificationCenter.h"
+#include "platform/fake/FakeRunningCopies.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
+
+namespace tw {
+
+// A machine the test scripts: manual clocks, settings in a file of the test's folder, workers that
+// run inline, and waits that move the manual clock instead of blocking.
+class FakePlatform final : public Platform {
+ public:
+  FakePlatform(QString dataFolder, Date start, double uptime);
+
+  Clock& clock() override { return clock_; }
+  Scheduler& scheduler() override { return scheduler_; }
+  LaunchContext launchContext() const override { return launch_; }
+  QString applicationDataFolder() const override { return dataFolder_; }
+  UserDefaults& userDefaults() override { return defaults_; }
+  NotificationCenter& notifications() override { return notifications_; }
+  Autostart& autostart() override { return autostart_; }
+  RunningCopies& runningCopies() override { return runningCopies_; }
+  InstanceChannel& instanceChannel() override { return instanceChannel_; }
+  std::unique_ptr<Worker> makeWorker(const std::string& name) override;
+  void blockingPause(double seconds) override { scheduler_.advance(seconds); }
+
+  ManualClock& manualClock() { return clock_; }
+  ManualScheduler& manualScheduler() { return scheduler_; }
+  FakeNotificationCenter& fakeNotifications() { return notifications_; }
+  FakeAutostart& fakeAutostart() { return autostart_; }
+  FakeRunningCopies& fakeRunningCopies() { return runningCopies_; }
+  FakeInstanceChannel& fakeInstanceChannel() { return instanceChannel_; }
+  void setLaunchContext(LaunchContext launch) { launch_ = std::move(launch); }
+
+ private:
+  QString dataFolder_;
+  ManualClock clock_;
+  ManualScheduler scheduler_;
+  UserDefaults defaults_;
+  FakeNotificationCenter notifications_;
+  FakeAutostart autostart_;
+  FakeRunningCopies runningCopies_;
+  FakeInstanceChannel instanceChannel_;
+  LaunchContext launch_;
+};
+
+}  // namespace tw

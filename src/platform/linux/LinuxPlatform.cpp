@@ -1,0 +1,41 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <cmath>
+
+#include "platform/SerialWorker.h"
+
+namespace tw {
+
+LinuxPlatform::LinuxPlatform()
+    : defaults_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            QStringLiteral("tidewatcher"), QStringLiteral("tidewatcher"))),
+      autostart_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                 QCoreApplication::applicationFilePath()),
+      runningCopies_(ProcRunningCopies::forThisProcess()) {}
+
+LaunchContext LinuxPlatform::launchContext() const {
+  LaunchContext context;
+  const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const QString& key : environment.keys()) context.environment.insert(key, environment.value(key));
+  context.arguments = QCoreApplication::arguments();
+  return context;
+}
+
+QString LinuxPlatform::applicationDataFolder() const {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+std::unique_ptr<Worker> LinuxPlatform::makeWorker(const std::string& name) {
+  return std::make_unique<SerialWorker>(name);
+}
+
+void LinuxPlatform::blockingPause(double seconds) {
+  usleep(static_cast<useconds_t>(std::llround(seconds * 1e6)));
+}
+
+}  // namespace tw

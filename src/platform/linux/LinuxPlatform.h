@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/linux/DBusInstanceChannel.h"
+#include "platform/linux/DBusNotificationCenter.h"
+#include "platform/linux/ProcRunningCopies.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/XdgAutostart.h"
+
+namespace tw {
+
+// The real machine. Needs the Qt application object (names, paths and arguments come from it).
+class LinuxPlatform final : public Platform {
+ public:
+  LinuxPlatform();
+
+  Clock& clock() override { return clock_; }
+  Scheduler& scheduler() override { return scheduler_; }
+  LaunchContext launchContext() const override;
+  QString applicationDataFolder() const override;
+  UserDefaults& userDefaults() override { return defaults_; }
+  NotificationCenter& notifications() override { return notifications_; }
+  Autostart& autostart() override { return autostart_; }
+  RunningCopies& runningCopies() override { return runningCopies_; }
+  InstanceChannel& instanceChannel() override { return instanceChannel_; }
+  std::unique_ptr<Worker> makeWorker(const std::string& name) override;
+  void blockingPause(double seconds) override;
+
+ private:
+  SystemClock clock_;
+  QtScheduler scheduler_;
+  UserDefaults defaults_;
+  DBusNotificationCenter notifications_;
+  XdgAutostart autostart_;
+  ProcRunningCopies runningCopies_;
+  DBusInstanceChannel instanceChannel_;
+};
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/AppDelegate.h"
+#include "app/Core.h"
+#include "app/Settings.h"
+#include "platform/fake/FakeAlertPresenter.h"
+#include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
+#include "ui/panel/MenuBarController.h"
+
+namespace tw {
+namespace {
+
+class AppDelegateTest : public ::testing::Test {
+ protected:
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 50};
+  FakeAlertPresenter alerts;
+};
+
+TEST_F(AppDelegateTest, UnderThePreviewSwitchNothingIsLockedOrRecorded) {
+  platform.setLaunchContext({{{"XCODE_RUNNING_FOR_PREVIEWS", "1"}}, {"tidewatcher"}});
+  AppDelegate delegate(platform, alerts, /*trayAvailable=*/false);
+
+  ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+
+  EXPECT_FALSE(QFile::exists(data.file("SingleInstance.lock")));
+  EXPECT_FALSE(QDir(data.file("History")).exists());
+  ASSERT_NE(delegate.core(), nullptr);
+  EXPECT_TRUE(delegate.core()->settings().recordHistory());
+  ASSERT_NE(delegate.controller(), nullptr);
+  // Without a tray the panel is the program's window, shown at once.
+  EXPECT_TRUE(delegate.controller()->isPanelVisible());
+}
+
+TEST_F(AppDelegateTest, ANormalStartTakesTheLockAndShowsTheTrayIcon) {
+  AppDelegate delegate(platform, alerts, /*trayAvailable=*/true);
+  ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+  EXPECT_TRUE(QFile::exists(data.file("SingleInstance.lock")));
+  ASSERT_NE(delegate.controller(), nullptr);
+  EXPECT_TRUE(delegate.controller()->hasTrayIcon());
+  EXPECT_FALSE(delegate.controller()->isPanelVisible());
+}
+
+TEST_F(AppDelegateTest, ReopeningShowsThePanelOnceAndLeavesAVisiblePanelAlone) {
+  platform.setLaunchContext({{{"XCODE_RUNNING_FOR_PREVIEWS", "1"}}, {}});
+  AppDelegate delegate(platform, alerts, /*trayAvailable=*/true);
+  delegate.applicationShouldHandleReopen();  // before start-up: nothing to show
+  ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+  ASSERT_FALSE(delegate.controller()->isPanelVisible());
+
+  // A second launch reaches this copy through the instance channel.
+  platform.instanceChannel().askRunningCopyToReopen();
+  EXPECT_TRUE(delegate.controller()->isPanelVisible());
+  PanelWindow* panel = delegate.controller()->panel();
+  const QPoint position = panel->pos();
+
+  delegate.applicationShouldHandleReopen();
+  EXPECT_TRUE(delegate.controller()->isPanelVisible());
+  EXPECT_EQ(delegate.controller()->panel(), panel);
+  EXPECT_EQ(panel->pos(), position);
+}
+
+TEST_F(AppDelegateTest, ADeclinedGateComposesNothing) {
+  QFile blocker(data.file("blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  FakePlatform blocked(data.file("blocked"), Date{1'700'000'000}, 50);
+  alerts.answers = {1};  // Quit at the lock-error alert
+  AppDelegate delegate(blocked, alerts, true);
+  EXPECT_FALSE(delegate.applicationDidFinishLaunching());
+  EXPECT_EQ(delegate.core(), nullptr);
+  EXPECT_EQ(delegate.controller(), nullptr);
+}
+
+}  // namespace
+}  // namespace tw

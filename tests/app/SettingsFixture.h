@@ -1,0 +1,62 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+#include "app/Settings.h"
+#include "platform/UserDefaults.h"
+#include "platform/fake/FakeNotificationCenter.h"
+#include "support/TempFolder.h"
+
+namespace tw::test {
+
+// Settings over a user-defaults file of the test's own folder. What the file holds is read back
+// through a fresh QSettings, so every check sees what reached the disk.
+class SettingsTest : public ::testing::Test {
+ protected:
+  QString path() const { return folder_.file(QStringLiteral("settings.ini")); }
+
+  // Puts values into the file as another run of the program would have left them.
+  void storeInFile(const QVariantMap& values) {
+    QSettings file(path(), QSettings::IniFormat);
+    for (auto it = values.begin(); it != values.end(); ++it) file.setValue(it.key(), it.value());
+    file.sync();
+  }
+
+  Settings& load() {
+    settings_.reset();
+    defaults_ = std::make_unique<UserDefaults>(std::make_unique<QSettings>(path(), QSettings::IniFormat));
+    settings_ = std::make_unique<Settings>(*defaults_, notifications_);
+    return *settings_;
+  }
+
+  bool fileHas(const QString& key) const { return QSettings(path(), QSettings::IniFormat).contains(key); }
+  QString fileText(const QString& key) const {
+    return QSettings(path(), QSettings::IniFormat).value(key).toString();
+  }
+  QByteArray fileData(const QString& key) const {
+    return QSettings(path(), QSettings::IniFormat).value(key).toByteArray();
+  }
+
+  // Counts the emissions of one notify signal from now on.
+  std::shared_ptr<int> count(void (Settings::*signal)()) {
+    auto emitted = std::make_shared<int>(0);
+    QObject::connect(settings_.get(), signal, settings_.get(), [emitted] { ++*emitted; });
+    return emitted;
+  }
+
+  static void deliverAnswers() { QCoreApplication::processEvents(); }
+
+  // Declared so that the settings go first and the folder last.
+  TempFolder folder_;
+  std::unique_ptr<UserDefaults> defaults_;
+  FakeNotificationCenter notifications_;
+  std::unique_ptr<Settings> settings_;
+};
+
+}  // namespace tw::test

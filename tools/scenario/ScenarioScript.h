@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+namespace tw::scenario {
+
+// A script that cannot be played, with where in the script the fault is.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Machine {
+  std::optional<int> logicalCPUs;
+  std::optional<qint64> memoryBytes;
+  std::optional<qint64> pageSize;
+  std::optional<QString> chipName;
+};
+
+// Readings held for `hold` seconds while the program runs.
+struct Hold {
+  double seconds = 0;
+};
+
+struct ClockStep {
+  double seconds = 0;  // plus or minus
+};
+struct Sleep {};
+struct Wake {
+  double after = 0;  // seconds asleep
+};
+struct Stall {
+  double seconds = 0;  // the program does not run while every clock goes on
+};
+struct SettingChange {
+  QString key;
+  QJsonValue value;
+};
+struct DeleteHistory {};
+struct Terminate {};
+
+using Step = std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate>;
+
+struct Script {
+  QString timeZone;
+  QString start;  // ISO 8601; read in the script's time zone when it carries no offset
+  double uptime = 0;
+  QJsonObject settings;
+  Machine machine;
+  std::vector<Step> steps;
+};
+
+// Reads and checks a whole script before anything runs.
+Script parseScript(const QByteArray& json);
+
+}  // namespace tw::scenario
