@@ -161,7 +161,7 @@ ProgramOverride Settings::entryFor(const QString& id) const {
 }
 
 void Settings::putOverride(const QString& id, const ProgramOverride& entry) {
-  
+  overrides_.unreadable.remove(id);
   const auto [it, inserted] = overrides_.overrides.try_emplace(id, entry);
   const bool differs = inserted || it->second != entry;
   it->second = entry;

@@ -1,15 +1,11 @@
 #pragma once
 
 #include <QtGlobal>
-#include <array>
 
 namespace tw {
 
 // The sampling period. The raw value is the number of seconds between samples and is what is stored.
 enum class UpdateInterval { oneSecond = 1, twoSeconds = 2, fiveSeconds = 5 };
-
-inline constexpr std::array<UpdateInterval, 3> allUpdateIntervals{
-    UpdateInterval::oneSecond, UpdateInterval::twoSeconds, UpdateInterval::fiveSeconds};
 
 inline constexpr int rawValue(UpdateInterval interval) { return static_cast<int>(interval); }
 

@@ -7,11 +7,17 @@
 #include <string>
 
 #include "platform/Autostart.h"
+#include "platform/CPUTicksSource.h"
 #include "platform/Clock.h"
+#include "platform/HardwareInfo.h"
 #include "platform/InstanceChannel.h"
+#include "platform/MemorySource.h"
 #include "platform/NotificationCenter.h"
+#include "platform/PowerSource.h"
+#include "platform/ProcessSource.h"
 #include "platform/RunningCopies.h"
 #include "platform/Scheduler.h"
+#include "platform/ThermalStateSource.h"
 #include "platform/UserDefaults.h"
 #include "platform/Worker.h"
 
@@ -41,6 +47,12 @@ class Platform {
   virtual std::unique_ptr<Worker> makeWorker(const std::string& name) = 0;
   // Blocks the calling thread; only the single-instance gate waits like this.
   virtual void blockingPause(double seconds) = 0;
+  virtual CPUTicksSource& cpuTicks() = 0;
+  virtual HardwareSource& hardware() = 0;
+  virtual MemorySource& memory() = 0;
+  virtual PowerSource& powerSource() = 0;
+  virtual ThermalStateSource& thermalStateSource() = 0;
+  virtual ProcessSource& processes() = 0;
 };
 
 }  // namespace tw

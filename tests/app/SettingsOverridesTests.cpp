@@ -17,7 +17,9 @@ ProgramOverride entry(std::optional<QString> alias, std::optional<WorkflowCatego
 QByteArray manyOverrides(int count, int unreadable = 0) {
   QJsonObject root;
   for (int i = 0; i < count; ++i) root.insert(QStringLiteral("app.%1").arg(i), QJsonObject{{"alias", "App"}});
-  for (int i = 0; i < unreadable; ++i) root.insert(QStringLiteral("bad.%1").arg(i), QJsonObject{{"category", "music"}});
+  for (int i = 0; i < unreadable; ++i) {
+    root.insert(QStringLiteral("bad.%1").arg(i), QJsonObject{{"category", "music"}});
+  }
   return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
@@ -51,7 +53,8 @@ TEST(ProgramOverrideAlias, NormalisesToOneTrimmedLineOfAtMostFortyCharacters) {
       {accented, accented.left(41)},
   };
   for (const auto& [alias, expected] : cases) {
-    EXPECT_EQ(ProgramOverride::normalizedAlias(alias), expected) << alias.value_or(QStringLiteral("<none>")).toStdString();
+    EXPECT_EQ(ProgramOverride::normalizedAlias(alias), expected)
+        << alias.value_or(QStringLiteral("<none>")).toStdString();
   }
 }
 
@@ -137,7 +140,8 @@ TEST_F(SettingsOverridesTest, LoadingKeepsAtMostTwoHundredReadableEntriesFirst) 
 TEST_F(SettingsOverridesTest, SavedJsonIsCompactWithUnsetMembersLeftOut) {
   Settings& settings = load();
   const auto changed = count(&Settings::programOverridesChanged);
-  settings.setProgramOverrides({{"a", entry("A", WorkflowCategory::video)}, {"b", entry(std::nullopt, WorkflowCategory::none, true)}});
+  settings.setProgramOverrides(
+      {{"a", entry("A", WorkflowCategory::video)}, {"b", entry(std::nullopt, WorkflowCategory::none, true)}});
   EXPECT_EQ(fileData(key), R"({"a":{"alias":"A","category":"video"},"b":{"category":"none","utility":true}})");
   EXPECT_EQ(*changed, 1);
 }
@@ -251,9 +255,10 @@ TEST_F(SettingsOverridesTest, UnreadableEntriesTakeRoomUntilAnEditReplacesThem) 
   EXPECT_EQ(settings.programOverrides().at("bad.0"), entry(std::nullopt, WorkflowCategory::video));
   EXPECT_EQ(fileOverrides().value("bad.0"), (QJsonObject{{"category", "video"}}));
 
-  settings.removeOverride("bad.0");
+  settings.removeOverride("app.0");
   settings.setAlias("new", QStringLiteral("New"));
-  EXPECT_EQ(settings.programOverrides().at("new"), entry("New"));
+  EXPECT_EQ(settings.programOverrides().at("new"), entry("New")) << "the replaced entry no longer takes room";
+  EXPECT_EQ(fileOverrides().size(), 200);
 }
 
 TEST_F(SettingsOverridesTest, RemovingAnUnreadableEntryDropsItFromTheStore) {

@@ -44,7 +44,9 @@ const std::map<QString, QString> freshReadings{
 
 TEST_F(SettingsTest, FreshStoreReadsTheDefaultsAndWritesNothing) {
   const Settings& settings = load();
-  for (const auto& [property, expected] : freshReadings) EXPECT_EQ(reading(settings, property), expected) << property.toStdString();
+  for (const auto& [property, expected] : freshReadings) {
+    EXPECT_EQ(reading(settings, property), expected) << property.toStdString();
+  }
   EXPECT_TRUE(settings.programOverrides().empty());
   EXPECT_TRUE(QSettings(path(), QSettings::IniFormat).allKeys().isEmpty());
 }
@@ -108,7 +110,9 @@ TEST_F(SettingsTest, HandEditedGarbageReadsAsTheDefaults) {
       "show.cpu=\n");
   file.close();
   const Settings& settings = load();
-  for (const auto& [property, expected] : freshReadings) EXPECT_EQ(reading(settings, property), expected) << property.toStdString();
+  for (const auto& [property, expected] : freshReadings) {
+    EXPECT_EQ(reading(settings, property), expected) << property.toStdString();
+  }
   EXPECT_TRUE(settings.programOverrides().empty());
 }
 

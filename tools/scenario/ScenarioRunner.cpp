@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "ScenarioLog.h"
+#include "ScenarioProcesses.h"
 #include "ScenarioSettings.h"
 #include "app/Core.h"
 #include "platform/fake/FakePlatform.h"
@@ -37,7 +38,8 @@ void ScenarioRunner::run() {
   if (!QDir().mkpath(dataFolder_))
     throw std::runtime_error(QStringLiteral("cannot create the data folder %1").arg(dataFolder_).toStdString());
 
-  FakePlatform platform(dataFolder_, startDate(script_.start, script_.timeZone), script_.uptime);
+  const Date start = startDate(script_.start, script_.timeZone);
+  FakePlatform platform(dataFolder_, start, script_.uptime);
   ScenarioLog log(platform.clock(), platform.clock().continuous());
   if (!logPath_.isEmpty() && !log.open(logPath_))
     throw std::runtime_error(QStringLiteral("cannot write the log %1").arg(logPath_).toStdString());
@@ -50,6 +52,7 @@ void ScenarioRunner::run() {
 
   for (const Step& step : script_.steps) {
     if (const auto* hold = std::get_if<Hold>(&step)) {
+      if (hold->processes) holdProcesses(platform.fakeProcesses(), *hold->processes, start);
       scheduler.advance(hold->seconds);
     } else if (const auto* clockStep = std::get_if<ClockStep>(&step)) {
       clock.stepWall(clockStep->seconds);

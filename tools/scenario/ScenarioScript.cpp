@@ -4,8 +4,10 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <cmath>
+#include <limits>
 
 #include "ScenarioSettings.h"
+#include "platform/linux/SystemdAppScope.h"
 
 namespace tw::scenario {
 namespace {
@@ -92,13 +94,76 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
   fail(where, QStringLiteral("unknown event \"%1\"").arg(event));
 }
 
+std::optional<QString> optionalString(const QJsonObject& object, const QString& key, const QString& where) {
+  if (!object.contains(key)) return std::nullopt;
+  if (!object.value(key).isString()) fail(where, QStringLiteral("\"%1\" must be a string").arg(key));
+  return object.value(key).toString();
+}
+
+std::optional<qint64> optionalBytes(const QJsonObject& object, const QString& key, const QString& where) {
+  if (!object.contains(key)) return std::nullopt;
+  const double value = number(object, key, where);
+  if (value != std::floor(value) || value < 0 || value > 9.0e15)
+    fail(where, QStringLiteral("\"%1\" must be a whole number of bytes").arg(key));
+  return static_cast<qint64>(value);
+}
+
+// The app is the desktop id given, else the one the cgroup's app unit names.
+std::optional<DesktopApp> parseApp(const QJsonObject& object, const QString& where) {
+  std::optional<QString> id = optionalString(object, QStringLiteral("desktopId"), where);
+  const std::optional<QString> name = optionalString(object, QStringLiteral("desktopName"), where);
+  if (const auto cgroup = optionalString(object, QStringLiteral("cgroup"), where); cgroup && !id) {
+    const std::vector<QString> ids = appIdsOfCgroup(cgroup->toStdString());
+    if (!ids.empty()) id = ids.front();
+  }
+  if (id && id->isEmpty()) fail(where, QStringLiteral("\"desktopId\" must not be empty"));
+  if (!id) {
+    if (name) fail(where, QStringLiteral("\"desktopName\" needs \"desktopId\" or a cgroup of an app"));
+    return std::nullopt;
+  }
+  return DesktopApp{*id, name.value_or(*id), QString(), std::nullopt};
+}
+
+std::vector<Process> parseProcesses(const QJsonValue& value, const QString& where) {
+  if (!value.isArray()) fail(where, QStringLiteral("\"processes\" must be a list"));
+  std::vector<Process> processes;
+  QSet<std::int32_t> pids;
+  const QJsonArray list = value.toArray();
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const QString at = QStringLiteral("%1.processes[%2]").arg(where).arg(i);
+    if (!list.at(i).isObject()) fail(at, QStringLiteral("a process must be an object"));
+    const QJsonObject object = list.at(i).toObject();
+    allowOnly(object, {"pid", "started", "executable", "cgroup", "desktopId", "desktopName", "footprint", "resident", "cpuRate"},
+              at);
+    Process process;
+    const auto pid = optionalInteger(object, QStringLiteral("pid"), at);
+    if (!pid || *pid > std::numeric_limits<std::int32_t>::max()) fail(at, QStringLiteral("\"pid\" must be a positive integer"));
+    process.pid = static_cast<std::int32_t>(*pid);
+    if (pids.contains(process.pid)) fail(at, QStringLiteral("pid %1 is listed twice").arg(process.pid));
+    pids.insert(process.pid);
+    if (object.contains(QStringLiteral("started"))) process.started = number(object, QStringLiteral("started"), at);
+    process.executable = optionalString(object, QStringLiteral("executable"), at);
+    process.app = parseApp(object, at);
+    const auto footprint = optionalBytes(object, QStringLiteral("footprint"), at);
+    const auto resident = optionalBytes(object, QStringLiteral("resident"), at);
+    if (resident && (!footprint || *resident > *footprint))
+      fail(at, QStringLiteral("\"resident\" needs a \"footprint\" at least as large"));
+    if (footprint) process.memory = ProcessMemory{std::uint64_t(*footprint), std::uint64_t(resident.value_or(*footprint))};
+    if (object.contains(QStringLiteral("cpuRate"))) process.cpuRate = nonNegative(object, QStringLiteral("cpuRate"), at);
+    processes.push_back(std::move(process));
+  }
+  return processes;
+}
+
 Step parseStep(const QJsonValue& value, const QString& where) {
   if (!value.isObject()) fail(where, QStringLiteral("a step must be an object"));
   const QJsonObject object = value.toObject();
   if (object.contains(QStringLiteral("event"))) return parseEvent(object, where);
   if (!object.contains(QStringLiteral("hold"))) fail(where, QStringLiteral("a step needs \"hold\" or \"event\""));
-  allowOnly(object, {"hold"}, where);
-  return Hold{nonNegative(object, QStringLiteral("hold"), where)};
+  allowOnly(object, {"hold", "processes"}, where);
+  Hold hold{nonNegative(object, QStringLiteral("hold"), where), std::nullopt};
+  if (object.contains(QStringLiteral("processes"))) hold.processes = parseProcesses(object.value(QStringLiteral("processes")), where);
+  return hold;
 }
 
 }  // namespace

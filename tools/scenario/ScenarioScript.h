@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/ProcessSource.h"
+
 namespace tw::scenario {
 
 // A script that cannot be played, with where in the script the fault is.
@@ -24,9 +26,20 @@ struct Machine {
   std::optional<QString> chipName;
 };
 
+// One process of the machine: absent figures cannot be read.
+struct Process {
+  std::int32_t pid = 0;
+  double started = 0;  // seconds after the script's start; negative: before it
+  std::optional<QString> executable;
+  std::optional<DesktopApp> app;
+  std::optional<ProcessMemory> memory;
+  double cpuRate = 0;  // CPU seconds per second
+};
+
 // Readings held for `hold` seconds while the program runs.
 struct Hold {
   double seconds = 0;
+  std::optional<std::vector<Process>> processes;  // the whole process list from now on
 };
 
 struct ClockStep {

@@ -2,9 +2,15 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAutostart.h"
+#include "platform/fake/FakeCPUTicksSource.h"
+#include "platform/fake/FakeHardwareSource.h"
 #include "platform/fake/FakeInstanceChannel.h"
+#include "platform/fake/FakeMemorySource.h"
 #include "platform/fake/FakeNotificationCenter.h"
+#include "platform/fake/FakePowerSource.h"
+#include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/FakeRunningCopies.h"
+#include "platform/fake/FakeThermalStateSource.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 
@@ -27,6 +33,12 @@ class FakePlatform final : public Platform {
   InstanceChannel& instanceChannel() override { return instanceChannel_; }
   std::unique_ptr<Worker> makeWorker(const std::string& name) override;
   void blockingPause(double seconds) override { scheduler_.advance(seconds); }
+  CPUTicksSource& cpuTicks() override { return cpuTicks_; }
+  HardwareSource& hardware() override { return hardware_; }
+  MemorySource& memory() override { return memory_; }
+  PowerSource& powerSource() override { return powerSource_; }
+  ThermalStateSource& thermalStateSource() override { return thermalState_; }
+  ProcessSource& processes() override { return processes_; }
 
   ManualClock& manualClock() { return clock_; }
   ManualScheduler& manualScheduler() { return scheduler_; }
@@ -34,6 +46,12 @@ class FakePlatform final : public Platform {
   FakeAutostart& fakeAutostart() { return autostart_; }
   FakeRunningCopies& fakeRunningCopies() { return runningCopies_; }
   FakeInstanceChannel& fakeInstanceChannel() { return instanceChannel_; }
+  FakeCPUTicksSource& fakeCPUTicks() { return cpuTicks_; }
+  FakeHardwareSource& fakeHardware() { return hardware_; }
+  FakeMemorySource& fakeMemory() { return memory_; }
+  FakePowerSource& fakePowerSource() { return powerSource_; }
+  FakeThermalStateSource& fakeThermalState() { return thermalState_; }
+  FakeProcessSource& fakeProcesses() { return processes_; }
   void setLaunchContext(LaunchContext launch) { launch_ = std::move(launch); }
 
  private:
@@ -45,6 +63,12 @@ class FakePlatform final : public Platform {
   FakeAutostart autostart_;
   FakeRunningCopies runningCopies_;
   FakeInstanceChannel instanceChannel_;
+  FakeCPUTicksSource cpuTicks_;
+  FakeHardwareSource hardware_;
+  FakeMemorySource memory_;
+  FakePowerSource powerSource_;
+  FakeThermalStateSource thermalState_;
+  FakeProcessSource processes_{clock_};
   LaunchContext launch_;
 };
 

@@ -6,17 +6,34 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cmath>
+#include <limits>
 
 #include "platform/SerialWorker.h"
 
 namespace tw {
+namespace {
+
+std::optional<std::uint32_t> pageSize() {
+  const long bytes = sysconf(_SC_PAGESIZE);
+  if (bytes <= 0 || bytes > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(bytes);
+}
+
+}  // namespace
 
 LinuxPlatform::LinuxPlatform()
     : defaults_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                             QStringLiteral("tidewatcher"), QStringLiteral("tidewatcher"))),
       autostart_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                  QCoreApplication::applicationFilePath()),
-      runningCopies_(ProcRunningCopies::forThisProcess()) {}
+      runningCopies_(ProcRunningCopies::forThisProcess()),
+      cpuTicks_(QStringLiteral("/proc")),
+      hardware_(QStringLiteral("/proc"), QStringLiteral("/sys")),
+      memory_(QStringLiteral("/proc"), pageSize()),
+      powerSource_(QDBusConnection::systemBus(), QStringLiteral("/sys")),
+      thermalState_(QStringLiteral("/sys")),
+      processes_(QStringLiteral("/proc"), DesktopSearchPaths::fromEnvironment(launchContext().environment),
+                 sysconf(_SC_CLK_TCK)) {}
 
 LaunchContext LinuxPlatform::launchContext() const {
   LaunchContext context;

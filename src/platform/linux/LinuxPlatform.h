@@ -3,9 +3,15 @@
 #include "platform/Platform.h"
 #include "platform/linux/DBusInstanceChannel.h"
 #include "platform/linux/DBusNotificationCenter.h"
+#include "platform/linux/LinuxHardware.h"
+#include "platform/linux/LinuxProcessSource.h"
+#include "platform/linux/ProcMemory.h"
 #include "platform/linux/ProcRunningCopies.h"
+#include "platform/linux/ProcStatCPUTicks.h"
 #include "platform/linux/QtScheduler.h"
 #include "platform/linux/SystemClock.h"
+#include "platform/linux/ThermalZones.h"
+#include "platform/linux/UPowerPowerSource.h"
 #include "platform/linux/XdgAutostart.h"
 
 namespace tw {
@@ -26,6 +32,12 @@ class LinuxPlatform final : public Platform {
   InstanceChannel& instanceChannel() override { return instanceChannel_; }
   std::unique_ptr<Worker> makeWorker(const std::string& name) override;
   void blockingPause(double seconds) override;
+  CPUTicksSource& cpuTicks() override { return cpuTicks_; }
+  HardwareSource& hardware() override { return hardware_; }
+  MemorySource& memory() override { return memory_; }
+  PowerSource& powerSource() override { return powerSource_; }
+  ThermalStateSource& thermalStateSource() override { return thermalState_; }
+  ProcessSource& processes() override { return processes_; }
 
  private:
   SystemClock clock_;
@@ -35,6 +47,12 @@ class LinuxPlatform final : public Platform {
   XdgAutostart autostart_;
   ProcRunningCopies runningCopies_;
   DBusInstanceChannel instanceChannel_;
+  ProcStatCPUTicks cpuTicks_;
+  LinuxHardware hardware_;
+  ProcMemory memory_;
+  UPowerPowerSource powerSource_;
+  ThermalZones thermalState_;
+  LinuxProcessSource processes_;
 };
 
 }  // namespace tw

@@ -1,0 +1,136 @@
+// The history file at its steady size: 31 local days of minutes and 335 day rows, a full year.
+// Measures the per-minute write, the retention pass (as it runs on every write, and on the first
+// write after midnight, when it folds a day) and the read of 31 days of minutes.
+
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <cstdio>
+#include <map>
+
+#include "analysis/DaySummary.h"
+#include "history/HistoryFile.h"
+#include "history/HistoryFileFormat.h"
+#include "history/HistoryRetention.h"
+#include "history/ImmediateTransaction.h"
+#include "history/SQLiteDatabase.h"
+#include "history/SystemHistoryTables.h"
+
+namespace {
+
+using namespace tw;
+
+const QTimeZone utc = QTimeZone::utc();
+constexpr std::int64_t minutesPerDay = 1440;
+// 2025-03-20 23:59:30 UTC: today is all but over, so 31 full days of minutes are kept.
+constexpr double todayStart = 1742428800.0;
+const Date now = Date::fromSeconds(todayStart + 86370);
+const std::int64_t firstKeptMinute = Date::fromSeconds(todayStart).minuteFloor() - 30 * minutesPerDay;
+constexpr int dayRows = 335;
+
+// A busy minute: every figure set, as a machine under load records it.
+UsageTotals busyMinute() {
+  UsageTotals t;
+  t.observedSeconds = 60;
+  t.cpu = {60, 24, 6, 0.95};
+  t.gpu = {60, 15, 0, 0.5};
+  t.memory.pressure = {50, 10, 0, 0};
+  t.memory.usedWeightedSum = 42.5;
+  t.memory.usedPeak = 0.8;
+  t.memory.compressedWeightedSum = 6.1e10;
+  t.swap = {60, 123456, 654321, 30, 60, 1.2e11, 2'000'000'000};
+  t.thermal = {40, 20, 0, 0, 0};
+  t.temperature = {60, 3312.5, 61.5};
+  return t;
+}
+
+class YearFile {
+ public:
+  YearFile() {
+    SQLiteDatabase database(path());
+    HistoryFileFormat::prepare(database);
+    inImmediateTransaction(database, [&] {
+      std::map<std::int64_t, UsageTotals> minutes;
+      for (std::int64_t m = firstKeptMinute; m <= now.minuteFloor(); ++m) minutes[m] = busyMinute();
+      SystemHistoryTables::writeMinutes(database, minutes);
+      for (int day = 1; day <= dayRows; ++day) {
+        DaySummary summary;
+        summary.startMinute = firstKeptMinute - day * minutesPerDay;
+        summary.endMinute = summary.startMinute + minutesPerDay;
+        summary.firstMinute = summary.startMinute;
+        summary.lastMinute = summary.endMinute - 1;
+        for (int m = 0; m < minutesPerDay; ++m) summary.totals.merge(busyMinute());
+        summary.busiestCPU = LoadMinute{Date::fromMinute(summary.startMinute + 600), 0.95, 60};
+        summary.busiestGPU = LoadMinute{Date::fromMinute(summary.startMinute + 700), 0.9, 60};
+        summary.busiestSwap = SwapMinute{Date::fromMinute(summary.startMinute + 800), 777777, 60};
+        SystemHistoryTables::writeDaySummary(database, summary);
+      }
+      SystemHistoryTables::raiseFrontier(database, now);
+    });
+  }
+
+  QString directory() const { return folder_.path(); }
+  QString path() const { return folder_.filePath(QLatin1StringView(HistoryFileFormat::fileName)); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+YearFile& yearFile() {
+  static YearFile file;
+  return file;
+}
+
+void writeOneMinuteBatch(benchmark::State& state) {
+  HistoryFile file(yearFile().directory());
+  std::int64_t sequence = 0;
+  for (auto _ : state) {
+    HistoryBatch batch{{MinuteSummary{now.minuteFloor(), busyMinute()}}, now, ++sequence, 0};
+    benchmark::DoNotOptimize(file.submit(batch, now, utc));
+  }
+}
+BENCHMARK(writeOneMinuteBatch)->Unit(benchmark::kMillisecond);
+
+void retentionPass(benchmark::State& state) {
+  SQLiteDatabase database(yearFile().path());
+  for (auto _ : state) {
+    inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, utc); });
+  }
+}
+BENCHMARK(retentionPass)->Unit(benchmark::kMillisecond);
+
+// The first pass after midnight folds the day that just left minute detail; rolled back so every
+// iteration folds the same day.
+void retentionPassFoldingADay(benchmark::State& state) {
+  SQLiteDatabase database(yearFile().path());
+  for (auto _ : state) {
+    database.execute("BEGIN IMMEDIATE");
+    HistoryRetention::apply(database, now + 60, utc);
+    database.execute("ROLLBACK");
+  }
+}
+BENCHMARK(retentionPassFoldingADay)->Unit(benchmark::kMillisecond);
+
+void readThirtyOneDaysOfMinutes(benchmark::State& state) {
+  SQLiteDatabase database(yearFile().path());
+  for (auto _ : state) {
+    const auto rows = SystemHistoryTables::minutes(database, firstKeptMinute, now.minuteFloor() + 1);
+    if (rows.size() != 31 * minutesPerDay) state.SkipWithError("unexpected number of minutes");
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(readThirtyOneDaysOfMinutes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("A year of system history (31 days of minutes, %d day rows): %lld bytes\n", dayRows,
+              static_cast<long long>(QFileInfo(yearFile().path()).size()));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "analysis/BusiestMinutes.h"
+#include "analysis/MinuteSummary.h"
+#include "analysis/UsageTotals.h"
+#include "platform/Date.h"
+
+namespace tw {
+
+// A local day whose minute detail has been folded away: one row of the day-summaries table.
+struct DaySummary {
+  std::int64_t startMinute = 0;  // day start, rounded down
+  std::int64_t endMinute = 0;    // day end, rounded up; excluded
+  std::int64_t firstMinute = 0;  // first and last minute with observed time
+  std::int64_t lastMinute = 0;
+  UsageTotals totals;
+  std::optional<LoadMinute> busiestCPU;
+  std::optional<LoadMinute> busiestGPU;
+  std::optional<SwapMinute> busiestSwap;
+
+  // The summary of one local day from that day's minute rows, in any order; absent when none of
+  // them has observed time. The rows are not checked against the day.
+  static std::optional<DaySummary> fromMinutes(DateInterval day, const std::vector<MinuteSummary>& minutes);
+
+  // Merges another summary of the same day (minutes folded late) into this one.
+  void merge(const DaySummary& other);
+
+  friend bool operator==(const DaySummary&, const DaySummary&) = default;
+};
+
+}  // namespace tw

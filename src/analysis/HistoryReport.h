@@ -1,0 +1,80 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "analysis/BusiestMinutes.h"
+#include "analysis/DaySummary.h"
+#include "analysis/HistoryRange.h"
+#include "analysis/HistoryWindow.h"
+#include "analysis/MinuteSummary.h"
+#include "analysis/UsageTotals.h"
+#include "analysis/WorkflowReport.h"
+#include "platform/Date.h"
+#include "processes/AppUsageReport.h"
+
+namespace tw {
+
+// The analysed history of one report period: one entry per calendar day, the period's totals,
+// its first and last recorded moments and its busiest minutes. A plain value, so a reload that
+// yields an equal report is no change.
+struct HistoryReport {
+  using LoadMinute = tw::LoadMinute;
+  using SwapMinute = tw::SwapMinute;
+
+  struct Day {
+    DateInterval interval;
+    UsageTotals totals;
+    std::optional<LoadMinute> busiestCPUMinute;
+    std::optional<LoadMinute> busiestGPUMinute;
+    bool isPartial = false;      // ends after the report's `through`: today, still running
+    bool isSummarized = false;   // a stored day summary was counted; its minute detail is gone
+    bool isApproximate = false;  // that summary spanned other bounds and was placed by its midpoint
+
+    friend bool operator==(const Day&, const Day&) = default;
+  };
+
+  // The period of as many days before this one, of which only the totals are kept.
+  struct Previous {
+    HistoryWindow window;
+    UsageTotals totals;
+    int recordedDays = 0;
+    bool extendsBeyondRetention = false;  // it starts before anything the history keeps
+
+    friend bool operator==(const Previous&, const Previous&) = default;
+  };
+
+  HistoryWindow window;
+  HistoryRange range;
+  std::optional<Previous> previous;  // filled by the report load
+  Date through;                      // the moment the report was loaded
+  std::vector<Day> days;             // one per window day, also days without recording
+  UsageTotals totals;
+  AppUsageReport apps;        // filled by the report load
+  WorkflowReport workflows;   // filled by the report load
+  std::optional<Date> firstRecorded;
+  std::optional<Date> lastRecorded;  // the end of the latest counted minute
+  std::optional<LoadMinute> busiestCPUMinute;
+  std::optional<LoadMinute> busiestGPUMinute;
+  std::optional<SwapMinute> busiestSwapMinute;
+
+  // Folds the rows read for a period (any order, one row per minute) into its days. Minutes from
+  // after the one running at `through` are not counted; when `frontier`, the time through which
+  // history is recorded, lies after `through` (the clock was set back), the running minute is not
+  // counted either. A day summary goes to the day holding its midpoint, or nowhere.
+  HistoryReport(const std::vector<MinuteSummary>& minutes, const std::vector<DaySummary>& daySummaries,
+                const HistoryWindow& window, Date through, std::optional<Date> frontier,
+                const HistoryRange& range);
+
+  // The days from the first one with observed time through the last day of the window; empty when
+  // nothing was recorded.
+  std::span<const Day> recordedDays() const;
+  int recordedDayCount() const;
+  // Some day, or some app-usage day, was summarised in another time zone.
+  bool hasShiftedDays() const;
+
+  friend bool operator==(const HistoryReport&, const HistoryReport&) = default;
+};
+
+}  // namespace tw

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/Date.h"
+
+namespace tw {
+
+class SQLiteDatabase;
+
+// The app tables of the history file (apps, app_minutes, app_days, meta keys 2 and 3). Every
+// operation runs inside a transaction its caller opened and throws SQLiteError on the first
+// failing call.
+namespace AppHistoryTables {
+
+// The ten AppUsageTotals figures in column order; memory_peak is the only peak.
+inline constexpr std::array<const char*, 10> columns{
+    "observed",    "memory_integral", "memory_observed", "memory_partial", "memory_unavailable",
+    "memory_peak", "cpu_time",        "cpu_observed",    "cpu_partial",    "cpu_unavailable"};
+
+void createAppTables(SQLiteDatabase& database);
+void createAppDays(SQLiteDatabase& database);
+
+// The app side of the retention pass: minutes outside [from, limit's minute) and day rows that
+// ended at or before `from` or end after the limit go; the app frontier is lowered to the limit.
+void trimApps(SQLiteDatabase& database, std::int64_t from, Date limit);
+// Adds the app minutes of [from, to) into the day rows of the day [start, end).
+void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, std::int64_t from, std::int64_t to);
+// Removes apps rows that no minute or day row refers to any more.
+void removeUnreferencedApps(SQLiteDatabase& database);
+
+// The recorded-through time of the app minutes (meta key 2).
+std::optional<Date> appFrontier(SQLiteDatabase& database);
+
+}  // namespace AppHistoryTables
+
+}  // namespace tw

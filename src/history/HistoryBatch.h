@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "analysis/MinuteSummary.h"
+#include "platform/Date.h"
+
+namespace tw {
+
+// Closed system minutes on their way to the store, numbered by the recorder. The store ignores a
+// batch of an older history generation and a sequence number it has already taken.
+struct HistoryBatch {
+  std::vector<MinuteSummary> minutes;
+  // The recorded-through time the minutes complete; absent for a rewrite of an earlier batch.
+  std::optional<Date> frontier;
+  std::int64_t sequence = 0;
+  std::int64_t generation = 0;
+
+  friend bool operator==(const HistoryBatch&, const HistoryBatch&) = default;
+};
+
+}  // namespace tw

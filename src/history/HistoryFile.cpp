@@ -1,0 +1,146 @@
+#include "history/HistoryFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "history/AppHistoryTables.h"
+#include "history/HistoryFileFormat.h"
+#include "history/HistoryRetention.h"
+#include "history/ImmediateTransaction.h"
+#include "history/SystemHistoryTables.h"
+
+namespace tw {
+
+namespace {
+
+std::filesystem::path fileSystemPath(const QString& path) { return {QFile::encodeName(path).toStdString()}; }
+
+QString describe(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
+
+// Turns whatever an operation threw into what the user is told. Called inside a catch block.
+HistoryStoreError currentFailure() {
+  try {
+    throw;
+  } catch (const HistoryStoreError& error) {
+    return error;
+  } catch (const SQLiteError& error) {
+    return HistoryStoreError::fromSQLite(error);
+  } catch (const std::exception& error) {
+    return HistoryStoreError::failed(QString::fromLocal8Bit(error.what()));
+  }
+}
+
+std::optional<Date> later(std::optional<Date> a, std::optional<Date> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::max(*a, *b);
+}
+
+}  // namespace
+
+HistoryFile::HistoryFile(const QString& directory)
+    : directory_(directory), path_(QDir(directory).filePath(QLatin1StringView(HistoryFileFormat::fileName))) {}
+
+SQLiteDatabase& HistoryFile::openDatabase() {
+  if (database_) return *database_;
+
+  std::error_code error;
+  std::filesystem::create_directories(fileSystemPath(directory_), error);
+  if (error) {
+    throw HistoryStoreError::failed(QStringLiteral("The folder %1 couldn't be created (%2).")
+                                        .arg(QDir::toNativeSeparators(directory_), describe(error)));
+  }
+
+  auto database = std::make_unique<SQLiteDatabase>(path_);
+  // A refused or failed file is closed again, so the next operation tries the whole open anew.
+  try {
+    HistoryFileFormat::prepare(*database);
+  } catch (...) {
+    database->close();
+    throw;
+  }
+  database_ = std::move(database);
+  return *database_;
+}
+
+HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) {
+  // A recorded-through time more than a day ahead means a reset clock; it is kept, and recording
+  // waits until the clock has passed it.
+  if (pendingFrontier_ && *pendingFrontier_ > now + HistoryRetention::aheadLimitSeconds &&
+      *pendingFrontier_ - now <= HistoryRetention::clockResetSeconds) {
+    pendingFrontier_ = now + HistoryRetention::aheadLimitSeconds;
+  }
+  try {
+    SQLiteDatabase& database = openDatabase();
+    inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
+    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt};
+  } catch (...) {
+    return {pendingFrontier_, currentFailure()};
+  }
+}
+
+std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, Date now, const QTimeZone& calendar) {
+  if (batch.generation < generation_ || batch.sequence <= lastSequence_) return std::nullopt;
+  lastSequence_ = batch.sequence;
+  for (const MinuteSummary& minute : batch.minutes) pending_[minute.minute].merge(minute.totals);
+  pendingFrontier_ = later(pendingFrontier_, batch.frontier);
+  if (pending_.empty() && !pendingFrontier_) return std::nullopt;
+
+  try {
+    SQLiteDatabase& database = openDatabase();
+    inImmediateTransaction(database, [&] {
+      SystemHistoryTables::writeMinutes(database, pending_);
+      if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
+      HistoryRetention::apply(database, now, calendar);
+    });
+    pending_.clear();
+    pendingFrontier_.reset();
+    return std::nullopt;
+  } catch (...) {
+    capPending();
+    return currentFailure();
+  }
+}
+
+void HistoryFile::capPending() {
+  while (pending_.size() > pendingLimit) pending_.erase(pending_.begin());
+}
+
+HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calendar) {
+  try {
+    SQLiteDatabase& database = openDatabase();
+    inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
+    return {AppHistoryTables::appFrontier(database), std::nullopt};
+  } catch (...) {
+    return {std::nullopt, currentFailure()};
+  }
+}
+
+std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generation) {
+  generation_ = std::max(generation_, generation);
+  pending_.clear();
+  pendingFrontier_.reset();
+  if (database_) {
+    database_->close();
+    database_.reset();
+  }
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    const QString path = path_ + QLatin1StringView(suffix);
+    const std::filesystem::path file = fileSystemPath(path);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) continue;
+    std::filesystem::remove(file, error);
+    if (error) {
+      return HistoryStoreError::failed(
+          QStringLiteral("%1 couldn't be removed (%2).").arg(QFileInfo(path).fileName(), describe(error)));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace tw

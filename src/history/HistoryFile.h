@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QTimeZone>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "analysis/UsageTotals.h"
+#include "history/HistoryBatch.h"
+#include "history/HistoryStoreError.h"
+#include "history/SQLiteDatabase.h"
+#include "platform/Date.h"
+
+namespace tw {
+
+// The history file and every operation on it, with the minutes still waiting to be written.
+// Not thread-safe: HistoryStore runs all of it on its one serial worker. No operation throws;
+// each answers with its error as a value.
+class HistoryFile {
+ public:
+  // What the store knows at start-up: the time through which history is recorded.
+  struct Prepared {
+    std::optional<Date> recordedThrough;
+    std::optional<HistoryStoreError> error;
+
+    friend bool operator==(const Prepared&, const Prepared&) = default;
+  };
+
+  // Pending minutes kept after a failed write: two days.
+  static constexpr std::size_t pendingLimit = 2880;
+
+  // The file is "UsageHistory.sqlite" in `directory`; nothing is touched until the first use.
+  explicit HistoryFile(const QString& directory);
+
+  const QString& path() const { return path_; }
+
+  // Opens and trims the file; answers the later of the stored and the pending recorded-through time.
+  Prepared prepare(Date now, const QTimeZone& calendar);
+  // Merges the batch into the pending minutes and writes all of them, the recorded-through time
+  // and the retention pass in one immediate transaction. On failure everything stays pending.
+  std::optional<HistoryStoreError> submit(const HistoryBatch& batch, Date now, const QTimeZone& calendar);
+  // Opens and trims the file; answers the recorded-through time of the app minutes.
+  Prepared prepareApps(Date now, const QTimeZone& calendar);
+  // Forgets everything pending, closes the file and removes it with its side files.
+  std::optional<HistoryStoreError> deleteHistory(std::int64_t generation);
+
+ private:
+  SQLiteDatabase& openDatabase();
+  void capPending();
+
+  QString directory_;
+  QString path_;
+  std::unique_ptr<SQLiteDatabase> database_;
+  std::map<std::int64_t, UsageTotals> pending_;
+  std::int64_t generation_ = 0;
+  std::int64_t lastSequence_ = 0;
+  std::optional<Date> pendingFrontier_;
+};
+
+}  // namespace tw

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace tw {
+
+class SQLiteDatabase;
+
+// The history file: its name, how it identifies itself, the system tables and their columns, and
+// the decision whether a file found on disk is used, migrated or refused.
+namespace HistoryFileFormat {
+
+inline constexpr const char* fileName = "UsageHistory.sqlite";
+// "QLRA" as a big-endian 32-bit integer.
+inline constexpr std::int64_t applicationID = 0x514C5241;
+inline constexpr std::int64_t currentVersion = 4;
+
+// Meta keys (every value REAL): 1 and 2 the recorded-through times of the system and the app
+// minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
+// workflow minute ever written.
+inline constexpr std::int64_t systemFrontierKey = 1;
+inline constexpr std::int64_t appFrontierKey = 2;
+inline constexpr std::int64_t firstWorkflowKey = 5;
+
+// One figure of UsageTotals as a column of the minutes table. A sum adds when two values of the
+// same minute meet; a peak keeps the larger.
+struct MinuteColumn {
+  const char* name;
+  bool integer;
+  bool peak;
+};
+
+// The 31 figures in UsageTotals order; the first part of every minute and day-summary row.
+inline constexpr std::array<MinuteColumn, 31> minuteColumns{{
+    {"observed_s", false, false},
+    {"cpu_s", false, false},
+    {"cpu_sum", false, false},
+    {"cpu_high_s", false, false},
+    {"cpu_peak", false, true},
+    {"gpu_s", false, false},
+    {"gpu_sum", false, false},
+    {"gpu_high_s", false, false},
+    {"gpu_peak", false, true},
+    {"mem_normal_s", false, false},
+    {"mem_warning_s", false, false},
+    {"mem_critical_s", false, false},
+    {"mem_unknown_s", false, false},
+    {"mem_used_sum", false, false},
+    {"mem_used_peak", false, true},
+    {"mem_compressed_sum", false, false},
+    {"swap_s", false, false},
+    {"swap_in_bytes", true, false},
+    {"swap_out_bytes", true, false},
+    {"swap_active_s", false, false},
+    {"swap_occupied_s", false, false},
+    {"swap_occupied_sum", false, false},
+    {"swap_occupied_peak", true, true},
+    {"thermal_nominal_s", false, false},
+    {"thermal_fair_s", false, false},
+    {"thermal_serious_s", false, false},
+    {"thermal_critical_s", false, false},
+    {"thermal_unknown_s", false, false},
+    {"temp_s", false, false},
+    {"temp_sum", false, false},
+    {"temp_peak", false, true},
+}};
+
+// The other fields of a DaySummary, after the 31 figures of a day_summaries row.
+struct DayColumn {
+  const char* name;
+  const char* type;
+};
+
+inline constexpr std::array<DayColumn, 12> dayColumns{{
+    {"end_minute", "INTEGER NOT NULL"},
+    {"first_minute", "INTEGER NOT NULL"},
+    {"last_minute", "INTEGER NOT NULL"},
+    {"cpu_best_minute", "INTEGER"},
+    {"cpu_best_mean", "REAL"},
+    {"cpu_best_s", "REAL"},
+    {"gpu_best_minute", "INTEGER"},
+    {"gpu_best_mean", "REAL"},
+    {"gpu_best_s", "REAL"},
+    {"swap_best_minute", "INTEGER"},
+    {"swap_best_bytes", "INTEGER"},
+    {"swap_best_s", "REAL"},
+}};
+
+// The 31 column names, for statements that list them.
+QStringList minuteColumnNames();
+// The 31 minute columns and then the 12 day columns.
+QStringList daySummaryColumnNames();
+
+QString createMinutesTable();
+QString createMetaTable();
+QString createDaySummariesTable();
+
+// Creates, migrates or refuses the file behind `database`, as the first use of a connection
+// does: a new empty file gets every table, an older format is checked and migrated, anything else
+// throws HistoryStoreError (the file untouched). SQLite failures throw SQLiteError. Every change
+// runs in an immediate transaction of its own.
+void prepare(SQLiteDatabase& database);
+
+}  // namespace HistoryFileFormat
+
+}  // namespace tw

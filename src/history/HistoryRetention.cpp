@@ -1,0 +1,120 @@
+#include "history/HistoryRetention.h"
+
+#include <algorithm>
+#include <map>
+
+#include "analysis/DaySummary.h"
+#include "analysis/HistoryRange.h"
+#include "analysis/HistoryWindow.h"
+#include "history/AppHistoryTables.h"
+#include "history/HistoryFileFormat.h"
+#include "history/SQLiteDatabase.h"
+#include "history/SystemHistoryTables.h"
+#include "history/WorkflowHistoryTables.h"
+
+namespace tw::HistoryRetention {
+
+namespace {
+
+// Minute detail covers today and the 30 days before it.
+constexpr int minuteDetailDays = 31;
+
+// A clock more than a day behind what was already recorded was most likely reset (a machine
+// booting without its real-time clock). Trimming against it would delete every row as "ahead of
+// the clock", so nothing is trimmed, folded or lowered until the clock is right again.
+bool clockIsFarBehind(SQLiteDatabase& database, Date now) {
+  auto query = database.prepare("SELECT max(value) FROM meta WHERE key IN (?, ?)");
+  query.bind(HistoryFileFormat::systemFrontierKey, 1);
+  query.bind(HistoryFileFormat::appFrontierKey, 2);
+  if (!query.step() || query.isNull(0)) return false;
+  return now.secondsSince1970 < query.real(0) - clockResetSeconds;
+}
+
+void deleteMinutesBefore(SQLiteDatabase& database, const char* sql, std::int64_t cutoff) {
+  auto statement = database.prepare(sql);
+  statement.bind(cutoff, 1);
+  statement.step();
+}
+
+}  // namespace
+
+void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
+  if (clockIsFarBehind(database, now)) return;
+
+  const Date retentionStart = HistoryWindow::retention(now, calendar).start;
+  const Date foldStart = HistoryWindow(HistoryRange::last(minuteDetailDays), now, calendar).start;
+  const Date limit = now + aheadLimitSeconds;
+  const std::int64_t keepFrom = retentionStart.minuteCeil();
+  const std::int64_t limitMinute = limit.minuteFloor();
+  const std::int64_t cutoff = foldStart.minuteCeil();
+
+  // The minute that holds the limit reaches past it. It goes too: a recorder whose frontier was
+  // pulled back to the limit records that minute's later part again, and a minute must never
+  // hold more than 60 s.
+  auto minutes = database.prepare("DELETE FROM minutes WHERE minute < ? OR minute >= ?");
+  minutes.bind(keepFrom, 1);
+  minutes.bind(limitMinute, 2);
+  minutes.step();
+
+  auto days = database.prepare("DELETE FROM day_summaries WHERE end_minute <= ? OR end_minute > ?");
+  days.bind(keepFrom, 1);
+  days.bind(limitMinute, 2);
+  days.step();
+
+  auto frontier = database.prepare("UPDATE meta SET value = min(value, ?) WHERE key = ?");
+  frontier.bind(limit.secondsSince1970, 1);
+  frontier.bind(HistoryFileFormat::systemFrontierKey, 2);
+  frontier.step();
+
+  AppHistoryTables::trimApps(database, keepFrom, limit);
+  WorkflowHistoryTables::trimWorkflows(database, keepFrom, limit);
+  foldDays(database, cutoff, calendar);
+  AppHistoryTables::removeUnreferencedApps(database);
+}
+
+void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {
+  auto oldestQuery = database.prepare(
+      "SELECT min(m) FROM (SELECT min(minute) AS m FROM minutes WHERE minute < ?1 "
+      "UNION ALL SELECT min(minute) FROM app_minutes WHERE minute < ?1 "
+      "UNION ALL SELECT min(minute) FROM workflow_minutes WHERE minute < ?1)");
+  oldestQuery.bind(cutoff, 1);
+  if (!oldestQuery.step() || oldestQuery.isNull(0)) return;
+  const std::int64_t oldest = oldestQuery.int64(0);
+
+  Date cursor = HistoryWindow(Date::fromMinute(oldest), 1, calendar).start;
+  std::map<std::int64_t, DaySummary> existing;
+  for (const DaySummary& summary : SystemHistoryTables::daySummaries(database, cursor.minuteFloor(), cutoff)) {
+    existing.emplace(summary.startMinute, summary);
+  }
+
+  while (cursor.minuteFloor() < cutoff) {
+    const HistoryWindow window(cursor, 1, calendar);
+    // A day the calendar cannot give, or one that would not move the cursor, ends the folding;
+    // the deletes below still run.
+    if (window.days.empty() || window.days.front().end <= cursor) break;
+    const DateInterval day = window.days.front();
+    const std::int64_t start = day.start.minuteCeil();
+    const std::int64_t end = day.end.minuteCeil();
+    const std::int64_t upper = std::min(end, cutoff);
+
+    if (auto summary = DaySummary::fromMinutes(day, SystemHistoryTables::minutes(database, start, upper))) {
+      summary->startMinute = start;
+      DaySummary stored = *summary;
+      if (auto found = existing.find(start); found != existing.end()) {
+        stored = found->second;
+        stored.merge(*summary);
+      }
+      SystemHistoryTables::writeDaySummary(database, stored);
+      existing.insert_or_assign(start, stored);
+    }
+    AppHistoryTables::foldAppDay(database, start, end, start, upper);
+    WorkflowHistoryTables::foldWorkflowDay(database, start, start, upper);
+    cursor = day.end;
+  }
+
+  deleteMinutesBefore(database, "DELETE FROM minutes WHERE minute < ?", cutoff);
+  deleteMinutesBefore(database, "DELETE FROM app_minutes WHERE minute < ?", cutoff);
+  deleteMinutesBefore(database, "DELETE FROM workflow_minutes WHERE minute < ?", cutoff);
+}
+
+}  // namespace tw::HistoryRetention

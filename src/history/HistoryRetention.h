@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTimeZone>
+#include <cstdint>
+
+#include "platform/Date.h"
+
+namespace tw {
+
+class SQLiteDatabase;
+
+// Keeps the history file to one year: minute detail for today and the 30 local days before it,
+// one summary row per older local day, nothing before the 365th day before today and nothing
+// dated more than an hour ahead of the clock. Runs inside the caller's transaction; throws the
+// first SQLiteError.
+namespace HistoryRetention {
+
+// Rows and recorded-through times may lie this far ahead of the clock: the current minute, and what
+// was recorded before the clock was set back by less than that.
+inline constexpr double aheadLimitSeconds = 3600;
+// A clock this far behind the recorded-through time is taken for a reset clock, not a correction.
+inline constexpr double clockResetSeconds = 24 * 3600;
+
+void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
+
+// Folds every minute before `cutoff` into day rows of `calendar`'s local days, then deletes them.
+void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar);
+
+}  // namespace HistoryRetention
+
+}  // namespace tw

@@ -1,0 +1,38 @@
+#include "history/HistoryStore.h"
+
+#include <QDir>
+
+#include "platform/Platform.h"
+
+namespace tw {
+
+HistoryStore::HistoryStore(Platform& platform) : file_(directory(platform)), queue_(platform.makeWorker(queueName)) {}
+
+QString HistoryStore::directory(const Platform& platform) {
+  return QDir(platform.applicationDataFolder()).filePath(QStringLiteral("History"));
+}
+
+void HistoryStore::prepare(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done) {
+  queue_->run([this, now, calendar] { return file_.prepare(now, calendar); }, context, std::move(done));
+}
+
+void HistoryStore::submit(HistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done) {
+  queue_->run([this, batch = std::move(batch), now, calendar] { return file_.submit(batch, now, calendar); }, context,
+              std::move(done));
+}
+
+void HistoryStore::prepareApps(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done) {
+  queue_->run([this, now, calendar] { return file_.prepareApps(now, calendar); }, context, std::move(done));
+}
+
+void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, Done done) {
+  queue_->run([this, generation] { return file_.deleteHistory(generation); }, context, std::move(done));
+}
+
+std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar) {
+  std::optional<HistoryStoreError> result;
+  queue_->postAndWait([&] { result = file_.submit(batch, now, calendar); });
+  return result;
+}
+
+}  // namespace tw

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimeZone>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "history/HistoryBatch.h"
+#include "history/HistoryFile.h"
+#include "history/HistoryStoreError.h"
+#include "platform/Date.h"
+#include "platform/Worker.h"
+
+namespace tw {
+
+class Platform;
+
+// The owner of the history file. All its work runs on one serial worker of its own, never on the
+// main thread; each call answers on the main thread through a continuation bound to `context`,
+// which is dropped once the context is gone. Calls are handled in the order they are made.
+class HistoryStore {
+ public:
+  using Done = std::function<void(std::optional<HistoryStoreError>)>;
+  using PreparedDone = std::function<void(HistoryFile::Prepared)>;
+
+  static constexpr const char* queueName = "ex.kestrelworks.Quillora.history";
+
+  // The file lives in the folder "History" of the application's data folder. Touches no file.
+  explicit HistoryStore(Platform& platform);
+
+  static QString directory(const Platform& platform);
+
+  void prepare(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
+  void submit(HistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done);
+  void prepareApps(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
+  void deleteHistory(std::int64_t generation, QObject* context, Done done);
+
+  // The termination write: blocks the calling thread until the worker has written the batch.
+  std::optional<HistoryStoreError> submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar);
+
+ private:
+  // Declared before the worker, so the worker finishes its queued jobs before the file goes.
+  HistoryFile file_;
+  std::unique_ptr<Worker> queue_;
+};
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "history/SQLiteError.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tw {
+
+// One connection to an SQLite file, used from one thread only (it is opened without SQLite's own
+// mutexes). Every failing call throws SQLiteError. There is no statement cache and no transaction
+// object: callers run "BEGIN IMMEDIATE", "COMMIT" and "ROLLBACK" themselves.
+class SQLiteDatabase {
+ public:
+  // One prepared statement, finalized on destruction. It may outlive close(): SQLite keeps the
+  // closed connection alive until its last statement is finalized.
+  class Statement {
+   public:
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameter indexes start at 1.
+    void bind(std::int64_t value, int index);
+    void bind(double value, int index);
+    void bindNull(int index);
+    void bindText(const QString& text, int index);
+
+    // True while a row is available; false once done.
+    bool step();
+    void reset();
+    void clearBindings();
+
+    // Column indexes start at 0.
+    std::int64_t int64(int column) const;
+    double real(int column) const;
+    std::optional<QString> text(int column) const;
+    bool isNull(int column) const;
+
+   private:
+    friend class SQLiteDatabase;
+    explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+    void check(int result) const;
+
+    sqlite3_stmt* statement_;
+  };
+
+  // Opens (creating when missing) the file at `path`, read-write, with a one-second busy timeout.
+  // The folder must exist.
+  explicit SQLiteDatabase(const QString& path);
+  ~SQLiteDatabase();
+  SQLiteDatabase(const SQLiteDatabase&) = delete;
+  SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+  // For statements without parameters and without result rows.
+  void execute(const char* sql);
+  Statement prepare(const char* sql);
+  void execute(const QString& sql) { execute(sql.toUtf8().constData()); }
+  Statement prepare(const QString& sql) { return prepare(sql.toUtf8().constData()); }
+  // Column 0 of the first row as text; absent without a row or for NULL.
+  std::optional<QString> queryText(const char* sql);
+
+  // Idempotent; every later call that needs the connection fails with "database is closed".
+  void close();
+  bool isOpen() const { return handle_ != nullptr; }
+
+ private:
+  sqlite3* connection() const;
+  [[noreturn]] void fail(int result) const;
+
+  sqlite3* handle_ = nullptr;
+};
+
+}  // namespace tw

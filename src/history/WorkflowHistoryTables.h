@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Date.h"
+
+namespace tw {
+
+class SQLiteDatabase;
+
+// The workflow tables of the history file (workflow_minutes, workflow_days, meta keys 4 and 5).
+// Every operation runs inside a transaction its caller opened and throws SQLiteError on the first
+// failing call.
+namespace WorkflowHistoryTables {
+
+void createWorkflowTables(SQLiteDatabase& database);
+
+// The workflow side of the retention pass: minutes outside [from, limit's minute) go, and day rows
+// are kept one day further back than minutes.
+void trimWorkflows(SQLiteDatabase& database, std::int64_t from, Date limit);
+// Adds the workflow minutes of [from, to), joined with the system minutes of the same numbers, into
+// the day rows starting at `start`, one per kind of work.
+void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t from, std::int64_t to);
+
+}  // namespace WorkflowHistoryTables
+
+}  // namespace tw

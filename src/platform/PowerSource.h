@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+
+namespace tw {
+
+class PowerSource {
+ public:
+  virtual ~PowerSource() = default;
+  // Whether the machine runs on its battery; absent when the power source cannot be determined.
+  virtual std::optional<bool> isOnBattery() = 0;
+};
+
+}  // namespace tw

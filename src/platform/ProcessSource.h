@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tw {
+
+// The process table as one pass reads it.
+struct ProcessTable {
+  std::vector<std::int32_t> pids;  // every pid above 0, in table order
+  bool complete = false;           // false when the table could not be read; then there are no pids
+
+  friend bool operator==(const ProcessTable&, const ProcessTable&) = default;
+};
+
+// The memory a process alone is answerable for, and the part of it held in RAM (the rest has
+// been swapped out or compressed).
+struct ProcessMemory {
+  std::uint64_t footprint = 0;  // bytes
+  std::uint64_t resident = 0;   // bytes, at most the footprint
+
+  friend bool operator==(const ProcessMemory&, const ProcessMemory&) = default;
+};
+
+// The installed app a process belongs to, as the desktop describes it.
+struct DesktopApp {
+  QString id;    // stable, never empty
+  QString name;  // in the user's language; may be empty
+  QString icon;  // an icon name or file path; empty when the app names none
+  // The kind of app it declares, as an app-category token ("public.app-category.video"); absent
+  // when it declares nothing.
+  std::optional<QString> declaredCategory;
+
+  friend bool operator==(const DesktopApp&, const DesktopApp&) = default;
+};
+
+// What the system reads about running processes. Any figure that cannot be read (the process has
+// ended, belongs to another user, or is a kernel thread) is absent, never zero.
+class ProcessSource {
+ public:
+  virtual ~ProcessSource() = default;
+
+  virtual ProcessTable processIDs() = 0;
+  // When the process started, in microseconds since 1970. Fixed for the life of the process: a
+  // later change of the wall clock does not move it.
+  virtual std::optional<std::uint64_t> startTime(std::int32_t pid) = 0;
+  // May be empty, which callers treat like a missing path.
+  virtual std::optional<QString> executablePath(std::int32_t pid) = 0;
+  virtual std::optional<ProcessMemory> memory(std::int32_t pid) = 0;
+  // User plus system CPU time since the process started.
+  virtual std::optional<double> cpuSeconds(std::int32_t pid) = 0;
+  // The app holding the process whose executable is at `executablePath`. Keeps a cache: only
+  // for the one process sampler.
+  virtual std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) = 0;
+  // Whether the executable is installed with the operating system itself: its real path lies in
+  // the system's own folders, which only the administrator can change.
+  virtual bool onSystemVolume(const QString& executablePath) = 0;
+};
+
+}  // namespace tw

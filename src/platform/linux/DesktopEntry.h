@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tw {
+
+// The keys of a desktop entry's [Desktop Entry] group that tell which app a process belongs to.
+struct DesktopEntry {
+  QString type;
+  std::optional<QString> name;  // the Name for the locale, else the plain Name
+  QString icon;
+  QString exec;
+  QString tryExec;
+  QStringList categories;
+  bool hidden = false;     // counts as deleted, and masks the same id further down the search
+  bool noDisplay = false;  // a valid app that menus do not list
+  bool sandboxed = false;  // a Flatpak or snap export, whose Exec starts the sandbox, not the app
+
+  friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
+};
+
+// Absent when the text has no [Desktop Entry] group. `locale` is lang[_COUNTRY][@MODIFIER], or
+// empty for the untranslated name.
+std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString& locale);
+
+// The program an Exec line starts: its first argument after quoting is undone, looking through
+// `env [OPTION]... [NAME=VALUE]...`. Empty when there is none.
+QString execProgram(const QString& exec);
+
+}  // namespace tw

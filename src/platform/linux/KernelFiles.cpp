@@ -1,0 +1,115 @@
+#include "platform/linux/KernelFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+namespace tw::kernelfiles {
+namespace {
+
+// Closes the descriptor on every path out.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+template <typename Number>
+std::optional<Number> parseNumber(std::string_view text) {
+  text = trimmed(text);
+  if (text.empty()) return std::nullopt;
+  Number value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> read(const std::string& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::nullopt;
+  std::string contents;
+  std::size_t filled = 0;
+  for (;;) {
+    contents.resize(filled + 4096);
+    const ssize_t count = ::read(file.get(), contents.data() + filled, contents.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  contents.resize(filled);
+  return contents;
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* directory = ::opendir(folder.c_str());
+  if (!directory) return names;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(directory);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view space = " \t\n\r";
+  const std::size_t first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(space);
+  return text.substr(first, last - first + 1);
+}
+
+std::optional<std::uint64_t> parseUnsigned(std::string_view text) { return parseNumber<std::uint64_t>(text); }
+
+std::optional<std::int64_t> parseSigned(std::string_view text) { return parseNumber<std::int64_t>(text); }
+
+std::optional<std::string_view> valueOfKey(std::string_view text, std::string_view key) {
+  std::optional<std::string_view> value;
+  forEachLine(text, [&](std::string_view line) {
+    if (value) return;
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos && trimmed(line.substr(0, colon)) == key) {
+      value = trimmed(line.substr(colon + 1));
+    }
+  });
+  return value;
+}
+
+std::optional<std::vector<int>> parseCPUList(std::string_view text) {
+  text = trimmed(text);
+  std::vector<int> cpus;
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const std::string_view range = text.substr(0, comma);
+    const std::size_t dash = range.find('-');
+    const auto first = parseUnsigned(range.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : parseUnsigned(range.substr(dash + 1));
+    // Kernels count CPUs in the thousands at most; anything larger is not a CPU list.
+    constexpr std::uint64_t kMostCPUs = 1 << 16;
+    if (!first || !last || *first > *last || *last >= kMostCPUs) return std::nullopt;
+    if (!cpus.empty() && static_cast<std::uint64_t>(cpus.back()) >= *first) return std::nullopt;
+    for (std::uint64_t cpu = *first; cpu <= *last; ++cpu) cpus.push_back(static_cast<int>(cpu));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return cpus;
+}
+
+}  // namespace tw::kernelfiles

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tw::kernelfiles {
+
+// The whole file, read until end of file (proc files report size 0, sysfs files 4096). Absent when
+// it cannot be opened or a read fails, as sysfs attributes do for sleeping or absent devices.
+std::optional<std::string> read(const std::string& path);
+
+// The names in a folder, "." and ".." left out, sorted; empty when it cannot be read.
+std::vector<std::string> folderEntries(const std::string& folder);
+
+std::string_view trimmed(std::string_view text);
+
+// A whole decimal number, surrounding white space allowed; absent for anything else.
+std::optional<std::uint64_t> parseUnsigned(std::string_view text);
+std::optional<std::int64_t> parseSigned(std::string_view text);
+
+// Calls `line` with each line of `text`, without its line break. A last line without a line break
+// may have been cut short and is left out.
+template <typename Function>
+void forEachLine(std::string_view text, Function line) {
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    line(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+}
+
+// "key: value" lines with padding on either side of the first colon. Absent when no line has the key.
+std::optional<std::string_view> valueOfKey(std::string_view text, std::string_view key);
+
+// A CPU list such as "0-3,8,10-11", ascending and without repeats; an empty line is an empty list.
+// Absent when garbled.
+std::optional<std::vector<int>> parseCPUList(std::string_view text);
+
+}  // namespace tw::kernelfiles

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ProcessSource.h"
+#include "platform/linux/DesktopEntryIndex.h"
+
+namespace tw {
+
+// Processes under /proc. The start time is /proc/PID/stat's starttime (ticks after boot) plus the
+// boot time, read once when this is made, so that a later step of the wall clock cannot change a
+// process's identity. CPU time is utime + stime of the same line. The footprint is
+// RssAnon + RssShmem + VmSwap of /proc/PID/status, what the process alone holds, and its part in
+// RAM RssAnon + RssShmem: swapped pages stand where compressed ones do elsewhere. The executable is
+// the /proc/PID/exe link, which other users' processes and kernel threads do not let us read. The
+// app is the desktop entry named by the process's systemd unit in /proc/PID/cgroup, else the one
+// whose Exec or TryExec starts its executable.
+class LinuxProcessSource final : public ProcessSource {
+ public:
+  LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, long ticksPerSecond);
+
+  ProcessTable processIDs() override;
+  std::optional<std::uint64_t> startTime(std::int32_t pid) override;
+  std::optional<QString> executablePath(std::int32_t pid) override;
+  std::optional<ProcessMemory> memory(std::int32_t pid) override;
+  std::optional<double> cpuSeconds(std::int32_t pid) override;
+  std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) override;
+  // The real path lies in the distribution's own folders (/usr but not /usr/local, /bin, /sbin,
+  // /lib...) and the file belongs to root.
+  bool onSystemVolume(const QString& executablePath) override;
+
+ private:
+  std::string pidPath(std::int32_t pid, const char* file) const;
+  std::optional<std::string> read(std::int32_t pid, const char* file) const;
+
+  std::string procRoot_;
+  std::optional<std::uint64_t> bootTime_;
+  long ticksPerSecond_;
+  DesktopEntryIndex desktop_;
+  bool desktopChecked_ = false;  // the entries were checked for changes in this pass
+};
+
+}  // namespace tw

@@ -1,0 +1,64 @@
+#include "platform/linux/ProcParsers.h"
+
+#include <algorithm>
+
+#include "platform/linux/KernelFiles.h"
+
+namespace tw {
+namespace {
+
+using kernelfiles::parseUnsigned;
+using kernelfiles::trimmed;
+
+// "<n> kB" in bytes.
+std::optional<std::uint64_t> kibibytes(std::optional<std::string_view> value) {
+  if (!value || !value->ends_with("kB")) return std::nullopt;
+  const auto number = parseUnsigned(value->substr(0, value->size() - 2));
+  if (!number || *number > (UINT64_MAX >> 10)) return std::nullopt;
+  return *number << 10;
+}
+
+}  // namespace
+
+std::optional<ProcStat> parseProcStat(std::string_view text) {
+  const std::size_t close = text.rfind(')');
+  if (close == std::string_view::npos) return std::nullopt;
+  text.remove_prefix(close + 1);
+  ProcStat stat;
+  // The fields after the command name start with field 3, the state.
+  int field = 3;
+  for (;;) {
+    const std::size_t start = text.find_first_not_of(" \n");
+    if (start == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(start);
+    const std::size_t end = std::min(text.find_first_of(" \n"), text.size());
+    std::uint64_t* target = field == 14 ? &stat.userTicks : field == 15 ? &stat.systemTicks : field == 22 ? &stat.startTicks : nullptr;
+    if (target) {
+      const auto value = parseUnsigned(text.substr(0, end));
+      if (!value) return std::nullopt;
+      *target = *value;
+      if (field == 22) return stat;
+    }
+    text.remove_prefix(end);
+    ++field;
+  }
+}
+
+std::optional<ProcessMemory> parseProcStatus(std::string_view text) {
+  const auto anon = kibibytes(kernelfiles::valueOfKey(text, "RssAnon"));
+  const auto shmem = kibibytes(kernelfiles::valueOfKey(text, "RssShmem"));
+  const auto swap = kibibytes(kernelfiles::valueOfKey(text, "VmSwap"));
+  if (!anon || !shmem || !swap) return std::nullopt;
+  const std::uint64_t resident = *anon + *shmem;
+  return ProcessMemory{resident + *swap, resident};
+}
+
+std::optional<std::uint64_t> parseBootTime(std::string_view text) {
+  std::optional<std::uint64_t> bootTime;
+  kernelfiles::forEachLine(text, [&](std::string_view line) {
+    if (!bootTime && line.starts_with("btime ")) bootTime = parseUnsigned(trimmed(line.substr(6)));
+  });
+  return bootTime;
+}
+
+}  // namespace tw

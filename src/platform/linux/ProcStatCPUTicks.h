@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/CPUTicksSource.h"
+
+namespace tw {
+
+// Scheduler ticks from /proc/stat: the `cpu` line for the whole machine, the `cpuN` lines for each
+// online CPU (an offline CPU has no line, so the list holds the online CPUs in order and shrinks
+// while one is off). The kernel's ten
+// columns fold into the four the system counts: user; nice; system = system + irq + softirq + steal
+// (time the CPU was not ours to idle in); idle = idle + iowait (a CPU waiting for I/O is free to
+// run other work). guest and guest_nice are already inside user and nice.
+//
+// The kernel keeps 64-bit counters, of which the system keeps the low 32 bits and treats a smaller
+// value as a wrap. Since idle and iowait can step back a little on some kernels, each folded counter
+// is held at the highest value seen, so that only true wraps reach the system.
+class ProcStatCPUTicks final : public CPUTicksSource {
+ public:
+  explicit ProcStatCPUTicks(const QString& procRoot);
+
+  CPUTicksReading read() override;
+
+ private:
+  using Counters = std::array<std::uint64_t, 4>;  // user, system, idle, nice
+
+  std::string statPath_;
+  Counters machineHighest_{};
+  std::map<int, Counters> cpuHighest_;
+};
+
+}  // namespace tw

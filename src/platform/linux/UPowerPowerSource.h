@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusServiceWatcher>
+#include <QObject>
+#include <QVariantMap>
+
+#include "platform/PowerSource.h"
+#include "platform/linux/PowerSupplies.h"
+
+namespace tw {
+
+// The power source as UPower's OnBattery tells it on the system bus: UPower counts only the
+// supplies that power the machine and knows quirks of their drivers. The value is asked for once and
+// then followed through its change signals, so a tick never waits on the bus. Until UPower has
+// answered, and whenever it is not running (or there is no system bus), the power-supply files stand
+// in, quietly.
+class UPowerPowerSource final : public QObject, public PowerSource {
+  Q_OBJECT
+
+ public:
+  UPowerPowerSource(QDBusConnection bus, const QString& sysRoot);
+
+  std::optional<bool> isOnBattery() override;
+
+ private slots:
+  void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
+
+ private:
+  void requestOnBattery();
+
+  QDBusConnection bus_;
+  QDBusServiceWatcher watcher_;
+  PowerSupplies supplies_;
+  std::optional<bool> onBattery_;
+  // Raised on every change, so that an answer to an earlier request cannot overwrite a later value.
+  quint64 generation_ = 0;
+};
+
+}  // namespace tw

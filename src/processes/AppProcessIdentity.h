@@ -1,0 +1,27 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+#include "platform/ProcessSource.h"
+
+namespace tw {
+
+// One process instance: its pid and when it started, in microseconds since 1970. A pid the system
+// hands to a new process gives a new identity.
+struct AppProcessIdentity {
+  std::int32_t pid = 0;
+  std::uint64_t start = 0;
+
+  friend auto operator<=>(const AppProcessIdentity&, const AppProcessIdentity&) = default;
+};
+
+// The process that has this pid now; none when it cannot be read or its start is not after 1970.
+inline std::optional<AppProcessIdentity> currentProcessIdentity(ProcessSource& source, std::int32_t pid) {
+  const std::optional<std::uint64_t> start = source.startTime(pid);
+  if (!start || *start < 1'000'000) return std::nullopt;
+  return AppProcessIdentity{pid, *start};
+}
+
+}  // namespace tw

@@ -1,0 +1,121 @@
+#include "processes/AppUsageSampler.h"
+
+#include <set>
+
+#include "processes/ProgramCatalogue.h"
+
+namespace tw {
+
+AppUsageSampler::AppUsageSampler(ProcessSource& source, const Clock& clock) : source_(source), clock_(clock) {}
+
+AppUsageSample AppUsageSampler::sample(bool live) {
+  AppUsageSample sample;
+  sample.date = clock_.now();
+  sample.uptime = clock_.uptime();
+  const ProcessTable table = source_.processIDs();
+  sample.inventoryComplete = table.complete;
+
+  std::set<AppProcessIdentity> listed;
+  for (const std::int32_t pid : table.pids) {
+    const std::optional<AppProcessIdentity> identity = currentProcessIdentity(source_, pid);
+    if (!identity) {
+      ++sample.unidentifiedCount;
+      continue;
+    }
+    listed.insert(*identity);
+    std::optional<AppProcessReading> reading = processReading(*identity, live);
+    if (reading) sample.processes.insert_or_assign(*identity, std::move(*reading));
+    else ++sample.unidentifiedCount;
+  }
+  std::erase_if(owners_, [&](const auto& entry) { return !listed.contains(entry.first); });
+  return sample;
+}
+
+std::optional<QString> AppUsageSampler::executablePath(std::int32_t pid) {
+  std::optional<QString> path = source_.executablePath(pid);
+  if (path && path->isEmpty()) return std::nullopt;
+  return path;
+}
+
+std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProcessIdentity& identity, bool live) {
+  const std::int32_t pid = identity.pid;
+  const std::optional<QString> path = executablePath(pid);
+  if (!path) {
+    owners_.erase(identity);
+    return std::nullopt;
+  }
+
+  auto owner = owners_.find(identity);
+  if (owner == owners_.end() || owner->second.executable != *path) {
+    owners_.erase(identity);
+    const std::optional<DesktopApp> bundle = source_.app(pid, *path);
+    const std::optional<AppIdentity> app = appIdentity(*path, bundle, live);
+    if (!app || app->id.isEmpty()) return std::nullopt;
+    Owner built;
+    built.executable = *path;
+    built.app = *app;
+    built.generation = ++nextOwnershipGeneration_;
+    built.hint = ProgramHint::make(*path, bundle ? bundle->declaredCategory : std::nullopt, source_.onSystemVolume(*path));
+    if (app->id.startsWith(u"process:") && built.hint && built.hint->location == ProgramHint::Location::systemVolume)
+      built.webKitRole = ProgramCatalogue::webKitHelperName(*path);
+    owner = owners_.insert_or_assign(identity, std::move(built)).first;
+  }
+
+  if (executablePath(pid) != path) {
+    owners_.erase(owner);
+    return std::nullopt;
+  }
+  const Owner& record = owner->second;
+  if (!record.webKitRole && !isIncluded(record.app, live)) return std::nullopt;
+
+  // The figures count only when the same process was there before and after they were read.
+  std::optional<ProcessMemory> memory;
+  std::optional<double> cpuSeconds;
+  bool measured = false;
+  if (currentProcessIdentity(source_, pid) == identity) {
+    memory = source_.memory(pid);
+    cpuSeconds = source_.cpuSeconds(pid);
+    measured = currentProcessIdentity(source_, pid) == identity;
+  }
+  if (!measured || executablePath(pid) != path || currentProcessIdentity(source_, pid) != identity) {
+    owners_.erase(owner);
+    return std::nullopt;
+  }
+
+  AppProcessReading reading;
+  reading.identity = identity;
+  reading.app = record.app;
+  reading.hint = record.hint;
+  reading.ownershipGeneration = record.generation;
+  if (memory) {
+    reading.footprint = memory->footprint;
+    reading.resident = memory->resident;
+  }
+  reading.cpuSeconds = cpuSeconds;
+  const QString name = lastPathComponent(*path);
+  if (!name.isEmpty()) reading.executableName = name;
+  if (record.app.isSimulatorGroup() && !name.isEmpty()) reading.processName = name;
+  return reading;
+}
+
+std::optional<AppIdentity> AppUsageSampler::appIdentity(const QString& path, const std::optional<DesktopApp>& bundle,
+                                                        bool live) const {
+  if (bundle && !bundle->id.isEmpty()) {
+    if (AppIdentity::isSimulatorPath(path))
+      return AppIdentity{QStringLiteral("simulator:") + bundle->id, bundle->name + QStringLiteral(" (Simulator)")};
+    return AppIdentity{bundle->id, bundle->name};
+  }
+  if (AppIdentity::isSimulatorPath(path)) {
+    if (live) return AppIdentity::simulatorGroup();
+    return std::nullopt;
+  }
+  if (!live && !ProgramCatalogue::webKitHelperName(path)) return std::nullopt;
+  return AppIdentity::ofExecutable(path);
+}
+
+bool AppUsageSampler::isIncluded(const AppIdentity& app, bool live) {
+  if (app.isSimulatorGroup()) return live;
+  return live || !app.id.startsWith(u"process:");
+}
+
+}  // namespace tw

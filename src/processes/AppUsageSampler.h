@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+
+#include "platform/Clock.h"
+#include "platform/ProcessSource.h"
+#include "processes/AppUsageSample.h"
+
+namespace tw {
+
+// Reads every process it may inspect in one pass. Attributions (app, hint, web engine role) are
+// worked out once per process instance and kept between passes. Belongs to the process worker:
+// one pass at a time, never on the main thread.
+class AppUsageSampler {
+ public:
+  // The attribution of one process instance, kept while it keeps its executable.
+  struct Owner {
+    QString executable;
+    AppIdentity app;
+    std::uint64_t generation = 0;  // unique in the life of the sampler
+    std::optional<ProgramHint> hint;
+    std::optional<QString> webKitRole;  // set only for web engine helpers of the system
+
+    friend bool operator==(const Owner&, const Owner&) = default;
+  };
+
+  AppUsageSampler(ProcessSource& source, const Clock& clock);
+
+  // A live pass also lists processes outside any app (each under its own "process:" identity) and
+  // simulator system processes (as one group); otherwise those are left out and counted as
+  // unidentified, except the web engine's helpers.
+  AppUsageSample sample(bool live);
+
+  const std::map<AppProcessIdentity, Owner>& owners() const { return owners_; }
+
+ private:
+  std::optional<AppProcessReading> processReading(const AppProcessIdentity& identity, bool live);
+  std::optional<AppIdentity> appIdentity(const QString& path, const std::optional<DesktopApp>& bundle, bool live) const;
+  std::optional<QString> executablePath(std::int32_t pid);
+  static bool isIncluded(const AppIdentity& app, bool live);
+
+  ProcessSource& source_;
+  const Clock& clock_;
+  std::map<AppProcessIdentity, Owner> owners_;
+  std::uint64_t nextOwnershipGeneration_ = 0;
+};
+
+}  // namespace tw

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "history/HistoryAccumulator.h"
+#include "history/HistoryFixtures.h"
+#include "history/HistoryStoreTestSupport.h"
+#include "history/RawSQLite.h"
+
+namespace tw {
+namespace {
+
+using test::noonMinute;
+using test::observedMinutes;
+
+// A clock set back must neither destroy history nor count a minute twice.
+class HistoryClockSetBackTest : public test::HistoryStoreTest {
+ protected:
+  // Three hours of full minutes up to `through`, recorded through it.
+  void recordThreeHoursThrough(Date through) {
+    ASSERT_EQ(submit(observedMinutes(through.minuteFloor() - 180, 180), through), std::nullopt);
+  }
+  std::optional<std::int64_t> integer(const QString& sql) { return test::RawSQLite(path()).integer(sql); }
+  std::optional<double> real(const QString& sql) { return test::RawSQLite(path()).real(sql); }
+};
+
+TEST_F(HistoryClockSetBackTest, AClockMoreThanADayBehindDeletesAndLowersNothing) {
+  const Date through = now();
+  recordThreeHoursThrough(through);
+  platform_.manualClock().stepWall(-3 * 86400.0);
+
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt}));
+  // The recorder keeps its frontier and goes on sending it.
+  EXPECT_EQ(submit({}, through), std::nullopt);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), through.secondsSince1970);
+}
+
+TEST_F(HistoryClockSetBackTest, APendingRecordedThroughTimeIsNotLoweredByAResetClock) {
+  QDir().mkpath(HistoryStore::directory(platform_));
+  test::writeOldHistoryFile(path(), 6);
+  const Date through = now();
+  ASSERT_NE(submit({}, through), std::nullopt);
+  platform_.manualClock().stepWall(-30 * 86400.0);
+  EXPECT_EQ(prepare().recordedThrough, through);
+
+  // Within a day the pending time is held to an hour ahead, as before.
+  platform_.manualClock().stepWall(30 * 86400.0 - 7200);
+  EXPECT_EQ(prepare().recordedThrough, now() + 3600);
+}
+
+TEST_F(HistoryClockSetBackTest, AMinuteRecordedAgainAfterASetBackNeverHoldsMoreThanSixtySeconds) {
+  // Recorded through 12:00:30; the clock goes back two hours to 10:00:30.
+  platform_.manualClock().advance(30);
+  const Date through = now();
+  recordThreeHoursThrough(through);
+  ASSERT_EQ(submit({test::observedMinute(noonMinute, 30)}, through), std::nullopt);
+  platform_.manualClock().stepWall(-7200);
+
+  // The recorder pulls its frontier back to an hour after the sample and asks for a write at once.
+  HistoryAccumulator accumulator;
+  accumulator.advanceFrontier(through);
+  const Date pulledBack = now() + 3600;
+  accumulator.frontier = pulledBack;
+  ASSERT_EQ(submit({}, pulledBack), std::nullopt);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), pulledBack.secondsSince1970);
+  EXPECT_EQ(integer(QStringLiteral("SELECT max(minute) FROM minutes")), pulledBack.minuteFloor() - 1);
+
+  // Recording resumes once the samples pass the frontier; closed minutes go out as they close.
+  std::optional<std::int64_t> current;
+  for (int tick = 0; tick <= (3600 + 15 * 60) / 2; ++tick) {
+    HistorySample sample;
+    sample.date = now();
+    sample.uptime = platform_.manualClock().uptime();
+    sample.interval = 2;
+    accumulator.add(sample);
+    const std::int64_t minute = now().minuteFloor();
+    if (current && *current < minute) {
+      ASSERT_EQ(submit(accumulator.drain(minute), accumulator.frontier), std::nullopt);
+    }
+    current = minute;
+    platform_.manualClock().advance(2);
+  }
+  ASSERT_EQ(submit(accumulator.drain(std::nullopt), accumulator.frontier), std::nullopt);
+
+  EXPECT_LE(*real(QStringLiteral("SELECT max(observed_s) FROM minutes")), 60.0 + 1e-9);
+  EXPECT_DOUBLE_EQ(
+      *real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(pulledBack.minuteFloor())), 30);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute > %1").arg(pulledBack.minuteFloor())),
+            15);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <map>
+
+#include "history/AppHistoryTables.h"
+#include "history/HistoryFileFormat.h"
+#include "history/HistoryRetention.h"
+#include "history/HistoryStoreTestSupport.h"
+#include "history/ImmediateTransaction.h"
+#include "history/RawSQLite.h"
+#include "history/SQLiteDatabase.h"
+#include "history/SystemHistoryTables.h"
+#include "history/WorkflowHistoryTables.h"
+#include "support/TempFolder.h"
+
+namespace tw {
+namespace {
+
+using test::observedMinute;
+
+const QTimeZone berlin("Europe/Berlin");
+
+Date local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  const QDateTime time(QDate(year, month, day), QTime(hour, minute, second), berlin);
+  return Date::fromSeconds(static_cast<double>(time.toMSecsSinceEpoch()) / 1000.0);
+}
+
+std::int64_t minuteOf(Date date) { return date.minuteFloor(); }
+
+// A prepared history file in Berlin time; rows go in through the system writers or raw SQL and are
+// read back with the bare C API.
+class HistoryRetentionTest : public ::testing::Test {
+ protected:
+  HistoryRetentionTest() { HistoryFileFormat::prepare(database_); }
+
+  void apply(Date now) {
+    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, now, berlin); });
+  }
+  void write(std::initializer_list<MinuteSummary> minutes) {
+    std::map<std::int64_t, UsageTotals> rows;
+    for (const MinuteSummary& minute : minutes) rows[minute.minute] = minute.totals;
+    SystemHistoryTables::writeMinutes(database_, rows);
+  }
+  void exec(const QString& sql) { raw().exec(sql); }
+  test::RawSQLite raw() { return test::RawSQLite(path_); }
+  std::optional<std::int64_t> integer(const QString& sql) { return raw().integer(sql); }
+  std::optional<double> real(const QString& sql) { return raw().real(sql); }
+  bool hasMinute(std::int64_t minute) {
+    return integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute = %1").arg(minute)) == 1;
+  }
+  std::vector<DaySummary> days() { return SystemHistoryTables::daySummaries(database_, 0, std::int64_t{1} << 40); }
+
+  test::TempFolder folder_;
+  QString path_ = folder_.file(QStringLiteral("UsageHistory.sqlite"));
+  SQLiteDatabase database_{path_};
+};
+
+TEST_F(HistoryRetentionTest, MinuteDetailCoversTodayAndThirtyDaysOlderMinutesAreFolded) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t firstKept = minuteOf(local(2025, 2, 18));
+  write(
+      {observedMinute(firstKept, 60), observedMinute(firstKept - 1, 60, 0.9), observedMinute(firstKept - 2, 30, 0.2)});
+  apply(now);
+
+  EXPECT_TRUE(hasMinute(firstKept));
+  EXPECT_FALSE(hasMinute(firstKept - 1));
+  EXPECT_FALSE(hasMinute(firstKept - 2));
+  const std::vector<DaySummary> summaries = days();
+  ASSERT_EQ(summaries.size(), 1u);
+  const DaySummary& day = summaries.front();
+  EXPECT_EQ(day.startMinute, minuteOf(local(2025, 2, 17)));
+  EXPECT_EQ(day.endMinute, firstKept);
+  EXPECT_EQ(day.firstMinute, firstKept - 2);
+  EXPECT_EQ(day.lastMinute, firstKept - 1);
+  EXPECT_EQ(day.totals.observedSeconds, 90);
+  ASSERT_TRUE(day.busiestCPU.has_value());
+  EXPECT_EQ(day.busiestCPU->start, Date::fromMinute(firstKept - 1));
+  EXPECT_DOUBLE_EQ(day.busiestCPU->mean, 0.9);
+  EXPECT_EQ(day.busiestCPU->seconds, 60);
+  EXPECT_EQ(day.busiestSwap, std::nullopt);
+  // A NULL busiest minute reads as absent, never as minute 0.
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries WHERE swap_best_minute IS NULL AND "
+                                   "swap_best_bytes IS NULL AND swap_best_s IS NULL AND gpu_best_minute IS NULL")),
+            1);
+}
+
+TEST_F(HistoryRetentionTest, RowsAheadOfTheClockGoBeyondOneHour) {
+  struct Case {
+    const char* name;
+    Date now;
+    int minutesAfter;
+    bool kept;
+  };
+  const Date quarterPast = local(2025, 3, 20, 10, 15);
+  const Case cases[] = {
+      {"59 minutes ahead", quarterPast, 59, true},
+      {"61 minutes ahead", quarterPast, 61, false},
+      {"starting exactly at the limit", quarterPast, 60, false},
+      // The minute holding the limit reaches past it.
+      {"holding the limit", quarterPast + 30, 60, false},
+      {"ending at the limit", quarterPast + 30, 59, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(QStringLiteral("DELETE FROM minutes"));
+    const std::int64_t minute = minuteOf(quarterPast) + c.minutesAfter;
+    write({observedMinute(minute, 60)});
+    exec(QStringLiteral("INSERT OR REPLACE INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
+    exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed) VALUES (%1, 1, 60)").arg(minute));
+    exec(
+        QStringLiteral("INSERT INTO workflow_minutes (minute, category, session) VALUES (%1, 'video', 0)").arg(minute));
+    apply(c.now);
+    EXPECT_EQ(hasMinute(minute), c.kept);
+    // The app and workflow minutes follow the same limit.
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM app_minutes")), c.kept ? 1 : 0);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM workflow_minutes")), c.kept ? 1 : 0);
+    exec(QStringLiteral("DELETE FROM app_minutes"));
+    exec(QStringLiteral("DELETE FROM workflow_minutes"));
+  }
+}
+
+TEST_F(HistoryRetentionTest, TheRecordedThroughTimesAreNeverLeftMoreThanAnHourAhead) {
+  const Date now = local(2025, 3, 20, 10, 15, 20);
+  exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1), (2, %2)")
+           .arg(now.secondsSince1970 + 7200, 0, 'f', 3)
+           .arg(now.secondsSince1970 + 59 * 60, 0, 'f', 3));
+  apply(now);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), now.secondsSince1970 + 3600);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), now.secondsSince1970 + 59 * 60);
+  exec(QStringLiteral("UPDATE meta SET value = %1 WHERE key = 2").arg(now.secondsSince1970 + 7200, 0, 'f', 3));
+  apply(now);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), now.secondsSince1970 + 3600);
+}
+
+TEST_F(HistoryRetentionTest, DayRowsLeaveWhenTheyEndAtTheStartOfTheYear) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t keepFrom = minuteOf(local(2024, 3, 20));  // 365 days before today
+  const std::int64_t firstKept = minuteOf(local(2025, 2, 18));
+  exec(QStringLiteral("INSERT INTO day_summaries (start_minute, end_minute, first_minute, last_minute, observed_s) "
+                      "VALUES (%1, %2, %1, %1, 60), (%3, %4, %3, %3, 60), (%5, %6, %5, %5, 60)")
+           .arg(keepFrom - 1440)
+           .arg(keepFrom)
+           .arg(keepFrom - 1439)
+           .arg(keepFrom + 1)
+           .arg(firstKept + 100)
+           .arg(minuteOf(now) + 61));
+  exec(QStringLiteral("INSERT INTO workflow_days (start_minute, category, minutes, sessions, known_s, elevated_s, "
+                      "critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES "
+                      "(%1, 'video', 1, 0, 0, 0, 0, 60, 0, 0, 0), (%2, 'video', 1, 0, 0, 0, 0, 60, 0, 0, 0)")
+           .arg(keepFrom - 1439)
+           .arg(keepFrom - 1441));
+  write({observedMinute(keepFrom - 1, 60), observedMinute(keepFrom, 60)});
+  apply(now);
+
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT end_minute FROM day_summaries ORDER BY start_minute")),
+            (QStringList{QString::number(keepFrom + 1), QString::number(minuteOf(local(2024, 3, 21)))}));
+  EXPECT_EQ(integer(QStringLiteral("SELECT start_minute FROM workflow_days")), keepFrom - 1439);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
+}
+
+TEST_F(HistoryRetentionTest, FoldingADayAgainMergesIntoItsSummary) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t dayStart = minuteOf(local(2025, 2, 10));
+  DaySummary stored;
+  stored.startMinute = dayStart;
+  stored.endMinute = dayStart + 1440;
+  stored.firstMinute = dayStart + 600;
+  stored.lastMinute = dayStart + 700;
+  stored.totals.observedSeconds = 120;
+  stored.busiestCPU = LoadMinute{Date::fromMinute(dayStart + 650), 0.8, 60};
+  stored.busiestGPU = LoadMinute{Date::fromMinute(dayStart + 650), 0.4, 60};
+  SystemHistoryTables::writeDaySummary(database_, stored);
+
+  MinuteSummary late = observedMinute(dayStart + 500, 60, 0.8);  // as busy, and earlier
+  late.totals.gpu = {60, 60 * 0.3, 0, 0.3};
+  write({late, observedMinute(dayStart + 900, 60, 0.5)});
+  apply(now);
+
+  const std::vector<DaySummary> summaries = days();
+  ASSERT_EQ(summaries.size(), 1u);
+  const DaySummary& day = summaries.front();
+  EXPECT_EQ(day.totals.observedSeconds, 240);
+  EXPECT_EQ(day.firstMinute, dayStart + 500);
+  EXPECT_EQ(day.lastMinute, dayStart + 900);
+  EXPECT_EQ(day.busiestCPU->start, Date::fromMinute(dayStart + 500));
+  EXPECT_EQ(day.busiestGPU->start, Date::fromMinute(dayStart + 650));
+}
+
+TEST_F(HistoryRetentionTest, DaylightSavingDaysFoldOverTheirOwnLength) {
+  struct Case {
+    const char* name;
+    Date day;
+    Date next;
+    std::int64_t minutes;
+  };
+  const Case cases[] = {
+      {"spring forward", local(2025, 3, 30), local(2025, 3, 31), 1380},
+      {"fall back", local(2024, 10, 27), local(2024, 10, 28), 1500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(QStringLiteral("DELETE FROM day_summaries"));
+    const std::int64_t start = minuteOf(c.day);
+    write({observedMinute(start, 60), observedMinute(minuteOf(c.next) - 1, 60), observedMinute(minuteOf(c.next), 30)});
+    apply(c.next + 40 * 86400.0);
+
+    const std::vector<DaySummary> summaries = days();
+    ASSERT_EQ(summaries.size(), 2u);
+    EXPECT_EQ(summaries[0].startMinute, start);
+    EXPECT_EQ(summaries[0].endMinute - summaries[0].startMinute, c.minutes);
+    EXPECT_EQ(summaries[0].totals.observedSeconds, 120);
+    EXPECT_EQ(summaries[1].startMinute, minuteOf(c.next));
+    EXPECT_EQ(summaries[1].totals.observedSeconds, 30);
+  }
+}
+
+TEST_F(HistoryRetentionTest, AppAndWorkflowMinutesFoldIntoDayRowsOfTheirOwn) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t dayStart = minuteOf(local(2025, 2, 5));
+  const std::int64_t dayEnd = minuteOf(local(2025, 2, 6));
+  exec(
+      QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor'), "
+                     "(2, 'org.example.gone', 'Gone')"));
+  exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed, memory_peak, cpu_time) VALUES "
+                      "(%1, 1, 60, 3e9, 5), (%2, 1, 40, 2e9, 7)")
+           .arg(dayStart + 10)
+           .arg(dayStart + 11));
+  exec(QStringLiteral("INSERT INTO workflow_minutes (minute, category, session) VALUES (%1, 'development', 4), "
+                      "(%2, 'development', %3), (%4, 'video', 0)")
+           .arg(dayStart + 10)
+           .arg(dayStart + 11)
+           .arg(dayStart + 10)
+           .arg(dayStart + 12));
+  exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (4, %1), (5, %1)")
+           .arg(Date::fromMinute(dayStart).secondsSince1970, 0, 'f'));
+  apply(now);
+
+  // No system minute that day: app and workflow rows, but no day summary.
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM app_minutes")), 0);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM workflow_minutes")), 0);
+  test::RawSQLite file = raw();
+  EXPECT_EQ(file.texts(QStringLiteral("SELECT start_minute || ',' || end_minute || ',' || app || ',' || observed || "
+                                      "',' || memory_peak || ',' || cpu_time FROM app_days")),
+            QStringList{QStringLiteral("%1,%2,1,100.0,3000000000.0,12.0").arg(dayStart).arg(dayEnd)});
+  EXPECT_EQ(
+      file.texts(QStringLiteral("SELECT category || ',' || minutes || ',' || sessions || ',' || known_s || ',' || "
+                                "unknown_s FROM workflow_days WHERE start_minute = %1 ORDER BY category")
+                     .arg(dayStart)),
+      (QStringList{QStringLiteral("development,2,2,0.0,120.0"), QStringLiteral("video,1,0,0.0,60.0")}));
+  // The unreferenced app goes; the folded one stays for its day row.
+  EXPECT_EQ(file.texts(QStringLiteral("SELECT bundle FROM apps")), QStringList{QStringLiteral("org.example.editor")});
+
+  // A year later its day row ages out, and the app with it.
+  apply(now + 366 * 86400.0);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM app_days")), 0);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM apps")), 0);
+}
+
+TEST_F(HistoryRetentionTest, FoldingAppAndWorkflowDaysTwiceAddsUp) {
+  exec(QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
+  exec(QStringLiteral(
+      "INSERT INTO app_minutes (minute, app, observed, memory_peak) VALUES (10, 1, 60, 5), (11, 1, 60, 9)"));
+  exec(
+      QStringLiteral("INSERT INTO minutes (minute, mem_normal_s, mem_warning_s, mem_critical_s, swap_out_bytes, "
+                     "cpu_high_s, cpu_s, swap_s) VALUES (10, 30, 20, 10, 500, 15, 60, 60)"));
+  exec(QStringLiteral(
+      "INSERT INTO workflow_minutes (minute, category, session) VALUES (10, 'gaming', 3), (11, 'gaming', 3)"));
+
+  // Without meta key 5 no workflow minute counts as written, so none folds.
+  WorkflowHistoryTables::foldWorkflowDay(database_, 0, 0, 20);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM workflow_days")), 0);
+
+  exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (5, 0)"));
+  for (int pass = 0; pass < 2; ++pass) {
+    AppHistoryTables::foldAppDay(database_, 0, 1440, 0, 20);
+    WorkflowHistoryTables::foldWorkflowDay(database_, 0, 0, 20);
+  }
+  test::RawSQLite file = raw();
+  EXPECT_EQ(file.texts(QStringLiteral("SELECT observed || ',' || memory_peak FROM app_days")),
+            QStringList{QStringLiteral("240.0,9.0")});
+  EXPECT_EQ(
+      file.texts(QStringLiteral("SELECT minutes || ',' || sessions || ',' || known_s || ',' || elevated_s || ',' || "
+                                "critical_s || ',' || unknown_s || ',' || swap_out_bytes || ',' || cpu_high_s || "
+                                "',' || cpu_s || ',' || swap_known_s FROM workflow_days")),
+      QStringList{QStringLiteral("4,2,120.0,60.0,20.0,120.0,1000,30.0,120.0,120.0")});
+
+  // A day row that ended where the kept year starts goes; one ending a minute later stays.
+  exec(QStringLiteral("UPDATE app_days SET end_minute = 100"));
+  exec(QStringLiteral("INSERT INTO app_days (start_minute, end_minute, app, observed) VALUES (1, 101, 1, 1)"));
+  AppHistoryTables::trimApps(database_, 100, Date::fromMinute(10'000));
+  EXPECT_EQ(file.texts(QStringLiteral("SELECT end_minute FROM app_days")), QStringList{QStringLiteral("101")});
+}
+
+TEST_F(HistoryRetentionTest, AClockFarBehindTheRecordedTimeChangesNothing) {
+  const Date recordedThrough = local(2025, 3, 20, 10, 15);
+  const std::int64_t old = minuteOf(local(2025, 2, 1));
+  write({observedMinute(old, 60), observedMinute(minuteOf(recordedThrough) - 1, 60)});
+  exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1)").arg(recordedThrough.secondsSince1970, 0, 'f'));
+
+  for (const Date now : {recordedThrough - 86400.0 - 1, Date::fromSeconds(0)}) {
+    apply(now);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 2);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
+  }
+
+  // Within a day, the clock is believed: rows more than an hour ahead go, the old day folds.
+  apply(recordedThrough - 86400.0 + 1);
+  EXPECT_FALSE(hasMinute(minuteOf(recordedThrough) - 1));
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")),
+            recordedThrough.secondsSince1970 - 86400.0 + 1 + 3600);
+}
+
+}  // namespace
+}  // namespace tw

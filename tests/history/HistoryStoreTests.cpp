@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+
+#include "history/HistoryFixtures.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryStoreTestSupport.h"
+#include "history/RawSQLite.h"
+
+namespace tw {
+namespace {
+
+using test::noonMinute;
+using test::noonSeconds;
+using test::observedMinute;
+using test::observedMinutes;
+
+class HistoryStoreBatchTest : public test::HistoryStoreTest {
+ protected:
+  std::optional<std::int64_t> count(const char* sql = "SELECT count(*) FROM minutes") {
+    return test::RawSQLite(path()).integer(QString::fromLatin1(sql));
+  }
+  std::optional<double> observed(std::int64_t minute) {
+    return test::RawSQLite(path()).real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(minute));
+  }
+};
+
+TEST(HistoryStoreErrorTest, SentencesAndMapping) {
+  EXPECT_EQ(HistoryStoreError::unsupportedVersion(7).message(),
+            QStringLiteral("The history file was written by a newer version of Tidewatcher (format 7). It was left "
+                           "untouched."));
+  EXPECT_EQ(HistoryStoreError::damaged(QStringLiteral("integrity check failed")).message(),
+            QStringLiteral("The history file is damaged (integrity check failed). It was left untouched; Delete "
+                           "History replaces it."));
+  EXPECT_EQ(HistoryStoreError::failed(QStringLiteral("database is locked")).message(),
+            QStringLiteral("History couldn't be saved: database is locked"));
+  EXPECT_EQ(HistoryStoreError::unrecognizedFile().message(),
+            QStringLiteral("The history file isn't one Tidewatcher recognizes. It was left untouched; Delete History "
+                           "replaces it."));
+
+  // The primary code decides, also for an extended code.
+  EXPECT_EQ(HistoryStoreError::fromSQLite({11, QStringLiteral("database disk image is malformed")}),
+            HistoryStoreError::damaged(QStringLiteral("database disk image is malformed")));
+  EXPECT_EQ(HistoryStoreError::fromSQLite({267, QStringLiteral("malformed")}),
+            HistoryStoreError::damaged(QStringLiteral("malformed")));
+  EXPECT_EQ(HistoryStoreError::fromSQLite({26, QStringLiteral("file is not a database")}),
+            HistoryStoreError::unrecognizedFile());
+  EXPECT_EQ(HistoryStoreError::fromSQLite({13, QStringLiteral("database or disk is full")}),
+            HistoryStoreError::failed(QStringLiteral("database or disk is full")));
+  EXPECT_NE(HistoryStoreError::failed(QStringLiteral("a")), HistoryStoreError::damaged(QStringLiteral("a")));
+  EXPECT_NE(HistoryStoreError::unsupportedVersion(5), HistoryStoreError::unsupportedVersion(6));
+}
+
+TEST_F(HistoryStoreBatchTest, NothingIsTouchedUntilThereIsSomethingToWrite) {
+  EXPECT_EQ(submit({}), std::nullopt);
+  EXPECT_FALSE(QDir(HistoryStore::directory(platform_)).exists());
+
+  const Date frontier = now();
+  EXPECT_EQ(submit({}, frontier), std::nullopt);
+  EXPECT_EQ(test::RawSQLite(path()).real(QStringLiteral("SELECT value FROM meta WHERE key = 1")),
+            frontier.secondsSince1970);
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{frontier, std::nullopt}));
+}
+
+TEST_F(HistoryStoreBatchTest, AMinuteWrittenInPartsIsStoredWhole) {
+  ASSERT_EQ(submit({observedMinute(noonMinute - 1, 20, 0.3)}), std::nullopt);
+  ASSERT_EQ(submit({observedMinute(noonMinute - 1, 40, 0.7)}), std::nullopt);
+  test::RawSQLite file(path());
+  EXPECT_EQ(file.real(QStringLiteral("SELECT observed_s FROM minutes")), 60);
+  EXPECT_EQ(file.real(QStringLiteral("SELECT cpu_peak FROM minutes")), 0.7);
+  EXPECT_DOUBLE_EQ(*file.real(QStringLiteral("SELECT cpu_sum FROM minutes")), 20 * 0.3 + 40 * 0.7);
+  EXPECT_EQ(count(), 1);
+}
+
+TEST_F(HistoryStoreBatchTest, OldSequencesAndOlderGenerationsAreIgnored) {
+  ASSERT_EQ(submit({observedMinute(noonMinute - 5, 30)}, std::nullopt, 3), std::nullopt);
+  EXPECT_EQ(submit({observedMinute(noonMinute - 5, 30)}, std::nullopt, 3), std::nullopt);
+  EXPECT_EQ(submit({observedMinute(noonMinute - 5, 30)}, std::nullopt, 2), std::nullopt);
+  EXPECT_EQ(observed(noonMinute - 5), 30);
+
+  generation_ = 3;
+  ASSERT_EQ(deleteHistory(), std::nullopt);  // generation 4
+  EXPECT_EQ(submit({observedMinute(noonMinute - 4, 30)}, now(), 10, 3), std::nullopt);
+  EXPECT_FALSE(QFile::exists(path()));
+  EXPECT_EQ(submit({observedMinute(noonMinute - 4, 30)}, now(), 11, 4), std::nullopt);
+  EXPECT_EQ(observed(noonMinute - 4), 30);
+}
+
+TEST_F(HistoryStoreBatchTest, PreparingAnswersTheLaterRecordedThroughTime) {
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
+  EXPECT_TRUE(QFile::exists(path()));
+  ASSERT_EQ(submit({}, now() - 30), std::nullopt);
+  EXPECT_EQ(prepare().recordedThrough, now() - 30);
+  EXPECT_EQ(prepareApps(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
+  test::RawSQLite(path()).exec(
+      QStringLiteral("INSERT INTO meta (key, value) VALUES (2, %1)").arg(noonSeconds - 90, 0, 'f'));
+  EXPECT_EQ(prepareApps().recordedThrough, now() - 90);
+}
+
+TEST_F(HistoryStoreBatchTest, ARefusedFileKeepsRefusingAndKeepsTheMinutesPending) {
+  QDir().mkpath(HistoryStore::directory(platform_));
+  test::writeOldHistoryFile(path(), 7);
+  const QByteArray before = test::readFile(path());
+  const HistoryStoreError newer = HistoryStoreError::unsupportedVersion(7);
+  EXPECT_TRUE(newer.message().contains(QStringLiteral("(format 7)")));
+
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, newer}));
+  // 3000 minutes wait; a failed write keeps the newest 2880, two days.
+  EXPECT_EQ(submit(observedMinutes(noonMinute - 3000, 3000), now()), newer);
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{now(), newer}));  // the pending frontier answers
+  EXPECT_EQ(prepareApps(), (HistoryFile::Prepared{std::nullopt, newer}));
+  EXPECT_EQ(test::readFile(path()), before);
+
+  // Once the file is out of the way (the user moved it), the kept minutes are written.
+  QFile::remove(path());
+  EXPECT_EQ(submit({}), std::nullopt);
+  EXPECT_EQ(count(), 2880);
+  EXPECT_EQ(count("SELECT min(minute) FROM minutes"), noonMinute - 2880);
+  EXPECT_EQ(test::RawSQLite(path()).real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), noonSeconds);
+}
+
+TEST_F(HistoryStoreBatchTest, EveryKindOfUnusableFileGivesItsError) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> write;
+    std::optional<HistoryStoreError> error;
+  };
+  const Case cases[] = {
+      {"a text file", [](const QString& p) { test::writeFile(p, QByteArray("notes\n").repeated(200)); },
+       HistoryStoreError::unrecognizedFile()},
+      {"another program's database", test::writeForeignDatabase, HistoryStoreError::unrecognizedFile()},
+      {"a damaged history file",
+       [](const QString& p) {
+         test::writeOldHistoryFile(p, 4);
+         test::damageIndexPage(p);
+       },
+       HistoryStoreError::damaged(QStringLiteral("integrity check failed"))},
+      {"a zero-byte file", [](const QString& p) { test::writeFile(p, {}); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(deleteHistory(), std::nullopt);
+    QDir().mkpath(HistoryStore::directory(platform_));
+    c.write(path());
+    const QByteArray before = test::readFile(path());
+    EXPECT_EQ(submit({observedMinute(noonMinute - 1, 60)}, now()), c.error);
+    if (c.error) {
+      EXPECT_EQ(test::readFile(path()), before);
+      QFile::remove(path());
+      EXPECT_EQ(submit({}), std::nullopt);
+    }
+    EXPECT_EQ(observed(noonMinute - 1), 60);  // the minute was kept until it could be written
+  }
+}
+
+TEST_F(HistoryStoreBatchTest, ALockedFileFailsTheWriteAndTheMinutesGoOutWithTheNext) {
+  ASSERT_EQ(submit({observedMinute(noonMinute - 3, 60)}), std::nullopt);
+  {
+    test::RawSQLite other(path());
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_EQ(submit({observedMinute(noonMinute - 2, 60)}, now()),
+              HistoryStoreError::failed(QStringLiteral("database is locked")));
+    other.exec(QStringLiteral("ROLLBACK"));
+  }
+  EXPECT_EQ(submit({observedMinute(noonMinute - 1, 60)}), std::nullopt);
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(test::RawSQLite(path()).real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), noonSeconds);
+}
+
+TEST_F(HistoryStoreBatchTest, DeleteHistoryRemovesTheFileAndItsSideFiles) {
+  ASSERT_EQ(submit({observedMinute(noonMinute - 1, 60)}), std::nullopt);
+  test::writeFile(path() + QStringLiteral("-wal"), "wal");
+  test::writeFile(path() + QStringLiteral("-shm"), "shm");
+  EXPECT_EQ(deleteHistory(), std::nullopt);
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    EXPECT_FALSE(QFile::exists(path() + QLatin1StringView(suffix)));
+  EXPECT_TRUE(QDir(HistoryStore::directory(platform_)).exists());
+
+  // Nothing pending survives a delete; the next write makes a new file.
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(HistoryStoreBatchTest, DeleteHistoryDropsWhatIsPending) {
+  QDir().mkpath(HistoryStore::directory(platform_));
+  test::writeOldHistoryFile(path(), 9);
+  ASSERT_NE(submit({observedMinute(noonMinute - 1, 60)}, now()), std::nullopt);
+  EXPECT_EQ(deleteHistory(), std::nullopt);
+  EXPECT_EQ(submit({observedMinute(noonMinute, 10)}), std::nullopt);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(observed(noonMinute), 10);
+  EXPECT_EQ(test::RawSQLite(path()).integer(QStringLiteral("SELECT count(*) FROM meta")), 0);
+}
+
+TEST_F(HistoryStoreBatchTest, AFailedRemovalEndsTheDeleteWithItsReason) {
+  ASSERT_EQ(submit({observedMinute(noonMinute - 1, 60)}), std::nullopt);
+  // A folder where the journal would be cannot be removed as a file.
+  QDir().mkpath(path() + QStringLiteral("-journal/inside"));
+  test::writeFile(path() + QStringLiteral("-wal"), "wal");
+  const auto error = deleteHistory();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->kind(), HistoryStoreError::Kind::failed);
+  EXPECT_TRUE(error->message().startsWith(
+      QStringLiteral("History couldn't be saved: UsageHistory.sqlite-journal couldn't be removed (")))
+      << error->message().toStdString();
+  EXPECT_FALSE(QFile::exists(path()));
+  EXPECT_TRUE(QFile::exists(path() + QStringLiteral("-wal")));  // later files are left
+}
+
+TEST_F(HistoryStoreBatchTest, AnswersArriveOnTheMainQueueAndOnlyWhileTheirContextLives) {
+  bool answered = false;
+  store_.submit(HistoryBatch{{observedMinute(noonMinute - 1, 60)}, now(), 1, 0}, now(), calendar_, &context_,
+                [&](std::optional<HistoryStoreError>) { answered = true; });
+  EXPECT_FALSE(answered);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(answered);
+
+  answered = false;
+  auto gone = std::make_unique<QObject>();
+  store_.submit(HistoryBatch{{}, now(), 2, 0}, now(), calendar_, gone.get(),
+                [&](std::optional<HistoryStoreError>) { answered = true; });
+  gone.reset();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(answered);
+}
+
+TEST_F(HistoryStoreBatchTest, TheTerminationWriteAnswersAtOnce) {
+  EXPECT_EQ(store_.submitAndWait(HistoryBatch{{observedMinute(noonMinute, 12)}, now(), 1, 0}, now(), calendar_),
+            std::nullopt);
+  EXPECT_EQ(observed(noonMinute), 12);
+  // The in-flight batch written again under its own number is not counted twice.
+  EXPECT_EQ(store_.submitAndWait(HistoryBatch{{observedMinute(noonMinute, 12)}, std::nullopt, 1, 0}, now(), calendar_),
+            std::nullopt);
+  EXPECT_EQ(observed(noonMinute), 12);
+}
+
+}  // namespace
+}  // namespace tw

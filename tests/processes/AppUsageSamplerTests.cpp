@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "DesktopSession.h"
+#include "platform/fake/FakeProcessSource.h"
+#include "platform/fake/ManualClock.h"
+#include "processes/AppUsageSampler.h"
+
+namespace tw {
+namespace {
+
+using test::DesktopSession;
+
+const Date start = Date::fromSeconds(1767312000);  // 2026-01-02T00:00:00Z
+
+std::vector<std::int32_t> pids(const AppUsageSample& sample) {
+  std::vector<std::int32_t> found;
+  for (const auto& [identity, reading] : sample.processes) found.push_back(identity.pid);
+  return found;
+}
+
+const AppProcessReading* readingOf(const AppUsageSample& sample, std::int32_t pid) {
+  for (const auto& [identity, reading] : sample.processes) {
+    if (identity.pid == pid) return &reading;
+  }
+  return nullptr;
+}
+
+TEST(AppUsageSamplerTest, APassOverADesktopSessionCountsEveryReadableProcessUnderItsProgram) {
+  DesktopSession session;
+  session.write("proc/2800/.placeholder", "");  // ended after the table was read
+  auto source = session.source();
+  ManualClock clock(start, 86400);
+  AppUsageSampler sampler(*source, clock);
+
+  const AppUsageSample live = sampler.sample(true);
+  EXPECT_EQ(live.date, start);
+  EXPECT_EQ(live.uptime, 86400);
+  EXPECT_TRUE(live.inventoryComplete);
+  EXPECT_EQ(pids(live), (std::vector<std::int32_t>{1, 1200, 2001, 2002, 2003, 2100, 2200, 2300, 2400, 2500}));
+  // The kernel thread, another user's process, the zombie and the one that ended.
+  EXPECT_EQ(live.unidentifiedCount, 4);
+
+  const AppProcessReading& firefox = *readingOf(live, 2001);
+  EXPECT_EQ(firefox.identity, (AppProcessIdentity{2001, DesktopSession::startOf(150000)}));
+  EXPECT_EQ(firefox.app, (AppIdentity{"firefox-esr", "Firefox ESR"}));
+  EXPECT_EQ(firefox.footprint, 330000ull * 1024);
+  EXPECT_EQ(firefox.resident, 320000ull * 1024);
+  EXPECT_EQ(firefox.cpuSeconds, 150.0);
+  EXPECT_EQ(firefox.executableName, QStringLiteral("firefox-esr"));
+  EXPECT_EQ(firefox.processName, std::nullopt);
+  EXPECT_EQ(firefox.hint, (ProgramHint{"public.app-category.productivity", std::nullopt}));
+  EXPECT_EQ(readingOf(live, 2002)->app, firefox.app);
+  EXPECT_NE(readingOf(live, 2002)->ownershipGeneration, firefox.ownershipGeneration);
+  EXPECT_EQ(readingOf(live, 2003)->app, AppIdentity::ofExecutable("/usr/bin/bash"));
+  EXPECT_EQ(readingOf(live, 2100)->app, (AppIdentity{"com.spotify.Client", "Spotify"}));
+
+  // Without the live flag, executables outside any app are left out and counted.
+  const AppUsageSample quiet = sampler.sample(false);
+  EXPECT_EQ(pids(quiet), (std::vector<std::int32_t>{2001, 2002, 2100, 2200, 2300, 2400, 2500}));
+  EXPECT_EQ(quiet.unidentifiedCount, 7);
+  // The attributions were kept from the live pass.
+  EXPECT_EQ(readingOf(quiet, 2001)->ownershipGeneration, firefox.ownershipGeneration);
+  EXPECT_EQ(sampler.owners().size(), 10u);
+}
+
+TEST(AppUsageSamplerTest, AReusedPidIsANewProcessAndAnExecIsANewAttribution) {
+  DesktopSession session;
+  auto source = session.source();
+  ManualClock clock(start, 86400);
+  AppUsageSampler sampler(*source, clock);
+  const AppUsageSample first = sampler.sample(true);
+  const AppProcessReading okular = *readingOf(first, 2300);
+  const AppProcessReading shell = *readingOf(first, 2003);
+
+  // Okular quit and its pid went to a new tool; the shell ran `exec python3`.
+  session.addProcess(2300, 250000, "/usr/bin/some-tool");
+  session.link("proc/2003/exe", "/usr/bin/python3.11");
+  clock.advance(15);
+  const AppUsageSample second = sampler.sample(true);
+
+  const AppProcessReading& tool = *readingOf(second, 2300);
+  EXPECT_EQ(tool.identity, (AppProcessIdentity{2300, DesktopSession::startOf(250000)}));
+  EXPECT_EQ(tool.app, AppIdentity::ofExecutable("/usr/bin/some-tool"));
+  EXPECT_GT(tool.ownershipGeneration, okular.ownershipGeneration);
+  EXPECT_FALSE(sampler.owners().contains(okular.identity));
+
+  const AppProcessReading& python = *readingOf(second, 2003);
+  EXPECT_EQ(python.identity, shell.identity);
+  EXPECT_EQ(python.app, AppIdentity::ofExecutable("/usr/bin/python3.11"));
+  EXPECT_GT(python.ownershipGeneration, shell.ownershipGeneration);
+  EXPECT_EQ(readingOf(second, 2001)->ownershipGeneration, readingOf(first, 2001)->ownershipGeneration);
+}
+
+// The fake's processes, for what a fixture tree cannot do: change during a pass.
+class ScriptedSamplerTest : public ::testing::Test {
+ protected:
+  FakeProcess process(std::int32_t pid, QString path, std::optional<DesktopApp> app = std::nullopt) {
+    return FakeProcess{pid, 1'767'225'600'000'000ull + std::uint64_t(pid), std::move(path), std::move(app),
+                       ProcessMemory{4096, 2048}, 1.5, 0};
+  }
+
+  ManualClock clock{start, 1000};
+  FakeProcessSource source{clock};
+  AppUsageSampler sampler{source, clock};
+};
+
+TEST_F(ScriptedSamplerTest, AProcessThatEndsOrIsReplacedDuringThePassIsLeftOut) {
+  const DesktopApp editor{"org.example.Editor", "Editor", "editor", std::nullopt};
+  source.setProcesses({process(10, "/opt/editor/editor", editor), process(11, "/opt/editor/editor", editor),
+                       process(12, "/opt/editor/editor", editor)});
+  int queriesAbout11 = 0;
+  int queriesAbout12 = 0;
+  source.setBeforeQuery([&](std::int32_t pid) {
+    std::vector<FakeProcess> now = source.processes();
+    if (pid == 11 && ++queriesAbout11 == 9) {
+      // Ends once it has been measured, before the last look at it.
+      std::erase_if(now, [](const FakeProcess& p) { return p.pid == 11; });
+      source.setProcesses(now);
+    }
+    if (pid == 12 && ++queriesAbout12 == 7) {
+      // Its pid goes to a new process while it is being measured.
+      for (FakeProcess& p : now) {
+        if (p.pid == 12) p.start = *p.start + 1;
+      }
+      source.setProcesses(now);
+    }
+  });
+  const AppUsageSample sample = sampler.sample(true);
+  EXPECT_EQ(pids(sample), (std::vector<std::int32_t>{10}));
+  EXPECT_EQ(sample.unidentifiedCount, 2);
+  EXPECT_EQ(sampler.owners().size(), 1u);
+}
+
+TEST_F(ScriptedSamplerTest, MissingFiguresStayAbsentAndAnUnreadableTableEmptiesEverything) {
+  FakeProcess noMemory = process(20, "/opt/a/a");
+  noMemory.memory.reset();
+  FakeProcess nothing = process(21, "/opt/b/b");
+  nothing.memory.reset();
+  nothing.cpuSeconds.reset();
+  FakeProcess noStart = process(22, "/opt/c/c");
+  noStart.start.reset();
+  FakeProcess emptyPath = process(23, "");
+  source.setProcesses({noMemory, nothing, noStart, emptyPath});
+
+  AppUsageSample sample = sampler.sample(true);
+  EXPECT_EQ(pids(sample), (std::vector<std::int32_t>{20, 21}));
+  EXPECT_EQ(sample.unidentifiedCount, 2);
+  const AppProcessReading& cpuOnly = *readingOf(sample, 20);
+  EXPECT_EQ(cpuOnly.footprint, std::nullopt);
+  EXPECT_EQ(cpuOnly.resident, std::nullopt);
+  EXPECT_EQ(cpuOnly.cpuSeconds, 1.5);
+  EXPECT_EQ(readingOf(sample, 21)->cpuSeconds, std::nullopt);
+
+  source.setTableReadable(false);
+  sample = sampler.sample(true);
+  EXPECT_FALSE(sample.inventoryComplete);
+  EXPECT_TRUE(sample.processes.empty());
+  EXPECT_EQ(sample.unidentifiedCount, 0);
+  EXPECT_TRUE(sampler.owners().empty());
+}
+
+TEST_F(ScriptedSamplerTest, WebEngineHelpersOfTheSystemAreCountedInEveryPass) {
+  const QString helper = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/WebKitWebProcess";
+  source.setSystemFolders({"/usr"});
+  source.setProcesses({process(30, helper), process(31, "/usr/bin/top"), process(32, "/opt/wpe/WPEWebProcess")});
+
+  const AppUsageSample sample = sampler.sample(false);
+  EXPECT_EQ(pids(sample), (std::vector<std::int32_t>{30}));
+  EXPECT_EQ(sample.unidentifiedCount, 2);
+  EXPECT_EQ(readingOf(sample, 30)->app, AppIdentity::ofExecutable(helper));
+  EXPECT_EQ(readingOf(sample, 30)->hint, (ProgramHint{std::nullopt, ProgramHint::Location::systemVolume}));
+  EXPECT_EQ(sampler.owners().begin()->second.webKitRole, QStringLiteral("WebKit Web Content"));
+}
+
+TEST_F(ScriptedSamplerTest, SimulatorProcessesFormOneGroupInLivePassesOnly) {
+  const QString runtime = "/Library/Developer/CoreSimulator/Volumes/iOS/Runtime.simruntime/Contents/usr/libexec/";
+  const DesktopApp app{"com.example.App", "Example", {}, std::nullopt};
+  source.setProcesses({process(40, runtime + "backboardd"), process(41, runtime + "SpringBoard"),
+                       process(42, runtime + "Example", app)});
+
+  AppUsageSample sample = sampler.sample(false);
+  EXPECT_EQ(pids(sample), (std::vector<std::int32_t>{42}));
+  EXPECT_EQ(readingOf(sample, 42)->app, (AppIdentity{"simulator:com.example.App", "Example (Simulator)"}));
+
+  sample = sampler.sample(true);
+  EXPECT_EQ(pids(sample), (std::vector<std::int32_t>{40, 41, 42}));
+  EXPECT_EQ(readingOf(sample, 40)->app, AppIdentity::simulatorGroup());
+  EXPECT_EQ(readingOf(sample, 41)->processName, QStringLiteral("SpringBoard"));
+  EXPECT_EQ(readingOf(sample, 42)->processName, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "DesktopSession.h"
+
+namespace tw {
+namespace {
+
+using test::DesktopSession;
+
+TEST(LinuxProcessSourceTest, ListsEveryNumberedFolderOnce) {
+  DesktopSession session;
+  session.write("proc/2800/.placeholder", "");  // a process that ended after its folder was listed
+  const ProcessTable table = session.source()->processIDs();
+  EXPECT_TRUE(table.complete);
+  EXPECT_EQ(table.pids, (std::vector<std::int32_t>{1, 2, 1200, 2001, 2002, 2003, 2100, 2200, 2300, 2400, 2500, 2600,
+                                                   2700, 2800}));
+
+  LinuxProcessSource missing(session.path("no-proc"), session.searchPaths(), DesktopSession::ticksPerSecond);
+  EXPECT_EQ(missing.processIDs(), ProcessTable{});
+}
+
+TEST(LinuxProcessSourceTest, ReadsStartCPUMemoryAndExecutable) {
+  DesktopSession session;
+  auto source = session.source();
+  // starttime 150000 ticks after a boot at 2026-01-01T00:00:00Z.
+  EXPECT_EQ(source->startTime(2001), DesktopSession::bootTime * 1'000'000 + 1'500'000'000);
+  EXPECT_EQ(source->cpuSeconds(2001), 150.0);  // utime 12000 + stime 3000 ticks
+  EXPECT_EQ(source->memory(2001), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
+  EXPECT_EQ(source->executablePath(2001), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+
+  // A command name holding ") R 1 2" is read from the last parenthesis.
+  EXPECT_EQ(source->startTime(2003), DesktopSession::startOf(160000));
+  EXPECT_EQ(source->cpuSeconds(2003), 0.15);
+}
+
+TEST(LinuxProcessSourceTest, WhatCannotBeReadIsAbsent) {
+  DesktopSession session;
+  session.write("proc/2800/.placeholder", "");
+  auto source = session.source();
+
+  // A kernel thread: no executable and no memory lines, but a start and CPU time.
+  EXPECT_TRUE(source->startTime(2).has_value());
+  EXPECT_EQ(source->memory(2), std::nullopt);
+  EXPECT_EQ(source->executablePath(2), std::nullopt);
+  // Another user's process: its executable is hidden from us.
+  EXPECT_EQ(source->executablePath(2600), std::nullopt);
+  EXPECT_TRUE(source->memory(2600).has_value());
+  // A zombie keeps its stat line but has no memory or executable left.
+  EXPECT_EQ(source->memory(2700), std::nullopt);
+  EXPECT_EQ(source->executablePath(2700), std::nullopt);
+  // Gone between listing and reading.
+  for (const std::int32_t pid : {2800, 9999}) {
+    EXPECT_EQ(source->startTime(pid), std::nullopt);
+    EXPECT_EQ(source->cpuSeconds(pid), std::nullopt);
+    EXPECT_EQ(source->memory(pid), std::nullopt);
+    EXPECT_EQ(source->executablePath(pid), std::nullopt);
+  }
+  // Garbled or empty files are no reading either.
+  session.write("proc/2001/stat", "2001 (firefox-esr) S 1 2001");
+  session.write("proc/2001/status", "Name:\tfirefox-esr\nRssAnon:\t12 MB\nRssShmem:\t0 kB\nVmSwap:\t0 kB\n");
+  session.write("proc/2002/stat", "");
+  EXPECT_EQ(source->startTime(2001), std::nullopt);
+  EXPECT_EQ(source->memory(2001), std::nullopt);
+  EXPECT_EQ(source->cpuSeconds(2002), std::nullopt);
+}
+
+TEST(LinuxProcessSourceTest, StartTimesStayWithoutABootTime) {
+  DesktopSession session;
+  session.write("proc/stat", "cpu  1 2 3 4 5 6 7 8 9 10\n");
+  EXPECT_EQ(session.source()->startTime(2001), std::nullopt);
+}
+
+TEST(LinuxProcessSourceTest, AnExecutableReplacedOnDiskKeepsItsPath) {
+  DesktopSession session;
+  session.link("proc/2001/exe", "/usr/lib/firefox-esr/firefox-esr (deleted)");
+  EXPECT_EQ(session.source()->executablePath(2001), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+
+  // A file really named so stays as it is.
+  const QString odd = session.path("bin/tool (deleted)");
+  session.write("bin/tool (deleted)", "");
+  session.link("proc/2001/exe", odd);
+  EXPECT_EQ(session.source()->executablePath(2001), odd);
+}
+
+TEST(LinuxProcessSourceTest, FindsTheAppOfAProcessThroughItsUnitOrItsExecutable) {
+  DesktopSession session;
+  const QString editor = session.installProgram("fixture-editor");
+  session.write("share/applications/org.example.Editor.desktop",
+                "[Desktop Entry]\nType=Application\nName=Editor\nIcon=editor\nExec=fixture-editor %F\n"
+                "Categories=Development;IDE;\n");
+  session.addProcess(3000, 200000, editor);  // started from a terminal: no unit of its own
+  auto source = session.source();
+  const auto app = [&](std::int32_t pid) { return source->app(pid, source->executablePath(pid).value_or(QString())); };
+
+  EXPECT_EQ(app(2001), (DesktopApp{"firefox-esr", "Firefox ESR", "firefox-esr", "public.app-category.productivity"}));
+  EXPECT_EQ(app(2002), app(2001));  // the child in the same scope
+  EXPECT_EQ(app(2100), (DesktopApp{"com.spotify.Client", "Spotify", "com.spotify.Client", "public.app-category.music"}));
+  EXPECT_EQ(app(2200)->id, QStringLiteral("firefox_firefox"));
+  EXPECT_EQ(app(2300), (DesktopApp{"org.kde.okular", "Okular", "okular", "public.app-category.productivity"}));
+  EXPECT_EQ(app(2400)->name, QStringLiteral("Dolphin"));  // the user's copy of the entry wins
+  EXPECT_EQ(app(2500)->id, QStringLiteral("kde4-kate"));  // systemd's v1 hierarchy, an entry in a subfolder
+  EXPECT_EQ(app(3000), (DesktopApp{"org.example.Editor", "Editor", "editor", "public.app-category.developer-tools"}));
+
+  EXPECT_EQ(app(1200), std::nullopt);  // the shell of the session is no app
+  EXPECT_EQ(app(2003), std::nullopt);  // a shell in a terminal tab is not the terminal
+  EXPECT_EQ(app(1), std::nullopt);
+
+  // The name in the user's language, down to the language alone.
+  EXPECT_EQ(session.source("de_AT")->app(2001, {})->name, QStringLiteral("Firefox ESR (Deutsch)"));
+  EXPECT_EQ(session.source("sr_RS@latin")->app(2001, {})->name, QStringLiteral("Firefox ESR (latinica)"));
+}
+
+TEST(LinuxProcessSourceTest, NoticesEntriesInstalledWhileItRuns) {
+  DesktopSession session;
+  const QString tool = session.installProgram("late-tool");
+  session.addProcess(3000, 200000, tool);
+  auto source = session.source();
+  source->processIDs();
+  EXPECT_EQ(source->app(3000, tool), std::nullopt);
+
+  session.write("home/.local/share/applications/late.desktop", "[Desktop Entry]\nType=Application\nName=Late\nExec=late-tool\n");
+  source->processIDs();  // a new pass looks at the folders again
+  EXPECT_EQ(source->app(3000, tool)->name, QStringLiteral("Late"));
+}
+
+TEST(LinuxProcessSourceTest, OnlyRootOwnedFilesInTheSystemFoldersAreTheSystems) {
+  DesktopSession session;
+  auto source = session.source();
+  struct stat info {};
+  ASSERT_EQ(::stat("/usr/bin/env", &info), 0);
+  EXPECT_EQ(source->onSystemVolume(QStringLiteral("/usr/bin/env")), info.st_uid == 0);
+  EXPECT_FALSE(source->onSystemVolume(QStringLiteral("/usr/bin/../bin/env")));  // not its real path
+  EXPECT_FALSE(source->onSystemVolume(session.installProgram("tool")));
+  EXPECT_FALSE(source->onSystemVolume(QStringLiteral("/usr/lib/firefox-esr/no-such-file")));
+}
+
+}  // namespace
+}  // namespace tw
