@@ -1,6 +1,7 @@
 // The history file at its steady size: 31 local days of minutes and 335 day rows, a full year.
 // Measures the per-minute write, the retention pass (as it runs on every write, and on the first
-// write after midnight, when it folds a day) and the read of 31 days of minutes.
+// write after midnight, when it folds a day), the read of 31 days of minutes and the report loads of
+// the year and of 30 days.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <map>
 
 #include "analysis/DaySummary.h"
+#include "analysis/HistoryRange.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
@@ -122,6 +124,19 @@ void readThirtyOneDaysOfMinutes(benchmark::State& state) {
   }
 }
 BENCHMARK(readThirtyOneDaysOfMinutes)->Unit(benchmark::kMillisecond);
+
+// What the Usage Advisor waits for: the retention pass, the reads of the period and the one before
+// it, and both reports built.
+void reportLoad(benchmark::State& state) {
+  HistoryFile file(yearFile().directory());
+  const HistoryRange range = HistoryRange::last(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const HistoryFile::LoadedReport loaded = file.loadReport(range, now, utc);
+    if (loaded.error || !(loaded.report.totals.observedSeconds > 0)) state.SkipWithError("the report is empty");
+    benchmark::DoNotOptimize(loaded.report.totals);
+  }
+}
+BENCHMARK(reportLoad)->Arg(365)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

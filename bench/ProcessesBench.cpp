@@ -44,7 +44,8 @@ std::optional<std::string> output(std::vector<std::string> arguments) {
   ::close(pipeFds[1]);
   std::string text;
   char buffer[65536];
-  for (ssize_t got; spawned == 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(got));
+  for (ssize_t got; spawned == 0 && (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, std::size_t(got));
   ::close(pipeFds[0]);
   int status = 0;
   if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

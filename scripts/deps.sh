@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11
+  procps python3-psutil
 )
 
 missing=()

@@ -45,9 +45,9 @@ std::vector<const Row*> sortedBy(const std::vector<Row>& rows, Key key) {
 
 }  // namespace
 
-HistoryReport::HistoryReport(const std::vector<MinuteSummary>& minutes,
-                             const std::vector<DaySummary>& daySummaries, const HistoryWindow& window,
-                             Date through, std::optional<Date> frontier, const HistoryRange& range)
+HistoryReport::HistoryReport(const std::vector<MinuteSummary>& minutes, const std::vector<DaySummary>& daySummaries,
+                             const HistoryWindow& window, Date through, std::optional<Date> frontier,
+                             const HistoryRange& range)
     : window(window), range(range), through(through) {
   days.reserve(window.days.size());
   for (const DateInterval& interval : window.days) {
@@ -63,8 +63,7 @@ HistoryReport::HistoryReport(const std::vector<MinuteSummary>& minutes,
   if (frontier && *frontier > through) --lastMinute;
 
   // Summaries before minute rows, so a summary's busiest minute wins a tie against a row's.
-  for (const DaySummary* summary :
-       sortedBy(daySummaries, [](const DaySummary& s) { return s.startMinute; })) {
+  for (const DaySummary* summary : sortedBy(daySummaries, [](const DaySummary& s) { return s.startMinute; })) {
     if (!(summary->totals.observedSeconds > 0) || summary->lastMinute > lastMinute) continue;
     const Date start = Date::fromMinute(summary->startMinute);
     const Date midpoint = start + static_cast<double>(summary->endMinute - summary->startMinute) * 30.0;
@@ -116,8 +115,8 @@ HistoryReport::HistoryReport(const std::vector<MinuteSummary>& minutes,
 }
 
 std::span<const HistoryReport::Day> HistoryReport::recordedDays() const {
-  const auto first = std::find_if(days.begin(), days.end(),
-                                  [](const Day& day) { return day.totals.observedSeconds > 0; });
+  const auto first =
+      std::find_if(days.begin(), days.end(), [](const Day& day) { return day.totals.observedSeconds > 0; });
   return {first, days.end()};
 }
 

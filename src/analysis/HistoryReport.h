@@ -51,8 +51,8 @@ struct HistoryReport {
   Date through;                      // the moment the report was loaded
   std::vector<Day> days;             // one per window day, also days without recording
   UsageTotals totals;
-  AppUsageReport apps;        // filled by the report load
-  WorkflowReport workflows;   // filled by the report load
+  AppUsageReport apps;       // filled by the report load
+  WorkflowReport workflows;  // filled by the report load
   std::optional<Date> firstRecorded;
   std::optional<Date> lastRecorded;  // the end of the latest counted minute
   std::optional<LoadMinute> busiestCPUMinute;
@@ -64,8 +64,7 @@ struct HistoryReport {
   // history is recorded, lies after `through` (the clock was set back), the running minute is not
   // counted either. A day summary goes to the day holding its midpoint, or nowhere.
   HistoryReport(const std::vector<MinuteSummary>& minutes, const std::vector<DaySummary>& daySummaries,
-                const HistoryWindow& window, Date through, std::optional<Date> frontier,
-                const HistoryRange& range);
+                const HistoryWindow& window, Date through, std::optional<Date> frontier, const HistoryRange& range);
 
   // The days from the first one with observed time through the last day of the window; empty when
   // nothing was recorded.

@@ -10,6 +10,9 @@ namespace tw {
 // one column per figure, in this order.
 
 struct LoadSummary {
+  // `highSeconds` counts readings at this load or more.
+  static constexpr double highLoad = 0.9;
+
   double seconds = 0;
   double weightedSum = 0;
   double highSeconds = 0;
@@ -23,6 +26,10 @@ struct PressureDurations {
   double warning = 0;
   double critical = 0;
   double unknown = 0;
+
+  // Unknown time never counts as known, so shares of it are never taken.
+  double known() const { return normal + warning + critical; }
+  double elevated() const { return warning + critical; }
 
   friend bool operator==(const PressureDurations&, const PressureDurations&) = default;
 };
@@ -54,6 +61,8 @@ struct ThermalDurations {
   double serious = 0;
   double critical = 0;
   double unknown = 0;
+
+  double known() const { return nominal + fair + serious + critical; }
 
   friend bool operator==(const ThermalDurations&, const ThermalDurations&) = default;
 };

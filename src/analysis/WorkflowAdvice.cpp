@@ -21,9 +21,8 @@ constexpr double tightCriticalSeconds = 300;
 constexpr double concentrationShare = 0.75;
 
 bool assessable(const WorkflowReport::Workflow& workflow) {
-  return workflow.known >= minimumKnownSeconds &&
-         static_cast<int>(workflow.sessions.size()) >= minimumSessions && workflow.minutes >= 1 &&
-         workflow.known / (workflow.minutes * 60.0) >= minimumKnownCoverage;
+  return workflow.known >= minimumKnownSeconds && static_cast<int>(workflow.sessions.size()) >= minimumSessions &&
+         workflow.minutes >= 1 && workflow.known / (workflow.minutes * 60.0) >= minimumKnownCoverage;
 }
 
 QString counted(qsizetype count, const char* one, const char* many) {
@@ -54,8 +53,7 @@ WorkflowAdvice::WorkflowAdvice(const WorkflowReport::Workflow& workflow) {
   }
 }
 
-QString WorkflowAdvice::summary(const WorkflowReport::Workflow& workflow,
-                                const Format::ReportDates& dates) const {
+QString WorkflowAdvice::summary(const WorkflowReport::Workflow& workflow, const Format::ReportDates& dates) const {
   const qsizetype sessionCount = workflow.sessions.size();
   const QString sessions = counted(sessionCount, "1 session", "sessions");
   const QString recent = counted(sessionCount, "1 recent session", "recent sessions");
@@ -70,8 +68,8 @@ QString WorkflowAdvice::summary(const WorkflowReport::Workflow& workflow,
   switch (level) {
     case Level::noShortage:
       if (pressureFree) {
-        return QStringLiteral("No elevated memory pressure in ") + known + QStringLiteral(" with a known state, from ") +
-               scope + QStringLiteral(".");
+        return QStringLiteral("No elevated memory pressure in ") + known +
+               QStringLiteral(" with a known state, from ") + scope + QStringLiteral(".");
       }
       return QStringLiteral("Memory pressure was normal for ") + Format::percentBounded(1 - share) +
              QStringLiteral(" of ") + known + QStringLiteral(" with a known state (elevated for ") +
@@ -96,14 +94,16 @@ QString WorkflowAdvice::summary(const WorkflowReport::Workflow& workflow,
              (workflow.summarizedDays == 0
                   ? QStringLiteral(" known")
                   : QStringLiteral(" known in this period, ") + older + QStringLiteral(" included")) +
-             QStringLiteral("). Review those sessions' programs for unusual behaviour first; more RAM only "
-                            "matters if this is necessary, typical work.");
+             QStringLiteral(
+                 "). Review those sessions' programs for unusual behaviour first; more RAM only "
+                 "matters if this is necessary, typical work.");
     case Level::unusualSession:
       return QStringLiteral("The session from ") +
              (peakSession ? dates.dayAndTime(peakSession->start) : QStringLiteral("One session")) +
              QStringLiteral(" held ") + Format::percentBounded(peakShare) +
-             QStringLiteral(" of the elevated time in this period. Review it before drawing conclusions about "
-                            "this work.");
+             QStringLiteral(
+                 " of the elevated time in this period. Review it before drawing conclusions about "
+                 "this work.");
     case Level::somePressure:
       return QStringLiteral("Elevated for ") + Format::percentBounded(share) + QStringLiteral(" of ") + known +
              QStringLiteral(" known, from ") + scope + QStringLiteral(", without a clear pattern yet.");

@@ -22,8 +22,7 @@ struct MinuteFigures {
 MinuteFigures figuresOf(const UsageTotals* totals) {
   if (!totals) return {};
   const PressureDurations& pressure = totals->memory.pressure;
-  return {pressure.normal + pressure.warning + pressure.critical, pressure.warning + pressure.critical,
-          pressure.critical, totals->swap.swappedOut};
+  return {pressure.known(), pressure.elevated(), pressure.critical, totals->swap.swappedOut};
 }
 
 // The local day start of a minute. Minutes arrive in order, so one day's bounds serve a whole run

@@ -20,7 +20,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   if (!gate.passSingleInstanceGate(launch)) return false;
   core_ = Core::compose(platform_, launch);
   launchAtLogin_ = std::make_unique<LaunchAtLogin>(platform_.autostart());
-  controller_ = std::make_unique<MenuBarController>(*launchAtLogin_, trayAvailable_);
+  controller_ = std::make_unique<MenuBarController>(core_->monitor(), *launchAtLogin_, trayAvailable_);
   AppUpdater::shared();
   platform_.instanceChannel().listen(this, [this] { applicationShouldHandleReopen(); });
   return true;

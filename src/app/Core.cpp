@@ -1,14 +1,17 @@
 #include "app/Core.h"
 
 #include "app/Settings.h"
+#include "history/HistoryRecorder.h"
+#include "sampling/SystemMonitor.h"
 
 namespace tw {
 
-std::unique_ptr<Core> Core::compose(Platform& platform, const LaunchContext&) {
+std::unique_ptr<Core> Core::compose(Platform& platform, const LaunchContext& launch) {
   std::unique_ptr<Core> core(new Core());
   core->settings_ = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
-  // The history recorder (none under the test and preview switches) and the system monitor are
-  // composed here, after the settings, as they are built.
+  core->recorder_ = HistoryRecorder::make(*core->settings_, platform, launch);
+  core->monitor_ = std::make_unique<SystemMonitor>(true, *core->settings_, SamplingSources::of(platform),
+                                                   SensorWorkers::unavailable(), core->recorder_.get());
   return core;
 }
 

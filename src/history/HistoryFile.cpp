@@ -10,6 +10,7 @@
 
 #include "history/AppHistoryTables.h"
 #include "history/HistoryFileFormat.h"
+#include "history/HistoryReportLoad.h"
 #include "history/HistoryRetention.h"
 #include "history/ImmediateTransaction.h"
 #include "history/SystemHistoryTables.h"
@@ -68,13 +69,17 @@ SQLiteDatabase& HistoryFile::openDatabase() {
   return *database_;
 }
 
-HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) {
+void HistoryFile::clampPendingFrontier(Date now) {
   // A recorded-through time more than a day ahead means a reset clock; it is kept, and recording
   // waits until the clock has passed it.
   if (pendingFrontier_ && *pendingFrontier_ > now + HistoryRetention::aheadLimitSeconds &&
       *pendingFrontier_ - now <= HistoryRetention::clockResetSeconds) {
     pendingFrontier_ = now + HistoryRetention::aheadLimitSeconds;
   }
+}
+
+HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) {
+  clampPendingFrontier(now);
   try {
     SQLiteDatabase& database = openDatabase();
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
@@ -119,6 +124,18 @@ HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calend
   } catch (...) {
     return {std::nullopt, currentFailure()};
   }
+}
+
+HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar) {
+  clampPendingFrontier(now);
+  HistoryReportLoad load(range, now, calendar, pendingFrontier_);
+  std::optional<HistoryStoreError> error;
+  try {
+    load.read(openDatabase());
+  } catch (...) {
+    error = currentFailure();
+  }
+  return {load.build(pending_), std::move(error)};
 }
 
 std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generation) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/HistoryRange.h"
+#include "analysis/HistoryReport.h"
 #include "analysis/UsageTotals.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryStoreError.h"
@@ -28,6 +30,13 @@ class HistoryFile {
     friend bool operator==(const Prepared&, const Prepared&) = default;
   };
 
+  // A report always comes back; when something failed it holds what was read before the failure
+  // and the pending minutes, and the error comes beside it.
+  struct LoadedReport {
+    HistoryReport report;
+    std::optional<HistoryStoreError> error;
+  };
+
   // Pending minutes kept after a failed write: two days.
   static constexpr std::size_t pendingLimit = 2880;
 
@@ -43,11 +52,15 @@ class HistoryFile {
   std::optional<HistoryStoreError> submit(const HistoryBatch& batch, Date now, const QTimeZone& calendar);
   // Opens and trims the file; answers the recorded-through time of the app minutes.
   Prepared prepareApps(Date now, const QTimeZone& calendar);
+  // The report of the period and the totals of the period before it, from the stored rows and the
+  // pending minutes. Pending minutes stay pending.
+  LoadedReport loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar);
   // Forgets everything pending, closes the file and removes it with its side files.
   std::optional<HistoryStoreError> deleteHistory(std::int64_t generation);
 
  private:
   SQLiteDatabase& openDatabase();
+  void clampPendingFrontier(Date now);
   void capPending();
 
   QString directory_;

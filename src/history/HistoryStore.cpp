@@ -6,7 +6,10 @@
 
 namespace tw {
 
-HistoryStore::HistoryStore(Platform& platform) : file_(directory(platform)), queue_(platform.makeWorker(queueName)) {}
+HistoryStore::HistoryStore(Platform& platform) : HistoryStore(directory(platform), platform.makeWorker(queueName)) {}
+
+HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> queue)
+    : file_(directory), queue_(std::move(queue)) {}
 
 QString HistoryStore::directory(const Platform& platform) {
   return QDir(platform.applicationDataFolder()).filePath(QStringLiteral("History"));
@@ -23,6 +26,12 @@ void HistoryStore::submit(HistoryBatch batch, Date now, const QTimeZone& calenda
 
 void HistoryStore::prepareApps(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done) {
   queue_->run([this, now, calendar] { return file_.prepareApps(now, calendar); }, context, std::move(done));
+}
+
+void HistoryStore::loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar, QObject* context,
+                              ReportDone done) {
+  queue_->run([this, range, now, calendar] { return file_.loadReport(range, now, calendar); }, context,
+              std::move(done));
 }
 
 void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, Done done) {

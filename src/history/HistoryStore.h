@@ -25,17 +25,22 @@ class HistoryStore {
  public:
   using Done = std::function<void(std::optional<HistoryStoreError>)>;
   using PreparedDone = std::function<void(HistoryFile::Prepared)>;
+  using ReportDone = std::function<void(HistoryFile::LoadedReport)>;
 
   static constexpr const char* queueName = "ex.kestrelworks.Quillora.history";
 
   // The file lives in the folder "History" of the application's data folder. Touches no file.
   explicit HistoryStore(Platform& platform);
+  // The file in `directory`, its work on `queue`.
+  HistoryStore(const QString& directory, std::unique_ptr<Worker> queue);
 
   static QString directory(const Platform& platform);
 
   void prepare(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
   void submit(HistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done);
   void prepareApps(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
+  // Sees every batch submitted before it: the worker runs one call at a time, in order.
+  void loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar, QObject* context, ReportDone done);
   void deleteHistory(std::int64_t generation, QObject* context, Done done);
 
   // The termination write: blocks the calling thread until the worker has written the batch.

@@ -1,9 +1,20 @@
 #include "history/WorkflowHistoryTables.h"
 
+#include <algorithm>
+
 #include "history/HistoryFileFormat.h"
 #include "history/SQLiteDatabase.h"
 
 namespace tw::WorkflowHistoryTables {
+
+namespace {
+
+std::optional<WorkflowCategory> category(const SQLiteDatabase::Statement& query, int column) {
+  const std::optional<QString> raw = query.text(column);
+  return raw ? parseWorkflowCategory(*raw) : std::nullopt;
+}
+
+}  // namespace
 
 void createWorkflowTables(SQLiteDatabase& database) {
   database.execute(
@@ -67,6 +78,54 @@ void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t 
     insert.reset();
     insert.clearBindings();
   }
+}
+
+std::vector<WorkflowMinute> workflowMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+  auto query = database.prepare(
+      "SELECT minute, category, session FROM workflow_minutes WHERE minute >= ? AND minute < ? ORDER BY minute");
+  query.bind(from, 1);
+  query.bind(to, 2);
+  std::vector<WorkflowMinute> minutes;
+  while (query.step()) {
+    if (const auto kind = category(query, 1)) minutes.push_back({query.int64(0), *kind, query.int64(2)});
+  }
+  return minutes;
+}
+
+std::vector<WorkflowDayRow> workflowDays(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+  auto query = database.prepare(
+      "SELECT start_minute, category, minutes, sessions, known_s, elevated_s, critical_s, unknown_s, "
+      "swap_out_bytes, cpu_high_s, cpu_s, swap_known_s FROM workflow_days WHERE start_minute >= ? AND "
+      "start_minute < ? ORDER BY start_minute");
+  query.bind(from, 1);
+  query.bind(to, 2);
+  std::vector<WorkflowDayRow> days;
+  while (query.step()) {
+    const auto kind = category(query, 1);
+    if (!kind) continue;
+    WorkflowDayRow row;
+    row.startMinute = query.int64(0);
+    row.category = *kind;
+    row.minutes = static_cast<int>(query.int64(2));
+    row.sessions = static_cast<int>(query.int64(3));
+    row.known = query.real(4);
+    row.elevated = query.real(5);
+    row.critical = query.real(6);
+    row.unknown = query.real(7);
+    row.swapOut = static_cast<std::uint64_t>(std::max<std::int64_t>(query.int64(8), 0));
+    row.cpuHigh = query.real(9);
+    row.cpu = query.real(10);
+    row.swapKnown = query.real(11);
+    days.push_back(row);
+  }
+  return days;
+}
+
+std::optional<Date> firstWorkflow(SQLiteDatabase& database) {
+  auto query = database.prepare("SELECT value FROM meta WHERE key = ?");
+  query.bind(HistoryFileFormat::firstWorkflowKey, 1);
+  if (!query.step()) return std::nullopt;
+  return Date::fromSeconds(query.real(0));
 }
 
 }  // namespace tw::WorkflowHistoryTables

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "history/WorkflowDayRow.h"
+#include "history/WorkflowMinute.h"
 #include "platform/Date.h"
 
 namespace tw {
@@ -21,6 +25,13 @@ void trimWorkflows(SQLiteDatabase& database, std::int64_t from, Date limit);
 // Adds the workflow minutes of [from, to), joined with the system minutes of the same numbers, into
 // the day rows starting at `start`, one per kind of work.
 void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t from, std::int64_t to);
+
+// Workflow minutes of [from, to), ascending; a row of an unknown kind of work is skipped.
+std::vector<WorkflowMinute> workflowMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
+// Day rows whose start lies in [from, to), ascending; a row of an unknown kind of work is skipped.
+std::vector<WorkflowDayRow> workflowDays(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
+// When workflow recording first had a minute (meta key 5).
+std::optional<Date> firstWorkflow(SQLiteDatabase& database);
 
 }  // namespace WorkflowHistoryTables
 

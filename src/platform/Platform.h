@@ -17,6 +17,8 @@
 #include "platform/ProcessSource.h"
 #include "platform/RunningCopies.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemEvents.h"
+#include "platform/Termination.h"
 #include "platform/ThermalStateSource.h"
 #include "platform/UserDefaults.h"
 #include "platform/Worker.h"
@@ -53,6 +55,8 @@ class Platform {
   virtual PowerSource& powerSource() = 0;
   virtual ThermalStateSource& thermalStateSource() = 0;
   virtual ProcessSource& processes() = 0;
+  virtual SystemEvents& systemEvents() = 0;
+  virtual Termination& termination() = 0;
 };
 
 }  // namespace tw

@@ -40,6 +40,9 @@ class Worker {
 
   // Queues a call on the main thread's event loop, from any thread.
   static void deliverToMainThread(std::function<void()> call);
+  // Whether a queued call has not run yet, so that a manual scheduler can deliver continuations
+  // that queue further continuations until none is left.
+  static bool hasUndeliveredCalls();
 };
 
 }  // namespace tw

@@ -40,8 +40,8 @@ struct AppUsageAccumulator {
   // A frontier further ahead than this means the clock was set back.
   static constexpr double maxFrontierLead = 3600;
 
-  std::optional<AppUsageSample> previous;  // the owner clears it to pair afresh
-  std::optional<Date> frontier;            // a pair that starts before it is not counted again
+  std::optional<AppUsageSample> previous;         // the owner clears it to pair afresh
+  std::optional<Date> frontier;                   // a pair that starts before it is not counted again
   std::map<AppUsageKey, AppUsageMinute> buckets;  // the owner takes them out
 
   void add(const AppUsageSample& sample);

@@ -52,10 +52,10 @@ struct AppUsageReport {
   bool truncated = false;               // app rows were dropped before they could be written
   std::optional<std::map<DateInterval, Table, IntervalOrder>> scopes;  // one table per day
   Table whole;
-  int storedMinuteCount = 0;          // stored rows added, day summaries and coverage rows included
-  std::optional<Date> storedFirst;    // the earliest date among the added rows
+  int storedMinuteCount = 0;        // stored rows added, day summaries and coverage rows included
+  std::optional<Date> storedFirst;  // the earliest date among the added rows
   bool hasSummarizedDays = false;
-  bool hasShiftedDays = false;        // a day summary did not span exactly its local day
+  bool hasShiftedDays = false;  // a day summary did not span exactly its local day
 
   friend bool operator==(const AppUsageReport&, const AppUsageReport&) = default;
 };

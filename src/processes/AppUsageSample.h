@@ -21,7 +21,7 @@ struct AppProcessReading {
   };
 
   AppProcessIdentity identity;
-  AppIdentity app;                     // the program the process is counted under
+  AppIdentity app;                         // the program the process is counted under
   std::optional<std::uint64_t> footprint;  // bytes
   std::optional<double> cpuSeconds;        // user plus system since the process started
   std::uint64_t ownershipGeneration = 0;   // changes whenever the attribution was rebuilt
@@ -37,8 +37,8 @@ struct AppProcessReading {
 
 // One pass over the process list.
 struct AppUsageSample {
-  Date date;            // when the pass began
-  double uptime = 0;    // seconds since boot when the pass began
+  Date date;          // when the pass began
+  double uptime = 0;  // seconds since boot when the pass began
   std::map<AppProcessIdentity, AppProcessReading> processes;
   bool inventoryComplete = false;  // the process table was read
   int unidentifiedCount = 0;       // listed processes that are not in `processes`

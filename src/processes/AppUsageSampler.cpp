@@ -24,8 +24,10 @@ AppUsageSample AppUsageSampler::sample(bool live) {
     }
     listed.insert(*identity);
     std::optional<AppProcessReading> reading = processReading(*identity, live);
-    if (reading) sample.processes.insert_or_assign(*identity, std::move(*reading));
-    else ++sample.unidentifiedCount;
+    if (reading)
+      sample.processes.insert_or_assign(*identity, std::move(*reading));
+    else
+      ++sample.unidentifiedCount;
   }
   std::erase_if(owners_, [&](const auto& entry) { return !listed.contains(entry.first); });
   return sample;
@@ -55,7 +57,8 @@ std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProces
     built.executable = *path;
     built.app = *app;
     built.generation = ++nextOwnershipGeneration_;
-    built.hint = ProgramHint::make(*path, bundle ? bundle->declaredCategory : std::nullopt, source_.onSystemVolume(*path));
+    built.hint =
+        ProgramHint::make(*path, bundle ? bundle->declaredCategory : std::nullopt, source_.onSystemVolume(*path));
     if (app->id.startsWith(u"process:") && built.hint && built.hint->location == ProgramHint::Location::systemVolume)
       built.webKitRole = ProgramCatalogue::webKitHelperName(*path);
     owner = owners_.insert_or_assign(identity, std::move(built)).first;

@@ -101,7 +101,9 @@ std::vector<DesktopNames> desktopNames() {
   return {
       {3, {"android-studio", "com.google.AndroidStudio", "jetbrains-studio"}, std::nullopt},
       {4, {}, QStringLiteral("jetbrains-")},
-      {5, {"code", "code-url-handler", "code-insiders", "code-oss", "com.visualstudio.code", "code_code"}, std::nullopt},
+      {5,
+       {"code", "code-url-handler", "code-insiders", "code-oss", "com.visualstudio.code", "code_code"},
+       std::nullopt},
       {6, {"cursor"}, std::nullopt},
       {7, {"zed"}, std::nullopt},
       {8, {"docker-desktop"}, std::nullopt},
@@ -153,13 +155,15 @@ std::optional<Recognition> ProgramCatalogue::recognize(const QString& id, const 
                                                        const std::optional<ProgramHint>& hint) {
   if (AppIdentity{id, name}.isSimulatorGroup())
     return Recognition{C::development, RecognitionSource::catalogue,
-                       QStringLiteral("System processes running inside simulators"), QStringLiteral("Simulator"), false};
+                       QStringLiteral("System processes running inside simulators"), QStringLiteral("Simulator"),
+                       false};
   if (id.startsWith(u"simulator:"))
-    return Recognition{C::development, RecognitionSource::catalogue, QStringLiteral("An app running inside a simulator"),
-                       QStringLiteral("Simulator"), false};
+    return Recognition{C::development, RecognitionSource::catalogue,
+                       QStringLiteral("An app running inside a simulator"), QStringLiteral("Simulator"), false};
   if (!id.startsWith(u"process:")) {
     for (const Rule& rule : rules()) {
-      if (matches(rule, id)) return Recognition{rule.category, RecognitionSource::catalogue, rule.role, std::nullopt, rule.utility};
+      if (matches(rule, id))
+        return Recognition{rule.category, RecognitionSource::catalogue, rule.role, std::nullopt, rule.utility};
     }
   }
   if (!hint) return std::nullopt;
@@ -175,8 +179,8 @@ std::optional<Recognition> ProgramCatalogue::recognize(const QString& id, const 
   if (!hint->location) return std::nullopt;
   switch (*hint->location) {
     case ProgramHint::Location::windowsProgram:
-      return Recognition{C::none, RecognitionSource::location, QStringLiteral("A Windows program running through CrossOver"),
-                         badge, false};
+      return Recognition{C::none, RecognitionSource::location,
+                         QStringLiteral("A Windows program running through CrossOver"), badge, false};
     case ProgramHint::Location::systemVolume:
       return Recognition{C::none, RecognitionSource::location,
                          QStringLiteral("System component. This identifies its origin, not whether its current "
@@ -184,8 +188,8 @@ std::optional<Recognition> ProgramCatalogue::recognize(const QString& id, const 
                          badge, false};
     case ProgramHint::Location::gameLibrary:
       if (hint->declaredCategory) return std::nullopt;
-      return Recognition{C::gaming, RecognitionSource::gameLibrarySuggestion, QStringLiteral("Runs from a game library folder"),
-                         std::nullopt, false};
+      return Recognition{C::gaming, RecognitionSource::gameLibrarySuggestion,
+                         QStringLiteral("Runs from a game library folder"), std::nullopt, false};
   }
   return std::nullopt;
 }

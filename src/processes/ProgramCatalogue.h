@@ -12,8 +12,8 @@ namespace tw {
 // Well-known programs and what they are for, then what an app declares and where it lives.
 struct ProgramCatalogue {
   struct Rule {
-    std::vector<QString> ids;        // matched exactly, case-sensitively
-    std::optional<QString> family;   // matches every longer id that begins with it
+    std::vector<QString> ids;       // matched exactly, case-sensitively
+    std::optional<QString> family;  // matches every longer id that begins with it
     WorkflowCategory category = WorkflowCategory::none;
     std::optional<QString> role;
     bool utility = false;

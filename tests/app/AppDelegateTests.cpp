@@ -8,6 +8,7 @@
 #include "app/Settings.h"
 #include "platform/fake/FakeAlertPresenter.h"
 #include "platform/fake/FakePlatform.h"
+#include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
 #include "ui/panel/MenuBarController.h"
 
@@ -43,6 +44,18 @@ TEST_F(AppDelegateTest, ANormalStartTakesTheLockAndShowsTheTrayIcon) {
   ASSERT_NE(delegate.controller(), nullptr);
   EXPECT_TRUE(delegate.controller()->hasTrayIcon());
   EXPECT_FALSE(delegate.controller()->isPanelVisible());
+}
+
+TEST_F(AppDelegateTest, TheTrayIconSpeaksTheMonitorsLabelFromItsFirstTick) {
+  AppDelegate delegate(platform, alerts, /*trayAvailable=*/true);
+  ASSERT_TRUE(delegate.applicationDidFinishLaunching());
+  const SystemMonitor& monitor = delegate.core()->monitor();
+  EXPECT_EQ(delegate.controller()->trayToolTip(), "CPU unavailable, GPU unavailable, RAM unavailable");
+
+  // The first tick runs once the main thread gets to it, right after start-up.
+  platform.manualScheduler().runDue();
+  ASSERT_TRUE(monitor.uptime());
+  EXPECT_EQ(delegate.controller()->trayToolTip(), monitor.menuBarAccessibilityLabel());
 }
 
 TEST_F(AppDelegateTest, ReopeningShowsThePanelOnceAndLeavesAVisiblePanelAlone) {

@@ -19,9 +19,9 @@ class FixtureTree {
     QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
       const QString file = files.next();
-      const QString copy = root_.file(QDir(source).relativeFilePath(file));
-      QDir().mkpath(QFileInfo(copy).path());
-      QFile::copy(file, copy);
+      QFile in(file);
+      in.open(QIODevice::ReadOnly);
+      write(QDir(source).relativeFilePath(file), in.readAll());
     }
   }
 

@@ -48,8 +48,8 @@ TEST(AppUsageAccumulatorTest, PairsOnlySamplesCloseInUptimeWithAnAgreeingClock) 
     bool counted;
   };
   const std::vector<Case> cases = {
-      {15, 15, true},  {38.5, 38.5, true}, {38.6, 38.6, false}, {0, 0, false},   {-5, 5, false},
-      {10, 11.5, true}, {10, 11.6, false}, {10, 8.5, true},     {10, 8.4, false}, {1, 0, false},
+      {15, 15, true},   {38.5, 38.5, true}, {38.6, 38.6, false}, {0, 0, false},    {-5, 5, false},
+      {10, 11.5, true}, {10, 11.6, false},  {10, 8.5, true},     {10, 8.4, false}, {1, 0, false},
   };
   for (const Case& c : cases) {
     AppUsageAccumulator accumulator;
@@ -103,12 +103,15 @@ TEST(AppUsageAccumulatorTest, FiguresCoverOnlyProcessesFollowedThroughThePair) {
   const AppIdentity newcomer{"org.example.New", "New"};
   AppUsageAccumulator accumulator;
   accumulator.add(sampleAt(0, 100,
-                           {{1, 1000, 1}, {2, 3000, 5},                      // the editor, two processes
-                            {3, 500, 2, player}, {4, 700, 9, player, 1}}));  // the player
+                           {{1, 1000, 1},
+                            {2, 3000, 5},  // the editor, two processes
+                            {3, 500, 2, player},
+                            {4, 700, 9, player, 1}}));  // the player
   accumulator.add(sampleAt(10, 110,
-                           {{1, 1000, 2},                                        // process 2 quit
-                            {3, 500, 1, player}, {4, 700, 9.5, player, 2},       // CPU went back; re-attributed
-                            {5, 4000, 1, newcomer}}));                           // started in between
+                           {{1, 1000, 2},  // process 2 quit
+                            {3, 500, 1, player},
+                            {4, 700, 9.5, player, 2},   // CPU went back; re-attributed
+                            {5, 4000, 1, newcomer}}));  // started in between
 
   const AppUsageTotals edit = totalsOf(accumulator, minute10, editor);
   EXPECT_DOUBLE_EQ(edit.memoryByteSeconds, 10000);
@@ -159,11 +162,12 @@ TEST(AppUsageAccumulatorTest, TheFrontierKeepsTimeFromBeingCountedTwice) {
 }
 
 TEST(AppUsageAccumulatorTest, RecordedSamplesLeaveOutProgramsOnlyLivePassesName) {
-  AppUsageSample sample = sampleAt(0, 100, {{1, 1000, 1},
-                                            {2, 2000, 1, AppIdentity::ofExecutable("/usr/bin/top")},
-                                            {3, 3000, 1, AppIdentity::simulatorGroup()},
-                                            {4, 4000, 1, AppIdentity::ofExecutable("/usr/libexec/WebKitWebProcess")},
-                                            {5, 5000, 1, AppIdentity::ofExecutable("/usr/libexec/WebKitWebProcess")}});
+  AppUsageSample sample = sampleAt(0, 100,
+                                   {{1, 1000, 1},
+                                    {2, 2000, 1, AppIdentity::ofExecutable("/usr/bin/top")},
+                                    {3, 3000, 1, AppIdentity::simulatorGroup()},
+                                    {4, 4000, 1, AppIdentity::ofExecutable("/usr/libexec/WebKitWebProcess")},
+                                    {5, 5000, 1, AppIdentity::ofExecutable("/usr/libexec/WebKitWebProcess")}});
   sample.unidentifiedCount = 7;
   AppProcessReading& hosted = sample.processes.at({4, 4'000'000});
   hosted.hint = ProgramHint{std::nullopt, ProgramHint::Location::systemVolume};

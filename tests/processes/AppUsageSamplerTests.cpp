@@ -95,8 +95,13 @@ TEST(AppUsageSamplerTest, AReusedPidIsANewProcessAndAnExecIsANewAttribution) {
 class ScriptedSamplerTest : public ::testing::Test {
  protected:
   FakeProcess process(std::int32_t pid, QString path, std::optional<DesktopApp> app = std::nullopt) {
-    return FakeProcess{pid, 1'767'225'600'000'000ull + std::uint64_t(pid), std::move(path), std::move(app),
-                       ProcessMemory{4096, 2048}, 1.5, 0};
+    return FakeProcess{pid,
+                       1'767'225'600'000'000ull + std::uint64_t(pid),
+                       std::move(path),
+                       std::move(app),
+                       ProcessMemory{4096, 2048},
+                       1.5,
+                       0};
   }
 
   ManualClock clock{start, 1000};

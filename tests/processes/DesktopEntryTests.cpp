@@ -63,12 +63,14 @@ TEST(DesktopEntryTest, CategoriesBecomeAppCategoryTokens) {
 }
 
 TEST(DesktopEntryTest, SearchPathsFollowTheSession) {
-  const auto paths = DesktopSearchPaths::fromEnvironment(
-      {{"HOME", "/home/ana"}, {"XDG_DATA_DIRS", "/usr/share/gnome:relative:/usr/share/"},
-       {"PATH", "/usr/bin:bin:/usr/local/bin"}, {"LANG", "de_DE.UTF-8"}, {"LC_MESSAGES", "sr_RS.UTF-8@latin"}});
+  const auto paths = DesktopSearchPaths::fromEnvironment({{"HOME", "/home/ana"},
+                                                          {"XDG_DATA_DIRS", "/usr/share/gnome:relative:/usr/share/"},
+                                                          {"PATH", "/usr/bin:bin:/usr/local/bin"},
+                                                          {"LANG", "de_DE.UTF-8"},
+                                                          {"LC_MESSAGES", "sr_RS.UTF-8@latin"}});
   EXPECT_EQ(paths.applicationFolders,
-            (QStringList{"/home/ana/.local/share/applications", "/usr/share/gnome/applications", "/usr/share/applications",
-                         "/home/ana/.local/share/flatpak/exports/share/applications",
+            (QStringList{"/home/ana/.local/share/applications", "/usr/share/gnome/applications",
+                         "/usr/share/applications", "/home/ana/.local/share/flatpak/exports/share/applications",
                          "/var/lib/flatpak/exports/share/applications", "/var/lib/snapd/desktop/applications"}));
   EXPECT_EQ(paths.programFolders, (QStringList{"/usr/bin", "/usr/local/bin"}));
   EXPECT_EQ(paths.locale, QStringLiteral("sr_RS@latin"));
@@ -98,14 +100,17 @@ TEST(DesktopEntryIndexTest, MatchesExecutablesOnlyToEntriesThatStartThem) {
   const QString python = session.installProgram("python3.11");
   session.link("bin/python3", python);
   const QString sandbox = session.installProgram("flatpak");
-  session.write("share/applications/editor-url-handler.desktop",
-                "[Desktop Entry]\nType=Application\nName=Editor URL Handler\nNoDisplay=true\nExec=editor --open-url %U\n");
-  session.write("share/applications/org.example.Editor.desktop",
-                "[Desktop Entry]\nType=Application\nName=Editor\nExec=\"" + session.path("bin").toUtf8() +
-                    "/editor\" %F\n");
-  session.write("share/applications/script.desktop", "[Desktop Entry]\nType=Application\nName=Script\nExec=python3 -m tool\n");
+  session.write(
+      "share/applications/editor-url-handler.desktop",
+      "[Desktop Entry]\nType=Application\nName=Editor URL Handler\nNoDisplay=true\nExec=editor --open-url %U\n");
+  session.write(
+      "share/applications/org.example.Editor.desktop",
+      "[Desktop Entry]\nType=Application\nName=Editor\nExec=\"" + session.path("bin").toUtf8() + "/editor\" %F\n");
+  session.write("share/applications/script.desktop",
+                "[Desktop Entry]\nType=Application\nName=Script\nExec=python3 -m tool\n");
   session.write("share/applications/org.example.Boxed.desktop",
-                "[Desktop Entry]\nType=Application\nName=Boxed\nExec=flatpak run org.example.Boxed\nX-Flatpak=org.example.Boxed\n");
+                "[Desktop Entry]\nType=Application\nName=Boxed\nExec=flatpak run "
+                "org.example.Boxed\nX-Flatpak=org.example.Boxed\n");
   const QString tried = session.installProgram("tried-tool");
   session.write("share/applications/tried.desktop",
                 "[Desktop Entry]\nType=Application\nName=Tried\nTryExec=tried-tool\nExec=sh -c 'tried-tool --x'\n");

@@ -14,8 +14,8 @@ TEST(LinuxProcessSourceTest, ListsEveryNumberedFolderOnce) {
   session.write("proc/2800/.placeholder", "");  // a process that ended after its folder was listed
   const ProcessTable table = session.source()->processIDs();
   EXPECT_TRUE(table.complete);
-  EXPECT_EQ(table.pids, (std::vector<std::int32_t>{1, 2, 1200, 2001, 2002, 2003, 2100, 2200, 2300, 2400, 2500, 2600,
-                                                   2700, 2800}));
+  EXPECT_EQ(table.pids,
+            (std::vector<std::int32_t>{1, 2, 1200, 2001, 2002, 2003, 2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800}));
 
   LinuxProcessSource missing(session.path("no-proc"), session.searchPaths(), DesktopSession::ticksPerSecond);
   EXPECT_EQ(missing.processIDs(), ProcessTable{});
@@ -96,7 +96,8 @@ TEST(LinuxProcessSourceTest, FindsTheAppOfAProcessThroughItsUnitOrItsExecutable)
 
   EXPECT_EQ(app(2001), (DesktopApp{"firefox-esr", "Firefox ESR", "firefox-esr", "public.app-category.productivity"}));
   EXPECT_EQ(app(2002), app(2001));  // the child in the same scope
-  EXPECT_EQ(app(2100), (DesktopApp{"com.spotify.Client", "Spotify", "com.spotify.Client", "public.app-category.music"}));
+  EXPECT_EQ(app(2100),
+            (DesktopApp{"com.spotify.Client", "Spotify", "com.spotify.Client", "public.app-category.music"}));
   EXPECT_EQ(app(2200)->id, QStringLiteral("firefox_firefox"));
   EXPECT_EQ(app(2300), (DesktopApp{"org.kde.okular", "Okular", "okular", "public.app-category.productivity"}));
   EXPECT_EQ(app(2400)->name, QStringLiteral("Dolphin"));  // the user's copy of the entry wins
@@ -120,7 +121,8 @@ TEST(LinuxProcessSourceTest, NoticesEntriesInstalledWhileItRuns) {
   source->processIDs();
   EXPECT_EQ(source->app(3000, tool), std::nullopt);
 
-  session.write("home/.local/share/applications/late.desktop", "[Desktop Entry]\nType=Application\nName=Late\nExec=late-tool\n");
+  session.write("home/.local/share/applications/late.desktop",
+                "[Desktop Entry]\nType=Application\nName=Late\nExec=late-tool\n");
   source->processIDs();  // a new pass looks at the folders again
   EXPECT_EQ(source->app(3000, tool)->name, QStringLiteral("Late"));
 }

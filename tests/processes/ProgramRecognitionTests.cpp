@@ -67,7 +67,8 @@ TEST(ProgramCatalogueTest, RecognisesProgramsByIdThenByHint) {
       {"org.gnome.Nautilus", "Files", ProgramHint{"public.app-category.utilities", L::systemVolume},
        Recognition{C::none, RecognitionSource::location, systemRole, "System", false}},
       {AppIdentity::ofExecutable("/usr/libexec/tracker-miner-fs-3").id, "tracker-miner-fs-3",
-       ProgramHint{std::nullopt, L::systemVolume}, Recognition{C::none, RecognitionSource::location, systemRole, "System", false}},
+       ProgramHint{std::nullopt, L::systemVolume},
+       Recognition{C::none, RecognitionSource::location, systemRole, "System", false}},
       {"process:0", "game.exe", ProgramHint{std::nullopt, L::windowsProgram},
        Recognition{C::none, RecognitionSource::location, "A Windows program running through CrossOver",
                    "Windows program", false}},
@@ -76,7 +77,8 @@ TEST(ProgramCatalogueTest, RecognisesProgramsByIdThenByHint) {
                    false}},
       {"com.example.Game", "Game", ProgramHint{"public.app-category.games", L::gameLibrary},
        Recognition{C::gaming, RecognitionSource::appCategory, std::nullopt, std::nullopt, false}},
-      {"com.example.Launcher", "Launcher", ProgramHint{"public.app-category.productivity", L::gameLibrary}, std::nullopt},
+      {"com.example.Launcher", "Launcher", ProgramHint{"public.app-category.productivity", L::gameLibrary},
+       std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ProgramCatalogue::recognize(c.id, c.name, c.hint), c.expected) << c.id.toStdString();
@@ -93,7 +95,8 @@ TEST(ProgramCatalogueTest, DeclaredCategories) {
       {"public.app-category.productivity", std::nullopt},
       {"games", std::nullopt},
   };
-  for (const auto& [type, category] : cases) EXPECT_EQ(ProgramCatalogue::category(type), category) << type.toStdString();
+  for (const auto& [type, category] : cases)
+    EXPECT_EQ(ProgramCatalogue::category(type), category) << type.toStdString();
 }
 
 TEST(ProgramHintTest, LocationsAndSystemPaths) {
@@ -134,7 +137,8 @@ TEST(ProgramCatalogueTest, WebEngineHelpers) {
       {"/opt/webkit2gtk-4.1/WebKitWebProcess", std::nullopt},
       {"/usr/bin/WebKitWebProcess", std::nullopt},
   };
-  for (const auto& [path, role] : cases) EXPECT_EQ(ProgramCatalogue::webKitHelperName(path), role) << path.toStdString();
+  for (const auto& [path, role] : cases)
+    EXPECT_EQ(ProgramCatalogue::webKitHelperName(path), role) << path.toStdString();
 }
 
 TEST(ProgramClassificationTest, TheUsersChoiceIsLaidOverRecognition) {
@@ -148,14 +152,22 @@ TEST(ProgramClassificationTest, TheUsersChoiceIsLaidOverRecognition) {
   };
   const std::vector<Case> cases = {
       {code, std::nullopt, {C::development, RecognitionSource::catalogue, automatic, false}},
-      {code, ProgramOverride{"Editor", std::nullopt, false}, {C::development, RecognitionSource::catalogue, automatic, false}},
-      {code, ProgramOverride{std::nullopt, C::everyday, std::nullopt}, {C::everyday, RecognitionSource::user, automatic, false}},
+      {code,
+       ProgramOverride{"Editor", std::nullopt, false},
+       {C::development, RecognitionSource::catalogue, automatic, false}},
+      {code,
+       ProgramOverride{std::nullopt, C::everyday, std::nullopt},
+       {C::everyday, RecognitionSource::user, automatic, false}},
       {code, ProgramOverride{std::nullopt, C::gaming, true}, {C::none, RecognitionSource::user, automatic, true}},
       {unknown, std::nullopt, {C::none, std::nullopt, std::nullopt, false}},
-      {unknown, ProgramOverride{std::nullopt, C::video, std::nullopt}, {C::video, RecognitionSource::user, std::nullopt, false}},
-      {AppIdentity{"tidewatcher", "Tidewatcher"}, ProgramOverride{std::nullopt, std::nullopt, false},
+      {unknown,
+       ProgramOverride{std::nullopt, C::video, std::nullopt},
+       {C::video, RecognitionSource::user, std::nullopt, false}},
+      {AppIdentity{"tidewatcher", "Tidewatcher"},
+       ProgramOverride{std::nullopt, std::nullopt, false},
        {C::none, RecognitionSource::catalogue,
-        Recognition{C::none, RecognitionSource::catalogue, "System resource monitor (this app)", std::nullopt, true}, true}},
+        Recognition{C::none, RecognitionSource::catalogue, "System resource monitor (this app)", std::nullopt, true},
+        true}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ProgramClassification::make(c.app, std::nullopt, c.override), c.expected) << c.app.id.toStdString();

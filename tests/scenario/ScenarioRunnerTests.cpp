@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 
@@ -41,6 +43,43 @@ TEST(ScenarioRunnerTest, PlaysAWeekOfEventsAndKeepsTheSettingsInItsDataFolder) {
   EXPECT_TRUE(QFile::exists(data.file(QStringLiteral("log.jsonl"))));
 }
 
+TEST(ScenarioRunnerTest, PlaysProcessListsThatChangeFromStepToStep) {
+  tw::test::TempFolder data;
+  const Outcome outcome = play(QStringLiteral(TW_FIXTURES_DIR "/scenarios/processes.json"), data.path());
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+}
+
+// Every change of the spoken menu-bar label, with its time since the start.
+std::vector<std::pair<double, std::string>> labels(const QString& logPath) {
+  QFile file(logPath);
+  file.open(QIODevice::ReadOnly);
+  std::vector<std::pair<double, std::string>> found;
+  while (!file.atEnd()) {
+    const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+    if (line.value("kind") == "label") found.emplace_back(line.value("t").toDouble(), line.value("text").toString().toStdString());
+  }
+  return found;
+}
+
+TEST(ScenarioRunnerTest, HeldReadingsReachTheMonitorAndTheLogSpeaksEachNewLabel) {
+  tw::test::TempFolder data;
+  const Outcome outcome = play(QStringLiteral(TW_FIXTURES_DIR "/scenarios/monitor-readings.json"), data.path());
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
+  const std::string pressure = "RAM 80% used, memory pressure elevated";
+  const std::vector<std::pair<double, std::string>> expected{
+      {0, "CPU unavailable, RAM unavailable"},
+      {0, "CPU unavailable, RAM 50% used"},
+      {2, "CPU 25%, RAM 50% used"},
+      {12, "CPU 75%, " + pressure},
+      {22, "CPU 75%, " + pressure + ", Computer is hot"},
+      // The tick overdue at wake: no CPU time has passed since the last one, so no CPU figure.
+      {624, "CPU unavailable, " + pressure + ", Computer is hot"},
+      {626, "CPU 75%, " + pressure},
+      {666, "CPU 12%, " + pressure},
+  };
+  EXPECT_EQ(labels(data.file(QStringLiteral("log.jsonl"))), expected);
+}
+
 TEST(ScenarioRunnerTest, MalformedScriptsFailWithAClearMessage) {
   struct Case {
     QByteArray json;
@@ -61,6 +100,24 @@ TEST(ScenarioRunnerTest, MalformedScriptsFailWithAClearMessage) {
        "wrong type"},
       {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "cpuu": 0.5}]})",
        "unknown key \"cpuu\""},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "processes": [{"pid": 0}]}]})",
+       "steps[0].processes[0]: \"pid\" must be a positive integer"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "processes": [{"pid": 7}, {"pid": 7}]}]})",
+       "pid 7 is listed twice"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "processes": [{"pid": 7, "resident": 5}]}]})",
+       "\"resident\" needs a \"footprint\""},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "processes": [{"pid": 7, "desktopName": "X", "cgroup": "0::/system.slice/cron.service"}]}]})",
+       "\"desktopName\" needs"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "processes": [{"pid": 7, "cpuRate": -1}]}]})",
+       "\"cpuRate\" must not be negative"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "processes": [{"pid": 7, "exe": "/bin/x"}]}]})",
+       "unknown key \"exe\""},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "cpu": 1.5}]})",
+       "\"cpu\" must be between 0 and 1"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "pressure": "high"}]})",
+       "\"pressure\" must be one of normal, warning, critical, unknown"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "swapIn": -1}]})",
+       "\"swapIn\" must not be negative"},
   };
   for (const Case& c : cases) {
     tw::test::TempFolder data;

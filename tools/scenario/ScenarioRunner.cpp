@@ -6,10 +6,12 @@
 #include <ctime>
 
 #include "ScenarioLog.h"
+#include "ScenarioMachine.h"
 #include "ScenarioProcesses.h"
 #include "ScenarioSettings.h"
 #include "app/Core.h"
 #include "platform/fake/FakePlatform.h"
+#include "sampling/SystemMonitor.h"
 
 namespace tw::scenario {
 namespace {
@@ -45,22 +47,36 @@ void ScenarioRunner::run() {
     throw std::runtime_error(QStringLiteral("cannot write the log %1").arg(logPath_).toStdString());
   for (auto it = script_.settings.begin(); it != script_.settings.end(); ++it)
     storeSetting(platform.userDefaults(), it.key(), it.value());
+  ScenarioMachine machine(platform, script_.machine);
 
   auto core = Core::compose(platform, platform.launchContext());
   ManualClock& clock = platform.manualClock();
   ManualScheduler& scheduler = platform.manualScheduler();
+  FakeSystemEvents& events = platform.fakeSystemEvents();
+  scheduler.setBeforeEachTask([&machine] { machine.catchUp(); });
+
+  const SystemMonitor& monitor = core->monitor();
+  const auto logLabel = [&log, &monitor] {
+    log.write(QStringLiteral("label"), {{QStringLiteral("text"), monitor.menuBarAccessibilityLabel()}});
+  };
+  logLabel();
+  QObject::connect(&monitor, &SystemMonitor::menuBarAccessibilityLabelChanged, &monitor, logLabel);
 
   for (const Step& step : script_.steps) {
     if (const auto* hold = std::get_if<Hold>(&step)) {
       if (hold->processes) holdProcesses(platform.fakeProcesses(), *hold->processes, start);
+      machine.hold(hold->readings);
       scheduler.advance(hold->seconds);
     } else if (const auto* clockStep = std::get_if<ClockStep>(&step)) {
       clock.stepWall(clockStep->seconds);
+      events.changeClock();
       scheduler.runDue();
     } else if (std::holds_alternative<Sleep>(step)) {
+      events.sleep();
       scheduler.runDue();
     } else if (const auto* wake = std::get_if<Wake>(&step)) {
       clock.sleep(wake->after);
+      events.wake();
       scheduler.runDue();
     } else if (const auto* stall = std::get_if<Stall>(&step)) {
       // Every clock goes on while nothing runs; overdue work runs late, at once.

@@ -103,7 +103,8 @@ std::optional<QString> optionalString(const QJsonObject& object, const QString& 
 std::optional<qint64> optionalBytes(const QJsonObject& object, const QString& key, const QString& where) {
   if (!object.contains(key)) return std::nullopt;
   const double value = number(object, key, where);
-  if (value != std::floor(value) || value < 0 || value > 9.0e15)
+  // Whole numbers are exact in JSON up to 2^53.
+  if (value != std::floor(value) || value < 0 || value > 9007199254740992.0)
     fail(where, QStringLiteral("\"%1\" must be a whole number of bytes").arg(key));
   return static_cast<qint64>(value);
 }
@@ -133,11 +134,13 @@ std::vector<Process> parseProcesses(const QJsonValue& value, const QString& wher
     const QString at = QStringLiteral("%1.processes[%2]").arg(where).arg(i);
     if (!list.at(i).isObject()) fail(at, QStringLiteral("a process must be an object"));
     const QJsonObject object = list.at(i).toObject();
-    allowOnly(object, {"pid", "started", "executable", "cgroup", "desktopId", "desktopName", "footprint", "resident", "cpuRate"},
+    allowOnly(object,
+              {"pid", "started", "executable", "cgroup", "desktopId", "desktopName", "footprint", "resident", "cpuRate"},
               at);
     Process process;
     const auto pid = optionalInteger(object, QStringLiteral("pid"), at);
-    if (!pid || *pid > std::numeric_limits<std::int32_t>::max()) fail(at, QStringLiteral("\"pid\" must be a positive integer"));
+    if (!pid || *pid > std::numeric_limits<std::int32_t>::max())
+      fail(at, QStringLiteral("\"pid\" must be a positive integer"));
     process.pid = static_cast<std::int32_t>(*pid);
     if (pids.contains(process.pid)) fail(at, QStringLiteral("pid %1 is listed twice").arg(process.pid));
     pids.insert(process.pid);
@@ -148,11 +151,56 @@ std::vector<Process> parseProcesses(const QJsonValue& value, const QString& wher
     const auto resident = optionalBytes(object, QStringLiteral("resident"), at);
     if (resident && (!footprint || *resident > *footprint))
       fail(at, QStringLiteral("\"resident\" needs a \"footprint\" at least as large"));
-    if (footprint) process.memory = ProcessMemory{std::uint64_t(*footprint), std::uint64_t(resident.value_or(*footprint))};
-    if (object.contains(QStringLiteral("cpuRate"))) process.cpuRate = nonNegative(object, QStringLiteral("cpuRate"), at);
+    if (footprint)
+      process.memory = ProcessMemory{std::uint64_t(*footprint), std::uint64_t(resident.value_or(*footprint))};
+    if (object.contains(QStringLiteral("cpuRate")))
+      process.cpuRate = nonNegative(object, QStringLiteral("cpuRate"), at);
     processes.push_back(std::move(process));
   }
   return processes;
+}
+
+std::optional<double> optionalShare(const QJsonObject& object, const QString& key, const QString& where) {
+  if (!object.contains(key)) return std::nullopt;
+  const double value = number(object, key, where);
+  if (value < 0 || value > 1) fail(where, QStringLiteral("\"%1\" must be between 0 and 1").arg(key));
+  return value;
+}
+
+std::optional<double> optionalRate(const QJsonObject& object, const QString& key, const QString& where) {
+  if (!object.contains(key)) return std::nullopt;
+  return nonNegative(object, key, where);
+}
+
+// One of `names`, by its position.
+template <class E>
+std::optional<E> optionalChoice(const QJsonObject& object, const QString& key, const QStringList& names,
+                                const QString& where) {
+  if (!object.contains(key)) return std::nullopt;
+  const qsizetype index = names.indexOf(object.value(key).toString());
+  if (!object.value(key).isString() || index < 0)
+    fail(where, QStringLiteral("\"%1\" must be one of %2").arg(key, names.join(QStringLiteral(", "))));
+  return static_cast<E>(index);
+}
+
+Readings parseReadings(const QJsonObject& object, const QString& where) {
+  Readings readings;
+  readings.cpu = optionalShare(object, QStringLiteral("cpu"), where);
+  readings.memoryUsed = optionalShare(object, QStringLiteral("memoryUsed"), where);
+  readings.pressure = optionalChoice<MemoryPressure>(object, QStringLiteral("pressure"),
+                                                     {"normal", "warning", "critical", "unknown"}, where);
+  readings.compressed = optionalBytes(object, QStringLiteral("compressed"), where);
+  readings.swapUsed = optionalBytes(object, QStringLiteral("swapUsed"), where);
+  readings.swapTotal = optionalBytes(object, QStringLiteral("swapTotal"), where);
+  readings.swapIn = optionalRate(object, QStringLiteral("swapIn"), where);
+  readings.swapOut = optionalRate(object, QStringLiteral("swapOut"), where);
+  readings.thermalState = optionalChoice<ThermalState>(object, QStringLiteral("thermalState"),
+                                                       {"nominal", "fair", "serious", "critical", "unknown"}, where);
+  if (object.contains(QStringLiteral("onBattery"))) {
+    if (!object.value(QStringLiteral("onBattery")).isBool()) fail(where, QStringLiteral("\"onBattery\" must be true or false"));
+    readings.onBattery = object.value(QStringLiteral("onBattery")).toBool();
+  }
+  return readings;
 }
 
 Step parseStep(const QJsonValue& value, const QString& where) {
@@ -160,9 +208,13 @@ Step parseStep(const QJsonValue& value, const QString& where) {
   const QJsonObject object = value.toObject();
   if (object.contains(QStringLiteral("event"))) return parseEvent(object, where);
   if (!object.contains(QStringLiteral("hold"))) fail(where, QStringLiteral("a step needs \"hold\" or \"event\""));
-  allowOnly(object, {"hold", "processes"}, where);
-  Hold hold{nonNegative(object, QStringLiteral("hold"), where), std::nullopt};
-  if (object.contains(QStringLiteral("processes"))) hold.processes = parseProcesses(object.value(QStringLiteral("processes")), where);
+  allowOnly(object,
+            {"hold", "processes", "cpu", "memoryUsed", "pressure", "compressed", "swapUsed", "swapTotal", "swapIn",
+             "swapOut", "thermalState", "onBattery"},
+            where);
+  Hold hold{nonNegative(object, QStringLiteral("hold"), where), std::nullopt, parseReadings(object, where)};
+  if (object.contains(QStringLiteral("processes")))
+    hold.processes = parseProcesses(object.value(QStringLiteral("processes")), where);
   return hold;
 }
 

@@ -9,7 +9,9 @@
 #include <variant>
 #include <vector>
 
+#include "platform/MemoryPressure.h"
 #include "platform/ProcessSource.h"
+#include "platform/ThermalStateSource.h"
 
 namespace tw::scenario {
 
@@ -36,10 +38,25 @@ struct Process {
   double cpuRate = 0;  // CPU seconds per second
 };
 
+// The machine's readings a step sets; a reading the step leaves out stays as it was.
+struct Readings {
+  std::optional<double> cpu;         // busy share 0..1 of every CPU
+  std::optional<double> memoryUsed;  // used share 0..1 of physical memory
+  std::optional<MemoryPressure> pressure;
+  std::optional<qint64> compressed;  // bytes the compressor occupies
+  std::optional<qint64> swapUsed;    // bytes of swap space in use
+  std::optional<qint64> swapTotal;   // bytes of swap space
+  std::optional<double> swapIn;      // bytes read from swap per second
+  std::optional<double> swapOut;     // bytes written to swap per second
+  std::optional<ThermalState> thermalState;
+  std::optional<bool> onBattery;
+};
+
 // Readings held for `hold` seconds while the program runs.
 struct Hold {
   double seconds = 0;
   std::optional<std::vector<Process>> processes;  // the whole process list from now on
+  Readings readings;
 };
 
 struct ClockStep {

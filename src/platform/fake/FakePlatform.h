@@ -10,6 +10,8 @@
 #include "platform/fake/FakePowerSource.h"
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/FakeRunningCopies.h"
+#include "platform/fake/FakeSystemEvents.h"
+#include "platform/fake/FakeTermination.h"
 #include "platform/fake/FakeThermalStateSource.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
@@ -39,6 +41,8 @@ class FakePlatform final : public Platform {
   PowerSource& powerSource() override { return powerSource_; }
   ThermalStateSource& thermalStateSource() override { return thermalState_; }
   ProcessSource& processes() override { return processes_; }
+  SystemEvents& systemEvents() override { return systemEvents_; }
+  Termination& termination() override { return termination_; }
 
   ManualClock& manualClock() { return clock_; }
   ManualScheduler& manualScheduler() { return scheduler_; }
@@ -52,6 +56,8 @@ class FakePlatform final : public Platform {
   FakePowerSource& fakePowerSource() { return powerSource_; }
   FakeThermalStateSource& fakeThermalState() { return thermalState_; }
   FakeProcessSource& fakeProcesses() { return processes_; }
+  FakeSystemEvents& fakeSystemEvents() { return systemEvents_; }
+  FakeTermination& fakeTermination() { return termination_; }
   void setLaunchContext(LaunchContext launch) { launch_ = std::move(launch); }
 
  private:
@@ -69,6 +75,8 @@ class FakePlatform final : public Platform {
   FakePowerSource powerSource_;
   FakeThermalStateSource thermalState_;
   FakeProcessSource processes_{clock_};
+  FakeSystemEvents systemEvents_;
+  FakeTermination termination_;
   LaunchContext launch_;
 };
 

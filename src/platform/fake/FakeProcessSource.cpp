@@ -3,7 +3,6 @@
 namespace tw {
 
 ProcessTable FakeProcessSource::processIDs() {
-  ++queries_;
   ProcessTable table;
   if (!tableReadable_) return table;
   for (const FakeProcess& process : processes_) {
@@ -14,7 +13,6 @@ ProcessTable FakeProcessSource::processIDs() {
 }
 
 const FakeProcess* FakeProcessSource::find(std::int32_t pid) {
-  ++queries_;
   if (beforeQuery_) beforeQuery_(pid);
   for (const FakeProcess& process : processes_) {
     if (process.pid == pid) return &process;

@@ -40,8 +40,6 @@ class FakeProcessSource final : public ProcessSource {
   void setSystemFolders(QStringList folders) { systemFolders_ = std::move(folders); }
   // Runs before every question about one process, so a test can end or replace it mid-pass.
   void setBeforeQuery(std::function<void(std::int32_t pid)> hook) { beforeQuery_ = std::move(hook); }
-  // How many questions were asked about processes, the table included.
-  int queries() const { return queries_; }
 
  private:
   const FakeProcess* find(std::int32_t pid);
@@ -52,7 +50,6 @@ class FakeProcessSource final : public ProcessSource {
   bool tableReadable_ = true;
   QStringList systemFolders_;
   std::function<void(std::int32_t)> beforeQuery_;
-  int queries_ = 0;
 };
 
 }  // namespace tw

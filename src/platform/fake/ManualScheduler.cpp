@@ -3,11 +3,18 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "platform/Worker.h"
+
 namespace tw {
 namespace {
 
+// A delivered continuation may queue the next one (a write, then the load that waited for it):
+// everything is delivered before time moves on.
 void deliverQueuedWork() {
-  if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents();
+  if (!QCoreApplication::instance()) return;
+  do {
+    QCoreApplication::sendPostedEvents();
+  } while (Worker::hasUndeliveredCalls());
 }
 
 }  // namespace
@@ -29,7 +36,10 @@ bool ManualScheduler::fireNextDueBy(double limit) {
   auto node = tasks_.extract(tasks_.begin());
   Task task = std::move(node.mapped());
   if (task.due > clock_.continuous()) clock_.advance(task.due - clock_.continuous());
-  if (!task.hadContext || task.context) task.run();
+  if (!task.hadContext || task.context) {
+    if (beforeEachTask_) beforeEachTask_();
+    task.run();
+  }
   deliverQueuedWork();
   return true;
 }

@@ -24,6 +24,9 @@ class ManualScheduler final : public Scheduler {
   // Fires the tasks already due (after the clock jumped by sleep or a stall) and delivers queued work.
   void runDue();
   std::size_t pendingCount() const { return tasks_.size(); }
+  // Runs just before each task, with the clocks already at the task's time, so that a scripted
+  // machine can bring its counters up to that moment.
+  void setBeforeEachTask(std::function<void()> hook) { beforeEachTask_ = std::move(hook); }
 
  private:
   struct Task {
@@ -38,6 +41,7 @@ class ManualScheduler final : public Scheduler {
   TaskId next_ = 1;
   // Ordered by (due time, creation) so equal due times fire in the order they were scheduled.
   std::map<std::pair<double, TaskId>, Task> tasks_;
+  std::function<void()> beforeEachTask_;
 };
 
 }  // namespace tw

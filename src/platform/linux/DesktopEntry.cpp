@@ -17,12 +17,24 @@ QString unescapedValue(QStringView value) {
     }
     const QChar next = value.at(++i);
     switch (next.unicode()) {
-      case u's': out.append(u' '); break;
-      case u'n': out.append(u'\n'); break;
-      case u't': out.append(u'\t'); break;
-      case u'r': out.append(u'\r'); break;
-      case u'\\': out.append(u'\\'); break;
-      default: out.append(u'\\').append(next); break;
+      case u's':
+        out.append(u' ');
+        break;
+      case u'n':
+        out.append(u'\n');
+        break;
+      case u't':
+        out.append(u'\t');
+        break;
+      case u'r':
+        out.append(u'\r');
+        break;
+      case u'\\':
+        out.append(u'\\');
+        break;
+      default:
+        out.append(u'\\').append(next);
+        break;
     }
   }
   return out;
@@ -119,16 +131,26 @@ std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString
     if (equals <= 0) continue;
     const QStringView key = line.left(equals).trimmed();
     const QStringView value = line.mid(equals + 1).trimmed();
-    if (key == u"Type") entry.type = unescapedValue(value);
-    else if (key == u"Name") entry.name = unescapedValue(value);
-    else if (key.startsWith(u"Name[") && key.endsWith(u']')) localizedNames.insert(key.mid(5).chopped(1).toString(), unescapedValue(value));
-    else if (key == u"Icon") entry.icon = unescapedValue(value);
-    else if (key == u"Exec") entry.exec = unescapedValue(value);
-    else if (key == u"TryExec") entry.tryExec = unescapedValue(value);
-    else if (key == u"Categories") entry.categories = splitList(value);
-    else if (key == u"Hidden") entry.hidden = value == u"true";
-    else if (key == u"NoDisplay") entry.noDisplay = value == u"true";
-    else if (key == u"X-Flatpak" || key == u"X-SnapInstanceName") entry.sandboxed = true;
+    if (key == u"Type")
+      entry.type = unescapedValue(value);
+    else if (key == u"Name")
+      entry.name = unescapedValue(value);
+    else if (key.startsWith(u"Name[") && key.endsWith(u']'))
+      localizedNames.insert(key.mid(5).chopped(1).toString(), unescapedValue(value));
+    else if (key == u"Icon")
+      entry.icon = unescapedValue(value);
+    else if (key == u"Exec")
+      entry.exec = unescapedValue(value);
+    else if (key == u"TryExec")
+      entry.tryExec = unescapedValue(value);
+    else if (key == u"Categories")
+      entry.categories = splitList(value);
+    else if (key == u"Hidden")
+      entry.hidden = value == u"true";
+    else if (key == u"NoDisplay")
+      entry.noDisplay = value == u"true";
+    else if (key == u"X-Flatpak" || key == u"X-SnapInstanceName")
+      entry.sandboxed = true;
   }
   if (!seenGroup) return std::nullopt;
   for (const QString& key : keys) {

@@ -67,10 +67,10 @@ bool isExecutableFile(const QString& path) {
 // nothing about which app their processes are. Version suffixes ("python3.11") are ignored.
 bool isLauncher(QString name) {
   static const QSet<QString> launchers{
-      "sh",       "bash",     "dash",     "zsh",      "fish",   "ksh",   "mksh",   "csh",   "tcsh",
-      "env",      "flatpak",  "snap",     "sudo",     "pkexec", "nohup", "xdg-open", "gtk-launch",
-      "gio",      "exo-open", "kioclient", "kde-open", "firejail", "bwrap", "python", "perl", "ruby",
-      "lua",      "php",      "node",     "nodejs",   "java",   "gjs",   "mono",   "electron", "wine"};
+      "sh",       "bash",      "dash",     "zsh",      "fish",   "ksh",    "mksh",     "csh",        "tcsh",
+      "env",      "flatpak",   "snap",     "sudo",     "pkexec", "nohup",  "xdg-open", "gtk-launch", "gio",
+      "exo-open", "kioclient", "kde-open", "firejail", "bwrap",  "python", "perl",     "ruby",       "lua",
+      "php",      "node",      "nodejs",   "java",     "gjs",    "mono",   "electron", "wine"};
   while (!name.isEmpty() && (name.back().isDigit() || name.back() == u'.')) name.chop(1);
   return launchers.contains(name);
 }
@@ -104,8 +104,10 @@ DesktopSearchPaths DesktopSearchPaths::fromEnvironment(const QMap<QString, QStri
   const QString home = environment.value(QStringLiteral("HOME"));
   QStringList data;
   const QStringList dataHome = absoluteFolders(environment.value(QStringLiteral("XDG_DATA_HOME")));
-  if (!dataHome.isEmpty()) data.append(dataHome.first());
-  else if (home.startsWith(u'/')) data.append(home + QStringLiteral("/.local/share"));
+  if (!dataHome.isEmpty())
+    data.append(dataHome.first());
+  else if (home.startsWith(u'/'))
+    data.append(home + QStringLiteral("/.local/share"));
   QStringList dataDirs = absoluteFolders(environment.value(QStringLiteral("XDG_DATA_DIRS")));
   if (dataDirs.isEmpty()) dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
   data.append(dataDirs);
@@ -118,9 +120,10 @@ DesktopSearchPaths DesktopSearchPaths::fromEnvironment(const QMap<QString, QStri
     const QString applications = QDir::cleanPath(folder) + QStringLiteral("/applications");
     if (!paths.applicationFolders.contains(applications)) paths.applicationFolders.append(applications);
   }
-  paths.programFolders = environment.contains(QStringLiteral("PATH"))
-                             ? absoluteFolders(environment.value(QStringLiteral("PATH")))
-                             : QStringList{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
+  paths.programFolders =
+      environment.contains(QStringLiteral("PATH"))
+          ? absoluteFolders(environment.value(QStringLiteral("PATH")))
+          : QStringList{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
   paths.locale = messagesLocale(environment);
   return paths;
 }
@@ -128,9 +131,8 @@ DesktopSearchPaths DesktopSearchPaths::fromEnvironment(const QMap<QString, QStri
 DesktopEntryIndex::DesktopEntryIndex(DesktopSearchPaths paths) : paths_(std::move(paths)) {}
 
 void DesktopEntryIndex::refresh() {
-  if (scanned_ && std::all_of(stamps_.begin(), stamps_.end(), [](const FolderStamp& stamp) {
-        return modifiedTime(stamp.path) == stamp.modified;
-      }))
+  if (scanned_ && std::all_of(stamps_.begin(), stamps_.end(),
+                              [](const FolderStamp& stamp) { return modifiedTime(stamp.path) == stamp.modified; }))
     return;
   scan();
 }

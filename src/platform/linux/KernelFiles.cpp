@@ -36,23 +36,45 @@ std::optional<Number> parseNumber(std::string_view text) {
   return value;
 }
 
-}  // namespace
-
-std::optional<std::string> read(const std::string& path) {
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::nullopt;
-  std::string contents;
+// Reads from the current offset until end of file into `contents`, reusing its room.
+bool readToEnd(int fd, std::string& contents) {
   std::size_t filled = 0;
   for (;;) {
-    contents.resize(filled + 4096);
-    const ssize_t count = ::read(file.get(), contents.data() + filled, contents.size() - filled);
+    if (contents.size() < filled + 4096) contents.resize(filled + 4096);
+    const ssize_t count = ::read(fd, contents.data() + filled, contents.size() - filled);
     if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::nullopt;
+    if (count < 0) return false;
     if (count == 0) break;
     filled += static_cast<std::size_t>(count);
   }
   contents.resize(filled);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> read(const std::string& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string contents;
+  if (file.get() < 0 || !readToEnd(file.get(), contents)) return std::nullopt;
   return contents;
+}
+
+KeptOpenFile::~KeptOpenFile() { close(); }
+
+void KeptOpenFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::optional<std::string_view> KeptOpenFile::read() {
+  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return std::nullopt;
+  if (::lseek(fd_, 0, SEEK_SET) != 0 || !readToEnd(fd_, contents_)) {
+    close();
+    return std::nullopt;
+  }
+  return contents_;
 }
 
 std::vector<std::string> folderEntries(const std::string& folder) {

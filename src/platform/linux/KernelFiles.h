@@ -12,6 +12,27 @@ namespace tw::kernelfiles {
 // it cannot be opened or a read fails, as sysfs attributes do for sleeping or absent devices.
 std::optional<std::string> read(const std::string& path);
 
+// A /proc file read every tick, kept open: each read rewinds it, which makes the kernel write its
+// figures afresh, and saves an open and a close per read. A file that cannot be opened is tried
+// again at the next read; a failed read closes it.
+class KeptOpenFile {
+ public:
+  explicit KeptOpenFile(std::string path) : path_(std::move(path)) {}
+  ~KeptOpenFile();
+  KeptOpenFile(const KeptOpenFile&) = delete;
+  KeptOpenFile& operator=(const KeptOpenFile&) = delete;
+
+  // The whole file, valid until the next read; absent as for `read`.
+  std::optional<std::string_view> read();
+
+ private:
+  void close();
+
+  std::string path_;
+  int fd_ = -1;
+  std::string contents_;
+};
+
 // The names in a folder, "." and ".." left out, sorted; empty when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
 

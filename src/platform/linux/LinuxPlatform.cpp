@@ -33,7 +33,8 @@ LinuxPlatform::LinuxPlatform()
       powerSource_(QDBusConnection::systemBus(), QStringLiteral("/sys")),
       thermalState_(QStringLiteral("/sys")),
       processes_(QStringLiteral("/proc"), DesktopSearchPaths::fromEnvironment(launchContext().environment),
-                 sysconf(_SC_CLK_TCK)) {}
+                 sysconf(_SC_CLK_TCK)),
+      systemEvents_(QDBusConnection::systemBus()) {}
 
 LaunchContext LinuxPlatform::launchContext() const {
   LaunchContext context;

@@ -5,6 +5,8 @@
 #include "platform/linux/DBusNotificationCenter.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/LinuxProcessSource.h"
+#include "platform/linux/LinuxSystemEvents.h"
+#include "platform/linux/LinuxTermination.h"
 #include "platform/linux/ProcMemory.h"
 #include "platform/linux/ProcRunningCopies.h"
 #include "platform/linux/ProcStatCPUTicks.h"
@@ -38,6 +40,8 @@ class LinuxPlatform final : public Platform {
   PowerSource& powerSource() override { return powerSource_; }
   ThermalStateSource& thermalStateSource() override { return thermalState_; }
   ProcessSource& processes() override { return processes_; }
+  SystemEvents& systemEvents() override { return systemEvents_; }
+  Termination& termination() override { return termination_; }
 
  private:
   SystemClock clock_;
@@ -53,6 +57,8 @@ class LinuxPlatform final : public Platform {
   UPowerPowerSource powerSource_;
   ThermalZones thermalState_;
   LinuxProcessSource processes_;
+  LinuxSystemEvents systemEvents_;
+  LinuxTermination termination_;
 };
 
 }  // namespace tw

@@ -26,7 +26,9 @@ bool inDistributionFolders(const QString& path) {
 }  // namespace
 
 LinuxProcessSource::LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, long ticksPerSecond)
-    : procRoot_(QFile::encodeName(procRoot).toStdString()), ticksPerSecond_(ticksPerSecond), desktop_(std::move(desktop)) {
+    : procRoot_(QFile::encodeName(procRoot).toStdString()),
+      ticksPerSecond_(ticksPerSecond),
+      desktop_(std::move(desktop)) {
   if (const auto text = kernelfiles::read(procRoot_ + "/stat")) bootTime_ = parseBootTime(*text);
 }
 
@@ -103,9 +105,11 @@ std::optional<DesktopApp> LinuxProcessSource::app(std::int32_t pid, const QStrin
 }
 
 bool LinuxProcessSource::onSystemVolume(const QString& executablePath) {
+  // The folders first: resolving a path elsewhere could wait on a slow mount.
+  if (!inDistributionFolders(executablePath)) return false;
   const QByteArray path = executablePath.toUtf8();
   char real[PATH_MAX];
-  if (!::realpath(path.constData(), real) || path != real || !inDistributionFolders(executablePath)) return false;
+  if (!::realpath(path.constData(), real) || path != real) return false;
   struct stat info {};
   return ::stat(real, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == 0;
 }

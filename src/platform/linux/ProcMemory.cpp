@@ -122,7 +122,7 @@ std::optional<double> stallShare(std::string_view text, std::string_view kind) {
   return share;
 }
 
-MemoryPressure pressure(const std::optional<std::string>& text) {
+MemoryPressure pressure(std::optional<std::string_view> text) {
   if (!text) return MemoryPressure::unknown;
   const auto some = stallShare(*text, "some");
   const auto full = stallShare(*text, "full");
@@ -135,21 +135,24 @@ MemoryPressure pressure(const std::optional<std::string>& text) {
 }  // namespace
 
 ProcMemory::ProcMemory(const QString& procRoot, std::optional<std::uint32_t> pageSize)
-    : procRoot_(QFile::encodeName(procRoot).toStdString()), pageSize_(pageSize) {
-  if (const auto text = kernelfiles::read(procRoot_ + "/meminfo")) {
+    : meminfo_(QFile::encodeName(procRoot + QStringLiteral("/meminfo")).toStdString()),
+      vmstat_(QFile::encodeName(procRoot + QStringLiteral("/vmstat")).toStdString()),
+      pressure_(QFile::encodeName(procRoot + QStringLiteral("/pressure/memory")).toStdString()),
+      pageSize_(pageSize) {
+  if (const auto text = meminfo_.read()) {
     physicalMemory_ = parseMeminfo(*text)[memTotal].value_or(0);
   }
 }
 
 MemoryReading ProcMemory::read() {
   MemoryReading reading;
-  if (const auto text = kernelfiles::read(procRoot_ + "/meminfo")) {
+  if (const auto text = meminfo_.read()) {
     const Meminfo meminfo = parseMeminfo(*text);
     if (pageSize_ && *pageSize_ > 0) reading.counts = virtualMemoryCounts(meminfo, *pageSize_);
     reading.swap = swapUsage(meminfo);
   }
-  if (const auto text = kernelfiles::read(procRoot_ + "/vmstat")) reading.swapPages = swapPageCounts(*text);
-  reading.pressure = pressure(kernelfiles::read(procRoot_ + "/pressure/memory"));
+  if (const auto text = vmstat_.read()) reading.swapPages = swapPageCounts(*text);
+  reading.pressure = pressure(pressure_.read());
   return reading;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <string>
 
 #include "platform/MemorySource.h"
+#include "platform/linux/KernelFiles.h"
 
 namespace tw {
 
@@ -30,7 +30,9 @@ class ProcMemory final : public MemorySource {
   MemoryReading read() override;
 
  private:
-  std::string procRoot_;
+  kernelfiles::KeptOpenFile meminfo_;
+  kernelfiles::KeptOpenFile vmstat_;
+  kernelfiles::KeptOpenFile pressure_;
   std::optional<std::uint32_t> pageSize_;
   std::uint64_t physicalMemory_ = 0;
 };

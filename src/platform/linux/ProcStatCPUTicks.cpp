@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/linux/KernelFiles.h"
 
 namespace tw {
 namespace {
@@ -62,10 +61,10 @@ CPUTicks heldAtHighest(Counters& highest, const Counters& counters) {
 }  // namespace
 
 ProcStatCPUTicks::ProcStatCPUTicks(const QString& procRoot)
-    : statPath_(QFile::encodeName(procRoot + QStringLiteral("/stat")).toStdString()) {}
+    : stat_(QFile::encodeName(procRoot + QStringLiteral("/stat")).toStdString()) {}
 
 CPUTicksReading ProcStatCPUTicks::read() {
-  const auto text = kernelfiles::read(statPath_);
+  const auto text = stat_.read();
   if (!text) return {};
   std::optional<Counters> machine;
   std::vector<CPULine> lines;

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <string>
 
 #include "platform/CPUTicksSource.h"
+#include "platform/linux/KernelFiles.h"
 
 namespace tw {
 
@@ -29,7 +29,7 @@ class ProcStatCPUTicks final : public CPUTicksSource {
  private:
   using Counters = std::array<std::uint64_t, 4>;  // user, system, idle, nice
 
-  std::string statPath_;
+  kernelfiles::KeptOpenFile stat_;
   Counters machineHighest_{};
   std::map<int, Counters> cpuHighest_;
 };

@@ -68,8 +68,8 @@ std::vector<QString> snapUnit(QStringView body, bool scope) {
   const QString snap = body.left(dot).toString();
   QString app = body.mid(dot + 1).toString();
   if (scope) {
-    static const QRegularExpression uuid(QStringLiteral(
-        "[-.][0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    static const QRegularExpression uuid(
+        QStringLiteral("[-.][0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
     const QRegularExpressionMatch match = uuid.match(app);
     if (!match.hasMatch()) return {};
     app.truncate(match.capturedStart());

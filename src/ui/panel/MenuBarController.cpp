@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include "sampling/SystemMonitor.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/PanelWindow.h"
@@ -31,8 +32,9 @@ QIcon plainIcon() {
 
 }  // namespace
 
-MenuBarController::MenuBarController(LaunchAtLogin& launchAtLogin, bool trayAvailable, QObject* parent)
-    : QObject(parent), launchAtLogin_(launchAtLogin), standalone_(!trayAvailable) {
+MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin, bool trayAvailable,
+                                     QObject* parent)
+    : QObject(parent), monitor_(monitor), launchAtLogin_(launchAtLogin), standalone_(!trayAvailable) {
   AppUpdater::shared().willPresentUI = [guard = QPointer(this)] {
     if (guard) guard->closePanel();
   };
@@ -41,7 +43,9 @@ MenuBarController::MenuBarController(LaunchAtLogin& launchAtLogin, bool trayAvai
     return;
   }
   tray_ = new QSystemTrayIcon(plainIcon(), this);
-  tray_->setToolTip(QStringLiteral("Tidewatcher"));
+  tray_->setToolTip(monitor_.menuBarAccessibilityLabel());
+  connect(&monitor_, &SystemMonitor::menuBarAccessibilityLabelChanged, tray_,
+          [this] { tray_->setToolTip(monitor_.menuBarAccessibilityLabel()); });
   trayMenu_ = std::make_unique<QMenu>();
   trayMenu_->addAction(QStringLiteral("Quit Tidewatcher"), qApp, &QCoreApplication::quit);
   tray_->setContextMenu(trayMenu_.get());
@@ -60,6 +64,8 @@ PanelWindow& MenuBarController::ensurePanel() {
   if (!panel_) panel_ = new PanelWindow(standalone_);
   return *panel_;
 }
+
+QString MenuBarController::trayToolTip() const { return tray_ ? tray_->toolTip() : QString(); }
 
 bool MenuBarController::isPanelVisible() const { return panel_ && panel_->isVisible(); }
 

@@ -1,0 +1,55 @@
+// One whole tick of the system monitor on the Linux backend, as the program runs it: every reading
+// of /proc and /sys, the samplers, the histories, the swap window and the label.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "app/Settings.h"
+#include "platform/UserDefaults.h"
+#include "platform/fake/FakeNotificationCenter.h"
+#include "platform/linux/LinuxHardware.h"
+#include "platform/linux/ProcMemory.h"
+#include "platform/linux/ProcStatCPUTicks.h"
+#include "platform/linux/QtScheduler.h"
+#include "platform/linux/SystemClock.h"
+#include "platform/linux/ThermalZones.h"
+#include "platform/linux/UPowerPowerSource.h"
+#include "sampling/SystemMonitor.h"
+
+namespace tw {
+namespace {
+
+void wholeTick(benchmark::State& state) {
+  QTemporaryDir folder;
+  UserDefaults defaults(std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+  FakeNotificationCenter notifications;
+  Settings settings(defaults, notifications);
+  SystemClock clock;
+  QtScheduler scheduler;
+  ProcStatCPUTicks cpuTicks(QStringLiteral("/proc"));
+  ProcMemory memory(QStringLiteral("/proc"), static_cast<std::uint32_t>(sysconf(_SC_PAGESIZE)));
+  LinuxHardware hardware(QStringLiteral("/proc"), QStringLiteral("/sys"));
+  UPowerPowerSource power(QDBusConnection::systemBus(), QStringLiteral("/sys"));
+  ThermalZones thermal(QStringLiteral("/sys"));
+  // Not live: the benchmark runs the ticks itself.
+  SystemMonitor monitor(false, settings, {clock, scheduler, cpuTicks, memory, hardware, power, thermal},
+                        SensorWorkers::unavailable());
+  for (auto _ : state) monitor.tick();
+}
+BENCHMARK(wholeTick);
+
+}  // namespace
+}  // namespace tw
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the bus connection wants one
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

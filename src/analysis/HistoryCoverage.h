@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "analysis/UsageTotals.h"
+
+namespace tw {
+
+// How much of a span's recorded time each metric has readings for, so that every figure can say
+// what it rests on. A metric is complete when it covers the whole recorded time to within a second
+// (and, for the two state metrics, never had an unknown state); with nothing recorded every
+// metric counts as complete.
+struct HistoryCoverage {
+  struct Metric {
+    QString name;               // "Memory pressure", "Swap", "CPU", "GPU" or "Thermal state"
+    double seconds = 0;         // seconds with a known reading
+    double unknownSeconds = 0;  // read but in an unknown state; memory pressure and thermal state only
+    bool isComplete = true;
+
+    friend bool operator==(const Metric&, const Metric&) = default;
+  };
+
+  double recordedSeconds = 0;
+  std::vector<Metric> metrics;  // always the five, in that order
+
+  explicit HistoryCoverage(const UsageTotals& totals);
+
+  std::vector<Metric> incompleteMetrics() const;
+  // One clause per incomplete metric: "Swap 38 h of 40 h recorded", with "(12 min unknown)" when
+  // part of its time had an unknown state.
+  QStringList incompleteClauses() const;
+  // The clauses joined with "; "; none when every metric is complete.
+  std::optional<QString> incompleteNote() const;
+
+  friend bool operator==(const HistoryCoverage&, const HistoryCoverage&) = default;
+};
+
+}  // namespace tw

@@ -1,0 +1,236 @@
+#include "history/HistoryRecorder.h"
+
+#include "app/LaunchSwitches.h"
+#include "app/Settings.h"
+#include "history/HistoryRetention.h"
+#include "platform/Platform.h"
+#include "platform/SystemEvents.h"
+#include "platform/Termination.h"
+
+namespace tw {
+
+std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platform& platform,
+                                                       const LaunchContext& launch) {
+  if (runsUnderTestOrPreviewSwitch(launch)) return nullptr;
+  Clock& clock = platform.clock();
+  auto recorder = std::make_unique<HistoryRecorder>(
+      std::make_unique<HistoryStore>(platform), settings, [&clock] { return clock.now(); },
+      [] { return QTimeZone::systemTimeZone(); });
+  recorder->observeSystemEvents(platform.systemEvents(), platform.termination());
+  return recorder;
+}
+
+HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, Now now, Calendar calendar,
+                                 QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      store_(std::move(store)),
+      now_(std::move(now)),
+      calendar_(std::move(calendar)) {
+  start();
+}
+
+HistoryRecorder::~HistoryRecorder() = default;
+
+void HistoryRecorder::start() {
+  const std::int64_t generation = generation_;
+  store_->prepare(now_(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
+    isReady_ = true;
+    if (generation != generation_) return;
+    accumulator_.advanceFrontier(prepared.recordedThrough);
+    setReadError(prepared.error);
+  });
+}
+
+void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& termination) {
+  events.observe(this, SystemEvents::Observer{
+                           // The sleep waits for the write: the delay goes once the write is done.
+                           .willSleep = [this](const SleepDelay& delay) { prepareForSleep([delay] {}); },
+                           .didWake = [this] { resetPairing(); },
+                           .clockDidChange = [this] { resetPairing(); },
+                       });
+  termination.observe(this, [this] { flushForTermination(); });
+}
+
+void HistoryRecorder::record(const HistorySample& sample) {
+  if (!settings_.recordHistory() || !isReady_) return;
+  pullFrontierBack(sample.date);
+  accumulator_.add(sample);
+
+  const std::optional<Date>& frontier = accumulator_.frontier;
+  setResumesAfter(frontier && sample.date < *frontier ? frontier : std::nullopt);
+
+  const std::int64_t minute = sample.date.minuteFloor();
+  if (currentMinute_ && *currentMinute_ != minute) {
+    // Every minute before the new one is closed; after the clock went back, every open one.
+    appendUnsent(accumulator_.drain(*currentMinute_ < minute ? std::optional(minute) : std::nullopt));
+    submit();
+  } else if (writeRequested_) {
+    submit();
+  }
+  currentMinute_ = minute;
+}
+
+void HistoryRecorder::pullFrontierBack(Date sampleDate) {
+  const std::optional<Date>& frontier = accumulator_.frontier;
+  if (!frontier || *frontier <= sampleDate + HistoryRetention::aheadLimitSeconds) return;
+  // A clock more than a day behind was reset rather than corrected: nothing is given up, and
+  // recording waits until the clock has passed what was recorded.
+  if (*frontier - sampleDate > HistoryRetention::clockResetSeconds) return;
+  accumulator_.frontier = sampleDate + HistoryRetention::aheadLimitSeconds;
+  writeRequested_ = true;
+}
+
+void HistoryRecorder::appendUnsent(std::vector<MinuteSummary> minutes) {
+  unsent_.insert(unsent_.end(), std::make_move_iterator(minutes.begin()), std::make_move_iterator(minutes.end()));
+  if (unsent_.size() > unsentLimit) unsent_.erase(unsent_.begin(), unsent_.end() - unsentLimit);
+}
+
+void HistoryRecorder::submit() {
+  if (writing_ || (unsent_.empty() && !writeRequested_)) return;
+  writeRequested_ = false;
+  HistoryBatch batch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_};
+  inFlight_ = batch;
+  writing_ = true;
+  const std::int64_t generation = generation_;
+  store_->submit(std::move(batch), now_(), calendar_(), this,
+                 [this, generation](std::optional<HistoryStoreError> error) {
+                   inFlight_.reset();
+                   writing_ = false;
+                   if (generation == generation_) publishWriteResult(error);
+                   submit();
+                   if (writing_) return;
+                   for (const Done& done : std::exchange(idleWaiters_, {})) done();
+                 });
+}
+
+void HistoryRecorder::whenIdle(Done done) {
+  if (!done) return;
+  if (writing_) {
+    idleWaiters_.push_back(std::move(done));
+  } else {
+    done();
+  }
+}
+
+void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>& result) {
+  setWriteError(deleteError_ ? deleteError_ : result);
+}
+
+void HistoryRecorder::flush(Done done) {
+  appendUnsent(accumulator_.drain(std::nullopt));
+  submit();
+  whenIdle(std::move(done));
+}
+
+void HistoryRecorder::loadReport(Done done) {
+  const std::int64_t generation = generation_;
+  const HistoryRange range = range_;
+  flush([this, generation, range, done = std::move(done)] {
+    store_->loadReport(range, now_(), calendar_(), this,
+                       [this, generation, range, done](HistoryFile::LoadedReport loaded) {
+                         if (generation == generation_ && range == range_) {
+                           setReport(std::move(loaded.report));
+                           setReadError(loaded.error);
+                         }
+                         if (done) done();
+                       });
+  });
+}
+
+void HistoryRecorder::deleteHistory(Done done) {
+  const std::int64_t generation = ++generation_;
+  // A write still running is not cancelled: its batch is written before the deletion or ignored
+  // by the store after it, and its answer is dropped.
+  accumulator_ = HistoryAccumulator{};
+  unsent_.clear();
+  inFlight_.reset();
+  writeRequested_ = false;
+  currentMinute_.reset();
+  setResumesAfter(std::nullopt);
+  store_->deleteHistory(generation, this, [this, done = std::move(done)](std::optional<HistoryStoreError> error) {
+    deleteError_ = error;
+    setWriteError(error);
+    // Renames, kinds of work and utility marks go with the history.
+    settings_.setProgramOverrides({});
+    setReadError(std::nullopt);
+    loadReport(done);
+  });
+}
+
+void HistoryRecorder::prepareForSleep(Done written) {
+  resetPairing();
+  flush(std::move(written));
+}
+
+void HistoryRecorder::resetPairing() { accumulator_.previous.reset(); }
+
+void HistoryRecorder::flushForTermination() {
+  appendUnsent(accumulator_.drain(std::nullopt));
+  const Date now = now_();
+  const QTimeZone calendar = calendar_();
+  // The running write may not have reached the store yet: its batch goes again under its own number,
+  // so whichever copy comes second is ignored.
+  if (inFlight_) {
+    HistoryBatch again = *inFlight_;
+    again.frontier.reset();
+    publishWriteResult(store_->submitAndWait(std::move(again), now, calendar));
+  }
+  writeRequested_ = false;
+  publishWriteResult(store_->submitAndWait(
+      HistoryBatch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_}, now, calendar));
+}
+
+void HistoryRecorder::setRecordHistory(bool record) {
+  if (settings_.recordHistory() == record) return;
+  settings_.setRecordHistory(record);
+  accumulator_.previous.reset();
+  if (!record) flush();
+}
+
+void HistoryRecorder::setIncludeAppUsage(bool include) {
+  if (settings_.includeAppUsage() == include) return;
+  settings_.setIncludeAppUsage(include);
+}
+
+void HistoryRecorder::setIsLoadingReport(bool loading) {
+  if (isLoadingReport_ == loading) return;
+  isLoadingReport_ = loading;
+  emit isLoadingReportChanged();
+}
+
+void HistoryRecorder::setRange(const HistoryRange& range) {
+  if (range_ == range) return;
+  range_ = range;
+  emit rangeChanged();
+}
+
+void HistoryRecorder::setReport(HistoryReport report) {
+  if (report_ == report) return;
+  report_ = std::move(report);
+  emit reportChanged();
+}
+
+void HistoryRecorder::setResumesAfter(std::optional<Date> resumesAfter) {
+  if (resumesAfter_ == resumesAfter) return;
+  resumesAfter_ = resumesAfter;
+  emit resumesAfterChanged();
+}
+
+void HistoryRecorder::setWriteError(const std::optional<HistoryStoreError>& error) {
+  if (writeError_ == error) return;
+  const std::optional<HistoryStoreError> shown = this->error();
+  writeError_ = error;
+  emit writeErrorChanged();
+  if (this->error() != shown) emit errorChanged();
+}
+
+void HistoryRecorder::setReadError(const std::optional<HistoryStoreError>& error) {
+  if (readError_ == error) return;
+  const std::optional<HistoryStoreError> shown = this->error();
+  readError_ = error;
+  emit readErrorChanged();
+  if (this->error() != shown) emit errorChanged();
+}
+
+}  // namespace tw

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QObject>
+#include <QTimeZone>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "analysis/HistoryRange.h"
+#include "analysis/HistoryReport.h"
+#include "analysis/MinuteSummary.h"
+#include "history/HistoryAccumulator.h"
+#include "history/HistoryBatch.h"
+#include "history/HistorySample.h"
+#include "history/HistoryStore.h"
+#include "history/HistoryStoreError.h"
+#include "platform/Date.h"
+
+namespace tw {
+
+class Platform;
+class Settings;
+class SystemEvents;
+class Termination;
+struct LaunchContext;
+
+// The main-thread owner of usage recording: turns each tick's sample into minute totals, sends
+// closed minutes to the store in numbered batches, writes everything open before sleep and at
+// termination, and loads the report of the chosen period. Main thread only.
+class HistoryRecorder final : public QObject {
+  Q_OBJECT
+
+ public:
+  using Now = std::function<Date()>;
+  using Calendar = std::function<QTimeZone()>;
+  using Done = std::function<void()>;
+
+  // Closed minutes waiting behind a write that does not finish: two days.
+  static constexpr std::size_t unsentLimit = 2880;
+
+  // A started recorder that observes the system's sleep, wake, clock changes and termination; none
+  // under a test or preview switch, so nothing is recorded there.
+  static std::unique_ptr<HistoryRecorder> make(Settings& settings, Platform& platform, const LaunchContext& launch);
+
+  // Starts reading the recorded-through time at once; samples are ignored until it is known.
+  HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, Now now, Calendar calendar,
+                  QObject* parent = nullptr);
+  ~HistoryRecorder() override;
+
+  void observeSystemEvents(SystemEvents& events, Termination& termination);
+
+  // One sample per sampling tick.
+  void record(const HistorySample& sample);
+
+  // The two recording switches of the settings menu and the Usage Advisor.
+  void setRecordHistory(bool record);
+  void setIncludeAppUsage(bool include);
+
+  // Writes every open minute, the running one included, and calls `done` once no write is left
+  // running. The running minute goes on; its later part is written as a second part of it.
+  void flush(Done done = {});
+  // Loads the report of `range`; it is published only if neither the period nor the history
+  // generation changed meanwhile. Overlapping loads are the caller's to avoid (isLoadingReport).
+  void loadReport(Done done = {});
+  // Forgets every minute not yet written, removes the history file, clears the program overrides
+  // and reloads the report. Recording goes on into a new file.
+  void deleteHistory(Done done = {});
+
+  // The machine is about to sleep: pairing restarts, and `written` is called once the open minutes
+  // are written, so the sleep can be held back until then.
+  void prepareForSleep(Done written);
+  // The next sample opens a new pair instead of spanning a sleep or a clock change.
+  void resetPairing();
+  // Writes everything open before the process ends, blocking until the store has written it.
+  void flushForTermination();
+
+  const std::optional<HistoryReport>& report() const { return report_; }
+  bool isLoadingReport() const { return isLoadingReport_; }
+  void setIsLoadingReport(bool loading);
+  const HistoryRange& range() const { return range_; }
+  void setRange(const HistoryRange& range);
+  // When the clock is behind time already recorded: the time after which recording resumes.
+  std::optional<Date> resumesAfter() const { return resumesAfter_; }
+  const std::optional<HistoryStoreError>& writeError() const { return writeError_; }
+  const std::optional<HistoryStoreError>& readError() const { return readError_; }
+  // The error to show: the write error, else the read error.
+  std::optional<HistoryStoreError> error() const { return writeError_ ? writeError_ : readError_; }
+  std::int64_t generation() const { return generation_; }
+  Settings& settings() const { return settings_; }
+
+ signals:
+  void reportChanged();
+  void isLoadingReportChanged();
+  void rangeChanged();
+  void resumesAfterChanged();
+  void writeErrorChanged();
+  void readErrorChanged();
+  void errorChanged();
+
+ private:
+  void start();
+  void pullFrontierBack(Date sampleDate);
+  void appendUnsent(std::vector<MinuteSummary> minutes);
+  void submit();
+  void whenIdle(Done done);
+  void publishWriteResult(const std::optional<HistoryStoreError>& result);
+
+  void setReport(HistoryReport report);
+  void setResumesAfter(std::optional<Date> resumesAfter);
+  void setWriteError(const std::optional<HistoryStoreError>& error);
+  void setReadError(const std::optional<HistoryStoreError>& error);
+
+  std::optional<HistoryReport> report_;
+  bool isLoadingReport_ = false;
+  HistoryRange range_ = HistoryRange::defaultRange();
+  std::optional<Date> resumesAfter_;
+  Settings& settings_;
+  std::optional<HistoryStoreError> writeError_;
+  std::optional<HistoryStoreError> readError_;
+  // A failed Delete History stays shown until a delete succeeds, whatever later writes answer.
+  std::optional<HistoryStoreError> deleteError_;
+  std::unique_ptr<HistoryStore> store_;
+  Now now_;
+  Calendar calendar_;
+  HistoryAccumulator accumulator_;
+  std::optional<std::int64_t> currentMinute_;
+  std::vector<MinuteSummary> unsent_;
+  std::optional<HistoryBatch> inFlight_;
+  bool writing_ = false;
+  // The frontier was pulled back: the next batch goes out even when empty, so the store drops the
+  // rows beyond it before anything is recorded again.
+  bool writeRequested_ = false;
+  std::vector<Done> idleWaiters_;
+  std::int64_t sequence_ = 0;
+  std::int64_t generation_ = 0;
+  bool isReady_ = false;
+};
+
+}  // namespace tw

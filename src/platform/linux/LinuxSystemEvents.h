@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDBusConnection>
+
+#include "platform/SystemEvents.h"
+#include "platform/linux/ClockChangeWatcher.h"
+#include "platform/linux/LogindSleepWatcher.h"
+
+namespace tw {
+
+// Sleep and wake from logind on the system bus; clock changes from the kernel.
+class LinuxSystemEvents final : public SystemEvents {
+ public:
+  explicit LinuxSystemEvents(QDBusConnection systemBus)
+      : sleep_(
+            std::move(systemBus), [this](const SleepDelay& delay) { notifyWillSleep(delay); },
+            [this] { notifyDidWake(); }),
+        clock_([this] { notifyClockDidChange(); }) {}
+
+ private:
+  LogindSleepWatcher sleep_;
+  ClockChangeWatcher clock_;
+};
+
+}  // namespace tw

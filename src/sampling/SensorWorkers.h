@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "sampling/FanStatus.h"
+#include "sampling/ThermalReading.h"
+
+class QObject;
+
+namespace tw {
+
+// Die temperatures are read off the main thread, one read at a time. A rediscovery request makes
+// the worker drop its sensors and look for them again at once. `done` runs later on the main thread,
+// never inside `read`, and only while `context` lives.
+class ThermalSensorWorker {
+ public:
+  using Done = std::function<void(std::optional<ThermalReading>)>;
+
+  virtual ~ThermalSensorWorker() = default;
+  virtual void read(bool rediscover, QObject* context, Done done) = 0;
+};
+
+// Fan speeds, read off the main thread in the same way.
+class FanSensorWorker {
+ public:
+  using Done = std::function<void(FanStatus)>;
+
+  virtual ~FanSensorWorker() = default;
+  virtual void read(bool rediscover, QObject* context, Done done) = 0;
+};
+
+// The two sensor workers the monitor asks. A request in flight keeps the workers it uses alive.
+struct SensorWorkers {
+  std::shared_ptr<ThermalSensorWorker> thermal;
+  std::shared_ptr<FanSensorWorker> fan;
+
+  // Workers for a machine whose sensors cannot be read: no temperature, fans unavailable.
+  static SensorWorkers unavailable();
+};
+
+}  // namespace tw

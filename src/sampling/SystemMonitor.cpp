@@ -1,0 +1,227 @@
+#include "sampling/SystemMonitor.h"
+
+#include <QPointer>
+#include <cmath>
+#include <numeric>
+
+#include "app/Settings.h"
+#include "history/HistoryRecorder.h"
+#include "platform/Platform.h"
+
+namespace tw {
+namespace {
+
+// Sensors are read at most this often, and asked to rediscover after a longer pause.
+constexpr double kSensorSpacing = 5;
+constexpr double kSensorRediscoveryAfter = 30;
+constexpr double kFreshTemperatureAge = 7.5;
+
+// Two decimals, halves away from zero: the menu-bar item is redrawn only when these change.
+double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
+
+ThermalLevel thermalLevel(const std::optional<ThermalState>& state) {
+  if (!state) return ThermalLevel::unknown;
+  switch (*state) {
+    case ThermalState::nominal: return ThermalLevel::nominal;
+    case ThermalState::fair: return ThermalLevel::fair;
+    case ThermalState::serious: return ThermalLevel::serious;
+    case ThermalState::critical: return ThermalLevel::critical;
+    case ThermalState::unknown: return ThermalLevel::unknown;
+  }
+  return ThermalLevel::unknown;
+}
+
+AlertLevel thermalAlert(const std::optional<ThermalState>& state) {
+  if (state == ThermalState::serious) return AlertLevel::warning;
+  if (state == ThermalState::critical) return AlertLevel::critical;
+  return AlertLevel::none;
+}
+
+AlertLevel pressureAlert(MemoryPressure pressure) {
+  switch (pressure) {
+    case MemoryPressure::warning: return AlertLevel::warning;
+    case MemoryPressure::critical: return AlertLevel::critical;
+    case MemoryPressure::normal:
+    case MemoryPressure::unknown: return AlertLevel::none;
+  }
+  return AlertLevel::none;
+}
+
+}  // namespace
+
+SamplingSources SamplingSources::of(Platform& platform) {
+  return {platform.clock(),  platform.scheduler(),          platform.cpuTicks(),          platform.memory(),
+          platform.hardware(), platform.powerSource(), platform.thermalStateSource()};
+}
+
+SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources,
+                             SensorWorkers sensors, HistoryRecorder* history, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      history_(history),
+      clock_(sources.clock),
+      scheduler_(sources.scheduler),
+      cpuTicks_(sources.cpuTicks),
+      power_(sources.power),
+      thermalStateSource_(sources.thermalState),
+      sensors_(std::move(sensors)),
+      hardware_(sources.hardware.hardwareInfo()),
+      memorySampler_(sources.memory) {
+  coreClusters_ = CoreCluster::layout(hardware_.coreTypes, hardware_.logicalCores.value_or(0));
+  settings_.setOnDisplayChange([guard = QPointer<SystemMonitor>(this)] {
+    if (guard) guard->rebuildLabel();
+  });
+  // The first label is built from readings without values.
+  rebuildLabel();
+  samplesLive_ = samplesLive;
+  if (samplesLive_) startSampling();
+}
+
+SystemMonitor::~SystemMonitor() {
+  if (samplingTask_) scheduler_.cancel(*samplingTask_);
+}
+
+template <class T>
+void SystemMonitor::publish(T& field, T value, void (SystemMonitor::*changed)()) {
+  if (field == value) return;
+  field = std::move(value);
+  emit(this->*changed)();
+}
+
+void SystemMonitor::startSampling() { scheduleTick(0); }
+
+// The first tick runs as soon as the main thread gets to it; the interval is read again after
+// every tick, so a change takes effect at the next wait.
+void SystemMonitor::scheduleTick(double delaySeconds) {
+  samplingTask_ = scheduler_.schedule(delaySeconds, this, [this] {
+    tick();
+    scheduleTick(intervalSeconds());
+  });
+}
+
+double SystemMonitor::intervalSeconds() const { return rawValue(settings_.updateInterval()); }
+
+void SystemMonitor::tick() {
+  const double u = clock_.uptime();
+  const CPUTicksReading ticks = cpuTicks_.read();
+  publish(cpu_, cpuSampler_.sample(ticks.machine), &SystemMonitor::cpuChanged);
+  // Without new per-core loads the last ones stay.
+  if (auto loads = coreSampler_.sample(ticks.perCPU)) {
+    const double busy = std::accumulate(loads->begin(), loads->end(), 0.0);
+    publish(coreLoads_, std::move(*loads), &SystemMonitor::coreLoadsChanged);
+    publish(busyCores_, std::optional<double>(busy), &SystemMonitor::busyCoresChanged);
+  }
+  publish(memory_, memorySampler_.sample(), &SystemMonitor::memoryChanged);
+  publish(uptime_, std::optional<double>(u), &SystemMonitor::uptimeChanged);
+  publish(thermalState_, std::optional<ThermalState>(thermalStateSource_.thermalState()),
+          &SystemMonitor::thermalStateChanged);
+  requestSensors();
+  publish(onBattery_, power_.isOnBattery().value_or(false), &SystemMonitor::onBatteryChanged);
+  appendHistories();
+  swapWindow_.add(memory_ ? memory_->swapCounters : std::nullopt, clock_.now(), u, intervalSeconds());
+  publish(swapActivity_, swapWindow_.reading(), &SystemMonitor::swapActivityChanged);
+  if (history_) history_->record(makeHistorySample(u));
+  rebuildLabel();
+}
+
+void SystemMonitor::appendHistories() {
+  if (cpu_) {
+    cpuHistory_.append(cpu_->user + cpu_->system);
+    emit cpuHistoryChanged();
+  }
+  if (gpu_) {
+    gpuHistory_.append(gpu_->utilization);
+    emit gpuHistoryChanged();
+  }
+  if (memory_) {
+    memoryHistory_.append(memory_->usedFraction());
+    emit memoryHistoryChanged();
+  }
+}
+
+void SystemMonitor::requestSensors() {
+  const Date now = clock_.now();
+  if (thermalInFlight_) return;
+  if (lastThermalRequest_ && now >= *lastThermalRequest_ && now - *lastThermalRequest_ < kSensorSpacing) return;
+  // After the clock was set back, or a long pause such as sleep, the sensors may have changed.
+  const bool rediscover = lastThermalRequest_ && (now < *lastThermalRequest_ ||
+                                                  now - *lastThermalRequest_ > kSensorRediscoveryAfter);
+  lastThermalRequest_ = now;
+  thermalInFlight_ = true;
+  sensors_.thermal->read(rediscover, this, [this, fan = sensors_.fan, rediscover](std::optional<ThermalReading> thermal) {
+    fan->read(rediscover, this, [this, thermal = std::move(thermal)](FanStatus fans) {
+      thermalInFlight_ = false;
+      // A failed read clears the shown reading.
+      publish(thermalReading_, thermal, &SystemMonitor::thermalReadingChanged);
+      publish(fanStatus_, std::optional<FanStatus>(std::move(fans)), &SystemMonitor::fanStatusChanged);
+    });
+  });
+}
+
+std::optional<double> SystemMonitor::freshTemperature() const {
+  if (!thermalReading_) return std::nullopt;
+  const double age = clock_.now() - thermalReading_->date;
+  if (age >= 0 && age <= kFreshTemperatureAge) return thermalReading_->celsius;
+  return std::nullopt;
+}
+
+HistorySample SystemMonitor::makeHistorySample(double u) const {
+  HistorySample sample;
+  sample.date = clock_.now();
+  sample.uptime = u;
+  sample.interval = intervalSeconds();
+  sample.cpuTicks = cpuSampler_.lastTicks();
+  if (gpu_) sample.gpuUtilization = gpu_->utilization;
+  if (memory_) {
+    sample.memory = HistorySample::Memory{memory_->pressure, memory_->usedFraction(), memory_->breakdown.compressed};
+    sample.swapCounters = memory_->swapCounters;
+    if (memory_->swap) sample.swapOccupied = memory_->swap->used;
+  }
+  sample.thermal = thermalLevel(thermalState_);
+  sample.temperature = freshTemperature();
+  return sample;
+}
+
+SystemMonitor::LabelState SystemMonitor::currentLabelState() const {
+  LabelState state;
+  for (const Metric metric : allMetrics) {
+    if (!settings_.shownMetrics().contains(metric)) continue;
+    MenuBarReading reading{metric, std::nullopt, AlertLevel::none, false};
+    switch (metric) {
+      case Metric::cpu:
+        if (cpu_) reading.value = roundedToHundredths(cpu_->user + cpu_->system);
+        reading.alert = cpuAlert_;
+        break;
+      case Metric::gpu:
+        if (gpu_) reading.value = roundedToHundredths(gpu_->utilization);
+        reading.alert = gpuAlert_;
+        break;
+      case Metric::ram:
+        if (memory_) {
+          reading.value = roundedToHundredths(memory_->usedFraction());
+          reading.alert = pressureAlert(memory_->pressure);
+        }
+        break;
+    }
+    state.readings.push_back(reading);
+  }
+  state.showGauges = settings_.showGauges();
+  state.thermalAlert = thermalAlert(thermalState_);
+  return state;
+}
+
+void SystemMonitor::rebuildLabel() {
+  LabelState state = currentLabelState();
+  if (lastLabelState_ == state) return;
+  QString label = tw::menuBarAccessibilityLabel(state.readings, state.thermalAlert);
+  lastLabelState_ = std::move(state);
+  publish(menuBarAccessibilityLabel_, std::move(label), &SystemMonitor::menuBarAccessibilityLabelChanged);
+}
+
+void SystemMonitor::updatePanelViewer() {
+  // Only a switch counts, so showing the panel twice makes it one viewer.
+  if (isPanelVisible_ == isPanelViewer_) return;
+  isPanelViewer_ = isPanelVisible_;
+}
+
+}  // namespace tw

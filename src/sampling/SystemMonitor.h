@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "history/HistorySample.h"
+#include "platform/CPUTicksSource.h"
+#include "platform/Clock.h"
+#include "platform/HardwareInfo.h"
+#include "platform/MemorySource.h"
+#include "platform/PowerSource.h"
+#include "platform/Scheduler.h"
+#include "platform/ThermalStateSource.h"
+#include "sampling/AlertLevel.h"
+#include "sampling/CPUSampler.h"
+#include "sampling/CoreCluster.h"
+#include "sampling/CoreSampler.h"
+#include "sampling/FanStatus.h"
+#include "sampling/GPUUsage.h"
+#include "sampling/MemorySampler.h"
+#include "sampling/MenuBarReading.h"
+#include "sampling/RingBuffer.h"
+#include "sampling/SensorWorkers.h"
+#include "sampling/SwapActivity.h"
+#include "sampling/ThermalReading.h"
+
+namespace tw {
+
+class HistoryRecorder;
+class Platform;
+class Settings;
+
+// What the monitor reads from the machine, and the clock and scheduler its loop runs on.
+struct SamplingSources {
+  const Clock& clock;
+  Scheduler& scheduler;
+  CPUTicksSource& cpuTicks;
+  MemorySource& memory;
+  HardwareSource& hardware;
+  PowerSource& power;
+  ThermalStateSource& thermalState;
+
+  static SamplingSources of(Platform& platform);
+};
+
+// The hub of the live readings. It ticks at once and then every 1, 2 or 5 seconds (the setting is
+// read again before each wait), publishes every reading, and keeps the menu-bar label. A property is
+// published only when its value changes; the three histories notify on every append. Main thread
+// only; its loop and sensor requests stop touching it once it is gone.
+class SystemMonitor final : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the menu-bar item was last drawn from.
+  struct LabelState {
+    std::vector<MenuBarReading> readings;
+    bool showGauges = false;
+    AlertLevel thermalAlert = AlertLevel::none;
+
+    friend bool operator==(const LabelState&, const LabelState&) = default;
+  };
+
+  static constexpr std::size_t kHistoryCapacity = 150;
+
+  // With `samplesLive` false nothing is sampled; the first label is still built.
+  // `history` receives one sample per tick; none under the test and preview switches.
+  SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources, SensorWorkers sensors,
+                HistoryRecorder* history = nullptr, QObject* parent = nullptr);
+  ~SystemMonitor() override;
+
+  const std::optional<CPUUsage>& cpu() const { return cpu_; }
+  const std::optional<MemoryStats>& memory() const { return memory_; }
+  // Absent until a GPU sampler reads the graphics devices.
+  const std::optional<GPUUsage>& gpu() const { return gpu_; }
+  const std::optional<SwapActivity::Reading>& swapActivity() const { return swapActivity_; }
+  const std::vector<double>& coreLoads() const { return coreLoads_; }
+  const std::optional<double>& busyCores() const { return busyCores_; }
+  // `none` until the sustained-load alerts are evaluated.
+  AlertLevel cpuAlert() const { return cpuAlert_; }
+  AlertLevel gpuAlert() const { return gpuAlert_; }
+  const RingBuffer<double>& cpuHistory() const { return cpuHistory_; }
+  const RingBuffer<double>& gpuHistory() const { return gpuHistory_; }
+  const RingBuffer<double>& memoryHistory() const { return memoryHistory_; }
+  Settings& settings() const { return settings_; }
+  HistoryRecorder* history() const { return history_; }
+  const HardwareInfo& hardware() const { return hardware_; }
+  const std::vector<CoreCluster>& coreClusters() const { return coreClusters_; }
+  const std::optional<double>& uptime() const { return uptime_; }
+  const std::optional<ThermalState>& thermalState() const { return thermalState_; }
+  const std::optional<ThermalReading>& thermalReading() const { return thermalReading_; }
+  const std::optional<FanStatus>& fanStatus() const { return fanStatus_; }
+  bool onBattery() const { return onBattery_; }
+  const QString& menuBarAccessibilityLabel() const { return menuBarAccessibilityLabel_; }
+  const std::optional<LabelState>& lastLabelState() const { return lastLabelState_; }
+
+  // The die temperature while the thermal reading is at most 7.5 seconds old (and not dated ahead).
+  std::optional<double> freshTemperature() const;
+
+  // The panel sets its visibility, then asks the monitor to follow it.
+  bool isPanelVisible() const { return isPanelVisible_; }
+  void setPanelVisible(bool visible) { isPanelVisible_ = visible; }
+  void updatePanelViewer();
+  bool isPanelViewer() const { return isPanelViewer_; }
+
+  // One sampling pass; the loop runs it once per interval.
+  void tick();
+  // What this tick hands to history, for the tick's uptime `u`.
+  HistorySample makeHistorySample(double u) const;
+  // Rebuilds the label when what it shows changed.
+  void rebuildLabel();
+
+ signals:
+  void cpuChanged();
+  void memoryChanged();
+  void swapActivityChanged();
+  void coreLoadsChanged();
+  void busyCoresChanged();
+  void cpuHistoryChanged();
+  void gpuHistoryChanged();
+  void memoryHistoryChanged();
+  void uptimeChanged();
+  void thermalStateChanged();
+  void thermalReadingChanged();
+  void fanStatusChanged();
+  void onBatteryChanged();
+  void menuBarAccessibilityLabelChanged();
+
+ private:
+  template <class T>
+  void publish(T& field, T value, void (SystemMonitor::*changed)());
+
+  void startSampling();
+  void scheduleTick(double delaySeconds);
+  double intervalSeconds() const;
+  void requestSensors();
+  void appendHistories();
+  LabelState currentLabelState() const;
+
+  Settings& settings_;
+  HistoryRecorder* history_;
+  const Clock& clock_;
+  Scheduler& scheduler_;
+  CPUTicksSource& cpuTicks_;
+  PowerSource& power_;
+  ThermalStateSource& thermalStateSource_;
+  SensorWorkers sensors_;
+
+  std::optional<CPUUsage> cpu_;
+  std::optional<MemoryStats> memory_;
+  std::optional<GPUUsage> gpu_;
+  std::optional<SwapActivity::Reading> swapActivity_;
+  std::vector<double> coreLoads_;
+  std::optional<double> busyCores_;
+  AlertLevel cpuAlert_ = AlertLevel::none;
+  AlertLevel gpuAlert_ = AlertLevel::none;
+  RingBuffer<double> cpuHistory_{kHistoryCapacity};
+  RingBuffer<double> gpuHistory_{kHistoryCapacity};
+  RingBuffer<double> memoryHistory_{kHistoryCapacity};
+  HardwareInfo hardware_;
+  std::vector<CoreCluster> coreClusters_;
+  std::optional<double> uptime_;
+  std::optional<ThermalState> thermalState_;
+  std::optional<ThermalReading> thermalReading_;
+  std::optional<FanStatus> fanStatus_;
+  bool onBattery_ = false;
+  QString menuBarAccessibilityLabel_ = QStringLiteral("Tidewatcher");
+
+  CPUSampler cpuSampler_;
+  CoreSampler coreSampler_;
+  MemorySampler memorySampler_;
+  std::optional<Scheduler::TaskId> samplingTask_;
+  SwapActivity swapWindow_;
+  std::optional<LabelState> lastLabelState_;
+  std::optional<Date> lastThermalRequest_;
+  bool thermalInFlight_ = false;
+  bool samplesLive_ = false;
+  bool isPanelVisible_ = false;
+  bool isPanelViewer_ = false;
+};
+
+}  // namespace tw

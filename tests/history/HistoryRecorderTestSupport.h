@@ -1,0 +1,136 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimeZone>
+#include <deque>
+#include <memory>
+
+#include "app/Settings.h"
+#include "history/HistoryRecorder.h"
+#include "history/HistoryStoreTestSupport.h"
+#include "history/RawSQLite.h"
+#include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
+
+namespace tw::test {
+
+// A serial worker the test runs by hand: while held, jobs wait in order; otherwise they run at
+// once. postAndWait first runs what is queued, as a real serial worker would.
+class HeldWorker final : public Worker {
+ public:
+  void post(std::function<void()> job) override {
+    if (held_) {
+      jobs_.push_back(std::move(job));
+    } else {
+      job();
+    }
+  }
+  void postAndWait(std::function<void()> job) override {
+    runQueued();
+    job();
+  }
+
+  void hold() { held_ = true; }
+  void release() {
+    held_ = false;
+    runQueued();
+  }
+  std::size_t queued() const { return jobs_.size(); }
+
+ private:
+  void runQueued() {
+    while (!jobs_.empty()) {
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      job();
+    }
+  }
+
+  bool held_ = false;
+  std::deque<std::function<void()>> jobs_;
+};
+
+// A recorder on the fake platform with a store whose worker the test holds and releases. Samples
+// come every `interval` seconds at a steady 40 % CPU load.
+class HistoryRecorderTest : public ::testing::Test {
+ protected:
+  HistoryRecorderTest()
+      : platform_(folder_.path(), Date::fromSeconds(noonSeconds), 1000),
+        settings_(platform_.userDefaults(), platform_.notifications()) {}
+
+  void SetUp() override { makeRecorder(); }
+
+  void makeRecorder() {
+    auto worker = std::make_unique<HeldWorker>();
+    worker_ = worker.get();
+    ManualClock& clock = platform_.manualClock();
+    recorder_ = std::make_unique<HistoryRecorder>(
+        std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, [&clock] { return clock.now(); },
+        [] { return QTimeZone::utc(); });
+    recorder_->observeSystemEvents(platform_.fakeSystemEvents(), platform_.fakeTermination());
+    deliver();
+  }
+
+  QString directory() const { return HistoryStore::directory(platform_); }
+  QString path() const { return directory() + QStringLiteral("/UsageHistory.sqlite"); }
+  Date now() { return platform_.manualClock().now(); }
+  // Answers of the store reach the main thread.
+  void deliver() { platform_.manualScheduler().runDue(); }
+
+  HistorySample sample() {
+    HistorySample s;
+    s.date = now();
+    s.uptime = platform_.manualClock().uptime();
+    s.interval = interval_;
+    const auto t = static_cast<std::uint32_t>(s.uptime * 100);
+    s.cpuTicks = CPUTicks{3 * t, t, 6 * t, 0};  // 40 % busy
+    s.memory = HistorySample::Memory{MemoryPressure::normal, 0.5, 1'000'000};
+    s.thermal = ThermalLevel::nominal;
+    return s;
+  }
+  void recordNow() {
+    recorder_->record(sample());
+    deliver();
+  }
+  // Time passes with a sample every interval, the first one at once.
+  void recordFor(double seconds) {
+    recordNow();
+    for (double done = 0; done + interval_ <= seconds + 1e-9; done += interval_) {
+      platform_.manualClock().advance(interval_);
+      recordNow();
+    }
+  }
+
+  RawSQLite file() { return RawSQLite(path()); }
+  std::optional<std::int64_t> integer(const QString& sql) { return file().integer(sql); }
+  std::optional<double> real(const QString& sql) { return file().real(sql); }
+  double storedSeconds() { return real(QStringLiteral("SELECT coalesce(sum(observed_s), 0) FROM minutes")).value(); }
+  double largestMinute() { return real(QStringLiteral("SELECT coalesce(max(observed_s), 0) FROM minutes")).value(); }
+
+  // Every write of a system minute fails with "disk on fire" until healed; reads still work.
+  void breakMinuteWrites() {
+    RawSQLite db(path());
+    db.exec(
+        QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON minutes BEGIN SELECT RAISE(ABORT, 'disk on "
+                       "fire'); END"));
+    db.exec(
+        QStringLiteral("CREATE TRIGGER fail_update BEFORE UPDATE ON minutes BEGIN SELECT RAISE(ABORT, 'disk on "
+                       "fire'); END"));
+  }
+  void healMinuteWrites() {
+    RawSQLite db(path());
+    db.exec(QStringLiteral("DROP TRIGGER fail_insert"));
+    db.exec(QStringLiteral("DROP TRIGGER fail_update"));
+  }
+
+  TempFolder folder_;
+  FakePlatform platform_;
+  Settings settings_;
+  HeldWorker* worker_ = nullptr;
+  std::unique_ptr<HistoryRecorder> recorder_;
+  double interval_ = 2;
+};
+
+}  // namespace tw::test

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "history/HistoryFixtures.h"
+#include "history/HistoryRecorderTestSupport.h"
+
+namespace tw {
+namespace {
+
+using test::noonMinute;
+using test::noonSeconds;
+
+class HistoryRecorderFlowTest : public test::HistoryRecorderTest {};
+
+TEST_F(HistoryRecorderFlowTest, ClosedMinutesGoOutAsTheyCloseAndAFlushedMinuteIsCompletedLater) {
+  recordFor(150);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 2);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 120);
+  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT cpu_sum FROM minutes WHERE minute = %1").arg(noonMinute)), 24);
+
+  bool flushed = false;
+  recorder_->flush([&] { flushed = true; });
+  deliver();
+  EXPECT_TRUE(flushed);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 150);
+
+  // The rest of the running minute is written as its second part; the minute is stored once, whole.
+  platform_.manualClock().advance(2);
+  recordFor(28);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 3);
+  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute + 2)), 60);
+  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT cpu_peak FROM minutes WHERE minute = %1").arg(noonMinute + 2)), 0.4);
+}
+
+TEST_F(HistoryRecorderFlowTest, AReportLoadInTheMiddleOfAMinuteCountsItAndLeavesItWholeInTheFile) {
+  recordFor(90);
+  recorder_->loadReport();
+  deliver();
+  ASSERT_TRUE(recorder_->report());
+  EXPECT_DOUBLE_EQ(recorder_->report()->totals.observedSeconds, 90);
+  EXPECT_EQ(recorder_->report()->range, HistoryRange::last(30));
+
+  platform_.manualClock().advance(2);
+  recordFor(58);
+  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute + 1)), 60);
+  recorder_->loadReport();
+  deliver();
+  EXPECT_DOUBLE_EQ(recorder_->report()->totals.observedSeconds, 150);
+}
+
+TEST_F(HistoryRecorderFlowTest, AStoreThatFailsKeepsEveryMinuteAndLosesOrRepeatsNoneWhenItRecovers) {
+  int errorChanges = 0;
+  QObject::connect(recorder_.get(), &HistoryRecorder::errorChanged, [&] { ++errorChanges; });
+  recordFor(60);
+  breakMinuteWrites();
+  platform_.manualClock().advance(2);
+  recordFor(298);
+  const HistoryStoreError expected = HistoryStoreError::failed(QStringLiteral("disk on fire"));
+  EXPECT_EQ(recorder_->writeError(), expected);
+  EXPECT_EQ(recorder_->error(), expected);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 60);
+
+  healMinuteWrites();
+  platform_.manualClock().advance(2);
+  recordFor(58);
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+  EXPECT_EQ(errorChanges, 2);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 7);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 420);
+  EXPECT_DOUBLE_EQ(largestMinute(), 60);
+}
+
+TEST_F(HistoryRecorderFlowTest, SamplesBeforeStartUpHasFinishedAreIgnored) {
+  recorder_.reset();
+  auto worker = std::make_unique<test::HeldWorker>();
+  worker->hold();
+  test::HeldWorker* held = worker.get();
+  ManualClock& clock = platform_.manualClock();
+  recorder_ = std::make_unique<HistoryRecorder>(
+      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, [&clock] { return clock.now(); },
+      [] { return QTimeZone::utc(); });
+  recordFor(30);
+  held->release();
+  deliver();
+
+  // The first sample afterwards starts a pair.
+  platform_.manualClock().advance(2);
+  recordFor(60);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 60);
+}
+
+TEST_F(HistoryRecorderFlowTest, RecordingSwitchedOffWritesAtOnceAndRecordsNothingUntilSwitchedOn) {
+  recordFor(90);
+  recorder_->setRecordHistory(false);
+  deliver();
+  EXPECT_FALSE(settings_.recordHistory());
+  EXPECT_DOUBLE_EQ(storedSeconds(), 90);
+
+  platform_.manualClock().advance(2);
+  recordFor(58);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 90);
+
+  // Switched on again, the next sample starts a new pair.
+  recorder_->setRecordHistory(true);
+  platform_.manualClock().advance(2);
+  recordFor(60);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 150);
+
+  // "Include app usage" is stored as chosen.
+  recorder_->setIncludeAppUsage(true);
+  EXPECT_TRUE(settings_.includeAppUsage());
+}
+
+TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPausesForAnHour) {
+  interval_ = 5;
+  worker_->hold();  // two writes instead of 150
+  recordFor(150 * 60 + 30);
+  worker_->release();
+  deliver();
+  ASSERT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 150);
+
+  platform_.manualClock().stepWall(-7200);
+  const Date pulledBack = now() + 3600;
+  recordNow();
+  EXPECT_EQ(recorder_->resumesAfter(), pulledBack);
+  // Rows from the minute holding the new frontier on are gone before anything is recorded again.
+  EXPECT_EQ(integer(QStringLiteral("SELECT max(minute) FROM minutes")), pulledBack.minuteFloor() - 1);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 90);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), pulledBack.secondsSince1970);
+
+  // Nothing is recorded for an hour.
+  const double before = storedSeconds();
+  platform_.manualClock().advance(interval_);
+  recordFor(3600 - 2 * interval_);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), before);
+  EXPECT_EQ(recorder_->resumesAfter(), pulledBack);
+
+  platform_.manualClock().advance(interval_);
+  recordFor(15 * 60);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+  recorder_->flush();
+  deliver();
+  EXPECT_LE(largestMinute(), 60.0 + 1e-9);
+  EXPECT_DOUBLE_EQ(
+      *real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(pulledBack.minuteFloor())), 30);
+  EXPECT_DOUBLE_EQ(storedSeconds(), before + 15 * 60);
+}
+
+TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordingWaits) {
+  recordFor(10 * 60);
+  const Date recordedThrough = now();
+  platform_.manualClock().stepWall(-2 * 365 * 86400.0);
+  recordNow();
+  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
+
+  platform_.manualClock().advance(2);
+  recordFor(600);
+  recorder_->flush();
+  deliver();
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 10);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 600);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
+  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
+}
+
+TEST_F(HistoryRecorderFlowTest, ClosedMinutesQueuedBehindAWriteThatDoesNotFinishAreCappedAtTwoDays) {
+  interval_ = 5;
+  recordFor(65);  // minute 0 closes and goes out
+  worker_->hold();
+  platform_.manualClock().advance(interval_);
+  // Minute 1 goes out and stays in the worker; minutes 2 to 2882 close behind it.
+  recordFor(2883 * 60 - 65 - interval_);
+  ASSERT_EQ(worker_->queued(), 1u);
+  worker_->release();
+  deliver();
+
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 2882);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute = %1").arg(noonMinute + 2)), 0);
+  EXPECT_EQ(integer(QStringLiteral("SELECT max(minute) FROM minutes")), noonMinute + 2882);
+}
+
+TEST_F(HistoryRecorderFlowTest, QuittingWhileAWriteIsInFlightStoresEveryMinuteOnce) {
+  worker_->hold();
+  recordFor(150);  // minute 0 waits in the worker, minute 1 behind it
+  platform_.fakeTermination().terminate();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 150);
+  EXPECT_DOUBLE_EQ(largestMinute(), 60);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), now().secondsSince1970);
+
+  worker_->release();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 150);
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+}
+
+TEST_F(HistoryRecorderFlowTest, SleepIsHeldBackUntilTheOpenMinutesAreWritten) {
+  recordFor(90);
+  worker_->hold();
+  platform_.fakeSystemEvents().sleep();
+  deliver();
+  EXPECT_TRUE(platform_.fakeSystemEvents().sleepDelayHeld());
+
+  worker_->release();
+  deliver();
+  EXPECT_FALSE(platform_.fakeSystemEvents().sleepDelayHeld());
+  EXPECT_DOUBLE_EQ(storedSeconds(), 90);
+
+  // Asleep for an hour: the first sample after wake only starts a pair.
+  platform_.manualClock().sleep(3600);
+  platform_.fakeSystemEvents().wake();
+  recordFor(60);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 150);
+}
+
+TEST_F(HistoryRecorderFlowTest, AClockChangeWithinTheAgreementLimitStillStartsANewPair) {
+  recordFor(30);
+  // One second forward: the next pair would still pass the clocks' agreement.
+  platform_.manualClock().stepWall(1);
+  platform_.fakeSystemEvents().changeClock();
+  platform_.manualClock().advance(2);
+  recordFor(28);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 58);
+}
+
+TEST_F(HistoryRecorderFlowTest, DeleteHistoryStartsANewFileAndClearsTheProgramOverrides) {
+  settings_.setAlias(QStringLiteral("org.kde.kate"), QStringLiteral("Editor"));
+  recordFor(90);
+  int reports = 0;
+  QObject::connect(recorder_.get(), &HistoryRecorder::reportChanged, [&] { ++reports; });
+  bool done = false;
+  recorder_->deleteHistory([&] { done = true; });
+  deliver();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(recorder_->generation(), 1);
+  EXPECT_TRUE(settings_.programOverrides().empty());
+  ASSERT_EQ(reports, 1);
+  EXPECT_DOUBLE_EQ(recorder_->report()->totals.observedSeconds, 0);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 0);
+
+  // Recording goes on: the first sample afterwards starts a pair.
+  platform_.manualClock().advance(2);
+  recordFor(90);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 90);
+  EXPECT_EQ(integer(QStringLiteral("SELECT min(minute) FROM minutes")), noonMinute + 1);
+}
+
+TEST_F(HistoryRecorderFlowTest, AWriteThatEndsAfterDeleteHistoryDoesNotChangeTheError) {
+  recordFor(30);
+  breakMinuteWrites();
+  worker_->hold();
+  platform_.manualClock().advance(2);
+  recordFor(40);  // minute 0 goes out, and will fail
+  recorder_->deleteHistory();
+  worker_->release();
+  deliver();
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+  EXPECT_EQ(recorder_->generation(), 1);
+}
+
+TEST_F(HistoryRecorderFlowTest, AFailedDeleteStaysShownUntilADeleteSucceeds) {
+  const QString sideFile = path() + QStringLiteral("-shm");
+  ASSERT_TRUE(QDir().mkpath(sideFile + QStringLiteral("/inside")));
+  recorder_->deleteHistory();
+  deliver();
+  ASSERT_TRUE(recorder_->writeError());
+  EXPECT_EQ(recorder_->writeError()->kind(), HistoryStoreError::Kind::failed);
+  const std::optional<HistoryStoreError> failure = recorder_->writeError();
+
+  // Later minutes are written, but the failure stays shown.
+  recordFor(130);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 120);
+  EXPECT_EQ(recorder_->writeError(), failure);
+
+  ASSERT_TRUE(QDir(sideFile).removeRecursively());
+  recorder_->deleteHistory();
+  deliver();
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+}
+
+TEST_F(HistoryRecorderFlowTest, AReportLoadOvertakenByAPeriodChangePublishesNothing) {
+  recordFor(90);
+  int reports = 0;
+  QObject::connect(recorder_.get(), &HistoryRecorder::reportChanged, [&] { ++reports; });
+  worker_->hold();
+  recorder_->loadReport();
+  recorder_->setRange(HistoryRange::last(7));
+  recorder_->loadReport();
+  worker_->release();
+  deliver();
+  ASSERT_EQ(reports, 1);
+  EXPECT_EQ(recorder_->report()->range, HistoryRange::last(7));
+  EXPECT_EQ(recorder_->report()->window.days.size(), 7u);
+}
+
+TEST_F(HistoryRecorderFlowTest, ErrorsShowTheWriteErrorBeforeTheReadError) {
+  recorder_.reset();
+  ASSERT_TRUE(QFile::remove(path()));
+  test::writeFile(path(), "not a history file");
+  makeRecorder();
+  EXPECT_EQ(recorder_->readError(), HistoryStoreError::unrecognizedFile());
+  EXPECT_EQ(recorder_->error(), HistoryStoreError::unrecognizedFile());
+
+  recordFor(70);
+  EXPECT_EQ(recorder_->writeError(), HistoryStoreError::unrecognizedFile());
+
+  // The file goes away: the write succeeds, the read error stays until a load succeeds.
+  ASSERT_TRUE(QFile::remove(path()));
+  platform_.manualClock().advance(2);
+  recordFor(60);
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+  EXPECT_EQ(recorder_->error(), HistoryStoreError::unrecognizedFile());
+  recorder_->loadReport();
+  deliver();
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 132);
+}
+
+TEST(HistoryRecorderMakeTest, ThereIsNoRecorderUnderATestOrPreviewSwitch) {
+  test::TempFolder folder;
+  FakePlatform platform(folder.path(), Date::fromSeconds(noonSeconds), 1000);
+  Settings settings(platform.userDefaults(), platform.notifications());
+  LaunchContext preview;
+  preview.environment.insert(QStringLiteral("XCODE_RUNNING_FOR_PREVIEWS"), QStringLiteral("1"));
+  EXPECT_EQ(HistoryRecorder::make(settings, platform, preview), nullptr);
+
+  const auto recorder = HistoryRecorder::make(settings, platform, LaunchContext{});
+  ASSERT_NE(recorder, nullptr);
+  platform.manualScheduler().runDue();
+  EXPECT_TRUE(QFile::exists(HistoryStore::directory(platform) + QStringLiteral("/UsageHistory.sqlite")));
+}
+
+}  // namespace
+}  // namespace tw

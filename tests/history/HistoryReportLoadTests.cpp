@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTimeZone>
+
+#include "history/HistoryFile.h"
+#include "history/HistoryFixtures.h"
+#include "history/HistoryStoreTestSupport.h"
+#include "history/RawSQLite.h"
+#include "history/SQLiteDatabase.h"
+#include "history/SystemHistoryTables.h"
+#include "support/TempFolder.h"
+
+namespace tw {
+namespace {
+
+using test::noonMinute;
+using test::noonSeconds;
+using test::observedMinute;
+
+// Loads run on the file directly, in UTC, at noon on Monday 2025-03-03.
+class HistoryReportLoadTest : public ::testing::Test {
+ protected:
+  Date now() const { return Date::fromSeconds(noonSeconds); }
+
+  std::optional<HistoryStoreError> submit(std::vector<MinuteSummary> minutes, std::optional<Date> frontier = {}) {
+    return file_.submit(HistoryBatch{std::move(minutes), frontier, ++sequence_, 0}, now(), utc_);
+  }
+  HistoryFile::LoadedReport load(const HistoryRange& range = HistoryRange::last(30)) {
+    return file_.loadReport(range, now(), utc_);
+  }
+  test::RawSQLite raw() { return test::RawSQLite(file_.path()); }
+
+  test::TempFolder folder_;
+  HistoryFile file_{folder_.path()};
+  QTimeZone utc_ = QTimeZone::utc();
+  std::int64_t sequence_ = 0;
+};
+
+TEST_F(HistoryReportLoadTest, ASevenDayPeriodAlsoReadsTheSevenDaysBeforeIt) {
+  const HistoryWindow selected(HistoryRange::last(7), now(), utc_);
+  const std::int64_t first = selected.previous().start.minuteCeil();
+  ASSERT_EQ(submit({observedMinute(first - 1, 60), observedMinute(first, 60), observedMinute(noonMinute - 120, 60)}),
+            std::nullopt);
+  // A day row of another time zone: it starts before the previous period, its midpoint lies inside.
+  DaySummary shifted;
+  shifted.startMinute = first - 600;
+  shifted.endMinute = first + 840;
+  shifted.firstMinute = first - 500;
+  shifted.lastMinute = first - 400;
+  shifted.totals.observedSeconds = 3600;
+  {
+    SQLiteDatabase database(file_.path());
+    SystemHistoryTables::writeDaySummary(database, shifted);
+  }
+
+  const HistoryFile::LoadedReport loaded = load(HistoryRange::last(7));
+  EXPECT_EQ(loaded.error, std::nullopt);
+  const HistoryReport& report = loaded.report;
+  EXPECT_EQ(report.window, selected);
+  EXPECT_DOUBLE_EQ(report.totals.observedSeconds, 60);
+  ASSERT_TRUE(report.previous);
+  EXPECT_EQ(report.previous->window, selected.previous());
+  EXPECT_DOUBLE_EQ(report.previous->totals.observedSeconds, 3660);
+  EXPECT_EQ(report.previous->recordedDays, 1);
+  EXPECT_FALSE(report.previous->extendsBeyondRetention);
+  ASSERT_TRUE(report.apps.scopes);
+  EXPECT_EQ(report.apps.scopes->size(), 7u);
+}
+
+TEST_F(HistoryReportLoadTest, OnlyTheYearPeriodStartsItsPreviousPeriodBeforeTheRetainedYear) {
+  for (const auto& [days, beyond] : {std::pair{365, true}, std::pair{90, false}, std::pair{30, false}}) {
+    const HistoryFile::LoadedReport loaded = load(HistoryRange::last(days));
+    ASSERT_TRUE(loaded.report.previous);
+    EXPECT_EQ(loaded.report.previous->extendsBeyondRetention, beyond) << days;
+  }
+}
+
+TEST_F(HistoryReportLoadTest, AMinuteHalfStoredAndHalfPendingCountsOnceWithBothHalves) {
+  MinuteSummary firstHalf = observedMinute(noonMinute - 5, 20, 0.2);
+  MinuteSummary secondHalf = observedMinute(noonMinute - 5, 40, 0.8);
+  ASSERT_EQ(submit({firstHalf}), std::nullopt);
+  raw().exec(QStringLiteral(
+      "CREATE TRIGGER fail_update BEFORE UPDATE ON minutes BEGIN SELECT RAISE(ABORT, 'disk on fire'); END"));
+  ASSERT_NE(submit({secondHalf}), std::nullopt);
+
+  const auto expectWholeMinute = [&] {
+    const HistoryFile::LoadedReport loaded = load();
+    EXPECT_EQ(loaded.error, std::nullopt);
+    EXPECT_DOUBLE_EQ(loaded.report.totals.observedSeconds, 60);
+    ASSERT_TRUE(loaded.report.busiestCPUMinute);
+    EXPECT_DOUBLE_EQ(loaded.report.busiestCPUMinute->seconds, 60);
+    EXPECT_DOUBLE_EQ(loaded.report.busiestCPUMinute->mean, 0.6);
+  };
+  expectWholeMinute();
+
+  // The load left the second half pending: the next write stores it, and it still counts once.
+  raw().exec(QStringLiteral("DROP TRIGGER fail_update"));
+  ASSERT_EQ(submit({}), std::nullopt);
+  EXPECT_EQ(raw().real(QStringLiteral("SELECT observed_s FROM minutes")), 60);
+  expectWholeMinute();
+}
+
+TEST_F(HistoryReportLoadTest, AnUnrecognizedFileStillGivesTheReportOfThePendingMinutes) {
+  QDir().mkpath(folder_.path());
+  test::writeFile(file_.path(), "plain text, not a database");
+  ASSERT_EQ(submit({observedMinute(noonMinute - 3, 60)}), HistoryStoreError::unrecognizedFile());
+
+  const HistoryFile::LoadedReport loaded = load();
+  EXPECT_EQ(loaded.error, HistoryStoreError::unrecognizedFile());
+  EXPECT_DOUBLE_EQ(loaded.report.totals.observedSeconds, 60);
+  EXPECT_EQ(test::readFile(file_.path()), QByteArray("plain text, not a database"));
+}
+
+TEST_F(HistoryReportLoadTest, AClockSetBackLeavesTheRunningMinuteOut) {
+  for (const auto& [frontierAhead, counted] : {std::pair{0.0, 90.0}, std::pair{1800.0, 60.0}}) {
+    test::TempFolder folder;
+    HistoryFile file(folder.path());
+    ASSERT_EQ(
+        file.submit(
+            HistoryBatch{
+                {observedMinute(noonMinute - 1, 60), observedMinute(noonMinute, 30)}, now() + frontierAhead, 1, 0},
+            now(), utc_),
+        std::nullopt);
+    EXPECT_DOUBLE_EQ(file.loadReport(HistoryRange::last(1), now(), utc_).report.totals.observedSeconds, counted)
+        << frontierAhead;
+  }
+}
+
+TEST_F(HistoryReportLoadTest, WorkflowsCountFromTheFirstWorkflowTimeOnly) {
+  ASSERT_EQ(submit({observedMinute(noonMinute - 180, 60)}), std::nullopt);
+  const Date firstWorkflow = Date::fromSeconds(noonSeconds - 2 * 86400 - 2 * 3600);  // Saturday 10:00
+  const std::int64_t saturday = Date::fromSeconds(noonSeconds - 2 * 86400 - 12 * 3600).minuteFloor();
+  auto file = raw();
+  file.exec(QStringLiteral("INSERT INTO workflow_minutes VALUES (%1, 'development', %1), (%2, 'development', %2), "
+                           "(%3, 'development', %2)")
+                .arg(firstWorkflow.minuteFloor() - 1)
+                .arg(noonMinute - 180)
+                .arg(noonMinute - 179));
+  file.exec(QStringLiteral("INSERT INTO workflow_days (start_minute, category, minutes, sessions, known_s, "
+                           "elevated_s, critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES "
+                           "(%1, 'video', 30, 1, 0, 0, 0, 1800, 0, 0, 0), (%2, 'video', 45, 1, 0, 0, 0, 2700, 0, 0, 0)")
+                .arg(saturday)
+                .arg(saturday - 1440));
+
+  // Without the first workflow time nothing was written through the store: nothing counts.
+  EXPECT_EQ(load().report.workflows, WorkflowReport());
+
+  file.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (5, %1)").arg(firstWorkflow.secondsSince1970, 0, 'f'));
+  const WorkflowReport workflows = load().report.workflows;
+  EXPECT_EQ(workflows.firstObserved, firstWorkflow);
+  EXPECT_EQ(workflows.observedMinutes, 2 + 30);
+  ASSERT_EQ(workflows.workflows.size(), 2u);
+  EXPECT_EQ(workflows.workflows[0].category, WorkflowCategory::video);
+  EXPECT_EQ(workflows.workflows[1].category, WorkflowCategory::development);
+  EXPECT_EQ(workflows.workflows[1].minutes, 2);
+}
+
+}  // namespace
+}  // namespace tw
