@@ -11,6 +11,9 @@
 #include "app/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
+#include "platform/fake/FakeProcessSource.h"
+#include "platform/fake/FakeSystemEvents.h"
+#include "platform/fake/InlineWorker.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/ProcMemory.h"
 #include "platform/linux/ProcStatCPUTicks.h"
@@ -25,7 +28,8 @@ namespace {
 
 void wholeTick(benchmark::State& state) {
   QTemporaryDir folder;
-  UserDefaults defaults(std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+  UserDefaults defaults(
+      std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
   FakeNotificationCenter notifications;
   Settings settings(defaults, notifications);
   SystemClock clock;
@@ -35,8 +39,12 @@ void wholeTick(benchmark::State& state) {
   LinuxHardware hardware(QStringLiteral("/proc"), QStringLiteral("/sys"));
   UPowerPowerSource power(QDBusConnection::systemBus(), QStringLiteral("/sys"));
   ThermalZones thermal(QStringLiteral("/sys"));
-  // Not live: the benchmark runs the ticks itself.
-  SystemMonitor monitor(false, settings, {clock, scheduler, cpuTicks, memory, hardware, power, thermal},
+  // Not live: the benchmark runs the ticks itself, and the process collector does not run.
+  FakeProcessSource processes(clock);
+  FakeSystemEvents events;
+  const auto makeWorker = [](const std::string&) { return std::make_unique<InlineWorker>(); };
+  SystemMonitor monitor(false, settings,
+                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, makeWorker},
                         SensorWorkers::unavailable());
   for (auto _ : state) monitor.tick();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <variant>
@@ -10,8 +11,8 @@
 namespace tw {
 
 // The report period the user picks: the last n calendar days ending today, or the calendar days
-// from the day of `from` through the day of `through`. The count is kept as chosen; the window
-// clamps it.
+// from the day of `from` through the day of `through`. A count is kept within 1...365, so a period
+// restored from anywhere never reads "Last -3 days"; the window clamps a custom range.
 struct HistoryRange {
   struct Last {
     int days = 30;
@@ -25,7 +26,8 @@ struct HistoryRange {
 
   std::variant<Last, Custom> period = Last{};
 
-  static HistoryRange last(int days) { return HistoryRange{Last{days}}; }
+  static constexpr int maximumDays = 365;
+  static HistoryRange last(int days) { return HistoryRange{Last{std::clamp(days, 1, maximumDays)}}; }
   static HistoryRange custom(Date from, Date through) { return HistoryRange{Custom{from, through}}; }
 
   static std::array<HistoryRange, 4> presets() { return {last(7), last(30), last(90), last(365)}; }

@@ -9,7 +9,6 @@ namespace tw {
 
 namespace {
 
-constexpr int maximumLastDays = 365;
 // Today and the 365 days before it.
 constexpr int retentionDays = 366;
 
@@ -65,7 +64,7 @@ HistoryWindow::HistoryWindow(const HistoryRange& range, Date through, const QTim
     : calendar(calendar) {
   const QDate today = localDay(through, calendar);
   if (const auto* last = std::get_if<HistoryRange::Last>(&range.period)) {
-    const int k = std::clamp(last->days, 1, maximumLastDays);
+    const int k = std::clamp(last->days, 1, HistoryRange::maximumDays);
     const QDate first = today.addDays(-(k - 1));
     fillDays(*this, first.isValid() ? first : today, k, through);
     return;

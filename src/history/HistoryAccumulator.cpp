@@ -13,7 +13,6 @@ constexpr double gapIntervals = 2.5;
 constexpr double gapSlack = 1.0;
 // Uptime and wall clock must agree this closely, or the wall clock was set during the interval.
 constexpr double clockAgreement = 1.5;
-constexpr double highLoad = 0.9;
 // 32 GiB per second: more swap traffic than that is a counter that jumped, not traffic.
 constexpr double maximumSwapBytesPerSecond = 34359738368.0;
 // Keeps a sample that falls exactly on a minute boundary from opening an empty next minute.
@@ -43,7 +42,7 @@ void addThermal(ThermalDurations& thermal, ThermalLevel level, double seconds) {
 void recordLoad(LoadSummary& summary, double load, double seconds) {
   summary.seconds = seconds;
   summary.weightedSum = seconds * load;
-  summary.highSeconds = load >= highLoad ? seconds : 0;
+  summary.highSeconds = load >= LoadSummary::highLoad ? seconds : 0;
   summary.peak = load;
 }
 

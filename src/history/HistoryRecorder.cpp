@@ -48,6 +48,7 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
                            .willSleep = [this](const SleepDelay& delay) { prepareForSleep([delay] {}); },
                            .didWake = [this] { resetPairing(); },
                            .clockDidChange = [this] { resetPairing(); },
+                           .willPowerOff = [this] { flushForTermination(); },
                        });
   termination.observe(this, [this] { flushForTermination(); });
 }

@@ -38,7 +38,7 @@ void HistoryReportLoad::read(SQLiteDatabase& database) {
 
   inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now_, calendar_); });
   frontier_ = later(SystemHistoryTables::frontier(database), frontier_);
-  for (const MinuteSummary& row : SystemHistoryTables::minutes(database, first, end)) minutes_[row.minute] = row.totals;
+  minutes_ = SystemHistoryTables::minutes(database, first, end);
   // A day of margin on both sides: a day row of another time zone may start before or after the
   // local day its midpoint falls in.
   daySummaries_ = SystemHistoryTables::daySummaries(database, first - minutesPerDay, end + minutesPerDay);
@@ -54,15 +54,9 @@ void HistoryReportLoad::read(SQLiteDatabase& database) {
 }
 
 HistoryReport HistoryReportLoad::build(const std::map<std::int64_t, UsageTotals>& pending) {
-  for (auto it = pending.lower_bound(previous_.start.minuteCeil()); it != pending.end(); ++it) {
-    minutes_[it->first].merge(it->second);
-  }
-  std::vector<MinuteSummary> minutes;
-  minutes.reserve(minutes_.size());
-  for (const auto& [minute, totals] : minutes_) minutes.push_back({minute, totals});
-
-  HistoryReport report(minutes, daySummaries_, selected_, now_, frontier_, range_);
-  const HistoryReport before(minutes, daySummaries_, previous_, now_, frontier_, HistoryRange::defaultRange());
+  addPending(pending);
+  HistoryReport report(minutes_, daySummaries_, selected_, now_, frontier_, range_);
+  const HistoryReport before(minutes_, daySummaries_, previous_, now_, frontier_, HistoryRange::defaultRange());
   report.previous = HistoryReport::Previous{previous_, before.totals, before.recordedDayCount(),
                                             previous_.start < HistoryWindow::retention(now_, calendar_).start};
 
@@ -70,8 +64,43 @@ HistoryReport HistoryReportLoad::build(const std::map<std::int64_t, UsageTotals>
   report.apps.scopes.emplace();
   for (const DateInterval& day : selected_.days) report.apps.scopes->emplace(day, AppUsageReport::Table{});
 
-  report.workflows = WorkflowReport(workflowMinutes_, minutes_, workflowDays_, workflowStart_, calendar_);
+  report.workflows =
+      WorkflowReport(workflowMinutes_, totalsOfWorkflowMinutes(), workflowDays_, workflowStart_, calendar_);
   return report;
+}
+
+// Both sides are in minute order: one pass merges them. Pending minutes have no upper bound.
+void HistoryReportLoad::addPending(const std::map<std::int64_t, UsageTotals>& pending) {
+  auto next = pending.lower_bound(previous_.start.minuteCeil());
+  if (next == pending.end()) return;
+  std::vector<MinuteSummary> merged;
+  merged.reserve(minutes_.size() + static_cast<std::size_t>(std::distance(next, pending.end())));
+  auto stored = minutes_.begin();
+  while (stored != minutes_.end() || next != pending.end()) {
+    if (next == pending.end() || (stored != minutes_.end() && stored->minute < next->first)) {
+      merged.push_back(std::move(*stored++));
+    } else if (stored == minutes_.end() || next->first < stored->minute) {
+      merged.push_back({next->first, next->second});
+      ++next;
+    } else {
+      merged.push_back(std::move(*stored++));
+      merged.back().totals.merge(next->second);
+      ++next;
+    }
+  }
+  minutes_ = std::move(merged);
+}
+
+// The system totals the workflow report looks up: those of the workflow minutes, the only ones it
+// asks for.
+std::unordered_map<std::int64_t, UsageTotals> HistoryReportLoad::totalsOfWorkflowMinutes() const {
+  std::unordered_map<std::int64_t, UsageTotals> totals;
+  for (const WorkflowMinute& workflow : workflowMinutes_) {
+    const auto row = std::lower_bound(minutes_.begin(), minutes_.end(), workflow.minute,
+                                      [](const MinuteSummary& m, std::int64_t minute) { return m.minute < minute; });
+    if (row != minutes_.end() && row->minute == workflow.minute) totals.emplace(row->minute, row->totals);
+  }
+  return totals;
 }
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "analysis/HistoryRange.h"
 #include "analysis/HistoryReport.h"
 #include "analysis/HistoryWindow.h"
+#include "analysis/MinuteSummary.h"
 #include "analysis/UsageTotals.h"
 #include "history/WorkflowDayRow.h"
 #include "history/WorkflowMinute.h"
@@ -36,13 +37,16 @@ class HistoryReportLoad {
   HistoryReport build(const std::map<std::int64_t, UsageTotals>& pending);
 
  private:
+  void addPending(const std::map<std::int64_t, UsageTotals>& pending);
+  std::unordered_map<std::int64_t, UsageTotals> totalsOfWorkflowMinutes() const;
+
   HistoryRange range_;
   Date now_;
   QTimeZone calendar_;
   HistoryWindow selected_;
   HistoryWindow previous_;
   std::optional<Date> frontier_;
-  std::unordered_map<std::int64_t, UsageTotals> minutes_;
+  std::vector<MinuteSummary> minutes_;  // ascending by minute, one row per minute
   std::vector<DaySummary> daySummaries_;
   std::optional<Date> workflowStart_;
   std::vector<WorkflowMinute> workflowMinutes_;

@@ -51,6 +51,9 @@ class ProcessSource {
   virtual std::optional<ProcessMemory> memory(std::int32_t pid) = 0;
   // User plus system CPU time since the process started.
   virtual std::optional<double> cpuSeconds(std::int32_t pid) = 0;
+  // The process that started this one, or the one that adopted it after its starter ended; absent
+  // for the first process and for kernel threads.
+  virtual std::optional<std::int32_t> parentPid(std::int32_t pid) = 0;
   // The app holding the process whose executable is at `executablePath`. Keeps a cache: only
   // for the one process sampler.
   virtual std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) = 0;

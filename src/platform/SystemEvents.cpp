@@ -28,6 +28,12 @@ void SystemEvents::notifyDidWake() {
   });
 }
 
+void SystemEvents::notifyWillPowerOff() {
+  notify([](const Observer& observer) {
+    if (observer.willPowerOff) observer.willPowerOff();
+  });
+}
+
 void SystemEvents::notifyClockDidChange() {
   notify([](const Observer& observer) {
     if (observer.clockDidChange) observer.clockDidChange();

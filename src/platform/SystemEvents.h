@@ -11,14 +11,16 @@ namespace tw {
 // the machine goes to sleep once every copy is released, or when the system stops waiting.
 using SleepDelay = std::shared_ptr<void>;
 
-// The machine going to sleep, waking, and the wall clock being set. Handlers run on the main
-// thread, in the order they were registered, while their context object lives.
+// The machine going to sleep, waking, powering off, and the wall clock being set. Handlers run on
+// the main thread, in the order they were registered, while their context object lives.
 class SystemEvents {
  public:
   struct Observer {
     std::function<void(const SleepDelay&)> willSleep;
     std::function<void()> didWake;
     std::function<void()> clockDidChange;
+    // The machine is about to shut down or restart; the process may be ended without a quit.
+    std::function<void()> willPowerOff = {};
   };
 
   virtual ~SystemEvents() = default;
@@ -30,6 +32,7 @@ class SystemEvents {
   void notifyWillSleep(const SleepDelay& delay);
   void notifyDidWake();
   void notifyClockDidChange();
+  void notifyWillPowerOff();
 
  private:
   struct Entry {

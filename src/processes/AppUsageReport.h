@@ -3,6 +3,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -22,10 +23,17 @@ inline constexpr std::array<AppUsageMetric, 2> allAppUsageMetrics{AppUsageMetric
 
 inline QLatin1StringView rawValue(AppUsageMetric metric) {
   switch (metric) {
-    case AppUsageMetric::memory: return QLatin1StringView("Memory");
-    case AppUsageMetric::cpu: return QLatin1StringView("CPU");
+    case AppUsageMetric::memory:
+      return QLatin1StringView("Memory");
+    case AppUsageMetric::cpu:
+      return QLatin1StringView("CPU");
   }
   return {};
+}
+
+// A metric has readings when some of its time was observed.
+inline bool hasReadings(const AppUsageTotals& totals, AppUsageMetric metric) {
+  return metric == AppUsageMetric::memory ? totals.memorySeconds > 0 : totals.cpuObservedSeconds > 0;
 }
 
 // One program's recorded usage over some minutes. The row with the empty program id is the
@@ -56,6 +64,21 @@ struct AppUsageReport {
   std::optional<Date> storedFirst;  // the earliest date among the added rows
   bool hasSummarizedDays = false;
   bool hasShiftedDays = false;  // a day summary did not span exactly its local day
+
+  // The table of one day, or `whole` without a scope; null when the report has no day tables. A
+  // day without a table of its own gives an empty one.
+  const Table* table(std::optional<DateInterval> scope) const;
+  // The app rows of the whole period or one day, ranked by `metric`; the coverage row is left out.
+  // Raw minutes count by their overlap with the scope.
+  std::vector<AppUsageRow> rows(AppUsageMetric metric, std::optional<DateInterval> scope) const;
+  // Seconds of app readings recorded in the whole period or one day.
+  double recordedSeconds(std::optional<DateInterval> scope) const;
+
+  // Rows with readings for the metric first, then the larger figure, then the program id; rows
+  // without an id are dropped.
+  static std::vector<AppUsageRow> sortedAppRows(std::vector<AppUsageRow> rows, AppUsageMetric metric);
+  // The part of a minute that lies inside the scope, 0 to 1; all of it without a scope.
+  static double minuteFraction(std::int64_t minute, std::optional<DateInterval> scope);
 
   friend bool operator==(const AppUsageReport&, const AppUsageReport&) = default;
 };

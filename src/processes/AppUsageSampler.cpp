@@ -1,8 +1,7 @@
 #include "processes/AppUsageSampler.h"
 
-#include <set>
-
 #include "processes/ProgramCatalogue.h"
+#include "processes/ResponsibleProcessGuess.h"
 
 namespace tw {
 
@@ -30,7 +29,81 @@ AppUsageSample AppUsageSampler::sample(bool live) {
       ++sample.unidentifiedCount;
   }
   std::erase_if(owners_, [&](const auto& entry) { return !listed.contains(entry.first); });
+  linkWebKitHosts(sample.processes);
   return sample;
+}
+
+void AppUsageSampler::linkWebKitHosts(Readings& processes) {
+  std::map<AppProcessIdentity, QString> roles;
+  std::map<AppProcessIdentity, HostLink> links;
+  ResponsibleProcessGuess guess(processes, source_);
+  for (const auto& [identity, reading] : processes) {
+    const auto owner = owners_.find(identity);
+    if (owner == owners_.end() || !owner->second.webKitRole) continue;
+    Owner& record = owner->second;
+    roles.emplace(identity, *record.webKitRole);
+    if (record.hostRejected) continue;
+
+    if (record.host) {
+      // Without a system answer a link stands unless the guess now names another process.
+      const std::optional<std::int32_t> answer = guess.guessResponsibleProcess(identity.pid);
+      if (!answer || *answer == record.host->identity.pid) {
+        links.emplace(identity, *record.host);
+      } else {
+        record.host.reset();
+        record.hostRejected = true;
+      }
+      continue;
+    }
+
+    const std::optional<std::int32_t> responsible = guess.guessResponsibleProcess(identity.pid);
+    if (!responsible || *responsible < 1 || *responsible == identity.pid) continue;
+    const std::optional<AppProcessIdentity> host = currentProcessIdentity(source_, *responsible);
+    if (!host || host->start > identity.start) continue;
+    if (guess.guessResponsibleProcess(identity.pid) != responsible || currentProcessIdentity(source_, *responsible) != host ||
+        currentProcessIdentity(source_, identity.pid) != identity)
+      continue;
+    const auto hostReading = processes.find(*host);
+    if (hostReading == processes.end()) continue;
+    // A helper never hosts a helper.
+    const auto hostOwner = owners_.find(*host);
+    if (hostOwner != owners_.end() && hostOwner->second.webKitRole) continue;
+    record.host = HostLink{*host, hostReading->second.ownershipGeneration, hostReading->second.app.id};
+    links.emplace(identity, *record.host);
+  }
+  for (const AppProcessIdentity& rejected : presentWebKitHelpers(processes, roles, links)) {
+    Owner& record = owners_.at(rejected);
+    record.host.reset();
+    record.hostRejected = true;
+  }
+}
+
+std::set<AppProcessIdentity> AppUsageSampler::presentWebKitHelpers(Readings& processes,
+                                                                    const std::map<AppProcessIdentity, QString>& roles,
+                                                                    const std::map<AppProcessIdentity, HostLink>& links) {
+  std::set<AppProcessIdentity> rejected;
+  for (const auto& [identity, role] : roles) {
+    const auto helper = processes.find(identity);
+    if (helper == processes.end()) continue;
+    AppProcessReading& reading = helper->second;
+    reading.presentedHost = AppIdentity{QStringLiteral("process:webkit:") + role.toLower().replace(u' ', u'-'), role};
+    reading.presentation = AppProcessReading::Presentation::webKitRole;
+
+    const auto link = links.find(identity);
+    if (link == links.end() || link->second.identity == identity || roles.contains(link->second.identity)) continue;
+    const auto host = processes.find(link->second.identity);
+    // A host missing from this pass leaves the helper under its role, and the link in place.
+    if (host == processes.end()) continue;
+    const AppProcessReading& hostReading = host->second;
+    if (link->second.generation == hostReading.ownershipGeneration && link->second.appID == hostReading.app.id &&
+        !link->second.appID.isEmpty()) {
+      reading.presentedHost = hostReading.app;
+      reading.presentation = AppProcessReading::Presentation::webKitHost;
+    } else {
+      rejected.insert(identity);
+    }
+  }
+  return rejected;
 }
 
 std::optional<QString> AppUsageSampler::executablePath(std::int32_t pid) {

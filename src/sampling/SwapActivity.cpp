@@ -50,7 +50,9 @@ std::optional<SwapActivity::Reading> SwapActivity::reading() const {
 QString SwapActivity::summaryText(const std::optional<Reading>& reading, const QLocale& locale) {
   if (!reading) return QStringLiteral("Swap activity: measuring…");
   const QString duration = Format::duration(reading->seconds);
-  if (reading->swappedIn == 0 && reading->swappedOut == 0) return QStringLiteral("No swap traffic in the last ") + duration;
+  if (reading->swappedIn == 0 && reading->swappedOut == 0) {
+    return QStringLiteral("No swap traffic in the last ") + duration;
+  }
   const auto amount = [&locale](std::uint64_t bytes) {
     return bytes == 0 ? QStringLiteral("none") : Format::memory(bytes, locale);
   };

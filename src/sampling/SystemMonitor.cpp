@@ -1,12 +1,15 @@
 #include "sampling/SystemMonitor.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
 #include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "platform/Platform.h"
+#include "processes/AppUsageCollector.h"
+#include "processes/AppUsageWorker.h"
 
 namespace tw {
 namespace {
@@ -50,15 +53,28 @@ AlertLevel pressureAlert(MemoryPressure pressure) {
 }  // namespace
 
 SamplingSources SamplingSources::of(Platform& platform) {
-  return {platform.clock(),  platform.scheduler(),          platform.cpuTicks(),          platform.memory(),
-          platform.hardware(), platform.powerSource(), platform.thermalStateSource()};
+  return {platform.clock(),
+          platform.scheduler(),
+          platform.cpuTicks(),
+          platform.memory(),
+          platform.hardware(),
+          platform.powerSource(),
+          platform.thermalStateSource(),
+          platform.processes(),
+          platform.systemEvents(),
+          [&platform](const std::string& name) { return platform.makeWorker(name); }};
 }
 
 SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources,
-                             SensorWorkers sensors, HistoryRecorder* history, QObject* parent)
+                             SensorWorkers sensors, HistoryRecorder* history, AppUsageCollector* collector,
+                             QObject* parent)
     : QObject(parent),
       settings_(settings),
       history_(history),
+      ownCollector_(collector ? nullptr
+                              : std::make_unique<AppUsageCollector>(sources.clock, sources.scheduler, sources.processes,
+                                                                    sources.makeWorker(AppUsageWorker::queueName))),
+      appCollector_(collector ? collector : ownCollector_.get()),
       clock_(sources.clock),
       scheduler_(sources.scheduler),
       cpuTicks_(sources.cpuTicks),
@@ -74,7 +90,14 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
   // The first label is built from readings without values.
   rebuildLabel();
   samplesLive_ = samplesLive;
-  if (samplesLive_) startSampling();
+  appCollector_->setOnAttentionChange([guard = QPointer<SystemMonitor>(this)] {
+    if (guard) guard->rebuildLabel();
+  });
+  if (samplesLive_) {
+    observeSystemEvents(sources.events);
+    startSampling();
+    appCollector_->enableAttention();
+  }
 }
 
 SystemMonitor::~SystemMonitor() {
@@ -89,6 +112,14 @@ void SystemMonitor::publish(T& field, T value, void (SystemMonitor::*changed)())
 }
 
 void SystemMonitor::startSampling() { scheduleTick(0); }
+
+void SystemMonitor::observeSystemEvents(SystemEvents& events) {
+  // The collector is the context: once it is gone the handlers do nothing.
+  AppUsageCollector* collector = appCollector_;
+  events.observe(collector, {[collector](const SleepDelay&) { collector->machineWillSleep(); },
+                             [collector] { collector->machineDidWake(); },
+                             [collector] { collector->clockDidChange(); }});
+}
 
 // The first tick runs as soon as the main thread gets to it; the interval is read again after
 // every tick, so a change takes effect at the next wait.
@@ -148,7 +179,9 @@ void SystemMonitor::requestSensors() {
                                                   now - *lastThermalRequest_ > kSensorRediscoveryAfter);
   lastThermalRequest_ = now;
   thermalInFlight_ = true;
-  sensors_.thermal->read(rediscover, this, [this, fan = sensors_.fan, rediscover](std::optional<ThermalReading> thermal) {
+  // The request keeps the fan worker alive until it has answered.
+  auto fan = sensors_.fan;
+  sensors_.thermal->read(rediscover, this, [this, fan, rediscover](std::optional<ThermalReading> thermal) {
     fan->read(rediscover, this, [this, thermal = std::move(thermal)](FanStatus fans) {
       thermalInFlight_ = false;
       // A failed read clears the shown reading.
@@ -184,6 +217,10 @@ HistorySample SystemMonitor::makeHistorySample(double u) const {
 
 SystemMonitor::LabelState SystemMonitor::currentLabelState() const {
   LabelState state;
+  const auto noticed = [this](AttentionNotice::Kind kind) {
+    const std::vector<AttentionNotice>& notices = appCollector_->attentionNotices();
+    return std::any_of(notices.begin(), notices.end(), [kind](const AttentionNotice& notice) { return notice.kind == kind; });
+  };
   for (const Metric metric : allMetrics) {
     if (!settings_.shownMetrics().contains(metric)) continue;
     MenuBarReading reading{metric, std::nullopt, AlertLevel::none, false};
@@ -191,6 +228,7 @@ SystemMonitor::LabelState SystemMonitor::currentLabelState() const {
       case Metric::cpu:
         if (cpu_) reading.value = roundedToHundredths(cpu_->user + cpu_->system);
         reading.alert = cpuAlert_;
+        reading.attention = noticed(AttentionNotice::Kind::cpu);
         break;
       case Metric::gpu:
         if (gpu_) reading.value = roundedToHundredths(gpu_->utilization);
@@ -201,6 +239,7 @@ SystemMonitor::LabelState SystemMonitor::currentLabelState() const {
           reading.value = roundedToHundredths(memory_->usedFraction());
           reading.alert = pressureAlert(memory_->pressure);
         }
+        reading.attention = noticed(AttentionNotice::Kind::memory);
         break;
     }
     state.readings.push_back(reading);
@@ -222,6 +261,10 @@ void SystemMonitor::updatePanelViewer() {
   // Only a switch counts, so showing the panel twice makes it one viewer.
   if (isPanelVisible_ == isPanelViewer_) return;
   isPanelViewer_ = isPanelVisible_;
+  if (isPanelViewer_)
+    appCollector_->addViewer();
+  else
+    appCollector_->removeViewer();
 }
 
 }  // namespace tw

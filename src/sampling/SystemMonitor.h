@@ -2,7 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "history/HistorySample.h"
@@ -11,8 +14,11 @@
 #include "platform/HardwareInfo.h"
 #include "platform/MemorySource.h"
 #include "platform/PowerSource.h"
+#include "platform/ProcessSource.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemEvents.h"
 #include "platform/ThermalStateSource.h"
+#include "platform/Worker.h"
 #include "sampling/AlertLevel.h"
 #include "sampling/CPUSampler.h"
 #include "sampling/CoreCluster.h"
@@ -28,11 +34,14 @@
 
 namespace tw {
 
+class AppUsageCollector;
 class HistoryRecorder;
 class Platform;
 class Settings;
 
-// What the monitor reads from the machine, and the clock and scheduler its loop runs on.
+// What the monitor reads from the machine, and the clock and scheduler its loop runs on; the
+// processes and a worker to read them on serve the collector it makes when it is given none, and
+// the system's sleep, wake and clock changes reach that collector's attention tracking.
 struct SamplingSources {
   const Clock& clock;
   Scheduler& scheduler;
@@ -41,6 +50,9 @@ struct SamplingSources {
   HardwareSource& hardware;
   PowerSource& power;
   ThermalStateSource& thermalState;
+  ProcessSource& processes;
+  SystemEvents& events;
+  std::function<std::unique_ptr<Worker>(const std::string& name)> makeWorker;
 
   static SamplingSources of(Platform& platform);
 };
@@ -66,8 +78,10 @@ class SystemMonitor final : public QObject {
 
   // With `samplesLive` false nothing is sampled; the first label is still built.
   // `history` receives one sample per tick; none under the test and preview switches.
+  // `collector` is the one the recorder of app usage feeds on; without it the monitor makes its own.
   SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources, SensorWorkers sensors,
-                HistoryRecorder* history = nullptr, QObject* parent = nullptr);
+                HistoryRecorder* history = nullptr, AppUsageCollector* collector = nullptr,
+                QObject* parent = nullptr);
   ~SystemMonitor() override;
 
   const std::optional<CPUUsage>& cpu() const { return cpu_; }
@@ -85,6 +99,7 @@ class SystemMonitor final : public QObject {
   const RingBuffer<double>& memoryHistory() const { return memoryHistory_; }
   Settings& settings() const { return settings_; }
   HistoryRecorder* history() const { return history_; }
+  AppUsageCollector& appCollector() const { return *appCollector_; }
   const HardwareInfo& hardware() const { return hardware_; }
   const std::vector<CoreCluster>& coreClusters() const { return coreClusters_; }
   const std::optional<double>& uptime() const { return uptime_; }
@@ -98,7 +113,8 @@ class SystemMonitor final : public QObject {
   // The die temperature while the thermal reading is at most 7.5 seconds old (and not dated ahead).
   std::optional<double> freshTemperature() const;
 
-  // The panel sets its visibility, then asks the monitor to follow it.
+  // The panel sets its visibility, then asks the monitor to follow it: while visible, the panel
+  // is a viewer of the collector.
   bool isPanelVisible() const { return isPanelVisible_; }
   void setPanelVisible(bool visible) { isPanelVisible_ = visible; }
   void updatePanelViewer();
@@ -132,6 +148,8 @@ class SystemMonitor final : public QObject {
   void publish(T& field, T value, void (SystemMonitor::*changed)());
 
   void startSampling();
+  // Sleep, wake and clock changes reach the collector's attention tracking.
+  void observeSystemEvents(SystemEvents& events);
   void scheduleTick(double delaySeconds);
   double intervalSeconds() const;
   void requestSensors();
@@ -140,6 +158,8 @@ class SystemMonitor final : public QObject {
 
   Settings& settings_;
   HistoryRecorder* history_;
+  std::unique_ptr<AppUsageCollector> ownCollector_;
+  AppUsageCollector* appCollector_;
   const Clock& clock_;
   Scheduler& scheduler_;
   CPUTicksSource& cpuTicks_;

@@ -159,7 +159,7 @@ TEST(HistoryWindowTest, DayIndexFindsTheHalfOpenDay) {
   EXPECT_EQ(empty.dayIndex(window.start), std::nullopt);
 }
 
-TEST(HistoryRangeTest, TitlesUseTheCountAsStored) {
+TEST(HistoryRangeTest, TitlesOfCountsKeptWithinAYear) {
   struct Case {
     HistoryRange range;
     std::optional<QString> title;
@@ -169,7 +169,10 @@ TEST(HistoryRangeTest, TitlesUseTheCountAsStored) {
       {HistoryRange::last(1), QStringLiteral("Today"), QStringLiteral("1 days")},
       {HistoryRange::last(7), QStringLiteral("Last 7 days"), QStringLiteral("7 days")},
       {HistoryRange::last(365), QStringLiteral("Last 365 days"), QStringLiteral("1 year")},
-      {HistoryRange::last(-3), QStringLiteral("Last -3 days"), QStringLiteral("-3 days")},
+      // A count out of range (a damaged stored period, say) is kept within 1...365.
+      {HistoryRange::last(-3), QStringLiteral("Today"), QStringLiteral("1 days")},
+      {HistoryRange::last(0), QStringLiteral("Today"), QStringLiteral("1 days")},
+      {HistoryRange::last(400), QStringLiteral("Last 365 days"), QStringLiteral("1 year")},
       {HistoryRange::custom(Date{}, Date{}), std::nullopt, QStringLiteral("Custom")},
   };
   for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/MemoryVerdict.h"
 #include "ReportFixtures.h"
+#include "analysis/MemoryVerdict.h"
 
 namespace tw {
 namespace {
@@ -40,24 +40,48 @@ TEST(MemoryVerdictTest, LevelThresholdsAtAndAroundEachBoundary) {
   std::vector<UsageTotals> tenDaysShort = repeated(pressure(2880), 10);
   tenDaysShort[0] = pressure(2879);
   const std::vector<Case> cases{
-      {"8 h on two known days and a short one", {pressure(14400), pressure(14400), pressure(899)},
-       Level::notEnoughHistory, 2, 0, 0},
+      {"8 h on two known days and a short one",
+       {pressure(14400), pressure(14400), pressure(899)},
+       Level::notEnoughHistory,
+       2,
+       0,
+       0},
       {"the third day reaches 900 s", {pressure(14400), pressure(14400), pressure(900)}, Level::comfortable, 3, 0, 0},
       {"28 799 s over ten known days", tenDaysShort, Level::notEnoughHistory, 10, 0, 0},
       {"28 800 s over ten known days", repeated(pressure(2880), 10), Level::comfortable, 10, 0, 0},
       {"share exactly 0.05", repeated(pressure(9120, 480), 3), Level::frequent, 3, 3, 3},
-      {"share just under 0.05", {pressure(9121, 479), pressure(9120, 480), pressure(9120, 480)}, Level::tightAtPeaks,
-       3, 3, 3},
+      {"share just under 0.05",
+       {pressure(9121, 479), pressure(9120, 480), pressure(9120, 480)},
+       Level::tightAtPeaks,
+       3,
+       3,
+       3},
       {"share exactly 0.01", repeated(pressure(9504, 96), 3), Level::tightAtPeaks, 3, 3, 0},
-      {"share just under 0.01", {pressure(9505, 95), pressure(9504, 96), pressure(9504, 96)}, Level::comfortable, 3,
-       3, 0},
+      {"share just under 0.01",
+       {pressure(9505, 95), pressure(9504, 96), pressure(9504, 96)},
+       Level::comfortable,
+       3,
+       3,
+       0},
       {"600 s critical at a share under 0.01", repeated(pressure(23800, 0, 200), 3), Level::tightAtPeaks, 3, 3, 0},
-      {"599 s critical at a share of 0.0099", {pressure(19568, 0, 599), pressure(20167), pressure(20166)},
-       Level::comfortable, 3, 1, 1},
-      {"unknown time counts for nothing", {pressure(9600, 0, 0, 5000), pressure(9600), pressure(9599)},
-       Level::notEnoughHistory, 3, 0, 0},
+      {"599 s critical at a share of 0.0099",
+       {pressure(19568, 0, 599), pressure(20167), pressure(20166)},
+       Level::comfortable,
+       3,
+       1,
+       1},
+      {"unknown time counts for nothing",
+       {pressure(9600, 0, 0, 5000), pressure(9600), pressure(9599)},
+       Level::notEnoughHistory,
+       3,
+       0,
+       0},
       {"a short day all critical is no known day",
-       {pressure(14400), pressure(14400), pressure(900), pressure(0, 0, 899)}, Level::tightAtPeaks, 3, 0, 0},
+       {pressure(14400), pressure(14400), pressure(900), pressure(0, 0, 899)},
+       Level::tightAtPeaks,
+       3,
+       0,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,14 +135,26 @@ TEST(MemoryVerdictTest, PatternToneAndReview) {
   };
   const std::vector<Case> cases{
       {"no history", {}, Level::notEnoughHistory, Pattern::none, Tone::neutral, false},
-      {"comfortable with some elevated time", {pressure(9600), pressure(9600), pressure(9590, 10)},
-       Level::comfortable, Pattern::none, Tone::good, false},
+      {"comfortable with some elevated time",
+       {pressure(9600), pressure(9600), pressure(9590, 10)},
+       Level::comfortable,
+       Pattern::none,
+       Tone::good,
+       false},
       // 1500 of 2000 s on one day.
-      {"peak day holds exactly 75%", {pressure(9000, 1500), pressure(9100, 250), pressure(9100, 250)},
-       Level::frequent, Pattern::concentrated, Tone::caution, true},
+      {"peak day holds exactly 75%",
+       {pressure(9000, 1500), pressure(9100, 250), pressure(9100, 250)},
+       Level::frequent,
+       Pattern::concentrated,
+       Tone::caution,
+       true},
       // 1498 of 2000 s.
-      {"peak day holds 74.9%", {pressure(9000, 1498), pressure(9100, 251), pressure(9100, 251)}, Level::frequent,
-       Pattern::recurring, Tone::serious, true},
+      {"peak day holds 74.9%",
+       {pressure(9000, 1498), pressure(9100, 251), pressure(9100, 251)},
+       Level::frequent,
+       Pattern::recurring,
+       Tone::serious,
+       true},
       {"tight and recurring", repeated(pressure(9504, 96), 3), Level::tightAtPeaks, Pattern::recurring, Tone::caution,
        true},
   };
@@ -142,11 +178,16 @@ TEST(MemoryVerdictTest, TextsInEveryZone) {
     QString nextAction;
   };
   const std::vector<Case> cases{
-      {"no history", {}, sixteenGB, "Learning your workflow",
+      {"no history",
+       {},
+       sixteenGB,
+       "Learning your workflow",
        "A first RAM assessment needs at least 8 h of known memory pressure across 3 days. Until then, the figures "
        "below are what was recorded so far.",
        "Keep Tidewatcher running during your usual work. Recorded time includes idle time."},
-      {"comfortable, briefly critical", {pressure(10000), pressure(10000), pressure(8770, 0, 30)}, sixteenGB,
+      {"comfortable, briefly critical",
+       {pressure(10000), pressure(10000), pressure(8770, 0, 30)},
+       sixteenGB,
        "16 GB fits this recorded workflow",
        "Memory pressure was normal for >99% of 8 h of known pressure, across 3 days. Critical only briefly (1 min in "
        "total).",
@@ -156,14 +197,17 @@ TEST(MemoryVerdictTest, TextsInEveryZone) {
        "Memory pressure was normal for 100% of 8 h 20 min of known pressure, across 3 days.",
        "No RAM change is suggested for this use. Check again after heavier projects."},
       {"tight in short episodes",
-       {pressure(7000, 200), pressure(7000, 200), pressure(7000, 200), pressure(7600)}, sixteenGB,
+       {pressure(7000, 200), pressure(7000, 200), pressure(7000, 200), pressure(7600)},
+       sixteenGB,
        "RAM got tight in short, repeated moments",
        "Memory pressure was elevated for 2% of the known time (10 min of 8 h 7 min), on 3 of 4 days, in short "
        "episodes (under 5 min on every day). The rest of the time 16 GB kept up.",
        "Review Mar 5, the day with the most pressure, to see what was running and whether anything behaved "
        "unusually."},
-      {"tight in heavier sessions, memory unknown", {pressure(9200, 400), pressure(9200, 400), pressure(9600)},
-       std::nullopt, "RAM gets tight during heavier sessions",
+      {"tight in heavier sessions, memory unknown",
+       {pressure(9200, 400), pressure(9200, 400), pressure(9600)},
+       std::nullopt,
+       "RAM gets tight during heavier sessions",
        "Memory pressure was elevated for 3% of the known time (13 min of 8 h), on 2 of 3 days. The rest of the time "
        "this computer's RAM kept up.",
        "Review Mar 5, the day with the most pressure, to see what was running and whether anything behaved "
@@ -174,16 +218,21 @@ TEST(MemoryVerdictTest, TextsInEveryZone) {
        "short of RAM during this recorded use.",
        "Review Mar 5 for unusual app or process behaviour first. Only if this is necessary, typical work is more RAM "
        "worth considering."},
-      {"all on one day", {pressure(9600), pressure(9600), pressure(7600, 2000)}, sixteenGB,
+      {"all on one day",
+       {pressure(9600), pressure(9600), pressure(7600, 2000)},
+       sixteenGB,
        "Most pressure came from one demanding day",
        "All of the elevated pressure (33 min) was on Mar 7; the other 2 known days had none.",
        "Review Mar 7 for unusual app or process behaviour before deciding on an upgrade."},
-      {"most on one day", {pressure(9000, 1500), pressure(9400, 200), pressure(9600)}, sixteenGB,
+      {"most on one day",
+       {pressure(9000, 1500), pressure(9400, 200), pressure(9600)},
+       sixteenGB,
        "Most pressure came from one demanding day",
        "Mar 5 had 88% of the elevated pressure (25 min); the other 2 known days shared the rest.",
        "Review Mar 5 for unusual app or process behaviour before deciding on an upgrade."},
       {"all on a day too short to be known",
-       {pressure(14400), pressure(14400), pressure(900), pressure(0, 0, 899)}, sixteenGB,
+       {pressure(14400), pressure(14400), pressure(900), pressure(0, 0, 899)},
+       sixteenGB,
        "Most pressure came from one demanding day",
        "All of the elevated pressure (15 min) was on Mar 8; the other 3 known days had none.",
        "Review Mar 8 for unusual app or process behaviour before deciding on an upgrade."},

@@ -43,6 +43,31 @@ inline HistoryReport emptyReport(const QTimeZone& zone, const HistoryRange& rang
   return HistoryReport({}, {}, HistoryWindow(range, through, zone), through, std::nullopt, range);
 }
 
+// A report built from minute rows, as the report load builds it.
+inline HistoryReport loadedReport(const QTimeZone& zone, const HistoryRange& range, Date through,
+                                  const std::vector<MinuteSummary>& minutes) {
+  return HistoryReport(minutes, {}, HistoryWindow(range, through, zone), through, std::nullopt, range);
+}
+
+// One program's app-usage totals: `memorySeconds` at an average footprint of `averageBytes`, and
+// `cpuSeconds` of CPU time over `cpuObservedSeconds`.
+inline AppUsageRow appRow(const QString& id, const QString& name, double observedSeconds, double averageBytes,
+                          double memorySeconds, double cpuSeconds, double cpuObservedSeconds) {
+  AppUsageTotals totals;
+  totals.observedSeconds = observedSeconds;
+  totals.memoryByteSeconds = averageBytes * memorySeconds;
+  totals.memorySeconds = memorySeconds;
+  totals.memoryPeak = averageBytes;
+  totals.cpuSeconds = cpuSeconds;
+  totals.cpuObservedSeconds = cpuObservedSeconds;
+  return AppUsageRow{AppIdentity{id, name}, totals};
+}
+
+// The coverage row: how long app readings covered.
+inline AppUsageRow coverageRow(double observedSeconds) {
+  return appRow(QString(), QString(), observedSeconds, 0, 0, 0, 0);
+}
+
 // Counts `totals` into day `index` and the report's totals, as the report builder would.
 inline void record(HistoryReport& report, std::size_t index, const UsageTotals& totals) {
   report.days.at(index).totals.merge(totals);

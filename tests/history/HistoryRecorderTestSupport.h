@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTimeZone>
 #include <deque>
 #include <memory>

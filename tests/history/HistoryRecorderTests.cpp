@@ -204,6 +204,18 @@ TEST_F(HistoryRecorderFlowTest, QuittingWhileAWriteIsInFlightStoresEveryMinuteOn
   EXPECT_EQ(recorder_->writeError(), std::nullopt);
 }
 
+TEST_F(HistoryRecorderFlowTest, APowerOffWritesTheRunningMinuteAtOnceAndRecordingGoesOn) {
+  recordFor(90);
+  platform_.fakeSystemEvents().powerOff();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 90);
+
+  // The shutdown was cancelled: the running minute is completed as a second part.
+  platform_.manualClock().advance(2);
+  recordFor(30);
+  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute + 1)),
+                   60);
+}
+
 TEST_F(HistoryRecorderFlowTest, SleepIsHeldBackUntilTheOpenMinutesAreWritten) {
   recordFor(90);
   worker_->hold();

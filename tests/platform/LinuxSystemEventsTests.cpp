@@ -55,11 +55,13 @@ class StandInLogind : public QObject {
   std::vector<int> readEnds_;
 };
 
-void announceSleep(QDBusConnection& bus, bool start) {
-  QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("PrepareForSleep"));
+void announce(QDBusConnection& bus, const QString& name, bool start) {
+  QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, name);
   signal << start;
   bus.send(signal);
 }
+
+void announceSleep(QDBusConnection& bus, bool start) { announce(bus, QStringLiteral("PrepareForSleep"), start); }
 
 TEST(LogindSleepWatcherTest, TheDelayLockLastsUntilTheSleepNoticeIsHandledAndIsRetakenOnWake) {
   PrivateBus bus;
@@ -71,6 +73,7 @@ TEST(LogindSleepWatcherTest, TheDelayLockLastsUntilTheSleepNoticeIsHandledAndIsR
 
   int sleeps = 0;
   int wakes = 0;
+  int powerOffs = 0;
   SleepDelay kept;
   LogindSleepWatcher watcher(
       bus.connect(QStringLiteral("tw-client")),
@@ -78,7 +81,7 @@ TEST(LogindSleepWatcherTest, TheDelayLockLastsUntilTheSleepNoticeIsHandledAndIsR
         ++sleeps;
         kept = delay;
       },
-      [&] { ++wakes; });
+      [&] { ++wakes; }, [&] { ++powerOffs; });
   ASSERT_TRUE(eventually([&] { return logind.calls.size() == 1; }));
   EXPECT_EQ(logind.calls.front().at(0), "sleep");
   EXPECT_EQ(logind.calls.front().at(3), "delay");
@@ -105,13 +108,22 @@ TEST(LogindSleepWatcherTest, TheDelayLockLastsUntilTheSleepNoticeIsHandledAndIsR
   service.unregisterService(QStringLiteral("org.freedesktop.login1"));
   ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
   EXPECT_TRUE(eventually([&] { return logind.calls.size() == 3; }));
+
+  // A cancelled shutdown announces false; only the shutdown itself is told.
+  announce(service, QStringLiteral("PrepareForShutdown"), false);
+  announce(service, QStringLiteral("PrepareForShutdown"), true);
+  EXPECT_TRUE(eventually([&] { return powerOffs == 1; }));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(powerOffs, 1);
+  EXPECT_EQ(sleeps, 1);
 }
 
 TEST(LinuxSystemEventsTest, WithoutASystemBusThereAreNoSleepNoticesAndNoComplaint) {
   LinuxSystemEvents events(QDBusConnection(QStringLiteral("tw-no-bus")));
   int notices = 0;
   QObject context;
-  events.observe(&context, {[&](const SleepDelay&) { ++notices; }, [&] { ++notices; }, [&] { ++notices; }});
+  events.observe(&context,
+                 {[&](const SleepDelay&) { ++notices; }, [&] { ++notices; }, [&] { ++notices; }, [&] { ++notices; }});
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(notices, 0);
 }

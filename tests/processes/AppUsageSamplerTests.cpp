@@ -101,7 +101,8 @@ class ScriptedSamplerTest : public ::testing::Test {
                        std::move(app),
                        ProcessMemory{4096, 2048},
                        1.5,
-                       0};
+                       0,
+                       std::nullopt};
   }
 
   ManualClock clock{start, 1000};

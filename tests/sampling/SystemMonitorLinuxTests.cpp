@@ -7,9 +7,12 @@
 #include <QSettings>
 
 #include "app/Settings.h"
+#include "platform/SerialWorker.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
+#include "platform/fake/FakeSystemEvents.h"
 #include "platform/linux/LinuxHardware.h"
+#include "platform/linux/LinuxProcessSource.h"
 #include "platform/linux/ProcMemory.h"
 #include "platform/linux/ProcStatCPUTicks.h"
 #include "platform/linux/QtScheduler.h"
@@ -42,7 +45,11 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   LinuxHardware hardware(QStringLiteral("/proc"), QStringLiteral("/sys"));
   UPowerPowerSource power(QDBusConnection(QStringLiteral("tw-no-bus")), QStringLiteral("/sys"));
   ThermalZones thermal(QStringLiteral("/sys"));
-  SystemMonitor monitor(true, settings, {clock, scheduler, cpuTicks, memory, hardware, power, thermal},
+  LinuxProcessSource processes(QStringLiteral("/proc"), DesktopSearchPaths{}, sysconf(_SC_CLK_TCK));
+  FakeSystemEvents events;
+  const auto makeWorker = [](const std::string& name) { return std::make_unique<SerialWorker>(name); };
+  SystemMonitor monitor(true, settings,
+                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, makeWorker},
                         SensorWorkers::unavailable());
 
   int ticks = 0;

@@ -92,7 +92,8 @@ TEST_F(SystemMonitorTest, BeforeTheFirstTickTheLabelIsBuiltFromReadingsWithoutVa
   EXPECT_EQ(m.hardware().chip, "Test Chip");
   ASSERT_EQ(m.coreClusters().size(), 1u);
   EXPECT_EQ(m.coreClusters().front(), (CoreCluster{QStringLiteral("Cores"), {0, 4}}));
-  EXPECT_EQ(scheduler().pendingCount(), 1u) << "the first tick waits for the main thread, no longer";
+  // The first tick and the collector's first pass.
+  EXPECT_EQ(scheduler().pendingCount(), 2u) << "the first tick waits for the main thread, no longer";
 }
 
 TEST_F(SystemMonitorTest, FirstTickHasNoCPUUseAndTheSecondHas) {

@@ -101,7 +101,8 @@ void ScenarioMachine::publishMemory() {
   reading.pressure = *held_.pressure;
   const auto used = static_cast<std::uint64_t>(*held_.swapUsed);
   reading.swap = SwapUsage{used, std::max(used, static_cast<std::uint64_t>(*held_.swapTotal))};
-  reading.swapPages = SwapPageCounts{static_cast<std::uint64_t>(swapInPages_), static_cast<std::uint64_t>(swapOutPages_)};
+  reading.swapPages =
+      SwapPageCounts{static_cast<std::uint64_t>(swapInPages_), static_cast<std::uint64_t>(swapOutPages_)};
   platform_.fakeMemory().setReading(reading);
 }
 

@@ -13,8 +13,8 @@ void holdProcesses(FakeProcessSource& source, const std::vector<Process>& proces
     for (const FakeProcess& listed : source.processes()) {
       if (listed.pid == process.pid && listed.start == start) cpuSeconds = source.cpuSeconds(process.pid).value_or(0);
     }
-    list.push_back(
-        FakeProcess{process.pid, start, process.executable, process.app, process.memory, cpuSeconds, process.cpuRate});
+    list.push_back(FakeProcess{process.pid, start, process.executable, process.app, process.memory, cpuSeconds,
+                               process.cpuRate, std::nullopt});
   }
   source.setProcesses(std::move(list));
 }

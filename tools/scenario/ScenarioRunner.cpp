@@ -2,15 +2,22 @@
 
 #include <QDir>
 #include <QTimeZone>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
 #include "ScenarioLog.h"
 #include "ScenarioMachine.h"
+#include "ScenarioNotices.h"
 #include "ScenarioProcesses.h"
 #include "ScenarioSettings.h"
+#include "UnsyncedFiles.h"
+#include "analysis/MarkdownReport.h"
 #include "app/Core.h"
+#include "app/Settings.h"
+#include "history/HistoryRecorder.h"
 #include "platform/fake/FakePlatform.h"
+#include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
 
 namespace tw::scenario {
@@ -28,6 +35,37 @@ Date startDate(const QString& start, const QString& zone) {
   QDateTime time = QDateTime::fromString(start, Qt::ISODateWithMs);
   if (time.timeSpec() == Qt::LocalTime) time = QDateTime(time.date(), time.time(), QTimeZone(zone.toUtf8()));
   return Date{static_cast<double>(time.toMSecsSinceEpoch()) / 1000.0};
+}
+
+QString isoTime(Date date) {
+  return QDateTime::fromMSecsSinceEpoch(std::llround(date.secondsSince1970 * 1000), Qt::UTC)
+      .toString(Qt::ISODateWithMs);
+}
+
+// Loads the report as the Usage Advisor does and logs the Markdown its "Copy Report" copies, for
+// the whole period, with dates in US English.
+void copyReport(const CopyReport& copy, const QString& zone, const Core& core, FakePlatform& platform,
+                ScenarioLog& log) {
+  HistoryRecorder& recorder = *core.recorder();
+  recorder.setRange(copy.days ? HistoryRange::last(*copy.days)
+                              : HistoryRange::custom(startDate(copy.from, zone), startDate(copy.through, zone)));
+  recorder.setIsLoadingReport(true);
+  recorder.loadReport([&core, &platform, &log, includeAppNames = copy.includeAppNames] {
+    HistoryRecorder& loaded = *core.recorder();
+    loaded.setIsLoadingReport(false);
+    if (!loaded.report()) return;
+    const Settings& settings = core.settings();
+    const std::optional<MemoryStats>& memory = core.monitor().memory();
+    const ReportHardware hardware{core.monitor().hardware().chip,
+                                  memory && memory->total > 0 ? std::optional(memory->total) : std::nullopt};
+    const QString text = HistorySummary::markdownReport(
+        *loaded.report(), hardware, platform.clock().now(), QLocale(QLocale::English, QLocale::UnitedStates),
+        settings.recordHistory() ? QStringLiteral("on") : QStringLiteral("paused"), includeAppNames, std::nullopt,
+        QStringLiteral("Whole period"), settings.includeAppUsage(), settings.recordHistory(),
+        settings.temperatureUnit());
+    log.write(QStringLiteral("report"), {{QStringLiteral("text"), text}});
+  });
+  platform.manualScheduler().runDue();
 }
 
 }  // namespace
@@ -48,6 +86,7 @@ void ScenarioRunner::run() {
   for (auto it = script_.settings.begin(); it != script_.settings.end(); ++it)
     storeSetting(platform.userDefaults(), it.key(), it.value());
   ScenarioMachine machine(platform, script_.machine);
+  skipFileSyncs();
 
   auto core = Core::compose(platform, platform.launchContext());
   ManualClock& clock = platform.manualClock();
@@ -61,6 +100,24 @@ void ScenarioRunner::run() {
   };
   logLabel();
   QObject::connect(&monitor, &SystemMonitor::menuBarAccessibilityLabelChanged, &monitor, logLabel);
+  ScenarioNotices notices(log);
+  const AppUsageCollector& collector = monitor.appCollector();
+  QObject::connect(&collector, &AppUsageCollector::attentionNoticesChanged, &collector,
+                   [&notices, &collector] { notices.update(collector.attentionNotices()); });
+
+  HistoryRecorder* recorder = core->recorder();
+  if (recorder) {
+    QObject::connect(recorder, &HistoryRecorder::errorChanged, recorder, [&log, recorder] {
+      const std::optional<HistoryStoreError> error = recorder->error();
+      log.write(QStringLiteral("error"),
+                {{QStringLiteral("message"), error ? QJsonValue(error->message()) : QJsonValue()}});
+    });
+    QObject::connect(recorder, &HistoryRecorder::resumesAfterChanged, recorder, [&log, recorder] {
+      const std::optional<Date> resumes = recorder->resumesAfter();
+      log.write(QStringLiteral("resumesAfter"),
+                {{QStringLiteral("date"), resumes ? QJsonValue(isoTime(*resumes)) : QJsonValue()}});
+    });
+  }
 
   for (const Step& step : script_.steps) {
     if (const auto* hold = std::get_if<Hold>(&step)) {
@@ -83,11 +140,26 @@ void ScenarioRunner::run() {
       clock.advance(stall->seconds);
       scheduler.runDue();
     } else if (const auto* change = std::get_if<SettingChange>(&step)) {
-      changeSetting(core->settings(), change->key, change->value);
+      // The two recording switches go through the recorder, as from the settings menu.
+      if (recorder && change->key == QLatin1String("recordHistory")) {
+        recorder->setRecordHistory(change->value.toBool());
+      } else if (recorder && change->key == QLatin1String("includeAppUsage")) {
+        recorder->setIncludeAppUsage(change->value.toBool());
+      } else {
+        changeSetting(core->settings(), change->key, change->value);
+      }
       scheduler.runDue();
     } else if (std::holds_alternative<DeleteHistory>(step)) {
+      if (recorder) recorder->deleteHistory();
       scheduler.runDue();
+    } else if (const auto* panel = std::get_if<Panel>(&step)) {
+      core->monitor().setPanelVisible(panel->visible);
+      core->monitor().updatePanelViewer();
+      scheduler.runDue();
+    } else if (const auto* copy = std::get_if<CopyReport>(&step)) {
+      if (recorder) copyReport(*copy, script_.timeZone, *core, platform, log);
     } else if (std::holds_alternative<Terminate>(step)) {
+      platform.fakeTermination().terminate();
       break;
     }
   }

@@ -58,6 +58,33 @@ Machine parseMachine(const QJsonValue& value) {
   return machine;
 }
 
+// "period": one of the advisor's presets, or {"from": ..., "through": ...}.
+CopyReport parseCopyReport(const QJsonObject& object, const QString& where) {
+  allowOnly(object, {"event", "period", "includeAppNames"}, where);
+  if (!object.value(QStringLiteral("includeAppNames")).isBool())
+    fail(where, QStringLiteral("\"includeAppNames\" must be true or false"));
+  CopyReport copy;
+  copy.includeAppNames = object.value(QStringLiteral("includeAppNames")).toBool();
+  const QJsonValue period = object.value(QStringLiteral("period"));
+  if (period.isObject()) {
+    const QJsonObject custom = period.toObject();
+    allowOnly(custom, {"from", "through"}, where + QStringLiteral(".period"));
+    for (const QString& key : {QStringLiteral("from"), QStringLiteral("through")}) {
+      const QJsonValue value = custom.value(key);
+      if (!value.isString() || !QDateTime::fromString(value.toString(), Qt::ISODateWithMs).isValid())
+        fail(where, QStringLiteral("\"period\" \"%1\" must be an ISO 8601 date or time").arg(key));
+    }
+    copy.from = custom.value(QStringLiteral("from")).toString();
+    copy.through = custom.value(QStringLiteral("through")).toString();
+    return copy;
+  }
+  const int days = period.toInt(-1);
+  if (!period.isDouble() || (days != 7 && days != 30 && days != 90 && days != 365))
+    fail(where, QStringLiteral("\"period\" must be 7, 30, 90, 365 or {\"from\": ..., \"through\": ...}"));
+  copy.days = days;
+  return copy;
+}
+
 Step parseEvent(const QJsonObject& object, const QString& where) {
   const QString event = object.value(QStringLiteral("event")).toString();
   if (event == QLatin1String("clockStep")) {
@@ -90,6 +117,12 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
   if (event == QLatin1String("terminate")) {
     allowOnly(object, {"event"}, where);
     return Terminate{};
+  }
+  if (event == QLatin1String("copyReport")) return parseCopyReport(object, where);
+  if (event == QLatin1String("panel")) {
+    allowOnly(object, {"event", "visible"}, where);
+    if (!object.value(QStringLiteral("visible")).isBool()) fail(where, QStringLiteral("\"visible\" must be true or false"));
+    return Panel{object.value(QStringLiteral("visible")).toBool()};
   }
   fail(where, QStringLiteral("unknown event \"%1\"").arg(event));
 }
@@ -197,7 +230,8 @@ Readings parseReadings(const QJsonObject& object, const QString& where) {
   readings.thermalState = optionalChoice<ThermalState>(object, QStringLiteral("thermalState"),
                                                        {"nominal", "fair", "serious", "critical", "unknown"}, where);
   if (object.contains(QStringLiteral("onBattery"))) {
-    if (!object.value(QStringLiteral("onBattery")).isBool()) fail(where, QStringLiteral("\"onBattery\" must be true or false"));
+    if (!object.value(QStringLiteral("onBattery")).isBool())
+      fail(where, QStringLiteral("\"onBattery\" must be true or false"));
     readings.onBattery = object.value(QStringLiteral("onBattery")).toBool();
   }
   return readings;

@@ -75,8 +75,22 @@ struct SettingChange {
 };
 struct DeleteHistory {};
 struct Terminate {};
+// The report as the Usage Advisor copies it: of the last `days` days, or of the calendar days from
+// `from` through `through` (ISO 8601, read like the script's start).
+struct CopyReport {
+  std::optional<int> days;
+  QString from;
+  QString through;
+  bool includeAppNames = false;
+};
 
-using Step = std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate>;
+// The panel is shown or hidden; while shown it is a viewer of the process list.
+struct Panel {
+  bool visible = false;
+};
+
+using Step =
+    std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, CopyReport, Panel>;
 
 struct Script {
   QString timeZone;

@@ -41,6 +41,11 @@ std::optional<double> FakeProcessSource::cpuSeconds(std::int32_t pid) {
   return *process->cpuSeconds + process->cpuRate * (clock_.uptime() - setAtUptime_);
 }
 
+std::optional<std::int32_t> FakeProcessSource::parentPid(std::int32_t pid) {
+  const FakeProcess* process = find(pid);
+  return process ? process->parentPid : std::nullopt;
+}
+
 std::optional<DesktopApp> FakeProcessSource::app(std::int32_t pid, const QString&) {
   const FakeProcess* process = find(pid);
   return process ? process->app : std::nullopt;

@@ -18,6 +18,7 @@ struct FakeProcess {
   std::optional<ProcessMemory> memory;
   std::optional<double> cpuSeconds;  // when the list was set
   double cpuRate = 0;                // CPU seconds per second of uptime from then on
+  std::optional<std::int32_t> parentPid;
 };
 
 // Processes a test sets, read back in list order.
@@ -30,6 +31,7 @@ class FakeProcessSource final : public ProcessSource {
   std::optional<QString> executablePath(std::int32_t pid) override;
   std::optional<ProcessMemory> memory(std::int32_t pid) override;
   std::optional<double> cpuSeconds(std::int32_t pid) override;
+  std::optional<std::int32_t> parentPid(std::int32_t pid) override;
   std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) override;
   bool onSystemVolume(const QString& executablePath) override;
 

@@ -14,6 +14,7 @@ class FakeSystemEvents final : public SystemEvents {
   }
   void wake() { notifyDidWake(); }
   void changeClock() { notifyClockDidChange(); }
+  void powerOff() { notifyWillPowerOff(); }
 
   // Whether a handler of the last sleep notice still holds the sleep back.
   bool sleepDelayHeld() const { return !held_.expired(); }

@@ -91,6 +91,13 @@ std::optional<double> LinuxProcessSource::cpuSeconds(std::int32_t pid) {
   return double(stat->userTicks + stat->systemTicks) / double(ticksPerSecond_);
 }
 
+std::optional<std::int32_t> LinuxProcessSource::parentPid(std::int32_t pid) {
+  const auto text = read(pid, "stat");
+  const auto stat = text ? parseProcStat(*text) : std::nullopt;
+  if (!stat || stat->parentPid <= 0) return std::nullopt;
+  return stat->parentPid;
+}
+
 std::optional<DesktopApp> LinuxProcessSource::app(std::int32_t pid, const QString& executablePath) {
   if (!desktopChecked_) {
     desktop_.refresh();

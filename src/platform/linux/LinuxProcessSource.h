@@ -24,6 +24,7 @@ class LinuxProcessSource final : public ProcessSource {
   std::optional<QString> executablePath(std::int32_t pid) override;
   std::optional<ProcessMemory> memory(std::int32_t pid) override;
   std::optional<double> cpuSeconds(std::int32_t pid) override;
+  std::optional<std::int32_t> parentPid(std::int32_t pid) override;
   std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) override;
   // The real path lies in the distribution's own folders (/usr but not /usr/local, /bin, /sbin,
   // /lib...) and the file belongs to root.

@@ -8,13 +8,13 @@
 
 namespace tw {
 
-// Sleep and wake from logind on the system bus; clock changes from the kernel.
+// Sleep, wake and power-off from logind on the system bus; clock changes from the kernel.
 class LinuxSystemEvents final : public SystemEvents {
  public:
   explicit LinuxSystemEvents(QDBusConnection systemBus)
       : sleep_(
             std::move(systemBus), [this](const SleepDelay& delay) { notifyWillSleep(delay); },
-            [this] { notifyDidWake(); }),
+            [this] { notifyDidWake(); }, [this] { notifyWillPowerOff(); }),
         clock_([this] { notifyClockDidChange(); }) {}
 
  private:

@@ -1,5 +1,5 @@
 // Sleep and wake: logind's PrepareForSleep(true) before suspend, (false) after resume, with a
-// "sleep" delay inhibitor taken through Inhibit.
+// "sleep" delay inhibitor taken through Inhibit. Power-off: PrepareForShutdown(true).
 #include "platform/linux/LogindSleepWatcher.h"
 
 #include <QDBusMessage>
@@ -16,10 +16,15 @@ const QString kInterface = QStringLiteral("org.freedesktop.login1.Manager");
 }  // namespace
 
 LogindSleepWatcher::LogindSleepWatcher(QDBusConnection bus, std::function<void(const SleepDelay&)> willSleep,
-                                       std::function<void()> didWake)
-    : bus_(std::move(bus)), willSleep_(std::move(willSleep)), didWake_(std::move(didWake)) {
+                                       std::function<void()> didWake, std::function<void()> willPowerOff)
+    : bus_(std::move(bus)),
+      willSleep_(std::move(willSleep)),
+      didWake_(std::move(didWake)),
+      willPowerOff_(std::move(willPowerOff)) {
   if (!bus_.isConnected()) return;
   bus_.connect(kService, kPath, kInterface, QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("PrepareForShutdown"), this,
+               SLOT(prepareForShutdown(bool)));
   watcher_.setConnection(bus_);
   watcher_.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
   watcher_.addWatchedService(kService);
@@ -56,6 +61,11 @@ void LogindSleepWatcher::prepareForSleep(bool start) {
     takeInhibitor();
     didWake_();
   }
+}
+
+// A cancelled shutdown sends false: nothing to undo.
+void LogindSleepWatcher::prepareForShutdown(bool start) {
+  if (start) willPowerOff_();
 }
 
 }  // namespace tw

@@ -16,16 +16,19 @@ namespace tw {
 // A delay inhibitor is held while awake so that work can finish before suspend; the sleep notice
 // hands it over as the SleepDelay, and it is released when the last holder lets go (logind stops
 // waiting after its own limit, 5 s by default). A new one is taken on wake and whenever logind
-// restarts. Without a system bus or without logind nothing happens, quietly.
+// restarts. PrepareForShutdown(true), from the same sender, tells of a power-off or restart; no
+// inhibitor is taken for it, as the session's end also sends SIGTERM. Without a system bus or
+// without logind nothing happens, quietly.
 class LogindSleepWatcher final : public QObject {
   Q_OBJECT
 
  public:
   LogindSleepWatcher(QDBusConnection bus, std::function<void(const SleepDelay&)> willSleep,
-                     std::function<void()> didWake);
+                     std::function<void()> didWake, std::function<void()> willPowerOff);
 
  private slots:
   void prepareForSleep(bool start);
+  void prepareForShutdown(bool start);
 
  private:
   void takeInhibitor();
@@ -34,6 +37,7 @@ class LogindSleepWatcher final : public QObject {
   QDBusServiceWatcher watcher_;
   std::function<void(const SleepDelay&)> willSleep_;
   std::function<void()> didWake_;
+  std::function<void()> willPowerOff_;
   QDBusUnixFileDescriptor inhibitor_;
   // Raised when the inhibitor is given away or logind changes, so a late answer is not kept.
   quint64 generation_ = 0;

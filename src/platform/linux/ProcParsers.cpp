@@ -32,6 +32,11 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
     if (start == std::string_view::npos) return std::nullopt;
     text.remove_prefix(start);
     const std::size_t end = std::min(text.find_first_of(" \n"), text.size());
+    if (field == 4) {
+      const auto value = parseUnsigned(text.substr(0, end));
+      if (!value || *value > std::uint64_t(INT32_MAX)) return std::nullopt;
+      stat.parentPid = std::int32_t(*value);
+    }
     std::uint64_t* target = field == 14   ? &stat.userTicks
                             : field == 15 ? &stat.systemTicks
                             : field == 22 ? &stat.startTicks

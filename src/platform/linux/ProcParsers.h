@@ -10,6 +10,7 @@ namespace tw {
 
 // The figures of /proc/PID/stat the process sampler reads, in clock ticks.
 struct ProcStat {
+  std::int32_t parentPid = 0;     // field 4, ppid: 0 for the first process and kernel threads
   std::uint64_t userTicks = 0;    // field 14, utime
   std::uint64_t systemTicks = 0;  // field 15, stime
   std::uint64_t startTicks = 0;   // field 22, starttime: ticks after boot

@@ -1,0 +1,24 @@
+#include "ui/panel/ViewContext.h"
+
+#include "ui/panel/AppWindows.h"
+
+namespace tw {
+
+void ViewContext::store(bool& field, bool value) {
+  if (field == value) return;
+  field = value;
+  emit changed();
+}
+
+void ViewContext::setAppWindows(AppWindows* windows) {
+  if (appWindows_ == windows) return;
+  appWindows_ = windows;
+  emit changed();
+}
+
+void ViewContext::setQuilloraFlatSurfaces(bool flat) { store(quilloraFlatSurfaces_, flat); }
+void ViewContext::setReduceMotion(bool reduce) { store(reduceMotion_, reduce); }
+void ViewContext::setReduceTransparency(bool reduce) { store(reduceTransparency_, reduce); }
+void ViewContext::setIncreasedContrast(bool increased) { store(increasedContrast_, increased); }
+
+}  // namespace tw

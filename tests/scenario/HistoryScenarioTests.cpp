@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <map>
+
+#include "history/RawSQLite.h"
+#include "scenario/PlayScenario.h"
+#include "support/TempFolder.h"
+
+namespace tw {
+namespace {
+
+// 2026-03-02 12:00 UTC, where most scripts start.
+constexpr std::int64_t noon = 29540880;
+
+struct Played {
+  test::TempFolder data;
+  test::ScenarioOutcome outcome;
+
+  explicit Played(const char* script)
+      : outcome(
+            test::playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + QLatin1String(script), data.path())) {}
+
+  test::RawSQLite file() const { return test::RawSQLite(data.file(QStringLiteral("History/UsageHistory.sqlite"))); }
+  // Observed seconds by minute, every stored minute.
+  std::map<std::int64_t, double> observed() const {
+    std::map<std::int64_t, double> rows;
+    auto db = file();
+    for (const QString& row : db.texts(QStringLiteral("SELECT minute || ' ' || observed_s FROM minutes"))) {
+      rows[row.section(' ', 0, 0).toLongLong()] = row.section(' ', 1, 1).toDouble();
+    }
+    return rows;
+  }
+  std::vector<QJsonObject> log(const char* kind) const {
+    return test::scenarioLog(data.file(QStringLiteral("log.jsonl")), QLatin1String(kind));
+  }
+};
+
+// Full minutes from `first` for `count` minutes.
+std::map<std::int64_t, double> fullMinutes(std::int64_t first, int count) {
+  std::map<std::int64_t, double> rows;
+  for (int i = 0; i < count; ++i) rows[first + i] = 60;
+  return rows;
+}
+
+TEST(HistoryScenarioTest, ScriptsLeaveTheExpectedMinutesAndNoneAboveSixtySeconds) {
+  struct Case {
+    const char* script;
+    std::map<std::int64_t, double> expected;
+  };
+  std::map<std::int64_t, double> gap = fullMinutes(noon, 10);
+  gap[noon + 5] = 50;  // ten seconds without a pair
+  std::map<std::int64_t, double> setBack = fullMinutes(noon - 180, 130);
+  setBack[noon - 60] = 58;  // recorded again from 11:00:02, where the first sample after the change fell
+  const std::map<std::int64_t, double> asleep{{noon, 60}, {noon + 1, 30}, {noon + 61, 30}, {noon + 62, 60}};
+  const std::map<std::int64_t, double> terminated{{noon, 60}, {noon + 1, 60}, {noon + 2, 30}};
+  const std::map<std::int64_t, double> deleted{{noon + 2, 28}, {noon + 3, 60}, {noon + 4, 30}};
+  const std::vector<Case> cases{
+      {"history-steady.json", fullMinutes(noon, 10)},
+      {"history-gap.json", gap},
+      {"history-clock-back-2h.json", setBack},
+      {"history-clock-back-2y.json", fullMinutes(noon, 10)},
+      {"history-sleep.json", asleep},
+      {"history-terminate-mid-minute.json", terminated},
+      {"history-delete.json", deleted},
+  };
+  for (const Case& c : cases) {
+    const Played played(c.script);
+    ASSERT_EQ(played.outcome.exitCode, 0) << c.script << ": " << played.outcome.errors.toStdString();
+    EXPECT_EQ(played.observed(), c.expected) << c.script;
+    EXPECT_TRUE(played.log("error").empty()) << c.script;
+  }
+}
+
+TEST(HistoryScenarioTest, ASteadyLoadIsStoredWithEveryFigure) {
+  const Played played("history-steady.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  auto db = played.file();
+  // cpu 0.5, memory 0.5 used with 1 GiB compressed, 1 of 4 GiB swap in use, 1 KiB/s in and 2 KiB/s
+  // out, nominal; no temperature reading.
+  const std::pair<const char*, double> sums[] = {
+      {"cpu_s", 600},
+      {"cpu_sum", 300},
+      {"mem_normal_s", 600},
+      {"mem_used_sum", 300},
+      {"mem_compressed_sum", 600 * 1073741824.0},
+      {"swap_s", 600},
+      {"swap_in_bytes", 614400},
+      {"swap_out_bytes", 1228800},
+      {"swap_active_s", 600},
+      {"swap_occupied_sum", 600 * 1073741824.0},
+      {"thermal_nominal_s", 600},
+      {"temp_s", 0},
+  };
+  for (const auto& [column, expected] : sums) {
+    EXPECT_DOUBLE_EQ(*db.real(QStringLiteral("SELECT sum(%1) FROM minutes").arg(QLatin1String(column))), expected)
+        << column;
+  }
+  EXPECT_EQ(db.real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), (noon + 10) * 60.0);
+}
+
+TEST(HistoryScenarioTest, AClockSetBackShowsWhenRecordingResumes) {
+  const Played hours("history-clock-back-2h.json");
+  ASSERT_EQ(hours.outcome.exitCode, 0) << hours.outcome.errors.toStdString();
+  const std::vector<QJsonObject> resumes = hours.log("resumesAfter");
+  ASSERT_EQ(resumes.size(), 2u);
+  EXPECT_EQ(resumes[0].value("date").toString(), "2026-03-02T11:00:02.000Z");
+  EXPECT_TRUE(resumes[1].value("date").isNull());
+  EXPECT_DOUBLE_EQ(resumes[1].value("t").toDouble() - resumes[0].value("t").toDouble(), 3600);
+
+  // Two years back: nothing is given up, and recording waits for the clock to come back.
+  const Played years("history-clock-back-2y.json");
+  ASSERT_EQ(years.outcome.exitCode, 0) << years.outcome.errors.toStdString();
+  const std::vector<QJsonObject> waits = years.log("resumesAfter");
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_EQ(waits[0].value("date").toString(), "2026-03-02T12:10:00.000Z");
+  EXPECT_EQ(years.file().real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), (noon + 10) * 60.0);
+}
+
+TEST(HistoryScenarioTest, DeleteHistoryAlsoClearsTheProgramOverrides) {
+  const Played played("history-delete.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  QSettings settings(played.data.file(QStringLiteral("settings.ini")), QSettings::IniFormat);
+  EXPECT_EQ(settings.value("programOverrides").toByteArray(), QByteArray("{}"));
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <vector>
+
+namespace tw::test {
+
+struct ScenarioOutcome {
+  int exitCode = -1;
+  QString errors;
+};
+
+// Plays the script through the real tw-scenario program, its log in the data folder as log.jsonl.
+inline ScenarioOutcome playScenario(const QString& script, const QString& dataFolder) {
+  QProcess process;
+  process.start(QStringLiteral(TW_SCENARIO_BINARY),
+                {script, QStringLiteral("--data-dir"), dataFolder, QStringLiteral("--log"), dataFolder + "/log.jsonl"});
+  if (!process.waitForFinished(60'000)) return {};
+  return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The log's lines of one kind, in order.
+inline std::vector<QJsonObject> scenarioLog(const QString& logPath, const QString& kind) {
+  QFile file(logPath);
+  file.open(QIODevice::ReadOnly);
+  std::vector<QJsonObject> lines;
+  while (!file.atEnd()) {
+    const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+    if (line.value(QStringLiteral("kind")).toString() == kind) lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace tw::test
