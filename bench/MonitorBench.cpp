@@ -44,7 +44,7 @@ void wholeTick(benchmark::State& state) {
   FakeSystemEvents events;
   const auto makeWorker = [](const std::string&) { return std::make_unique<InlineWorker>(); };
   SystemMonitor monitor(false, settings,
-                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, makeWorker},
+                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, notifications, makeWorker},
                         SensorWorkers::unavailable());
   for (auto _ : state) monitor.tick();
 }

@@ -3,9 +3,13 @@
 #include "app/Core.h"
 #include "app/Settings.h"
 #include "app/SingleInstanceGate.h"
+#include "sampling/SystemMonitor.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MenuBarController.h"
+#include "ui/panel/MenuBarRenderer.h"
+#include "ui/panel/StatusWindow.h"
+#include "ui/panel/TrayStatusItem.h"
 
 namespace tw {
 
@@ -19,9 +23,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
   SingleInstanceGate gate(platform_, alerts_);
   if (!gate.passSingleInstanceGate(launch)) return false;
   core_ = Core::compose(platform_, launch);
+  core_->monitor().setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
   launchAtLogin_ = std::make_unique<LaunchAtLogin>(platform_.autostart());
-  controller_ = std::make_unique<MenuBarController>(core_->monitor(), *launchAtLogin_, trayAvailable_);
-  AppUpdater::shared();
+  // Without a tray host at start, a small window stands in for the tray icon.
+  std::unique_ptr<StatusItem> statusItem;
+  if (trayAvailable_) {
+    statusItem = std::make_unique<TrayStatusItem>();
+  } else {
+    statusItem = std::make_unique<StatusWindow>();
+  }
+  controller_ = std::make_unique<MenuBarController>(core_->monitor(), *launchAtLogin_, std::move(statusItem),
+                                                    AppUpdater::shared(), platform_.userDefaults());
   platform_.instanceChannel().listen(this, [this] { applicationShouldHandleReopen(); });
   return true;
 }

@@ -10,8 +10,11 @@ std::unique_ptr<Core> Core::compose(Platform& platform, const LaunchContext& lau
   std::unique_ptr<Core> core(new Core());
   core->settings_ = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
   core->recorder_ = HistoryRecorder::make(*core->settings_, platform, launch);
-  core->monitor_ = std::make_unique<SystemMonitor>(true, *core->settings_, SamplingSources::of(platform),
-                                                   SensorWorkers::unavailable(), core->recorder_.get());
+  const SamplingSources sources = SamplingSources::of(platform);
+  SensorWorkers sensors =
+      SensorWorkers::reading(sources.clock, platform.dieSensors(), platform.fans(), sources.makeWorker);
+  core->monitor_ = std::make_unique<SystemMonitor>(true, *core->settings_, sources, std::move(sensors),
+                                                   core->recorder_.get());
   return core;
 }
 

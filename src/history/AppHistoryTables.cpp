@@ -43,6 +43,34 @@ QString dayAggregates() {
   return aggregates.join(QLatin1Char(','));
 }
 
+// The ten figures in column order.
+std::array<double, 10> figures(const AppUsageTotals& t) {
+  return {t.observedSeconds, t.memoryByteSeconds, t.memorySeconds, t.memoryPartialSeconds, t.memoryUnavailableSeconds,
+          t.memoryPeak,      t.cpuSeconds,        t.cpuObservedSeconds, t.cpuPartialSeconds, t.cpuUnavailableSeconds};
+}
+
+// Reads the ten figures from the columns starting at `first`.
+AppUsageTotals readTotals(const SQLiteDatabase::Statement& row, int first) {
+  AppUsageTotals t;
+  t.observedSeconds = row.real(first);
+  t.memoryByteSeconds = row.real(first + 1);
+  t.memorySeconds = row.real(first + 2);
+  t.memoryPartialSeconds = row.real(first + 3);
+  t.memoryUnavailableSeconds = row.real(first + 4);
+  t.memoryPeak = row.real(first + 5);
+  t.cpuSeconds = row.real(first + 6);
+  t.cpuObservedSeconds = row.real(first + 7);
+  t.cpuPartialSeconds = row.real(first + 8);
+  t.cpuUnavailableSeconds = row.real(first + 9);
+  return t;
+}
+
+QString prefixedColumns(QLatin1StringView prefix) {
+  QStringList names;
+  for (const char* column : columns) names << prefix + QLatin1StringView(column);
+  return names.join(QLatin1Char(','));
+}
+
 }  // namespace
 
 void createAppTables(SQLiteDatabase& database) {
@@ -89,6 +117,92 @@ void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, 
 
 void removeUnreferencedApps(SQLiteDatabase& database) {
   database.execute("DELETE FROM apps WHERE id NOT IN (SELECT app FROM app_minutes UNION SELECT app FROM app_days)");
+}
+
+void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {
+  auto upsertApp = database.prepare(
+      "INSERT INTO apps(bundle,name) VALUES(?,?) ON CONFLICT(bundle) DO UPDATE SET name=excluded.name");
+  auto selectApp = database.prepare("SELECT id FROM apps WHERE bundle=?");
+  QStringList placeholders;
+  for (std::size_t i = 0; i < columns.size() + 2; ++i) placeholders << QStringLiteral("?");
+  auto upsertMinute = database.prepare(QStringLiteral("INSERT INTO app_minutes(minute,app,") + columnList() +
+                                       QStringLiteral(") VALUES(") + placeholders.join(QLatin1Char(',')) +
+                                       QStringLiteral(") ON CONFLICT(minute,app) DO UPDATE SET ") + mergeAssignments());
+  std::map<QString, std::int64_t> rowIDs;
+  for (const auto& [key, minute] : minutes) {
+    auto known = rowIDs.find(minute.app.id);
+    if (known == rowIDs.end()) {
+      upsertApp.bindText(minute.app.id, 1);
+      upsertApp.bindText(minute.app.name, 2);
+      upsertApp.step();
+      upsertApp.reset();
+      upsertApp.clearBindings();
+      selectApp.bindText(minute.app.id, 1);
+      const bool found = selectApp.step();
+      const std::int64_t rowID = found ? selectApp.int64(0) : 0;
+      selectApp.reset();
+      selectApp.clearBindings();
+      if (!found) continue;
+      known = rowIDs.emplace(minute.app.id, rowID).first;
+    }
+    upsertMinute.bind(minute.minute, 1);
+    upsertMinute.bind(known->second, 2);
+    int index = 3;
+    for (const double figure : figures(minute.totals)) upsertMinute.bind(figure, index++);
+    upsertMinute.step();
+    upsertMinute.reset();
+    upsertMinute.clearBindings();
+  }
+}
+
+void raiseAppFrontier(SQLiteDatabase& database, Date frontier) {
+  auto query = database.prepare(
+      "INSERT INTO meta(key,value) VALUES(2,?) ON CONFLICT(key) DO UPDATE SET value=max(value,excluded.value)");
+  query.bind(frontier.secondsSince1970, 1);
+  query.step();
+}
+
+void markDropped(SQLiteDatabase& database) { database.execute("INSERT OR REPLACE INTO meta(key,value) VALUES(3,1)"); }
+
+bool wasDropped(SQLiteDatabase& database) {
+  auto query = database.prepare("SELECT coalesce(max(value),0) FROM meta WHERE key=3");
+  return query.step() && query.real(0) >= 1;
+}
+
+void forEachAppMinute(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
+                      const std::function<void(const AppUsageMinute&)>& body) {
+  auto query = database.prepare(QStringLiteral("SELECT m.minute,a.bundle,a.name,") +
+                                prefixedColumns(QLatin1StringView("m.")) +
+                                QStringLiteral(",a.id FROM app_minutes m JOIN apps a ON a.id=m.app "
+                                               "WHERE m.minute>=? AND m.minute<? ORDER BY m.minute"));
+  query.bind(from, 1);
+  query.bind(to, 2);
+  std::map<std::int64_t, AppIdentity> apps;
+  const int rowIDColumn = 3 + static_cast<int>(columns.size());
+  while (query.step()) {
+    auto app = apps.find(query.int64(rowIDColumn));
+    if (app == apps.end()) {
+      app = apps.emplace(query.int64(rowIDColumn),
+                         AppIdentity{query.text(1).value_or(QString()), query.text(2).value_or(QString())})
+                .first;
+    }
+    body(AppUsageMinute{query.int64(0), app->second, readTotals(query, 3)});
+  }
+}
+
+void forEachAppDay(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
+                   const std::function<void(const AppDaySummary&)>& body) {
+  auto query = database.prepare(QStringLiteral("SELECT d.start_minute,d.end_minute,a.bundle,a.name,") +
+                                prefixedColumns(QLatin1StringView("d.")) +
+                                QStringLiteral(" FROM app_days d JOIN apps a ON a.id=d.app "
+                                               "WHERE d.start_minute>=? AND d.start_minute<? ORDER BY d.start_minute"));
+  query.bind(from, 1);
+  query.bind(to, 2);
+  while (query.step()) {
+    body(AppDaySummary{query.int64(0), query.int64(1),
+                       AppIdentity{query.text(2).value_or(QString()), query.text(3).value_or(QString())},
+                       readTotals(query, 4)});
+  }
 }
 
 std::optional<Date> appFrontier(SQLiteDatabase& database) {

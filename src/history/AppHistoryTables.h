@@ -2,9 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "platform/Date.h"
+#include "processes/AppUsageAccumulator.h"
+#include "processes/AppUsageReport.h"
 
 namespace tw {
 
@@ -31,8 +35,24 @@ void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, 
 // Removes apps rows that no minute or day row refers to any more.
 void removeUnreferencedApps(SQLiteDatabase& database);
 
+// Adds the minutes into the stored rows of the same minute and app; an app's stored name becomes
+// the one of its first minute here.
+void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes);
+// Raises the app frontier to `frontier`; never lowers it.
+void raiseAppFrontier(SQLiteDatabase& database, Date frontier);
+// Records for the life of the file that app rows were dropped before they could be written.
+void markDropped(SQLiteDatabase& database);
+bool wasDropped(SQLiteDatabase& database);
+
 // The recorded-through time of the app minutes (meta key 2).
 std::optional<Date> appFrontier(SQLiteDatabase& database);
+
+// The stored minutes of [from, to), ascending by minute.
+void forEachAppMinute(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
+                      const std::function<void(const AppUsageMinute&)>& body);
+// The day rows whose start minute lies in [from, to), ascending by start.
+void forEachAppDay(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
+                   const std::function<void(const AppDaySummary&)>& body);
 
 }  // namespace AppHistoryTables
 

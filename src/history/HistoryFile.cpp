@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "history/AppHistoryTables.h"
@@ -14,6 +15,7 @@
 #include "history/HistoryRetention.h"
 #include "history/ImmediateTransaction.h"
 #include "history/SystemHistoryTables.h"
+#include "history/WorkflowHistoryTables.h"
 
 namespace tw {
 
@@ -126,9 +128,46 @@ HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calend
   }
 }
 
+std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& batch, Date now,
+                                                        const QTimeZone& calendar) {
+  if (batch.generation < generation_ || batch.sequence <= appLastSequence_) return std::nullopt;
+  appLastSequence_ = batch.sequence;
+  // A workflow minute already waiting keeps its first value.
+  for (const WorkflowMinute& minute : batch.workflows) workflowPending_.try_emplace(minute.minute, minute);
+  while (workflowPending_.size() > workflowPendingLimit) workflowPending_.erase(workflowPending_.begin());
+  for (const AppUsageMinute& minute : batch.minutes) {
+    appPending_.try_emplace(AppUsageKey{minute.minute, minute.app.id}, AppUsageMinute{minute.minute, minute.app, {}})
+        .first->second.totals.add(minute.totals);
+  }
+  appPendingFrontier_ = later(appPendingFrontier_, batch.frontier);
+  if (appPending_.size() > appPendingLimit) {
+    appPending_.erase(appPending_.begin(), std::next(appPending_.begin(), appPending_.size() - appPendingLimit));
+    appTruncated_ = true;
+  }
+
+  // Every accepted batch runs the retention pass, even an empty one.
+  try {
+    SQLiteDatabase& database = openDatabase();
+    inImmediateTransaction(database, [&] {
+      AppHistoryTables::writeAppMinutes(database, appPending_);
+      WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);
+      if (appPendingFrontier_) AppHistoryTables::raiseAppFrontier(database, *appPendingFrontier_);
+      if (appTruncated_) AppHistoryTables::markDropped(database);
+      HistoryRetention::apply(database, now, calendar);
+    });
+    appPending_.clear();
+    appPendingFrontier_.reset();
+    workflowPending_.clear();
+    return std::nullopt;
+  } catch (...) {
+    return currentFailure();
+  }
+}
+
 HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar) {
   clampPendingFrontier(now);
-  HistoryReportLoad load(range, now, calendar, pendingFrontier_);
+  HistoryReportLoad load(range, now, calendar, pendingFrontier_,
+                         {appPending_, appPendingFrontier_, appTruncated_}, workflowPending_);
   std::optional<HistoryStoreError> error;
   try {
     load.read(openDatabase());
@@ -142,6 +181,10 @@ std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generat
   generation_ = std::max(generation_, generation);
   pending_.clear();
   pendingFrontier_.reset();
+  appPending_.clear();
+  appPendingFrontier_.reset();
+  appTruncated_ = false;
+  workflowPending_.clear();
   if (database_) {
     database_->close();
     database_.reset();

@@ -10,6 +10,7 @@
 #include "analysis/HistoryRange.h"
 #include "analysis/HistoryReport.h"
 #include "analysis/UsageTotals.h"
+#include "history/AppHistoryBatch.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryStoreError.h"
 #include "history/SQLiteDatabase.h"
@@ -39,6 +40,10 @@ class HistoryFile {
 
   // Pending minutes kept after a failed write: two days.
   static constexpr std::size_t pendingLimit = 2880;
+  // Pending app minutes kept at most; beyond it the oldest go and the file records the loss.
+  static constexpr std::size_t appPendingLimit = 100000;
+  // Pending workflow minutes kept at most: two days.
+  static constexpr std::size_t workflowPendingLimit = 2880;
 
   // The file is "UsageHistory.sqlite" in `directory`; nothing is touched until the first use.
   explicit HistoryFile(const QString& directory);
@@ -52,6 +57,10 @@ class HistoryFile {
   std::optional<HistoryStoreError> submit(const HistoryBatch& batch, Date now, const QTimeZone& calendar);
   // Opens and trims the file; answers the recorded-through time of the app minutes.
   Prepared prepareApps(Date now, const QTimeZone& calendar);
+  // Merges the batch into the pending app and workflow minutes and writes all of them, the app
+  // frontier and the retention pass in one immediate transaction. On failure everything stays
+  // pending.
+  std::optional<HistoryStoreError> submitApps(const AppHistoryBatch& batch, Date now, const QTimeZone& calendar);
   // The report of the period and the totals of the period before it, from the stored rows and the
   // pending minutes. Pending minutes stay pending.
   LoadedReport loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar);
@@ -70,6 +79,11 @@ class HistoryFile {
   std::int64_t generation_ = 0;
   std::int64_t lastSequence_ = 0;
   std::optional<Date> pendingFrontier_;
+  std::map<AppUsageKey, AppUsageMinute> appPending_;
+  std::optional<Date> appPendingFrontier_;
+  std::int64_t appLastSequence_ = 0;
+  bool appTruncated_ = false;  // until the history is deleted
+  std::map<std::int64_t, WorkflowMinute> workflowPending_;
 };
 
 }  // namespace tw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "history/AppHistoryTables.h"
 #include "history/HistoryRetention.h"
 #include "history/ImmediateTransaction.h"
 #include "history/SQLiteDatabase.h"
@@ -23,13 +24,26 @@ std::optional<Date> later(std::optional<Date> a, std::optional<Date> b) {
 }  // namespace
 
 HistoryReportLoad::HistoryReportLoad(const HistoryRange& range, Date now, const QTimeZone& calendar,
-                                     std::optional<Date> pendingFrontier)
+                                     std::optional<Date> pendingFrontier, const PendingApps& pendingApps,
+                                     const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows)
     : range_(range),
       now_(now),
       calendar_(calendar),
       selected_(range, now, calendar),
       previous_(selected_.previous()),
-      frontier_(pendingFrontier) {}
+      frontier_(pendingFrontier),
+      appFrontier_(pendingApps.frontier),
+      pendingWorkflows_(pendingWorkflows) {
+  // One table of app usage per day of the period.
+  apps_.scopes.emplace();
+  for (const DateInterval& day : selected_.days) apps_.scopes->emplace(day, AppUsageReport::Table{});
+  apps_.truncated = pendingApps.truncated;
+  const std::int64_t start = selected_.start.minuteCeil();
+  const std::int64_t end = selected_.end.minuteCeil();
+  for (const auto& [key, minute] : pendingApps.minutes) {
+    if (key.minute >= start && key.minute < end) pendingApps_.emplace(key, minute);
+  }
+}
 
 void HistoryReportLoad::read(SQLiteDatabase& database) {
   const std::int64_t first = previous_.start.minuteCeil();
@@ -42,6 +56,7 @@ void HistoryReportLoad::read(SQLiteDatabase& database) {
   // A day of margin on both sides: a day row of another time zone may start before or after the
   // local day its midpoint falls in.
   daySummaries_ = SystemHistoryTables::daySummaries(database, first - minutesPerDay, end + minutesPerDay);
+  readApps(database);
 
   workflowStart_ = WorkflowHistoryTables::firstWorkflow(database);
   if (!workflowStart_) return;
@@ -60,13 +75,59 @@ HistoryReport HistoryReportLoad::build(const std::map<std::int64_t, UsageTotals>
   report.previous = HistoryReport::Previous{previous_, before.totals, before.recordedDayCount(),
                                             previous_.start < HistoryWindow::retention(now_, calendar_).start};
 
-  // One table of app usage per day of the period.
-  report.apps.scopes.emplace();
-  for (const DateInterval& day : selected_.days) report.apps.scopes->emplace(day, AppUsageReport::Table{});
+  for (const auto& entry : pendingApps_) addApp(entry.second);
+  pendingApps_.clear();
+  report.apps = apps_;
 
+  addPendingWorkflows();
   report.workflows =
       WorkflowReport(workflowMinutes_, totalsOfWorkflowMinutes(), workflowDays_, workflowStart_, calendar_);
   return report;
+}
+
+void HistoryReportLoad::readApps(SQLiteDatabase& database) {
+  const std::int64_t start = selected_.start.minuteCeil();
+  const std::int64_t end = selected_.end.minuteCeil();
+  appFrontier_ = later(AppHistoryTables::appFrontier(database), appFrontier_);
+  if (AppHistoryTables::wasDropped(database)) apps_.truncated = true;
+  AppHistoryTables::forEachAppDay(database, start - minutesPerDay, end + minutesPerDay,
+                                  [this](const AppDaySummary& day) { apps_.addSummarizedDay(day, selected_); });
+  AppHistoryTables::forEachAppMinute(database, start, end, [this](const AppUsageMinute& stored) {
+    AppUsageMinute minute = stored;
+    // A minute written in parts counts once, whole.
+    if (const auto pending = pendingApps_.find(AppUsageKey{minute.minute, minute.app.id});
+        pending != pendingApps_.end()) {
+      minute.totals.add(pending->second.totals);
+      pendingApps_.erase(pending);
+    }
+    addApp(minute);
+  });
+}
+
+void HistoryReportLoad::addApp(const AppUsageMinute& minute) {
+  // After the clock was set back, the current minute may already hold time recorded before the
+  // reset: it is left out until the clock has passed it.
+  const std::int64_t nowMinute = now_.minuteFloor();
+  const std::int64_t cutoff = appFrontier_ && *appFrontier_ > now_ ? nowMinute - 1 : nowMinute;
+  if (minute.minute > cutoff) return;
+  const Date start = Date::fromMinute(minute.minute);
+  const std::optional<std::size_t> day = selected_.dayIndex(start);
+  if (day) apps_.add(minute.app, minute.totals, selected_.days[*day], start);
+}
+
+// A pending workflow minute is newer than a stored one of the same number; every pending minute
+// counts for the first workflow time, also one outside the period.
+void HistoryReportLoad::addPendingWorkflows() {
+  if (pendingWorkflows_.empty()) return;
+  const Date earliest = Date::fromMinute(pendingWorkflows_.begin()->first);
+  workflowStart_ = workflowStart_ ? std::min(*workflowStart_, earliest) : earliest;
+  std::map<std::int64_t, WorkflowMinute> byMinute;
+  for (const WorkflowMinute& minute : workflowMinutes_) byMinute.emplace(minute.minute, minute);
+  const auto first = pendingWorkflows_.lower_bound(selected_.start.minuteCeil());
+  const auto last = pendingWorkflows_.lower_bound(selected_.end.minuteCeil());
+  for (auto pending = first; pending != last; ++pending) byMinute.insert_or_assign(pending->first, pending->second);
+  workflowMinutes_.clear();
+  for (auto& entry : byMinute) workflowMinutes_.push_back(entry.second);
 }
 
 // Both sides are in minute order: one pass merges them. Pending minutes have no upper bound.

@@ -16,6 +16,8 @@
 #include "history/WorkflowDayRow.h"
 #include "history/WorkflowMinute.h"
 #include "platform/Date.h"
+#include "processes/AppUsageAccumulator.h"
+#include "processes/AppUsageReport.h"
 
 namespace tw {
 
@@ -25,9 +27,17 @@ class SQLiteDatabase;
 // the file, adds the minutes still waiting to be written, and builds the report.
 class HistoryReportLoad {
  public:
+  // The app minutes, frontiers and dropped mark still waiting to be written.
+  struct PendingApps {
+    const std::map<AppUsageKey, AppUsageMinute>& minutes;
+    std::optional<Date> frontier;
+    bool truncated = false;
+  };
+
   // `pendingFrontier` is the recorded-through time of the minutes not yet written.
   HistoryReportLoad(const HistoryRange& range, Date now, const QTimeZone& calendar,
-                    std::optional<Date> pendingFrontier);
+                    std::optional<Date> pendingFrontier, const PendingApps& pendingApps,
+                    const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows);
 
   // Trims the file, then reads the rows in order. Throws the first failure; what was read before it
   // is kept.
@@ -38,6 +48,10 @@ class HistoryReportLoad {
 
  private:
   void addPending(const std::map<std::int64_t, UsageTotals>& pending);
+  void addPendingWorkflows();
+  void readApps(SQLiteDatabase& database);
+  // Adds a stored or pending app minute under its day of the period; later minutes are left out.
+  void addApp(const AppUsageMinute& minute);
   std::unordered_map<std::int64_t, UsageTotals> totalsOfWorkflowMinutes() const;
 
   HistoryRange range_;
@@ -48,8 +62,12 @@ class HistoryReportLoad {
   std::optional<Date> frontier_;
   std::vector<MinuteSummary> minutes_;  // ascending by minute, one row per minute
   std::vector<DaySummary> daySummaries_;
+  AppUsageReport apps_;
+  std::map<AppUsageKey, AppUsageMinute> pendingApps_;  // those of the period not met in the file
+  std::optional<Date> appFrontier_;
   std::optional<Date> workflowStart_;
   std::vector<WorkflowMinute> workflowMinutes_;
+  const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows_;
   std::vector<WorkflowDayRow> workflowDays_;
 };
 

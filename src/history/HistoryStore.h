@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "history/AppHistoryBatch.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryStoreError.h"
@@ -39,6 +40,7 @@ class HistoryStore {
   void prepare(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
   void submit(HistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done);
   void prepareApps(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
+  void submitApps(AppHistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done);
   // Sees every batch submitted before it: the worker runs one call at a time, in order.
   void loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar, QObject* context, ReportDone done);
   void deleteHistory(std::int64_t generation, QObject* context, Done done);

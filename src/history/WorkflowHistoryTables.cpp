@@ -80,6 +80,29 @@ void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t 
   }
 }
 
+void writeWorkflowMinutes(SQLiteDatabase& database, const std::map<std::int64_t, WorkflowMinute>& minutes) {
+  if (minutes.empty()) return;
+  auto insert =
+      database.prepare("INSERT OR IGNORE INTO workflow_minutes (minute, category, session) VALUES (?, ?, ?)");
+  for (const auto& [number, minute] : minutes) {
+    insert.bind(minute.minute, 1);
+    insert.bindText(rawValue(minute.category), 2);
+    insert.bind(minute.session, 3);
+    insert.step();
+    insert.reset();
+    insert.clearBindings();
+  }
+  auto lower = database.prepare(
+      "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = min(value, excluded.value)");
+  for (const std::int64_t key : {4, 5}) {
+    lower.bind(key, 1);
+    lower.bind(Date::fromMinute(minutes.begin()->first).secondsSince1970, 2);
+    lower.step();
+    lower.reset();
+    lower.clearBindings();
+  }
+}
+
 std::vector<WorkflowMinute> workflowMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   auto query = database.prepare(
       "SELECT minute, category, session FROM workflow_minutes WHERE minute >= ? AND minute < ? ORDER BY minute");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,10 @@ void trimWorkflows(SQLiteDatabase& database, std::int64_t from, Date limit);
 // Adds the workflow minutes of [from, to), joined with the system minutes of the same numbers, into
 // the day rows starting at `start`, one per kind of work.
 void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t from, std::int64_t to);
+
+// Stores the minutes; a minute already stored keeps its first value. Both first-workflow keys are
+// lowered to the earliest of them.
+void writeWorkflowMinutes(SQLiteDatabase& database, const std::map<std::int64_t, WorkflowMinute>& minutes);
 
 // Workflow minutes of [from, to), ascending; a row of an unknown kind of work is skipped.
 std::vector<WorkflowMinute> workflowMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to);

@@ -9,6 +9,8 @@
 #include "platform/Autostart.h"
 #include "platform/CPUTicksSource.h"
 #include "platform/Clock.h"
+#include "platform/DieSensors.h"
+#include "platform/FanSensors.h"
 #include "platform/HardwareInfo.h"
 #include "platform/InstanceChannel.h"
 #include "platform/MemorySource.h"
@@ -54,6 +56,9 @@ class Platform {
   virtual MemorySource& memory() = 0;
   virtual PowerSource& powerSource() = 0;
   virtual ThermalStateSource& thermalStateSource() = 0;
+  // Used only by the sensor workers, each from its own thread.
+  virtual DieSensors& dieSensors() = 0;
+  virtual FanSensors& fans() = 0;
   virtual ProcessSource& processes() = 0;
   virtual SystemEvents& systemEvents() = 0;
   virtual Termination& termination() = 0;

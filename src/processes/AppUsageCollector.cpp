@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <algorithm>
-#include <cmath>
 
 #include "processes/AppUsageWorker.h"
 
@@ -12,9 +11,6 @@ namespace {
 // Attention counts a pass as due this much before its interval is up, so a 60 s loop is never
 // one pass late.
 constexpr double attentionSlack = 5;
-constexpr double minPreviousStep = 1;
-constexpr double maxPreviousStep = 38.5;
-constexpr double maxClockDisagreement = 1.5;
 
 }  // namespace
 
@@ -208,13 +204,9 @@ void AppUsageCollector::decide(int generation, std::optional<int> epoch) {
 
 std::optional<AppUsageSample> AppUsageCollector::previousFor(const AppUsageSample& reading, bool& live) const {
   for (auto it = recentReadings_.rbegin(); it != recentReadings_.rend(); ++it) {
-    const AppUsageSample& earlier = it->sample;
-    const double uptimeStep = reading.uptime - earlier.uptime;
-    const double wallStep = reading.date - earlier.date;
-    if (uptimeStep >= minPreviousStep && uptimeStep <= maxPreviousStep && earlier.date < reading.date &&
-        std::abs(wallStep - uptimeStep) <= maxClockDisagreement) {
+    if (MemoryUsageSnapshot::measurableInterval(it->sample, reading)) {
       live = it->live;
-      return earlier;
+      return it->sample;
     }
   }
   return std::nullopt;

@@ -68,7 +68,6 @@ class AppUsageCollector final : public QObject {
 
   // The recorder of app usage registers itself here and unregisters before it goes.
   void setHistory(AppUsageHistory* history) { history_ = history; }
-  AppUsageHistory* history() const { return history_; }
 
   bool attentionEnabled() const { return attentionEnabled_; }
   // Attention tracking is switched on once, when live sampling starts.
@@ -97,7 +96,6 @@ class AppUsageCollector final : public QObject {
 
   bool isRunning() const { return loop_.has_value(); }
   int collections() const { return collections_; }
-  int generation() const { return generation_; }
   int attentionEpoch() const { return attentionEpoch_; }
   const std::vector<Reading>& recentReadings() const { return recentReadings_; }
 

@@ -13,7 +13,30 @@ double rankingFigure(const AppUsageTotals& totals, AppUsageMetric metric) {
   return std::isnan(figure) ? 0 : figure;
 }
 
+void addTo(AppUsageReport::Table& table, const AppIdentity& app, const AppUsageTotals& totals) {
+  table.try_emplace(app.id, AppUsageRow{app, {}}).first->second.totals.add(totals);
+}
+
 }  // namespace
+
+void AppUsageReport::add(const AppIdentity& app, const AppUsageTotals& totals, const DateInterval& scope, Date date) {
+  ++storedMinuteCount;
+  if (!storedFirst || date < *storedFirst) storedFirst = date;
+  addTo(whole, app, totals);
+  if (scopes) addTo((*scopes)[scope], app, totals);
+}
+
+void AppUsageReport::addSummarizedDay(const AppDaySummary& day, const HistoryWindow& window) {
+  const Date start = Date::fromMinute(day.startMinute);
+  const Date midpoint = start + static_cast<double>(day.endMinute - day.startMinute) * 30;
+  const std::optional<std::size_t> index = window.dayIndex(midpoint);
+  if (!index) return;
+  const DateInterval& scope = window.days[*index];
+  add(day.app, day.totals, scope, start);
+  hasSummarizedDays = true;
+  // A day folded under another time zone does not match the local day it is filed under.
+  if (start != scope.start || Date::fromMinute(day.endMinute) != scope.end) hasShiftedDays = true;
+}
 
 const AppUsageReport::Table* AppUsageReport::table(std::optional<DateInterval> scope) const {
   static const Table empty;

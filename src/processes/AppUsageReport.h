@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "analysis/HistoryWindow.h"
 #include "platform/Date.h"
 #include "processes/AppIdentity.h"
 #include "processes/AppUsageAccumulator.h"
@@ -45,6 +46,16 @@ struct AppUsageRow {
   friend bool operator==(const AppUsageRow&, const AppUsageRow&) = default;
 };
 
+// One stored day row of an app: the minutes [startMinute, endMinute) of a local day, folded.
+struct AppDaySummary {
+  std::int64_t startMinute = 0;
+  std::int64_t endMinute = 0;
+  AppIdentity app;
+  AppUsageTotals totals;
+
+  friend bool operator==(const AppDaySummary&, const AppDaySummary&) = default;
+};
+
 // The recorded app usage of a report period: per program, summed for the whole period and for
 // each of its days.
 struct AppUsageReport {
@@ -64,6 +75,12 @@ struct AppUsageReport {
   std::optional<Date> storedFirst;  // the earliest date among the added rows
   bool hasSummarizedDays = false;
   bool hasShiftedDays = false;  // a day summary did not span exactly its local day
+
+  // Adds one stored minute (or day row) of a program to the whole period and to the day `scope`.
+  // A row keeps the name it was created with.
+  void add(const AppIdentity& app, const AppUsageTotals& totals, const DateInterval& scope, Date date);
+  // Adds a stored day row under the window's day that holds its midpoint; ignored when none does.
+  void addSummarizedDay(const AppDaySummary& day, const HistoryWindow& window);
 
   // The table of one day, or `whole` without a scope; null when the report has no day tables. A
   // day without a table of its own gives an empty one.

@@ -36,7 +36,12 @@ AppUsageSample AppUsageSampler::sample(bool live) {
 void AppUsageSampler::linkWebKitHosts(Readings& processes) {
   std::map<AppProcessIdentity, QString> roles;
   std::map<AppProcessIdentity, HostLink> links;
-  ResponsibleProcessGuess guess(processes, source_);
+  // Made for the first helper only: most passes have none.
+  std::optional<ResponsibleProcessGuess> guess;
+  const auto responsibleFor = [&](std::int32_t pid) {
+    if (!guess) guess.emplace(processes, source_);
+    return guess->guessResponsibleProcess(pid);
+  };
   for (const auto& [identity, reading] : processes) {
     const auto owner = owners_.find(identity);
     if (owner == owners_.end() || !owner->second.webKitRole) continue;
@@ -46,7 +51,7 @@ void AppUsageSampler::linkWebKitHosts(Readings& processes) {
 
     if (record.host) {
       // Without a system answer a link stands unless the guess now names another process.
-      const std::optional<std::int32_t> answer = guess.guessResponsibleProcess(identity.pid);
+      const std::optional<std::int32_t> answer = responsibleFor(identity.pid);
       if (!answer || *answer == record.host->identity.pid) {
         links.emplace(identity, *record.host);
       } else {
@@ -56,11 +61,11 @@ void AppUsageSampler::linkWebKitHosts(Readings& processes) {
       continue;
     }
 
-    const std::optional<std::int32_t> responsible = guess.guessResponsibleProcess(identity.pid);
+    const std::optional<std::int32_t> responsible = responsibleFor(identity.pid);
     if (!responsible || *responsible < 1 || *responsible == identity.pid) continue;
     const std::optional<AppProcessIdentity> host = currentProcessIdentity(source_, *responsible);
     if (!host || host->start > identity.start) continue;
-    if (guess.guessResponsibleProcess(identity.pid) != responsible || currentProcessIdentity(source_, *responsible) != host ||
+    if (responsibleFor(identity.pid) != responsible || currentProcessIdentity(source_, *responsible) != host ||
         currentProcessIdentity(source_, identity.pid) != identity)
       continue;
     const auto hostReading = processes.find(*host);
@@ -78,9 +83,9 @@ void AppUsageSampler::linkWebKitHosts(Readings& processes) {
   }
 }
 
-std::set<AppProcessIdentity> AppUsageSampler::presentWebKitHelpers(Readings& processes,
-                                                                    const std::map<AppProcessIdentity, QString>& roles,
-                                                                    const std::map<AppProcessIdentity, HostLink>& links) {
+std::set<AppProcessIdentity> AppUsageSampler::presentWebKitHelpers(
+    Readings& processes, const std::map<AppProcessIdentity, QString>& roles,
+    const std::map<AppProcessIdentity, HostLink>& links) {
   std::set<AppProcessIdentity> rejected;
   for (const auto& [identity, role] : roles) {
     const auto helper = processes.find(identity);

@@ -53,8 +53,8 @@ class AppUsageSampler {
   void linkWebKitHosts(Readings& processes);
   // Returns the helpers whose link no longer holds.
   static std::set<AppProcessIdentity> presentWebKitHelpers(Readings& processes,
-                                                          const std::map<AppProcessIdentity, QString>& roles,
-                                                          const std::map<AppProcessIdentity, HostLink>& links);
+                                                           const std::map<AppProcessIdentity, QString>& roles,
+                                                           const std::map<AppProcessIdentity, HostLink>& links);
 
  private:
   std::optional<AppProcessReading> processReading(const AppProcessIdentity& identity, bool live);

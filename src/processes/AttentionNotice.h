@@ -19,13 +19,13 @@ struct AttentionNotice {
   Kind kind = Kind::cpu;
   AppProcessIdentity process;
   AppIdentity app;
-  QString name;  // the process's own name when the sampler had one, else the program's
-  bool oneOfSeveral = false;  // the program had two or more processes in the sample
-  double duration = 0;        // seconds of uptime the episode has lasted so far
-  std::optional<double> cores;  // CPU notices: average cores over the run (1.0 = one core)
-  std::optional<std::uint64_t> fromBytes;  // memory notices: footprint where the growth began
-  std::optional<std::uint64_t> toBytes;    // memory notices: latest footprint
-  QString id;  // the episode: also the key under which it is snoozed
+  QString name;                             // the process's own name when the sampler had one, else the program's
+  bool oneOfSeveral = false;                // the program had two or more processes in the sample
+  double duration = 0;                      // seconds of uptime the episode has lasted so far
+  std::optional<double> cores;              // CPU notices: average cores over the run (1.0 = one core)
+  std::optional<std::uint64_t> fromBytes;   // memory notices: footprint where the growth began
+  std::optional<std::uint64_t> toBytes;     // memory notices: latest footprint
+  QString id;                               // the episode: also the key under which it is snoozed
   std::optional<std::uint64_t> generation;  // the process's ownership generation when followed
 
   friend bool operator==(const AttentionNotice&, const AttentionNotice&) = default;

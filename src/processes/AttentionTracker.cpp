@@ -7,10 +7,10 @@
 namespace tw {
 namespace {
 
-constexpr double activeRun = 600;        // seconds at 0.9 cores before a run is reported
-constexpr double highShare = 0.9;        // cores that start or extend a run
-constexpr double lowShare = 0.5;         // below this, an active run is fading
-constexpr double peakPatience = 900;     // no new peak for this long ends a growth episode
+constexpr double activeRun = 600;     // seconds at 0.9 cores before a run is reported
+constexpr double highShare = 0.9;     // cores that start or extend a run
+constexpr double lowShare = 0.5;      // below this, an active run is fading
+constexpr double peakPatience = 900;  // no new peak for this long ends a growth episode
 constexpr double maxContinuousGap = 180;
 constexpr double maxClockSkew = 30;
 constexpr double minGap = 5;
@@ -111,9 +111,8 @@ void AttentionTracker::ingest(const AppUsageSample& sample) {
     if (state.cpuActive && state.runStart) episodes.insert(cpuEpisode(identity, state));
     if (state.growthActive && state.growthStart) episodes.insert(memoryEpisode(identity, state));
   }
-  std::erase_if(snoozed, [&](const auto& entry) {
-    return !(entry.second > sample.uptime && episodes.contains(entry.first));
-  });
+  std::erase_if(snoozed,
+                [&](const auto& entry) { return !(entry.second > sample.uptime && episodes.contains(entry.first)); });
 
   notices = buildNotices(processesPerProgram);
 }
@@ -181,8 +180,8 @@ std::optional<AttentionTracker::Point> AttentionTracker::growth(const std::vecto
   const std::size_t n = points.size();
   if (n < 4) return std::nullopt;
   const Point& latest = points.back();
-  const auto smallest = std::min_element(points.begin(), points.end(),
-                                         [](const Point& a, const Point& b) { return a.bytes < b.bytes; });
+  const auto smallest =
+      std::min_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.bytes < b.bytes; });
   if (latest.bytes - smallest->bytes < oneGiB) return std::nullopt;
 
   for (std::size_t i = 0; i + 4 <= n; ++i) {
@@ -191,7 +190,7 @@ std::optional<AttentionTracker::Point> AttentionTracker::growth(const std::vecto
     if (latest.bytes < start.bytes) continue;
     const std::uint64_t grown = latest.bytes - start.bytes;
     if (grown < oneGiB) continue;
-    if (grown < fourGiB && static_cast<double>(start.bytes) * 1.5 > static_cast<double>(latest.bytes)) continue;
+    if (grown<fourGiB&& static_cast<double>(start.bytes) * 1.5> static_cast<double>(latest.bytes)) continue;
 
     const std::size_t steps = n - 1 - i;
     std::size_t rising = 0;

@@ -58,7 +58,7 @@ struct AttentionTracker {
   // beyond maxStates.
   std::map<AppProcessIdentity, State> states;
   std::optional<Last> last;
-  std::map<QString, double> snoozed;  // episode id to the uptime at which its snooze runs out
+  std::map<QString, double> snoozed;     // episode id to the uptime at which its snooze runs out
   std::vector<AttentionNotice> notices;  // the memory notice first, then the CPU notice
   int ingested = 0;
   int resets = 0;

@@ -26,16 +26,6 @@ MemoryUsageSnapshot::Kind kindOf(const AppIdentity& app) {
   return MemoryUsageSnapshot::Kind::host;
 }
 
-std::optional<double> cpuIntervalBetween(const std::optional<AppUsageSample>& previous, const AppUsageSample& current) {
-  if (!previous) return std::nullopt;
-  const double uptimeStep = current.uptime - previous->uptime;
-  const double wallStep = current.date - previous->date;
-  if (uptimeStep < minCPUInterval || uptimeStep > maxCPUInterval || wallStep <= 0 ||
-      std::abs(wallStep - uptimeStep) > maxClockDisagreement)
-    return std::nullopt;
-  return uptimeStep;
-}
-
 std::optional<double> memberCPU(const std::optional<AppUsageSample>& previous, std::optional<double> interval,
                                 const AppProcessReading& reading) {
   if (!interval || !previous) return std::nullopt;
@@ -98,17 +88,13 @@ bool passesFilter(const MemoryUsageSnapshot::Group& group, ProgramFilter filter,
 
 }  // namespace
 
-QLatin1StringView rawValue(MemoryUsageSnapshot::Sort sort) {
-  return sort == MemoryUsageSnapshot::Sort::ram ? QLatin1StringView("RAM") : QLatin1StringView("CPU");
-}
-
 QString MemoryUsageSnapshot::Member::id() const {
   return QString::number(identity.pid) + u'-' + QString::number(identity.start) + u'-' + QString::number(generation);
 }
 
 MemoryUsageSnapshot::MemoryUsageSnapshot(const std::optional<AppUsageSample>& previous, const AppUsageSample& current)
     : date(current.date), inventoryComplete(current.inventoryComplete) {
-  cpuInterval = cpuIntervalBetween(previous, current);
+  if (previous) cpuInterval = measurableInterval(*previous, current);
 
   struct Building {
     Group group;
@@ -180,6 +166,16 @@ MemoryUsageSnapshot::MemoryUsageSnapshot(const std::optional<AppUsageSample>& pr
   for (const Group& group : groups) processCount += group.processes;
 }
 
+std::optional<double> MemoryUsageSnapshot::measurableInterval(const AppUsageSample& previous,
+                                                              const AppUsageSample& current) {
+  const double uptimeStep = current.uptime - previous.uptime;
+  const double wallStep = current.date - previous.date;
+  if (uptimeStep < minCPUInterval || uptimeStep > maxCPUInterval || wallStep <= 0 ||
+      std::abs(wallStep - uptimeStep) > maxClockDisagreement)
+    return std::nullopt;
+  return uptimeStep;
+}
+
 std::vector<MemoryUsageSnapshot::Group> MemoryUsageSnapshot::sorted(std::vector<Group> list, Sort sort) {
   if (sort == Sort::cpu) std::stable_sort(list.begin(), list.end(), cpuOrder);
   return list;
@@ -229,9 +225,7 @@ int MemoryUsageSnapshot::attributedProcessCount() const {
 
 int MemoryUsageSnapshot::backgroundProcessCount() const {
   int count = 0;
-  for (const Group& group : groups) {
-    if (group.kind == Kind::background) count += group.processes;
-  }
+  for (const Group& group : backgroundGroups()) count += group.processes;
   return count;
 }
 
@@ -239,14 +233,16 @@ QString MemoryUsageSnapshot::footnote() const {
   QString text = QStringLiteral("Attributed %1 of %2 processes.").arg(attributedProcessCount()).arg(processCount);
   const int background = backgroundProcessCount();
   if (background > 0) {
-    text += QStringLiteral(" %1 more %2 listed by executable as background processes, measured but not attributed "
-                           "to any app.")
+    text += QStringLiteral(
+                " %1 more %2 listed by executable as background processes, measured but not attributed "
+                "to any app.")
                 .arg(background)
                 .arg(background == 1 ? QStringLiteral("is") : QStringLiteral("are"));
   }
   if (unattributed > 0) {
-    text += QStringLiteral(" %1 couldn't be attributed to an app or read (system services, other users' processes "
-                           "or processes that ended); their memory isn't listed.")
+    text += QStringLiteral(
+                " %1 couldn't be attributed to an app or read (system services, other users' processes "
+                "or processes that ended); their memory isn't listed.")
                 .arg(unattributed);
   }
   if (!inventoryComplete) text += QStringLiteral(" The process list couldn't be read completely.");
@@ -283,7 +279,8 @@ QString MemoryUsageSnapshot::Group::processText() const {
 QString MemoryUsageSnapshot::Group::cpuText(bool measuring) const {
   if (!cpu) return measuring ? QStringLiteral("CPU not measured yet") : QStringLiteral("CPU unavailable");
   if (cpuUnmeasured < 1) return QStringLiteral("CPU ") + cpuPercentText(*cpu) + QStringLiteral(" of one core");
-  return QStringLiteral("CPU at least ") + cpuPercentText(*cpu) + QStringLiteral(" of one core, some processes not measured");
+  return QStringLiteral("CPU at least ") + cpuPercentText(*cpu) +
+         QStringLiteral(" of one core, some processes not measured");
 }
 
 }  // namespace tw

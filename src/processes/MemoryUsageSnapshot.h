@@ -31,7 +31,7 @@ struct MemoryUsageSnapshot {
     std::uint64_t generation = 0;
     std::optional<QString> name;  // the executable's file name
     std::optional<std::uint64_t> footprint;
-    std::optional<double> cpu;  // cores over the snapshot's CPU interval
+    std::optional<double> cpu;       // cores over the snapshot's CPU interval
     std::optional<AppIdentity> app;  // its own program, when it is shown under another
     std::optional<AppProcessReading::Presentation> presentation;
 
@@ -48,14 +48,13 @@ struct MemoryUsageSnapshot {
     int processes = 0;
     int unreadable = 0;
     std::optional<AppProcessIdentity> iconProcess;  // background groups: the largest member
-    std::optional<double> cpu;  // absent when no member was measured
+    std::optional<double> cpu;                      // absent when no member was measured
     int cpuUnmeasured = 0;
     std::vector<Member> members;  // in no particular order
     std::optional<ProgramHint> hint;
 
     friend bool operator==(const Group&, const Group&) = default;
 
-    const QString& id() const { return app.id; }
     // "2 processes · 1 unreadable"
     QString processText() const;
     // `measuring`: no CPU interval yet, so an absent figure is still to come.
@@ -86,11 +85,13 @@ struct MemoryUsageSnapshot {
   // `previous`, the pass before, serves only the CPU figures.
   MemoryUsageSnapshot(const std::optional<AppUsageSample>& previous, const AppUsageSample& current);
 
+  // The uptime from `previous` to `current` when CPU can be measured across it: 1 to 38.5 s, with
+  // the wall clock moving forward and agreeing within 1.5 s.
+  static std::optional<double> measurableInterval(const AppUsageSample& previous, const AppUsageSample& current);
   static std::vector<Group> sorted(std::vector<Group> groups, Sort sort);
 
   // `search` matches program and process names ignoring case and accents, in `locale`.
-  List consumerList(bool showTiny, bool showUnavailable, const QLocale& locale, Sort sort,
-                    const QString& search) const;
+  List consumerList(bool showTiny, bool showUnavailable, const QLocale& locale, Sort sort, const QString& search) const;
   List programList(bool showTiny, bool showUnavailable, const QLocale& locale, Sort sort, const QString& search,
                    ProgramFilter filter, const ProgramOverrideMap& overrides) const;
 
@@ -105,7 +106,5 @@ struct MemoryUsageSnapshot {
   // Below 0 counts as 0; halves round away from zero: 0.125 gives "13%".
   static QString cpuPercentText(double cores);
 };
-
-QLatin1StringView rawValue(MemoryUsageSnapshot::Sort sort);
 
 }  // namespace tw

@@ -33,8 +33,8 @@ bool NameSearch::matches(const QString& name) const {
   if (!collator_) return name.contains(pattern_, Qt::CaseInsensitive);
   UErrorCode status = U_ZERO_ERROR;
   if (!search_) {
-    search_.reset(usearch_openFromCollator(units(pattern_), int32_t(pattern_.size()), units(name),
-                                           int32_t(name.size()), collator_.get(), nullptr, &status));
+    search_.reset(usearch_openFromCollator(units(pattern_), int32_t(pattern_.size()), units(name), int32_t(name.size()),
+                                           collator_.get(), nullptr, &status));
   } else {
     usearch_setText(search_.get(), units(name), int32_t(name.size()), &status);
   }

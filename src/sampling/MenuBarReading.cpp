@@ -36,7 +36,7 @@ QString pressureAlertText(AlertLevel alert) {
 
 }  // namespace
 
-QString MenuBarReading::spokenText() const {
+QString MenuBarReading::accessibilityText() const {
   QString text = metricName(metric);
   if (!value) {
     text += QStringLiteral(" unavailable");
@@ -51,7 +51,7 @@ QString MenuBarReading::spokenText() const {
 
 QString menuBarAccessibilityLabel(const std::vector<MenuBarReading>& readings, AlertLevel thermalAlert) {
   QStringList parts;
-  for (const MenuBarReading& reading : readings) parts << reading.spokenText();
+  for (const MenuBarReading& reading : readings) parts << reading.accessibilityText();
   if (thermalAlert == AlertLevel::warning) parts << QStringLiteral("Computer is hot");
   if (thermalAlert == AlertLevel::critical) parts << QStringLiteral("Computer is very hot");
   return parts.join(QStringLiteral(", "));

@@ -19,7 +19,7 @@ struct MenuBarReading {
 
   // What a screen reader says for this block: "CPU 42%, high", "RAM 80% used, memory pressure
   // elevated", "GPU unavailable", each with ", needs attention" when marked.
-  QString spokenText() const;
+  QString accessibilityText() const;
 
   friend bool operator==(const MenuBarReading&, const MenuBarReading&) = default;
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "sampling/FanStatus.h"
 #include "sampling/ThermalReading.h"
@@ -10,6 +11,11 @@
 class QObject;
 
 namespace tw {
+
+class Clock;
+class DieSensors;
+class FanSensors;
+class Worker;
 
 // Die temperatures are read off the main thread, one read at a time. A rediscovery request makes
 // the worker drop its sensors and look for them again at once. `done` runs later on the main thread,
@@ -38,6 +44,10 @@ struct SensorWorkers {
 
   // Workers for a machine whose sensors cannot be read: no temperature, fans unavailable.
   static SensorWorkers unavailable();
+  // Workers that read `dieSensors` and `fans` on threads of their own, made with `makeWorker`.
+  // The clock, the sensors and the fans must outlive the workers.
+  static SensorWorkers reading(const Clock& clock, DieSensors& dieSensors, FanSensors& fans,
+                               const std::function<std::unique_ptr<Worker>(const std::string& name)>& makeWorker);
 };
 
 }  // namespace tw

@@ -18,6 +18,10 @@ namespace {
 constexpr double kSensorSpacing = 5;
 constexpr double kSensorRediscoveryAfter = 30;
 constexpr double kFreshTemperatureAge = 7.5;
+// Sustained load alerts after this long; critical after the long one only on battery.
+constexpr double kAlertAfter = 120;
+constexpr double kCriticalOnBatteryAfter = 300;
+constexpr double kUnknownLogicalCores = 8;
 
 // Two decimals, halves away from zero: the menu-bar item is redrawn only when these change.
 double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
@@ -62,6 +66,7 @@ SamplingSources SamplingSources::of(Platform& platform) {
           platform.thermalStateSource(),
           platform.processes(),
           platform.systemEvents(),
+          platform.notifications(),
           [&platform](const std::string& name) { return platform.makeWorker(name); }};
 }
 
@@ -82,7 +87,10 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
       thermalStateSource_(sources.thermalState),
       sensors_(std::move(sensors)),
       hardware_(sources.hardware.hardwareInfo()),
-      memorySampler_(sources.memory) {
+      memorySampler_(sources.memory),
+      heavyLoad_(SustainedLoad::heavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
+      veryHeavyLoad_(SustainedLoad::veryHeavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
+      drainNotifier_(sources.notifications) {
   coreClusters_ = CoreCluster::layout(hardware_.coreTypes, hardware_.logicalCores.value_or(0));
   settings_.setOnDisplayChange([guard = QPointer<SystemMonitor>(this)] {
     if (guard) guard->rebuildLabel();
@@ -152,7 +160,29 @@ void SystemMonitor::tick() {
   swapWindow_.add(memory_ ? memory_->swapCounters : std::nullopt, clock_.now(), u, intervalSeconds());
   publish(swapActivity_, swapWindow_.reading(), &SystemMonitor::swapActivityChanged);
   if (history_) history_->record(makeHistorySample(u));
+  evaluateAlerts(u);
   rebuildLabel();
+}
+
+void SystemMonitor::evaluateAlerts(double u) {
+  if (busyCores_) {
+    heavyLoad_.add(*busyCores_, u);
+    veryHeavyLoad_.add(*busyCores_, u);
+  }
+  if (gpu_) gpuLoad_.add(gpu_->utilization, u);
+  const double sustainedFor = heavyLoad_.highSince() ? u - *heavyLoad_.highSince() : 0;
+  publish(cpuSustainedFor_, sustainedFor, &SystemMonitor::cpuSustainedForChanged);
+  publish(cpuSustainedCores_, heavyLoad_.mean(), &SystemMonitor::cpuSustainedCoresChanged);
+  AlertLevel cpu = AlertLevel::none;
+  if ((veryHeavyLoad_.highSince() && u - *veryHeavyLoad_.highSince() >= kAlertAfter) ||
+      (sustainedFor >= kCriticalOnBatteryAfter && onBattery_))
+    cpu = AlertLevel::critical;
+  else if (sustainedFor >= kAlertAfter)
+    cpu = AlertLevel::warning;
+  publish(cpuAlert_, cpu, &SystemMonitor::cpuAlertChanged);
+  const bool gpuHeavy = gpuLoad_.highSince() && u - *gpuLoad_.highSince() >= kAlertAfter;
+  publish(gpuAlert_, gpuHeavy ? AlertLevel::warning : AlertLevel::none, &SystemMonitor::gpuAlertChanged);
+  drainNotifier_.update(cpuAlert_, onBattery_, settings_.notifyWhenDraining());
 }
 
 void SystemMonitor::appendHistories() {
@@ -219,7 +249,8 @@ SystemMonitor::LabelState SystemMonitor::currentLabelState() const {
   LabelState state;
   const auto noticed = [this](AttentionNotice::Kind kind) {
     const std::vector<AttentionNotice>& notices = appCollector_->attentionNotices();
-    return std::any_of(notices.begin(), notices.end(), [kind](const AttentionNotice& notice) { return notice.kind == kind; });
+    return std::any_of(notices.begin(), notices.end(),
+                       [kind](const AttentionNotice& notice) { return notice.kind == kind; });
   };
   for (const Metric metric : allMetrics) {
     if (!settings_.shownMetrics().contains(metric)) continue;
@@ -249,11 +280,19 @@ SystemMonitor::LabelState SystemMonitor::currentLabelState() const {
   return state;
 }
 
+void SystemMonitor::setMenuBarRenderer(std::unique_ptr<MenuBarImageRenderer> renderer) {
+  menuBarRenderer_ = std::move(renderer);
+  rebuildLabel();
+}
+
+// A missing picture is drawn again at the next rebuild, whether or not the readings changed.
 void SystemMonitor::rebuildLabel() {
   LabelState state = currentLabelState();
-  if (lastLabelState_ == state) return;
+  if (lastLabelState_ == state && (menuBarImage_ || !menuBarRenderer_)) return;
   QString label = tw::menuBarAccessibilityLabel(state.readings, state.thermalAlert);
+  if (menuBarRenderer_) menuBarImage_ = menuBarRenderer_->render(state.readings, state.showGauges, state.thermalAlert);
   lastLabelState_ = std::move(state);
+  if (menuBarRenderer_) emit menuBarImageChanged();
   publish(menuBarAccessibilityLabel_, std::move(label), &SystemMonitor::menuBarAccessibilityLabelChanged);
 }
 

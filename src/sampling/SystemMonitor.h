@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/HardwareInfo.h"
 #include "platform/MemorySource.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
 #include "platform/ProcessSource.h"
 #include "platform/Scheduler.h"
@@ -23,12 +24,16 @@
 #include "sampling/CPUSampler.h"
 #include "sampling/CoreCluster.h"
 #include "sampling/CoreSampler.h"
+#include "sampling/DrainNotifier.h"
 #include "sampling/FanStatus.h"
 #include "sampling/GPUUsage.h"
 #include "sampling/MemorySampler.h"
+#include "sampling/MenuBarImage.h"
+#include "sampling/MenuBarImageRenderer.h"
 #include "sampling/MenuBarReading.h"
 #include "sampling/RingBuffer.h"
 #include "sampling/SensorWorkers.h"
+#include "sampling/SustainedLoad.h"
 #include "sampling/SwapActivity.h"
 #include "sampling/ThermalReading.h"
 
@@ -52,6 +57,7 @@ struct SamplingSources {
   ThermalStateSource& thermalState;
   ProcessSource& processes;
   SystemEvents& events;
+  NotificationCenter& notifications;
   std::function<std::unique_ptr<Worker>(const std::string& name)> makeWorker;
 
   static SamplingSources of(Platform& platform);
@@ -91,9 +97,11 @@ class SystemMonitor final : public QObject {
   const std::optional<SwapActivity::Reading>& swapActivity() const { return swapActivity_; }
   const std::vector<double>& coreLoads() const { return coreLoads_; }
   const std::optional<double>& busyCores() const { return busyCores_; }
-  // `none` until the sustained-load alerts are evaluated.
   AlertLevel cpuAlert() const { return cpuAlert_; }
   AlertLevel gpuAlert() const { return gpuAlert_; }
+  // Seconds since heavy CPU load began, 0 while not heavy; the mean busy cores of its window.
+  double cpuSustainedFor() const { return cpuSustainedFor_; }
+  const std::optional<double>& cpuSustainedCores() const { return cpuSustainedCores_; }
   const RingBuffer<double>& cpuHistory() const { return cpuHistory_; }
   const RingBuffer<double>& gpuHistory() const { return gpuHistory_; }
   const RingBuffer<double>& memoryHistory() const { return memoryHistory_; }
@@ -107,7 +115,12 @@ class SystemMonitor final : public QObject {
   const std::optional<ThermalReading>& thermalReading() const { return thermalReading_; }
   const std::optional<FanStatus>& fanStatus() const { return fanStatus_; }
   bool onBattery() const { return onBattery_; }
+  // None until a renderer drew one, and after a render pass that yielded nothing.
+  const std::optional<MenuBarImage>& menuBarImage() const { return menuBarImage_; }
   const QString& menuBarAccessibilityLabel() const { return menuBarAccessibilityLabel_; }
+  // The drawing lives with the views: start-up hands the renderer over, and the label is drawn
+  // at once. Without one, only the spoken label is kept.
+  void setMenuBarRenderer(std::unique_ptr<MenuBarImageRenderer> renderer);
   const std::optional<LabelState>& lastLabelState() const { return lastLabelState_; }
 
   // The die temperature while the thermal reading is at most 7.5 seconds old (and not dated ahead).
@@ -133,6 +146,10 @@ class SystemMonitor final : public QObject {
   void swapActivityChanged();
   void coreLoadsChanged();
   void busyCoresChanged();
+  void cpuAlertChanged();
+  void gpuAlertChanged();
+  void cpuSustainedForChanged();
+  void cpuSustainedCoresChanged();
   void cpuHistoryChanged();
   void gpuHistoryChanged();
   void memoryHistoryChanged();
@@ -141,6 +158,7 @@ class SystemMonitor final : public QObject {
   void thermalReadingChanged();
   void fanStatusChanged();
   void onBatteryChanged();
+  void menuBarImageChanged();
   void menuBarAccessibilityLabelChanged();
 
  private:
@@ -154,6 +172,7 @@ class SystemMonitor final : public QObject {
   double intervalSeconds() const;
   void requestSensors();
   void appendHistories();
+  void evaluateAlerts(double u);
   LabelState currentLabelState() const;
 
   Settings& settings_;
@@ -175,6 +194,8 @@ class SystemMonitor final : public QObject {
   std::optional<double> busyCores_;
   AlertLevel cpuAlert_ = AlertLevel::none;
   AlertLevel gpuAlert_ = AlertLevel::none;
+  double cpuSustainedFor_ = 0;
+  std::optional<double> cpuSustainedCores_;
   RingBuffer<double> cpuHistory_{kHistoryCapacity};
   RingBuffer<double> gpuHistory_{kHistoryCapacity};
   RingBuffer<double> memoryHistory_{kHistoryCapacity};
@@ -185,13 +206,19 @@ class SystemMonitor final : public QObject {
   std::optional<ThermalReading> thermalReading_;
   std::optional<FanStatus> fanStatus_;
   bool onBattery_ = false;
+  std::optional<MenuBarImage> menuBarImage_;
   QString menuBarAccessibilityLabel_ = QStringLiteral("Tidewatcher");
+  std::unique_ptr<MenuBarImageRenderer> menuBarRenderer_;
 
   CPUSampler cpuSampler_;
   CoreSampler coreSampler_;
   MemorySampler memorySampler_;
   std::optional<Scheduler::TaskId> samplingTask_;
   SwapActivity swapWindow_;
+  SustainedLoad heavyLoad_;
+  SustainedLoad veryHeavyLoad_;
+  SustainedLoad gpuLoad_ = SustainedLoad::heavyGPU();
+  DrainNotifier drainNotifier_;
   std::optional<LabelState> lastLabelState_;
   std::optional<Date> lastThermalRequest_;
   bool thermalInFlight_ = false;

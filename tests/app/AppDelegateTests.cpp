@@ -11,6 +11,9 @@
 #include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
 #include "ui/panel/MenuBarController.h"
+#include "ui/panel/PanelWindow.h"
+#include "ui/panel/StatusWindow.h"
+#include "ui/panel/TrayStatusItem.h"
 
 namespace tw {
 namespace {
@@ -33,7 +36,12 @@ TEST_F(AppDelegateTest, UnderThePreviewSwitchNothingIsLockedOrRecorded) {
   ASSERT_NE(delegate.core(), nullptr);
   EXPECT_TRUE(delegate.core()->settings().recordHistory());
   ASSERT_NE(delegate.controller(), nullptr);
-  // Without a tray the panel is the program's window, shown at once.
+  // Without a tray a small window stands in for the tray icon; the panel waits for its click.
+  auto* fallback = dynamic_cast<StatusWindow*>(&delegate.controller()->statusItem());
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_TRUE(fallback->window().isVisible());
+  EXPECT_FALSE(delegate.controller()->isPanelVisible());
+  fallback->button().click();
   EXPECT_TRUE(delegate.controller()->isPanelVisible());
 }
 
@@ -42,7 +50,7 @@ TEST_F(AppDelegateTest, ANormalStartTakesTheLockAndShowsTheTrayIcon) {
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   EXPECT_TRUE(QFile::exists(data.file("SingleInstance.lock")));
   ASSERT_NE(delegate.controller(), nullptr);
-  EXPECT_TRUE(delegate.controller()->hasTrayIcon());
+  EXPECT_NE(dynamic_cast<TrayStatusItem*>(&delegate.controller()->statusItem()), nullptr);
   EXPECT_FALSE(delegate.controller()->isPanelVisible());
 }
 
@@ -50,12 +58,16 @@ TEST_F(AppDelegateTest, TheTrayIconSpeaksTheMonitorsLabelFromItsFirstTick) {
   AppDelegate delegate(platform, alerts, /*trayAvailable=*/true);
   ASSERT_TRUE(delegate.applicationDidFinishLaunching());
   const SystemMonitor& monitor = delegate.core()->monitor();
-  EXPECT_EQ(delegate.controller()->trayToolTip(), "CPU unavailable, GPU unavailable, RAM unavailable");
+  auto& tray = dynamic_cast<TrayStatusItem&>(delegate.controller()->statusItem());
+  EXPECT_EQ(tray.trayIcon().toolTip(), "CPU unavailable, GPU unavailable, RAM unavailable");
+  // Start-up hands the monitor its renderer: the readings are drawn from the start.
+  EXPECT_TRUE(monitor.menuBarImage());
+  EXPECT_TRUE(tray.look().image);
 
   // The first tick runs once the main thread gets to it, right after start-up.
   platform.manualScheduler().runDue();
   ASSERT_TRUE(monitor.uptime());
-  EXPECT_EQ(delegate.controller()->trayToolTip(), monitor.menuBarAccessibilityLabel());
+  EXPECT_EQ(tray.trayIcon().toolTip(), monitor.menuBarAccessibilityLabel());
 }
 
 TEST_F(AppDelegateTest, ReopeningShowsThePanelOnceAndLeavesAVisiblePanelAlone) {
@@ -68,12 +80,12 @@ TEST_F(AppDelegateTest, ReopeningShowsThePanelOnceAndLeavesAVisiblePanelAlone) {
   // A second launch reaches this copy through the instance channel.
   platform.instanceChannel().askRunningCopyToReopen();
   EXPECT_TRUE(delegate.controller()->isPanelVisible());
-  PanelWindow* panel = delegate.controller()->panel();
+  PanelWindow* panel = &delegate.controller()->panel();
   const QPoint position = panel->pos();
 
   delegate.applicationShouldHandleReopen();
   EXPECT_TRUE(delegate.controller()->isPanelVisible());
-  EXPECT_EQ(delegate.controller()->panel(), panel);
+  EXPECT_EQ(&delegate.controller()->panel(), panel);
   EXPECT_EQ(panel->pos(), position);
 }
 

@@ -39,14 +39,25 @@ TEST(XdgAutostartTest, AHiddenEntryCountsAsOff) {
   EXPECT_EQ(autostart.status(), LoginItemStatus::notRegistered);
 }
 
-TEST(XdgAutostartTest, AnUnwritableFolderGivesAnErrorSentence) {
+TEST(XdgAutostartTest, AnUnwritableFolderGivesTheFileSystemsError) {
   test::TempFolder config;
   QFile blocker(config.file(QStringLiteral("autostart")));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
   blocker.close();
   XdgAutostart autostart(config.path(), QStringLiteral("/usr/bin/tidewatcher"));
-  EXPECT_FALSE(autostart.setEnabled(true).isEmpty());
+  const QString error = autostart.setEnabled(true);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_NE(error, QStringLiteral("Unknown error"));
   EXPECT_EQ(autostart.status(), LoginItemStatus::notRegistered);
+}
+
+TEST(XdgAutostartTest, WithoutAKnownExecutableTheEntryIsNotFound) {
+  test::TempFolder config;
+  XdgAutostart autostart(config.path(), QString());
+  EXPECT_EQ(autostart.status(), LoginItemStatus::notFound);
+  EXPECT_FALSE(autostart.setEnabled(true).isEmpty());
+  EXPECT_FALSE(QFile::exists(autostart.entryPath()));
+  EXPECT_EQ(autostart.setEnabled(false), QString());
 }
 
 }  // namespace

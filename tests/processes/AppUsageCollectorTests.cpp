@@ -287,8 +287,8 @@ TEST(AppUsageCollectorPlatformTest, ItsOwnWorkerReadsTheProcessesIntoProgramsAnd
                   0.25, std::nullopt},
       FakeProcess{11, started + 1, "/usr/lib/firefox-esr/firefox-esr", browser, ProcessMemory{200 * MiB, 200 * MiB},
                   0.0, 0.1, 10},
-      FakeProcess{20, started + 2, "/usr/local/bin/render", std::nullopt, ProcessMemory{300 * MiB, 300 * MiB}, 0.0,
-                  1.0, 1},
+      FakeProcess{20, started + 2, "/usr/local/bin/render", std::nullopt, ProcessMemory{300 * MiB, 300 * MiB}, 0.0, 1.0,
+                  1},
   });
   AppUsageCollector collector(platform.clock(), platform.scheduler(), platform.processes(),
                               platform.makeWorker(AppUsageWorker::queueName));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,69 @@ TEST(AppUsageReportTest, RawMinutesCountByTheirOverlapWithTheScope) {
   EXPECT_EQ(AppUsageReport::minuteFraction(10, scope), 0.5);
   EXPECT_EQ(AppUsageReport::minuteFraction(9, scope), 0);
   EXPECT_EQ(AppUsageReport::minuteFraction(11, scope), 1);
+}
+
+TEST(AppUsageReportTest, AddingStoredMinutesSumsIntoThePeriodAndTheDay) {
+  const HistoryWindow window(Date{0}, 2, QTimeZone::utc());
+  const DateInterval day1 = window.days.at(0);
+  AppUsageReport report;
+  report.scopes.emplace();
+  for (const DateInterval& day : window.days) report.scopes->emplace(day, AppUsageReport::Table{});
+
+  AppUsageTotals first;
+  first.memoryByteSeconds = 10;
+  first.memoryPeak = 3e9;
+  AppUsageTotals second;
+  second.memoryByteSeconds = 20;
+  second.memoryPeak = 5e9;
+  report.add({"x", "Foo"}, first, day1, Date{600});
+  report.add({"x", "Foo 2"}, second, day1, Date{120});
+
+  EXPECT_EQ(report.storedMinuteCount, 2);
+  EXPECT_EQ(report.storedFirst, Date{120});
+  for (const AppUsageReport::Table* table : std::vector<const AppUsageReport::Table*>{&report.whole, report.table(day1)}) {
+    const AppUsageRow& sum = table->at("x");
+    EXPECT_EQ(sum.app.name, "Foo");
+    EXPECT_EQ(sum.totals.memoryByteSeconds, 30);
+    EXPECT_EQ(sum.totals.memoryPeak, 5e9);
+  }
+  EXPECT_TRUE(report.table(window.days.at(1))->empty());
+  EXPECT_FALSE(report.hasSummarizedDays);
+}
+
+TEST(AppUsageReportTest, DaySummariesAreFiledUnderTheDayOfTheirMidpoint) {
+  // Days 1 and 2 of 1970 in UTC: minutes [1440, 2880) and [2880, 4320).
+  const HistoryWindow window(Date{86'400}, 2, QTimeZone::utc());
+  AppUsageTotals totals;
+  totals.observedSeconds = 3600;
+  struct Case {
+    const char* name;
+    std::int64_t start, end;
+    std::optional<std::size_t> day;
+    bool shifted;
+  };
+  const std::vector<Case> cases{
+      {"exactly a local day", 1440, 2880, 0, false},
+      {"folded an hour away", 2820, 4260, 1, true},
+      {"outside the window", 4320, 5760, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppUsageReport report;
+    report.scopes.emplace();
+    report.addSummarizedDay({c.start, c.end, {"a", "A"}, totals}, window);
+    EXPECT_EQ(report.hasShiftedDays, c.shifted);
+    if (!c.day) {
+      AppUsageReport untouched;
+      untouched.scopes.emplace();
+      EXPECT_EQ(report, untouched);
+      continue;
+    }
+    EXPECT_TRUE(report.hasSummarizedDays);
+    EXPECT_EQ(report.storedMinuteCount, 1);
+    EXPECT_EQ(report.storedFirst, Date::fromMinute(c.start));
+    EXPECT_EQ(report.table(window.days.at(*c.day))->at("a").totals.observedSeconds, 3600);
+  }
 }
 
 }  // namespace

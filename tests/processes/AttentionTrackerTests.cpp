@@ -62,7 +62,7 @@ std::vector<double> joined(std::initializer_list<std::vector<double>> parts) {
 TEST(AttentionTrackerTest, ACPUNoticeNeedsTenMinutesAtNineTenthsOfACoreAndEndsAfterTwoLowIntervals) {
   struct Case {
     const char* name;
-    std::vector<double> shares;  // per 60 s interval
+    std::vector<double> shares;   // per 60 s interval
     std::optional<double> cores;  // the notice's, none when there is no notice
     double duration = 0;
   };
@@ -133,10 +133,10 @@ TEST(AttentionTrackerTest, NoticesReadAsSentences) {
 TEST(AttentionTrackerTest, SamplesTooCloseOrAcrossAGapOrAClockStepAreHandledAsTheyShouldBe) {
   struct Case {
     const char* name;
-    double seconds;      // after the last sample
-    double clockAhead;   // how much further the wall clock moved than uptime
+    double seconds;     // after the last sample
+    double clockAhead;  // how much further the wall clock moved than uptime
     bool complete;
-    bool resets;         // else: nothing changes at all
+    bool resets;  // else: nothing changes at all
   };
   const std::vector<Case> cases{
       {"3 s later is ignored", 3, 0, true, false},
@@ -151,8 +151,8 @@ TEST(AttentionTrackerTest, SamplesTooCloseOrAcrossAGapOrAClockStepAreHandledAsTh
     CPURun run(repeated(10, 1.0));
     const AttentionTracker before = run.tracker;
     const double uptime = run.uptime + c.seconds;
-    run.tracker.ingest(sampleAt(uptime, {reading(compilerProcess, run.cpu + c.seconds, 100 * MiB)}, c.complete,
-                                c.clockAhead));
+    run.tracker.ingest(
+        sampleAt(uptime, {reading(compilerProcess, run.cpu + c.seconds, 100 * MiB)}, c.complete, c.clockAhead));
     if (!c.resets) {
       EXPECT_EQ(run.tracker.last, before.last);
       EXPECT_EQ(run.tracker.states, before.states);
@@ -337,8 +337,7 @@ TEST(AttentionTrackerTest, TwoProcessesOfOneProgramMakeTheSubjectOneOfSeveralAnd
   for (int minute = 0; minute <= 10; ++minute) {
     AppProcessReading a = reading(compilerProcess, 60.0 * minute, std::nullopt, AppIdentity::simulatorGroup());
     a.processName = "launchd_sim";
-    group.ingest(sampleAt(1000 + 60.0 * minute,
-                          {a, reading(second, 0, std::nullopt, AppIdentity::simulatorGroup())}));
+    group.ingest(sampleAt(1000 + 60.0 * minute, {a, reading(second, 0, std::nullopt, AppIdentity::simulatorGroup())}));
   }
   ASSERT_EQ(group.notices.size(), 1u);
   EXPECT_FALSE(group.notices.front().oneOfSeveral);

@@ -109,14 +109,12 @@ TEST(MemoryUsageSnapshotTest, CPUIsMeasuredOnlyAgainstAPassOneTo38AndAHalfSecond
 }
 
 TEST(MemoryUsageSnapshotTest, AProcessWithANewAttributionOrFallingCPUTimeIsNotMeasured) {
-  const AppUsageSample previous = sample(985, std::vector<Process>{{10, editor, MiB, 10.0},
-                                                                   {11, editor, MiB, 10.0},
-                                                                   {12, editor, MiB, 50.0},
-                                                                   {20, firefox, MiB, 5.0, 1}});
-  const AppUsageSample current = sample(1000, std::vector<Process>{{10, editor, MiB, 13.0},
-                                                                   {11, editor, MiB, 11.5},
-                                                                   {12, editor, MiB, 40.0},
-                                                                   {20, firefox, MiB, 6.0, 2}});
+  const AppUsageSample previous = sample(
+      985, std::vector<Process>{
+               {10, editor, MiB, 10.0}, {11, editor, MiB, 10.0}, {12, editor, MiB, 50.0}, {20, firefox, MiB, 5.0, 1}});
+  const AppUsageSample current = sample(
+      1000, std::vector<Process>{
+                {10, editor, MiB, 13.0}, {11, editor, MiB, 11.5}, {12, editor, MiB, 40.0}, {20, firefox, MiB, 6.0, 2}});
   const MemoryUsageSnapshot snapshot(previous, current);
   const auto& editors = *group(snapshot, editor.id);
   EXPECT_NEAR(*editors.cpu, 4.5 / 15, 1e-12);
@@ -149,8 +147,8 @@ TEST(MemoryUsageSnapshotTest, AWebEngineHelperShownUnderItsBrowserIsAMemberOfThe
   EXPECT_EQ(host.footprint, 700 * MiB);
   EXPECT_EQ(host.hint, browser.hint);
   EXPECT_EQ(host.iconProcess, std::nullopt);
-  const auto member = std::find_if(host.members.begin(), host.members.end(),
-                                   [](const auto& each) { return each.identity.pid == 21; });
+  const auto member =
+      std::find_if(host.members.begin(), host.members.end(), [](const auto& each) { return each.identity.pid == 21; });
   EXPECT_EQ(member->app, webContent);
   EXPECT_EQ(member->presentation, AppProcessReading::Presentation::webKitHost);
   EXPECT_EQ(member->id(), "21-21000000-7");
@@ -223,10 +221,11 @@ TEST(MemoryUsageSnapshotTest, TheFootnoteCountsInWordsThatFitTheNumbers) {
 
 TEST(MemoryUsageSnapshotTest, GroupsComeInRAMOrderOrInCPUOrder) {
   const AppIdentity a{"a.app", "A"}, b{"b.app", "B"}, c{"c.app", "C"}, d{"d.app", "D"};
-  const AppUsageSample previous = sample(985, std::vector<Process>{{1, a, MiB, 0.0}, {2, b, 5 * MiB, 0.0},
-                                                                   {3, c, 5 * MiB, 0.0}, {4, d, std::nullopt, 0.0}});
-  const AppUsageSample current = sample(1000, std::vector<Process>{{1, a, MiB, 15.0}, {2, b, 5 * MiB, 1.5},
-                                                                   {3, c, 5 * MiB}, {4, d, std::nullopt, 1.5}});
+  const AppUsageSample previous = sample(
+      985,
+      std::vector<Process>{{1, a, MiB, 0.0}, {2, b, 5 * MiB, 0.0}, {3, c, 5 * MiB, 0.0}, {4, d, std::nullopt, 0.0}});
+  const AppUsageSample current = sample(
+      1000, std::vector<Process>{{1, a, MiB, 15.0}, {2, b, 5 * MiB, 1.5}, {3, c, 5 * MiB}, {4, d, std::nullopt, 1.5}});
   const MemoryUsageSnapshot snapshot(previous, current);
   EXPECT_EQ(ids(snapshot.groups), (std::vector<QString>{"b.app", "c.app", "a.app", "d.app"}));
   EXPECT_EQ(ids(MemoryUsageSnapshot::sorted(snapshot.groups, MemoryUsageSnapshot::Sort::ram)), ids(snapshot.groups));
@@ -239,11 +238,15 @@ TEST(MemoryUsageSnapshotTest, TinyAndUnavailableGroupsAreHiddenUnlessTheyUseCPUO
   const AppIdentity idle{"idle.app", "Idle"}, busy{"busy.app", "Busy"}, gone{"gone.app", "Gone"},
       counting{"counting.app", "Counting"}, big{"big.app", "Big"};
   // 30 MiB reads 0.0 GB; 0.3% of a core reads 0%, 0.6% reads 1%.
-  const AppUsageSample previous = sample(900, std::vector<Process>{{1, idle, 30 * MiB, 0.0}, {2, busy, 30 * MiB, 0.0},
-                                                                   {3, gone, std::nullopt}, {4, counting, std::nullopt, 0.0},
+  const AppUsageSample previous = sample(900, std::vector<Process>{{1, idle, 30 * MiB, 0.0},
+                                                                   {2, busy, 30 * MiB, 0.0},
+                                                                   {3, gone, std::nullopt},
+                                                                   {4, counting, std::nullopt, 0.0},
                                                                    {5, big, 200 * MiB, 0.0}});
-  const AppUsageSample current = sample(930, std::vector<Process>{{1, idle, 30 * MiB, 0.09}, {2, busy, 30 * MiB, 0.18},
-                                                                  {3, gone, std::nullopt}, {4, counting, std::nullopt, 0.6},
+  const AppUsageSample current = sample(930, std::vector<Process>{{1, idle, 30 * MiB, 0.09},
+                                                                  {2, busy, 30 * MiB, 0.18},
+                                                                  {3, gone, std::nullopt},
+                                                                  {4, counting, std::nullopt, 0.6},
                                                                   {5, big, 200 * MiB, 0.0}});
   const MemoryUsageSnapshot snapshot(previous, current);
   const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -287,8 +290,8 @@ TEST(MemoryUsageSnapshotTest, SearchIgnoresCaseAndAccentsAndLooksAtProcessNamesT
   EXPECT_EQ(found("cafe"), (std::vector<QString>{"org.example.Cafe", "org.example.Editor"}));
   EXPECT_EQ(found("  CAFÉ\n"), (std::vector<QString>{"org.example.Cafe", "org.example.Editor"}));
   EXPECT_EQ(found("creme"), (std::vector<QString>{"firefox-esr"}));
-  EXPECT_EQ(found("   "), (std::vector<QString>{"firefox-esr", "org.example.Cafe", "org.example.Editor",
-                                                 "org.example.Other"}));
+  EXPECT_EQ(found("   "),
+            (std::vector<QString>{"firefox-esr", "org.example.Cafe", "org.example.Editor", "org.example.Other"}));
   EXPECT_TRUE(found("coffee").empty());
 }
 
@@ -299,14 +302,10 @@ TEST(NameSearchTest, MatchesIgnoringCaseAndAccentsInTheLocale) {
     bool matches;
   };
   const std::vector<Case> cases{
-      {"cafe", "Café", true},
-      {"cafe", QStringLiteral("Cafe\u0301 Bar"), true},
-      {"CAFÉ", "the cafe", true},
-      {"straße", "STRASSE", true},
-      {"caf", "Café", true},
-      {"cafes", "Café", false},
-      {"", "anything", true},
-      {"cafe", "", false},
+      {"cafe", "Café", true},     {"cafe", QStringLiteral("Cafe\u0301 Bar"), true},
+      {"CAFÉ", "the cafe", true}, {"straße", "STRASSE", true},
+      {"caf", "Café", true},      {"cafes", "Café", false},
+      {"", "anything", true},     {"cafe", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((c.text + " in " + c.name).toStdString());
@@ -330,8 +329,8 @@ TEST(MemoryUsageSnapshotTest, TheProgramFilterSelectsByKindOfWorkUtilityAndSyste
 
   const QLocale english(QLocale::English, QLocale::UnitedStates);
   const auto listed = [&](ProgramFilter filter, const ProgramOverrideMap& overrides = {}) {
-    std::vector<QString> result = ids(
-        snapshot.programList(true, true, english, MemoryUsageSnapshot::Sort::ram, {}, filter, overrides).groups);
+    std::vector<QString> result =
+        ids(snapshot.programList(true, true, english, MemoryUsageSnapshot::Sort::ram, {}, filter, overrides).groups);
     std::sort(result.begin(), result.end());
     return result;
   };

@@ -16,8 +16,9 @@ const DesktopApp mail{"org.gnome.Evolution", "Evolution", "evolution", std::null
 
 FakeProcess process(std::int32_t pid, std::uint64_t startedAt, QString path, std::optional<DesktopApp> app,
                     std::optional<std::int32_t> parent) {
-  return FakeProcess{pid,    1'767'225'600'000'000ull + startedAt, std::move(path), std::move(app),
-                     ProcessMemory{4096, 4096}, 1.0, 0, parent};
+  return FakeProcess{
+      pid,   1'767'225'600'000'000ull + startedAt, std::move(path), std::move(app), ProcessMemory{4096, 4096}, 1.0, 0,
+      parent};
 }
 
 // A web browser built on the system's web engine, started outside any app unit (from a terminal),
@@ -30,12 +31,9 @@ class ProcessHostsTest : public ::testing::Test {
   }
 
   std::vector<FakeProcess> session() const {
-    return {process(50, 10, "/usr/bin/bash", std::nullopt, 1),
-            process(100, 20, "/usr/bin/epiphany", web, 50),
-            process(101, 30, networkProcess, std::nullopt, 100),
-            process(102, 30, "/usr/bin/bwrap", std::nullopt, 100),
-            process(103, 31, webProcess, std::nullopt, 102),
-            process(110, 40, "/usr/bin/evolution", mail, 50)};
+    return {process(50, 10, "/usr/bin/bash", std::nullopt, 1),   process(100, 20, "/usr/bin/epiphany", web, 50),
+            process(101, 30, networkProcess, std::nullopt, 100), process(102, 30, "/usr/bin/bwrap", std::nullopt, 100),
+            process(103, 31, webProcess, std::nullopt, 102),     process(110, 40, "/usr/bin/evolution", mail, 50)};
   }
 
   const AppProcessReading& readingOf(const AppUsageSample& sample, std::int32_t pid) const {
@@ -150,8 +148,7 @@ TEST_F(ProcessHostsTest, RunningAppsAreTheAppsProcessesWithTheTopOfEachAppsTreeA
                                      {100, "Web", true}, {104, "Web", false}, {110, "Evolution", true}}));
   EXPECT_EQ(guess.runningAppName(103), (ResponsibleProcessGuess::RunningAppName{"Web", false}));
   EXPECT_EQ(guess.runningAppName(50), std::nullopt);
-  EXPECT_EQ(guess.hostsByApp().at("org.gnome.Epiphany"),
-            (ResponsibleProcessGuess::Host{{"Web"}, {100}}));
+  EXPECT_EQ(guess.hostsByApp().at("org.gnome.Epiphany"), (ResponsibleProcessGuess::Host{{"Web"}, {100}}));
   EXPECT_EQ(guess.guessResponsibleProcess(103), 100);
   EXPECT_EQ(guess.guessResponsibleProcess(50), std::nullopt);
 }

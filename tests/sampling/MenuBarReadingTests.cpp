@@ -20,7 +20,7 @@ TEST(MenuBarReadingTest, EachBlockSpeaksItsValueAlertAndAttention) {
       {{Metric::ram, 0.8, AlertLevel::warning, false}, "RAM 80% used, memory pressure elevated"},
       {{Metric::ram, 0.95, AlertLevel::critical, true}, "RAM 95% used, memory pressure critical, needs attention"},
   };
-  for (const auto& [reading, spoken] : cases) EXPECT_EQ(reading.spokenText(), spoken);
+  for (const auto& [reading, spoken] : cases) EXPECT_EQ(reading.accessibilityText(), spoken);
 }
 
 TEST(MenuBarReadingTest, TheLabelJoinsTheBlocksAndEndsWithTheHeat) {

@@ -25,8 +25,14 @@ class SystemMonitorAttentionTest : public ::testing::Test {
   }
 
   static FakeProcess process(std::int32_t pid, std::uint64_t footprint, double cpuRate, double cpuSeconds = 0) {
-    return FakeProcess{pid, started + std::uint64_t(pid), "/usr/local/bin/job" + QString::number(pid),
-                       std::nullopt, ProcessMemory{footprint, footprint}, cpuSeconds, cpuRate, 1};
+    return FakeProcess{pid,
+                       started + std::uint64_t(pid),
+                       "/usr/local/bin/job" + QString::number(pid),
+                       std::nullopt,
+                       ProcessMemory{footprint, footprint},
+                       cpuSeconds,
+                       cpuRate,
+                       1};
   }
 
   std::vector<bool> attentionMarks() const {

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakeSystemEvents.h"
+#include "platform/linux/HwmonSensors.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/LinuxProcessSource.h"
 #include "platform/linux/ProcMemory.h"
@@ -48,9 +49,12 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   LinuxProcessSource processes(QStringLiteral("/proc"), DesktopSearchPaths{}, sysconf(_SC_CLK_TCK));
   FakeSystemEvents events;
   const auto makeWorker = [](const std::string& name) { return std::make_unique<SerialWorker>(name); };
+  HwmonDieSensors dieSensors(QStringLiteral("/sys"));
+  HwmonFans fans(QStringLiteral("/sys"));
   SystemMonitor monitor(true, settings,
-                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, makeWorker},
-                        SensorWorkers::unavailable());
+                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, notifications,
+                         makeWorker},
+                        SensorWorkers::reading(clock, dieSensors, fans, makeWorker));
 
   int ticks = 0;
   QObject::connect(&monitor, &SystemMonitor::uptimeChanged, &monitor, [&] { ++ticks; });

@@ -34,7 +34,7 @@ struct Played {
                        line.value("text").toString()});
     return found;
   }
-  // The spoken menu-bar labels at or after `t`, up to the next change.
+  // The spoken menu-bar label in effect at `t`.
   QString labelAt(double t) const {
     QString label;
     for (const QJsonObject& line : test::scenarioLog(data.file(QStringLiteral("log.jsonl")), QStringLiteral("label"))) {

@@ -73,25 +73,51 @@ void copyReport(const CopyReport& copy, const QString& zone, const Core& core, F
 ScenarioRunner::ScenarioRunner(Script script, QString dataFolder, QString logPath)
     : script_(std::move(script)), dataFolder_(std::move(dataFolder)), logPath_(std::move(logPath)) {}
 
+// The composed program and the machine it runs on, kept until the runner goes.
+struct ScenarioRunner::Session {
+  Session(const QString& dataFolder, Date start, double uptime)
+      : start(start), platform(dataFolder, start, uptime), log(platform.clock(), platform.clock().continuous()) {}
+
+  Date start;
+  FakePlatform platform;
+  ScenarioLog log;
+  std::unique_ptr<ScenarioMachine> machine;
+  std::unique_ptr<ScenarioNotices> notices;
+  // Goes first, before anything it calls back into.
+  std::unique_ptr<Core> core;
+};
+
+ScenarioRunner::~ScenarioRunner() = default;
+
 void ScenarioRunner::run() {
+  compose();
+  play();
+}
+
+Core& ScenarioRunner::core() const { return *session_->core; }
+
+FakePlatform& ScenarioRunner::platform() const { return session_->platform; }
+
+void ScenarioRunner::compose() {
   pinTimeZone(script_.timeZone);
   if (!QDir().mkpath(dataFolder_))
     throw std::runtime_error(QStringLiteral("cannot create the data folder %1").arg(dataFolder_).toStdString());
 
   const Date start = startDate(script_.start, script_.timeZone);
-  FakePlatform platform(dataFolder_, start, script_.uptime);
-  ScenarioLog log(platform.clock(), platform.clock().continuous());
+  session_ = std::make_unique<Session>(dataFolder_, start, script_.uptime);
+  FakePlatform& platform = session_->platform;
+  ScenarioLog& log = session_->log;
   if (!logPath_.isEmpty() && !log.open(logPath_))
     throw std::runtime_error(QStringLiteral("cannot write the log %1").arg(logPath_).toStdString());
   for (auto it = script_.settings.begin(); it != script_.settings.end(); ++it)
     storeSetting(platform.userDefaults(), it.key(), it.value());
-  ScenarioMachine machine(platform, script_.machine);
+  session_->machine = std::make_unique<ScenarioMachine>(platform, script_.machine);
+  ScenarioMachine& machine = *session_->machine;
   skipFileSyncs();
 
-  auto core = Core::compose(platform, platform.launchContext());
-  ManualClock& clock = platform.manualClock();
+  session_->core = Core::compose(platform, platform.launchContext());
+  const std::unique_ptr<Core>& core = session_->core;
   ManualScheduler& scheduler = platform.manualScheduler();
-  FakeSystemEvents& events = platform.fakeSystemEvents();
   scheduler.setBeforeEachTask([&machine] { machine.catchUp(); });
 
   const SystemMonitor& monitor = core->monitor();
@@ -100,7 +126,8 @@ void ScenarioRunner::run() {
   };
   logLabel();
   QObject::connect(&monitor, &SystemMonitor::menuBarAccessibilityLabelChanged, &monitor, logLabel);
-  ScenarioNotices notices(log);
+  session_->notices = std::make_unique<ScenarioNotices>(log);
+  ScenarioNotices& notices = *session_->notices;
   const AppUsageCollector& collector = monitor.appCollector();
   QObject::connect(&collector, &AppUsageCollector::attentionNoticesChanged, &collector,
                    [&notices, &collector] { notices.update(collector.attentionNotices()); });
@@ -118,6 +145,18 @@ void ScenarioRunner::run() {
                 {{QStringLiteral("date"), resumes ? QJsonValue(isoTime(*resumes)) : QJsonValue()}});
     });
   }
+}
+
+void ScenarioRunner::play() {
+  FakePlatform& platform = session_->platform;
+  ScenarioLog& log = session_->log;
+  ScenarioMachine& machine = *session_->machine;
+  const std::unique_ptr<Core>& core = session_->core;
+  const Date start = session_->start;
+  ManualClock& clock = platform.manualClock();
+  ManualScheduler& scheduler = platform.manualScheduler();
+  FakeSystemEvents& events = platform.fakeSystemEvents();
+  HistoryRecorder* recorder = core->recorder();
 
   for (const Step& step : script_.steps) {
     if (const auto* hold = std::get_if<Hold>(&step)) {

@@ -121,7 +121,8 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
   if (event == QLatin1String("copyReport")) return parseCopyReport(object, where);
   if (event == QLatin1String("panel")) {
     allowOnly(object, {"event", "visible"}, where);
-    if (!object.value(QStringLiteral("visible")).isBool()) fail(where, QStringLiteral("\"visible\" must be true or false"));
+    if (!object.value(QStringLiteral("visible")).isBool())
+      fail(where, QStringLiteral("\"visible\" must be true or false"));
     return Panel{object.value(QStringLiteral("visible")).toBool()};
   }
   fail(where, QStringLiteral("unknown event \"%1\"").arg(event));

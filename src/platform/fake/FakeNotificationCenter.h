@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <vector>
 
 #include "platform/NotificationCenter.h"
 
@@ -12,15 +13,19 @@ class FakeNotificationCenter final : public NotificationCenter {
  public:
   void setGrants(bool grants) { grants_ = grants; }
   int requestCount() const { return requests_; }
+  const std::vector<Notification>& posted() const { return posted_; }
 
   void requestPermission(QObject* context, std::function<void(bool granted)> answer) override {
     ++requests_;
     QTimer::singleShot(0, context, [answer, granted = grants_] { answer(granted); });
   }
 
+  void post(const Notification& notification) override { posted_.push_back(notification); }
+
  private:
   bool grants_ = true;
   int requests_ = 0;
+  std::vector<Notification> posted_;
 };
 
 }  // namespace tw

@@ -3,6 +3,8 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakeCPUTicksSource.h"
+#include "platform/fake/FakeDieSensors.h"
+#include "platform/fake/FakeFanSensors.h"
 #include "platform/fake/FakeHardwareSource.h"
 #include "platform/fake/FakeInstanceChannel.h"
 #include "platform/fake/FakeMemorySource.h"
@@ -40,6 +42,8 @@ class FakePlatform final : public Platform {
   MemorySource& memory() override { return memory_; }
   PowerSource& powerSource() override { return powerSource_; }
   ThermalStateSource& thermalStateSource() override { return thermalState_; }
+  DieSensors& dieSensors() override { return dieSensors_; }
+  FanSensors& fans() override { return fans_; }
   ProcessSource& processes() override { return processes_; }
   SystemEvents& systemEvents() override { return systemEvents_; }
   Termination& termination() override { return termination_; }
@@ -55,6 +59,8 @@ class FakePlatform final : public Platform {
   FakeMemorySource& fakeMemory() { return memory_; }
   FakePowerSource& fakePowerSource() { return powerSource_; }
   FakeThermalStateSource& fakeThermalState() { return thermalState_; }
+  FakeDieSensors& fakeDieSensors() { return dieSensors_; }
+  FakeFanSensors& fakeFans() { return fans_; }
   FakeProcessSource& fakeProcesses() { return processes_; }
   FakeSystemEvents& fakeSystemEvents() { return systemEvents_; }
   FakeTermination& fakeTermination() { return termination_; }
@@ -74,6 +80,8 @@ class FakePlatform final : public Platform {
   FakeMemorySource memory_;
   FakePowerSource powerSource_;
   FakeThermalStateSource thermalState_;
+  FakeDieSensors dieSensors_;
+  FakeFanSensors fans_;
   FakeProcessSource processes_{clock_};
   FakeSystemEvents systemEvents_;
   FakeTermination termination_;

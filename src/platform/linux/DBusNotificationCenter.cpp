@@ -28,4 +28,16 @@ void DBusNotificationCenter::requestPermission(QObject* context, std::function<v
   });
 }
 
+void DBusNotificationCenter::post(const Notification& notification) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return;
+  auto call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+  QVariantMap hints;
+  hints.insert(QStringLiteral("suppress-sound"), true);
+  call << QStringLiteral("Tidewatcher") << 0u << QString() << notification.title << notification.body
+       << QStringList() << hints << -1;
+  // The server's answer is not needed; a missing server just leaves the call unanswered.
+  bus.asyncCall(call);
+}
+
 }  // namespace tw

@@ -32,6 +32,8 @@ LinuxPlatform::LinuxPlatform()
       memory_(QStringLiteral("/proc"), pageSize()),
       powerSource_(QDBusConnection::systemBus(), QStringLiteral("/sys")),
       thermalState_(QStringLiteral("/sys")),
+      dieSensors_(QStringLiteral("/sys")),
+      fans_(QStringLiteral("/sys")),
       processes_(QStringLiteral("/proc"), DesktopSearchPaths::fromEnvironment(launchContext().environment),
                  sysconf(_SC_CLK_TCK)),
       systemEvents_(QDBusConnection::systemBus()) {}

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/DBusInstanceChannel.h"
 #include "platform/linux/DBusNotificationCenter.h"
+#include "platform/linux/HwmonSensors.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/LinuxProcessSource.h"
 #include "platform/linux/LinuxSystemEvents.h"
@@ -39,6 +40,8 @@ class LinuxPlatform final : public Platform {
   MemorySource& memory() override { return memory_; }
   PowerSource& powerSource() override { return powerSource_; }
   ThermalStateSource& thermalStateSource() override { return thermalState_; }
+  DieSensors& dieSensors() override { return dieSensors_; }
+  FanSensors& fans() override { return fans_; }
   ProcessSource& processes() override { return processes_; }
   SystemEvents& systemEvents() override { return systemEvents_; }
   Termination& termination() override { return termination_; }
@@ -56,6 +59,8 @@ class LinuxPlatform final : public Platform {
   ProcMemory memory_;
   UPowerPowerSource powerSource_;
   ThermalZones thermalState_;
+  HwmonDieSensors dieSensors_;
+  HwmonFans fans_;
   LinuxProcessSource processes_;
   LinuxSystemEvents systemEvents_;
   LinuxTermination termination_;

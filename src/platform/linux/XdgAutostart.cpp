@@ -28,6 +28,7 @@ XdgAutostart::XdgAutostart(QString configFolder, QString executablePath)
 QString XdgAutostart::entryPath() const { return configFolder_ + QStringLiteral("/autostart/tidewatcher.desktop"); }
 
 LoginItemStatus XdgAutostart::status() const {
+  if (executablePath_.isEmpty()) return LoginItemStatus::notFound;
   QFile file(entryPath());
   if (!file.open(QIODevice::ReadOnly)) return LoginItemStatus::notRegistered;
   while (!file.atEnd()) {
@@ -37,16 +38,18 @@ LoginItemStatus XdgAutostart::status() const {
   return LoginItemStatus::enabled;
 }
 
+// A failure gives the file system's own description of it.
 QString XdgAutostart::setEnabled(bool enabled) {
   if (!enabled) {
-    if (QFile::exists(entryPath()) && !QFile::remove(entryPath()))
-      return QStringLiteral("The login entry could not be removed.");
+    QFile entry(entryPath());
+    if (entry.exists() && !entry.remove()) return entry.errorString();
     return {};
   }
-  if (!QDir().mkpath(configFolder_ + QStringLiteral("/autostart")))
-    return QStringLiteral("The autostart folder could not be created.");
+  if (executablePath_.isEmpty()) return QStringLiteral("The location of the tidewatcher executable is unknown.");
+  // A folder that cannot be made shows as the entry's own write error below.
+  QDir().mkpath(configFolder_ + QStringLiteral("/autostart"));
   QSaveFile file(entryPath());
-  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("The login entry could not be written.");
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
   const QString entry = QStringLiteral(
                             "[Desktop Entry]\n"
                             "Type=Application\n"
@@ -56,7 +59,7 @@ QString XdgAutostart::setEnabled(bool enabled) {
                             "X-GNOME-Autostart-enabled=true\n")
                             .arg(quotedExec(executablePath_));
   file.write(entry.toUtf8());
-  if (!file.commit()) return QStringLiteral("The login entry could not be written.");
+  if (!file.commit()) return file.errorString();
   return {};
 }
 

@@ -1,96 +1,77 @@
 #include "ui/panel/MenuBarController.h"
 
-#include <QCursor>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QPainter>
 #include <QScreen>
-#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "sampling/SystemMonitor.h"
 #include "ui/panel/AppUpdater.h"
+#include "ui/panel/AppWindows.h"
 #include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
+#include "ui/panel/QuilloraBackdrop.h"
+#include "ui/panel/StatusItem.h"
+#include "ui/panel/ViewContext.h"
 
 namespace tw {
 namespace {
 
-// A plain gauge mark until the tray shows live readings.
-QIcon plainIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0x2a, 0x7a, 0xb8), 3));
-  painter.drawArc(QRectF(4, 4, 24, 24), 30 * 16, 300 * 16);
-  painter.setBrush(QColor(0x2a, 0x7a, 0xb8));
-  painter.drawRect(QRectF(10, 18, 4, 6));
-  painter.drawRect(QRectF(15, 13, 4, 11));
-  painter.drawRect(QRectF(20, 9, 2, 15));
-  return QIcon(pixmap);
+std::optional<QRectF> availableGeometry(const QScreen* screen) {
+  if (!screen) return std::nullopt;
+  return QRectF(screen->availableGeometry());
 }
 
 }  // namespace
 
-MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin, bool trayAvailable,
-                                     QObject* parent)
-    : QObject(parent), monitor_(monitor), launchAtLogin_(launchAtLogin), standalone_(!trayAvailable) {
-  AppUpdater::shared().willPresentUI = [guard = QPointer(this)] {
+MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin,
+                                     std::unique_ptr<StatusItem> statusItem, AppUpdater& updater,
+                                     UserDefaults& windowFrames, QObject* parent)
+    : QObject(parent),
+      monitor_(monitor),
+      launchAtLogin_(launchAtLogin),
+      updater_(updater),
+      context_(new ViewContext(this)),
+      windows_(new AppWindows(monitor, windowFrames, this)),
+      statusItem_(std::move(statusItem)) {
+  context_->setAppWindows(windows_);
+  const QPointer<MenuBarController> guard(this);
+  windows_->willShowWindow = [guard] {
     if (guard) guard->closePanel();
   };
-  if (standalone_) {
-    showPanel();
-    return;
-  }
-  tray_ = new QSystemTrayIcon(plainIcon(), this);
-  tray_->setToolTip(monitor_.menuBarAccessibilityLabel());
-  connect(&monitor_, &SystemMonitor::menuBarAccessibilityLabelChanged, tray_,
-          [this] { tray_->setToolTip(monitor_.menuBarAccessibilityLabel()); });
-  trayMenu_ = std::make_unique<QMenu>();
-  trayMenu_->addAction(QStringLiteral("Quit Tidewatcher"), qApp, &QCoreApplication::quit);
-  tray_->setContextMenu(trayMenu_.get());
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) togglePanel();
-  });
-  tray_->show();
+  // The update framework's windows never appear under an open panel.
+  updater_.willPresentUI = [guard] {
+    if (guard) guard->closePanel();
+  };
+  connect(statusItem_.get(), &StatusItem::clicked, this, &MenuBarController::togglePanel);
+  connect(&monitor_, &SystemMonitor::menuBarImageChanged, this, &MenuBarController::updateStatusItem);
+  connect(&monitor_, &SystemMonitor::menuBarAccessibilityLabelChanged, this, &MenuBarController::updateStatusItem);
+  updateStatusItem();
 }
 
-MenuBarController::~MenuBarController() {
-  AppUpdater::shared().willPresentUI = nullptr;
-  delete panel_;
-}
+MenuBarController::~MenuBarController() { updater_.willPresentUI = nullptr; }
 
-PanelWindow& MenuBarController::ensurePanel() {
-  if (!panel_) panel_ = new PanelWindow(standalone_);
+PanelWindow& MenuBarController::panel() {
+  if (!panel_) panel_.reset(makePanel());
   return *panel_;
 }
 
-QString MenuBarController::trayToolTip() const { return tray_ ? tray_->toolTip() : QString(); }
-
 bool MenuBarController::isPanelVisible() const { return panel_ && panel_->isVisible(); }
 
-void MenuBarController::showPanel() {
-  if (isPanelVisible()) return;
-  PanelWindow& panel = ensurePanel();
-  launchAtLogin_.refresh();
-  panel.adjustSize();
-  if (tray_) {
-    // Under the tray icon where the desktop tells us where it is, else under the pointer.
-    QRect anchor = tray_->geometry();
-    if (anchor.isEmpty()) anchor = QRect(QCursor::pos(), QSize(1, 1));
-    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    QPoint topLeft(anchor.center().x() - panel.width() / 2, anchor.bottom() + 4);
-    if (!area.isEmpty()) {
-      if (topLeft.y() + panel.height() > area.bottom()) topLeft.setY(anchor.top() - panel.height() - 4);
-      topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() - panel.width())));
-      topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() - panel.height())));
-    }
-    panel.move(topLeft);
-  }
-  panel.show();
-  panel.raise();
-  panel.activateWindow();
+PanelWindow* MenuBarController::makePanel() {
+  auto* backdrop = new QuilloraBackdrop(QuilloraBackdrop::Kind::panel, context_);
+  auto* layout = new QVBoxLayout(backdrop);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new PanelView(backdrop));
+  auto* panel = new PanelWindow(backdrop);
+  if (panel->isTranslucent()) backdrop->setCornerRadius(PanelWindow::cornerRadius);
+  const QPointer<MenuBarController> guard(this);
+  panel->onCancel = [guard] {
+    if (guard) guard->closePanel();
+  };
+  connect(panel, &PanelWindow::resized, this, &MenuBarController::keepPanelAnchored);
+  return panel;
 }
 
 void MenuBarController::togglePanel() {
@@ -101,8 +82,65 @@ void MenuBarController::togglePanel() {
   }
 }
 
+void MenuBarController::showPanel() {
+  if (isPanelVisible()) return;
+  if (updater_.isPresentingUI()) {
+    // Without an update framework nothing is on screen to bring forward: the panel must not be
+    // locked out, since it holds the only Quit.
+    if (updater_.controller()) {
+      updater_.beginPresentingUI();
+      updater_.controller()->checkForUpdates();
+      return;
+    }
+    updater_.endPresentingUI();
+  }
+  positionPanel();
+  panel().orderFront();
+  // After the click that is being handled, so that it cannot undo the highlight.
+  QTimer::singleShot(0, this, [this] {
+    if (isPanelVisible()) statusItem_->setHighlighted(true);
+  });
+}
+
 void MenuBarController::closePanel() {
-  if (panel_ && !standalone_) panel_->hide();
+  if (!isPanelVisible()) return;
+  panel_->orderOut();
+  placement_.reset();
+  statusItem_->setHighlighted(false);
+}
+
+void MenuBarController::positionPanel() {
+  PanelWindow& window = panel();
+  window.adjustSize();
+  // The status button; else, where the host tells nothing, the top-right corner of the screen.
+  std::optional<QRectF> button = statusItem_->buttonGeometry();
+  if (!button) {
+    const std::optional<QRectF> primary = availableGeometry(QGuiApplication::primaryScreen());
+    if (!primary) return;
+    button = QRectF(primary->topRight(), QSizeF(0, 0));
+  }
+  std::optional<QRectF> visible = availableGeometry(QGuiApplication::screenAt(button->center().toPoint()));
+  if (!visible) visible = availableGeometry(QGuiApplication::primaryScreen());
+  placement_ = PanelPlacement::place(*button, visible, QSizeF(window.size()));
+  window.move(placement_->origin.toPoint());
+}
+
+void MenuBarController::keepPanelAnchored() {
+  if (!placement_ || !isPanelVisible()) return;
+  if (const std::optional<QPointF> origin = placement_->keptAnchored(QRectF(panel_->geometry())))
+    panel_->move(origin->toPoint());
+}
+
+void MenuBarController::updateStatusItem() {
+  StatusItemLook look;
+  look.image = monitor_.menuBarImage();
+  if (const auto& state = monitor_.lastLabelState()) {
+    look.readings = state->readings;
+    look.thermalAlert = state->thermalAlert;
+  }
+  look.title = look.image ? QString() : QStringLiteral("Tidewatcher");
+  look.accessibilityLabel = monitor_.menuBarAccessibilityLabel();
+  statusItem_->setLook(look);
 }
 
 }  // namespace tw

@@ -3,45 +3,65 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
-#include "ui/panel/PanelWindow.h"
-
-class QSystemTrayIcon;
-class QMenu;
+#include "ui/panel/PanelPlacement.h"
 
 namespace tw {
 
+class AppUpdater;
+class AppWindows;
 class LaunchAtLogin;
+class PanelWindow;
+class StatusItem;
 class SystemMonitor;
+class UserDefaults;
+class ViewContext;
 
-// The tray icon and the panel it opens. Where the desktop has no system tray, the panel is shown
-// as an ordinary window instead, so the program can still be reached and quit.
+// The program's shell: the status item with the monitor's picture and spoken label, the panel
+// that a click on it opens and closes, and the keeper of the two windows. The panel is made on
+// first use, hangs next to the status item and keeps its anchored edge still while its content
+// changes height. Main thread only.
 class MenuBarController final : public QObject {
   Q_OBJECT
 
  public:
-  MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin, bool trayAvailable,
-                    QObject* parent = nullptr);
+  // `windowFrames` keeps the windows' frames.
+  MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin, std::unique_ptr<StatusItem> statusItem,
+                    AppUpdater& updater, UserDefaults& windowFrames, QObject* parent = nullptr);
   ~MenuBarController() override;
 
-  void showPanel();
-  void togglePanel();
-  void closePanel();
+  SystemMonitor& monitor() const { return monitor_; }
+  LaunchAtLogin& launchAtLogin() const { return launchAtLogin_; }
+  AppWindows& windows() const { return *windows_; }
+  StatusItem& statusItem() const { return *statusItem_; }
+  const ViewContext& viewContext() const { return *context_; }
+  // Made on first use, then kept.
+  PanelWindow& panel();
   bool isPanelVisible() const;
-  bool hasTrayIcon() const { return tray_ != nullptr; }
-  // The monitor's spoken label, until the tray draws the readings themselves.
-  QString trayToolTip() const;
-  PanelWindow* panel() const { return panel_; }
+  // Where the panel was placed while it is shown; none while it is hidden.
+  const std::optional<PanelPlacement>& placement() const { return placement_; }
+
+  // The status item's click.
+  void togglePanel();
+  // Also what reopening the program does.
+  void showPanel();
+  void closePanel();
 
  private:
-  PanelWindow& ensurePanel();
+  PanelWindow* makePanel();
+  void positionPanel();
+  void keepPanelAnchored();
+  void updateStatusItem();
 
   SystemMonitor& monitor_;
   LaunchAtLogin& launchAtLogin_;
-  bool standalone_;
-  QSystemTrayIcon* tray_ = nullptr;
-  std::unique_ptr<QMenu> trayMenu_;
-  QPointer<PanelWindow> panel_;
+  AppUpdater& updater_;
+  ViewContext* context_;
+  AppWindows* windows_;
+  std::unique_ptr<StatusItem> statusItem_;
+  std::unique_ptr<PanelWindow> panel_;
+  std::optional<PanelPlacement> placement_;
 };
 
 }  // namespace tw

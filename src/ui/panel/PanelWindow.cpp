@@ -1,44 +1,65 @@
 #include "ui/panel/PanelWindow.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
-#include <QPushButton>
+#include <QKeyEvent>
+#include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
+
+#include "ui/panel/CompositingManager.h"
 
 namespace tw {
 
-PanelWindow::PanelWindow(bool standalone, QWidget* parent)
-    : QWidget(parent, standalone ? Qt::Window : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      standalone_(standalone) {
+PanelWindow::PanelWindow(QWidget* content)
+    : PresenceReportingWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      translucent_(CompositingManager::isRunning()) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QStringLiteral("Tidewatcher"));
-  setAccessibleName(QStringLiteral("Tidewatcher"));
+  if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(QStringLiteral("Tidewatcher"), this);
-  QFont font = title->font();
-  font.setBold(true);
-  title->setFont(font);
-  layout->addWidget(title);
-  auto* quit = new QPushButton(QStringLiteral("Quit"), this);
-  quit->setObjectName(QStringLiteral("quitButton"));
-  connect(quit, &QPushButton::clicked, qApp, &QCoreApplication::quit);
-  layout->addWidget(quit);
+  layout->setContentsMargins(0, 0, 0, 0);
+  // The panel takes the size its content asks for, and follows it.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  layout->addWidget(content);
 }
 
-void PanelWindow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  emit visibilityChanged(true);
+void PanelWindow::orderFront() {
+  show();
+  raise();
+  emit presenceChanged();
 }
 
-void PanelWindow::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
-  emit visibilityChanged(false);
+void PanelWindow::orderOut() {
+  hide();
+  emit presenceChanged();
+}
+
+void PanelWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    if (onCancel) onCancel();
+    return;
+  }
+  PresenceReportingWindow::keyPressEvent(event);
 }
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
-  // Without a tray icon this window is the only way to reach the program, so closing it quits.
-  if (standalone_) QCoreApplication::quit();
-  QWidget::closeEvent(event);
+  // Only the controller hides the panel, so that it can tell everyone.
+  event->ignore();
+  if (onCancel) onCancel();
+}
+
+void PanelWindow::resizeEvent(QResizeEvent* event) {
+  PresenceReportingWindow::resizeEvent(event);
+  updateShape();
+  emit resized();
+}
+
+void PanelWindow::updateShape() {
+  // With a compositing manager the content's own rounded, smooth backdrop shapes the panel.
+  if (translucent_) return;
+  QPainterPath shape;
+  shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+  setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 }  // namespace tw

@@ -1,27 +1,47 @@
 #pragma once
 
-#include <QWidget>
+#include <functional>
+
+#include "ui/panel/PresenceReportingWindow.h"
 
 namespace tw {
 
-// The floating panel under the tray icon. It holds the product name and Quit until its live
-// sections are built; without a system tray it is the program's only window.
-class PanelWindow final : public QWidget {
+// The floating panel: a frameless tool window that stays on top, shows without taking the focus
+// and hides only when told (not on an outside click or a change of the active window). Corners
+// are rounded by 14: where a compositing manager runs, the window is translucent and its content
+// draws a smooth rounded backdrop; elsewhere a window mask cuts the corners. Esc, while the panel
+// has the focus, asks it to close.
+class PanelWindow final : public PresenceReportingWindow {
   Q_OBJECT
 
  public:
-  explicit PanelWindow(bool standalone, QWidget* parent = nullptr);
+  static constexpr double cornerRadius = 14;
+
+  explicit PanelWindow(QWidget* content);
+
+  // Whether the content must round its own corners.
+  bool isTranslucent() const { return translucent_; }
+
+  // Shows it without activating it, then announces it.
+  void orderFront();
+  // Hides it, then announces it.
+  void orderOut();
+
+  // Called on Esc, and when the window system asks the panel to close.
+  std::function<void()> onCancel;
 
  signals:
-  void visibilityChanged(bool visible);
+  void resized();
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  bool standalone_;
+  void updateShape();
+
+  bool translucent_;
 };
 
 }  // namespace tw

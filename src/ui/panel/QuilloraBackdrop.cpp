@@ -20,9 +20,19 @@ std::vector<QColor> QuilloraBackdrop::fills() const {
   return {window, QuilloraStyle::color(QuilloraStyle::PaletteColor::backdropTint).resolve(dark)};
 }
 
+void QuilloraBackdrop::setCornerRadius(double radius) {
+  cornerRadius_ = radius;
+  update();
+}
+
 void QuilloraBackdrop::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  for (const QColor& fill : fills()) painter.fillRect(rect(), fill);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  for (const QColor& fill : fills()) {
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+  }
 }
 
 }  // namespace tw

@@ -18,6 +18,8 @@ class QuilloraBackdrop final : public QWidget {
   QuilloraBackdrop(Kind kind, const ViewContext* context, QWidget* parent = nullptr);
 
   Kind kind() const { return kind_; }
+  // Rounds the backdrop's own corners smoothly, for a translucent window.
+  void setCornerRadius(double radius);
   // Bottom first.
   std::vector<QColor> fills() const;
 
@@ -27,6 +29,7 @@ class QuilloraBackdrop final : public QWidget {
  private:
   Kind kind_;
   const ViewContext* context_;
+  double cornerRadius_ = 0;
 };
 
 }  // namespace tw

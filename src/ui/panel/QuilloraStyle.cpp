@@ -7,7 +7,9 @@
 namespace tw::QuilloraStyle {
 namespace {
 
-QColor rgba(int r, int g, int b, double alpha) { return QColor::fromRgbF(r / 255.0f, g / 255.0f, b / 255.0f, float(alpha)); }
+QColor rgba(int r, int g, int b, double alpha) {
+  return QColor::fromRgbF(r / 255.0f, g / 255.0f, b / 255.0f, float(alpha));
+}
 
 const std::array<AdaptiveColor, paletteColorCount>& palette() {
   static const std::array<AdaptiveColor, paletteColorCount> colors{

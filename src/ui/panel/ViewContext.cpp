@@ -10,6 +10,8 @@ void ViewContext::store(bool& field, bool value) {
   emit changed();
 }
 
+AppWindows* ViewContext::appWindows() const { return appWindows_; }
+
 void ViewContext::setAppWindows(AppWindows* windows) {
   if (appWindows_ == windows) return;
   appWindows_ = windows;

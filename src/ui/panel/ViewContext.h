@@ -17,7 +17,7 @@ class ViewContext final : public QObject {
   explicit ViewContext(QObject* parent = nullptr) : QObject(parent) {}
 
   // Views that open a window offer that action only while this is set.
-  AppWindows* appWindows() const { return appWindows_; }
+  AppWindows* appWindows() const;
   void setAppWindows(AppWindows* windows);
 
   // Flat fills instead of materials.

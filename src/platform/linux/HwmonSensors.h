@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DieSensors.h"
+#include "platform/FanSensors.h"
+
+namespace tw {
+
+// Die temperatures and fan speeds from class/hwmon. A chip's files sit in hwmonN, or in hwmonN/device
+// for drivers registered the old way. Chips and inputs are chosen by chip name and label, never by
+// index, which changes between boots and kernels.
+//
+// Die sensors: every input of `coretemp` (package and cores); of `k10temp` and `zenpower` the `Tdie`
+// and `TccdN` inputs, and `Tctl` only on chips without `Tdie` (there `Tctl` carries an offset), never an
+// unlabelled input (a relative value on old families); every input of ARM CPU thermal chips
+// (`cpu_thermal`, `cpuN_thermal`, ...). Values are millidegrees Celsius.
+class HwmonDieSensors final : public DieSensors {
+ public:
+  explicit HwmonDieSensors(const QString& sysRoot);
+
+  std::vector<std::string> find() override;
+  std::optional<double> celsius(const std::string& sensor) override;
+
+ private:
+  std::string hwmon_;
+};
+
+// Fans: every `fanK_input` of every chip, in chip then input order; a machine without any reads as
+// having no fans to read, since a fanless machine and a missing driver look alike.
+class HwmonFans final : public FanSensors {
+ public:
+  explicit HwmonFans(const QString& sysRoot);
+
+  bool open() override;
+  void close() override;
+  std::optional<int> fanCount() override;
+  std::optional<double> rpm(int index) override;
+
+ private:
+  std::string hwmon_;
+  std::vector<std::string> inputs_;
+  bool isOpen_ = false;
+};
+
+}  // namespace tw

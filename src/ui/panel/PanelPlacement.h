@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <optional>
+
+namespace tw {
+
+// Where the panel goes next to the status button B within the visible area V of B's screen (Qt's
+// y axis points down). Under B, its top 6 below B and 6 inside V; when B lies in the lower half of
+// V (trays often sit at the bottom), above B, its bottom 6 above B. Horizontally centred on B and
+// kept 6 inside V; a panel wider than V less 12 keeps its right edge inside.
+struct PanelPlacement {
+  // The edge that stays still while the panel's content changes height.
+  enum class Edge { top, bottom };
+
+  static constexpr double gap = 6;
+  static constexpr double tolerance = 0.5;
+
+  QPointF origin;
+  Edge edge = Edge::top;
+  double anchor = 0;  // y of the anchored edge
+
+  friend bool operator==(const PanelPlacement&, const PanelPlacement&) = default;
+
+  // Without a screen, B itself stands for V.
+  static PanelPlacement place(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& panel);
+
+  // After a resize: the origin that puts the anchored edge back, or none when it moved by no more
+  // than half a point.
+  std::optional<QPointF> keptAnchored(const QRectF& frame) const;
+};
+
+}  // namespace tw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "sampling/MenuBarImage.h"
+#include "sampling/MenuBarReading.h"
+
+namespace tw {
+
+// What the status item shows: the monitor's picture with the readings it was drawn from, the title
+// "Tidewatcher" while there is no picture, and the spoken label.
+struct StatusItemLook {
+  std::optional<MenuBarImage> image;
+  std::vector<MenuBarReading> readings;
+  AlertLevel thermalAlert = AlertLevel::none;
+  QString title;
+  QString accessibilityLabel;
+
+  friend bool operator==(const StatusItemLook&, const StatusItemLook&) = default;
+};
+
+// The program's one permanent piece of interface: the tray icon, or the small window that stands in
+// for it where the desktop has no tray. A click on it toggles the panel.
+class StatusItem : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // Where the status button is on screen, when that is known; the panel hangs next to it.
+  virtual std::optional<QRectF> buttonGeometry() const = 0;
+  virtual void setLook(const StatusItemLook& look) = 0;
+  // On while the panel is shown, where the item can show it.
+  virtual void setHighlighted(bool highlighted) = 0;
+
+ signals:
+  void clicked();
+};
+
+}  // namespace tw

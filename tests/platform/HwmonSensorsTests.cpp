@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "FixtureTree.h"
+#include "platform/linux/HwmonSensors.h"
+
+namespace tw {
+namespace {
+
+std::vector<std::optional<double>> temperatures(HwmonDieSensors& sensors) {
+  std::vector<std::optional<double>> values;
+  for (const std::string& sensor : sensors.find()) values.push_back(sensors.celsius(sensor));
+  return values;
+}
+
+TEST(HwmonSensorsTest, DieSensorsAreTheCPUDriversInputsInIndexOrder) {
+  {
+    // The ACPI zone, the drive and the embedded controller are not on the die.
+    const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
+    HwmonDieSensors sensors(tree.sys());
+    EXPECT_EQ(temperatures(sensors), (std::vector<std::optional<double>>{52.0, 49.0, 55.0, 51.0}));
+  }
+  {
+    const test::FixtureTree tree(QStringLiteral("arm-laptop"));
+    HwmonDieSensors sensors(tree.sys());
+    EXPECT_EQ(temperatures(sensors), (std::vector<std::optional<double>>{47.236}));
+  }
+  {
+    const test::FixtureTree tree(QStringLiteral("desktop-session"));
+    HwmonDieSensors sensors(tree.sys());
+    EXPECT_TRUE(sensors.find().empty());
+  }
+}
+
+TEST(HwmonSensorsTest, AMDChipsOfferTdieAndTheDiesTctlOnlyWithoutTdie) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> labelsAndValues;  // temp1, temp2, ...
+    std::vector<std::optional<double>> expected;
+  };
+  const std::vector<Case> cases = {
+      {"k10temp", {{"Tctl", "48625"}, {"", ""}, {"Tccd1", "41750"}, {"Tccd2", "40000"}}, {48.625, 41.75, 40.0}},
+      {"k10temp", {{"Tctl", "71250"}, {"Tdie", "51250"}}, {51.25}},
+      {"k10temp", {{"Tdie", "51250"}, {"Tctl", "71250"}}, {51.25}},
+      {"k10temp", {{nullptr, "30000"}}, {}},
+      {"zenpower", {{"cpu0 Tdie", "50000"}, {"cpu0 Tctl", "60000"}, {"cpu1 Tdie", "52000"}}, {50.0, 52.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.expected));
+    const test::FixtureTree tree(QStringLiteral("desktop-session"));
+    const QString chip = QStringLiteral("sys/class/hwmon/hwmon3/");
+    tree.write(chip + QStringLiteral("name"), QByteArray(c.name) + "\n");
+    for (std::size_t k = 0; k < c.labelsAndValues.size(); ++k) {
+      const auto& [label, value] = c.labelsAndValues[k];
+      if (*value == '\0') continue;
+      const QString stem = chip + QStringLiteral("temp%1_").arg(k + 1);
+      tree.write(stem + QStringLiteral("input"), QByteArray(value) + "\n");
+      if (label) tree.write(stem + QStringLiteral("label"), QByteArray(label) + "\n");
+    }
+    HwmonDieSensors sensors(tree.sys());
+    EXPECT_EQ(temperatures(sensors), c.expected);
+  }
+}
+
+TEST(HwmonSensorsTest, LegacyChipsKeepTheirFilesInTheDeviceFolder) {
+  const test::FixtureTree tree(QStringLiteral("desktop-session"));
+  tree.write(QStringLiteral("sys/class/hwmon/hwmon0/device/name"), "coretemp\n");
+  tree.write(QStringLiteral("sys/class/hwmon/hwmon0/device/temp1_input"), "61000\n");
+  tree.write(QStringLiteral("sys/class/hwmon/hwmon0/device/fan1_input"), "2000\n");
+  HwmonDieSensors sensors(tree.sys());
+  EXPECT_EQ(temperatures(sensors), (std::vector<std::optional<double>>{61.0}));
+  HwmonFans fans(tree.sys());
+  ASSERT_TRUE(fans.open());
+  EXPECT_EQ(fans.rpm(0), 2000.0);
+}
+
+TEST(HwmonSensorsTest, UnreadableInputsGiveNoValue) {
+  const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
+  HwmonDieSensors sensors(tree.sys());
+  const std::vector<std::string> found = sensors.find();
+  ASSERT_FALSE(found.empty());
+  tree.makeUnreadable(QStringLiteral("sys/class/hwmon/hwmon5/temp1_input"));
+  EXPECT_EQ(sensors.celsius(found[0]), std::nullopt);
+  tree.write(QStringLiteral("sys/class/hwmon/hwmon5/temp2_input"), "-273150\n");
+  EXPECT_EQ(sensors.celsius(found[1]), -273.15);
+}
+
+TEST(HwmonSensorsTest, FansAreEveryFanInputAndNoneMeansNothingToOpen) {
+  {
+    const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
+    HwmonFans fans(tree.sys());
+    EXPECT_EQ(fans.fanCount(), std::nullopt);
+    ASSERT_TRUE(fans.open());
+    EXPECT_EQ(fans.fanCount(), 2);
+    EXPECT_EQ(fans.rpm(0), 2911.0);
+    EXPECT_EQ(fans.rpm(1), 0.0);
+    EXPECT_EQ(fans.rpm(2), std::nullopt);
+    tree.makeUnreadable(QStringLiteral("sys/class/hwmon/hwmon7/fan1_input"));
+    EXPECT_EQ(fans.rpm(0), std::nullopt);
+    fans.close();
+    EXPECT_EQ(fans.fanCount(), std::nullopt);
+  }
+  {
+    const test::FixtureTree tree(QStringLiteral("arm-laptop"));
+    HwmonFans fans(tree.sys());
+    EXPECT_FALSE(fans.open());
+    EXPECT_EQ(fans.fanCount(), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "ui/panel/PanelPlacement.h"
+
+namespace tw {
+namespace {
+
+using Edge = PanelPlacement::Edge;
+
+TEST(PanelPlacementTest, ThePanelHangsNextToTheButtonInsideTheVisibleArea) {
+  const QRectF screen(0, 0, 1280, 800);
+  const QSizeF panel(400, 300);
+  struct Case {
+    const char* what;
+    QRectF button;
+    std::optional<QRectF> visible;
+    QPointF origin;
+    Edge edge;
+    double anchor;
+  };
+  const std::vector<Case> cases{
+      {"centred under the button", QRectF(600, 0, 22, 24), screen, {411, 30}, Edge::top, 30},
+      {"near the right edge: 6 inside", QRectF(1250, 0, 22, 24), screen, {874, 30}, Edge::top, 30},
+      {"near the left edge: 6 inside", QRectF(4, 0, 22, 24), screen, {6, 30}, Edge::top, 30},
+      {"a visible area whose top lies below the button", QRectF(600, 0, 22, 24), QRectF(0, 40, 1280, 760),
+       {411, 40}, Edge::top, 40},
+      {"a tray at the bottom: above it", QRectF(600, 776, 22, 24), screen, {411, 470}, Edge::bottom, 770},
+      {"a bottom tray whose area ends above it", QRectF(600, 776, 22, 24), QRectF(0, 0, 1280, 740), {411, 440},
+       Edge::bottom, 740},
+      {"wider than the area: the right edge wins", QRectF(600, 0, 22, 24), QRectF(0, 0, 300, 800), {-106, 30},
+       Edge::top, 30},
+      {"no screen: the button stands for it", QRectF(600, 0, 22, 24), std::nullopt, {216, 30}, Edge::top, 30},
+      {"a pointer position (no tray geometry)", QRectF(900, 12, 0, 0), screen, {700, 18}, Edge::top, 18},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PanelPlacement placement = PanelPlacement::place(c.button, c.visible, panel);
+    EXPECT_EQ(placement.origin, c.origin);
+    EXPECT_EQ(placement.edge, c.edge);
+    EXPECT_EQ(placement.anchor, c.anchor);
+  }
+}
+
+TEST(PanelPlacementTest, AGrowingPanelKeepsItsAnchoredEdgeBeyondHalfAPoint) {
+  const PanelPlacement top{{411, 30}, Edge::top, 30};
+  const PanelPlacement bottom{{411, 470}, Edge::bottom, 770};
+  struct Case {
+    const char* what;
+    PanelPlacement placement;
+    QRectF frame;
+    std::optional<QPointF> origin;
+  };
+  const std::vector<Case> cases{
+      {"top kept", top, QRectF(411, 30, 400, 360), std::nullopt},
+      {"top moved by 0.5: left alone", top, QRectF(411, 30.5, 400, 300), std::nullopt},
+      {"top moved by 0.6: put back", top, QRectF(411, 30.6, 400, 300), QPointF(411, 30)},
+      {"grown downwards past the bottom anchor by 0.5", bottom, QRectF(411, 470, 400, 300.5), std::nullopt},
+      {"grown by 0.6: moved up", bottom, QRectF(411, 470, 400, 300.6), QPointF(411, 469.4)},
+      {"grown by 60 under a bottom tray: the bottom stays", bottom, QRectF(411, 470, 400, 360), QPointF(411, 410)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.placement.keptAnchored(c.frame), c.origin);
+  }
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "support/TempFolder.h"
+
+namespace tw {
+class AppUsageCollector;
+class FakePlatform;
+class HistoryRecorder;
+class Settings;
+class SystemMonitor;
+namespace scenario {
+class ScenarioRunner;
+}
+}  // namespace tw
+
+namespace tw::test {
+
+// Plays one of the runner's scripts in-process, the runner's own composition under the manual
+// clock, with the menu-bar picture drawn as the program draws it, and keeps the composed program
+// for the test: renders then show realistic readings. Scripts live in tests/fixtures/scenarios/.
+class ScenarioFixture {
+ public:
+  explicit ScenarioFixture(const QString& script);
+  ~ScenarioFixture();
+
+  SystemMonitor& monitor() const;
+  AppUsageCollector& collector() const;
+  Settings& settings() const;
+  // None under the test and preview switches.
+  HistoryRecorder* recorder() const;
+  FakePlatform& platform() const;
+
+ private:
+  TempFolder data_;
+  std::unique_ptr<scenario::ScenarioRunner> runner_;
+};
+
+}  // namespace tw::test
