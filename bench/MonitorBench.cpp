@@ -52,12 +52,3 @@ BENCHMARK(wholeTick);
 
 }  // namespace
 }  // namespace tw
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);  // the bus connection wants one
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -30,10 +30,10 @@ ClockChangeWatcher::~ClockChangeWatcher() {
 }
 
 bool ClockChangeWatcher::arm() {
-  itimerspec spec{};
+  itimerspec timer{};
   // Never due: the timer exists only to be cancelled.
-  spec.it_value.tv_sec = std::numeric_limits<time_t>::max();
-  return timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+  timer.it_value.tv_sec = std::numeric_limits<time_t>::max();
+  return timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &timer, nullptr) == 0;
 }
 
 void ClockChangeWatcher::readable() {

@@ -5,7 +5,7 @@
 namespace tw {
 namespace {
 
-// The desktop's categories (freedesktop menu specification) as app-category tokens. Rows are tried
+// The desktop's categories (the freedesktop menu standard) as app-category tokens. Rows are tried
 // in order, the kinds of work first, so an entry listing "AudioVideo;Video;Player" is a video app
 // and "Graphics;Photography" a photography app whatever order the entry lists them in. A viewer
 // ("Graphics;Viewer", a document or image viewer) is not a design tool, so the two graphics rows
