@@ -19,13 +19,8 @@ struct Notice {
   }
 };
 
-struct Played {
-  test::TempFolder data;
-  test::ScenarioOutcome outcome;
-
-  explicit Played(const char* script)
-      : outcome(
-            test::playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + QLatin1String(script), data.path())) {}
+struct Played : test::PlayedScript {
+  using PlayedScript::PlayedScript;
 
   std::vector<Notice> notices() const {
     std::vector<Notice> found;

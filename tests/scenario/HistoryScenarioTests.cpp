@@ -13,13 +13,8 @@ namespace {
 // 2026-03-02 12:00 UTC, where most scripts start.
 constexpr std::int64_t noon = 29540880;
 
-struct Played {
-  test::TempFolder data;
-  test::ScenarioOutcome outcome;
-
-  explicit Played(const char* script)
-      : outcome(
-            test::playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + QLatin1String(script), data.path())) {}
+struct Played : test::PlayedScript {
+  using PlayedScript::PlayedScript;
 
   test::RawSQLite file() const { return test::RawSQLite(data.file(QStringLiteral("History/UsageHistory.sqlite"))); }
   // Observed seconds by minute, every stored minute.

@@ -7,6 +7,8 @@
 #include <QString>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace tw::test {
 
 struct ScenarioOutcome {
@@ -22,6 +24,15 @@ inline ScenarioOutcome playScenario(const QString& script, const QString& dataFo
   if (!process.waitForFinished(60'000)) return {};
   return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
+
+// A fixture script played into a fresh data folder.
+struct PlayedScript {
+  TempFolder data;
+  ScenarioOutcome outcome;
+
+  explicit PlayedScript(const char* script)
+      : outcome(playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + QLatin1String(script), data.path())) {}
+};
 
 // The log's lines of one kind, in order.
 inline std::vector<QJsonObject> scenarioLog(const QString& logPath, const QString& kind) {

@@ -3,25 +3,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 
+#include "scenario/PlayScenario.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  QString errors;
-};
-
-Outcome play(const QString& script, const QString& dataFolder) {
-  QProcess process;
-  process.start(QStringLiteral(TW_SCENARIO_BINARY),
-                {script, QStringLiteral("--data-dir"), dataFolder, QStringLiteral("--log"), dataFolder + "/log.jsonl"});
-  if (!process.waitForFinished(60'000)) return {};
-  return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
+using Outcome = tw::test::ScenarioOutcome;
+using tw::test::playScenario;
 
 QString writeScript(const tw::test::TempFolder& folder, const QByteArray& json) {
   const QString path = folder.file(QStringLiteral("script.json"));
@@ -33,7 +23,7 @@ QString writeScript(const tw::test::TempFolder& folder, const QByteArray& json) 
 
 TEST(ScenarioRunnerTest, PlaysAWeekOfEventsAndKeepsTheSettingsInItsDataFolder) {
   tw::test::TempFolder data;
-  const Outcome outcome = play(QStringLiteral(TW_FIXTURES_DIR "/scenarios/settings-week.json"), data.path());
+  const Outcome outcome = playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/settings-week.json"), data.path());
   EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
 
   QSettings settings(data.file(QStringLiteral("settings.ini")), QSettings::IniFormat);
@@ -45,7 +35,7 @@ TEST(ScenarioRunnerTest, PlaysAWeekOfEventsAndKeepsTheSettingsInItsDataFolder) {
 
 TEST(ScenarioRunnerTest, PlaysProcessListsThatChangeFromStepToStep) {
   tw::test::TempFolder data;
-  const Outcome outcome = play(QStringLiteral(TW_FIXTURES_DIR "/scenarios/processes.json"), data.path());
+  const Outcome outcome = playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/processes.json"), data.path());
   EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
 }
 
@@ -63,7 +53,7 @@ std::vector<std::pair<double, std::string>> labels(const QString& logPath) {
 
 TEST(ScenarioRunnerTest, HeldReadingsReachTheMonitorAndTheLogSpeaksEachNewLabel) {
   tw::test::TempFolder data;
-  const Outcome outcome = play(QStringLiteral(TW_FIXTURES_DIR "/scenarios/monitor-readings.json"), data.path());
+  const Outcome outcome = playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/monitor-readings.json"), data.path());
   ASSERT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
   const std::string pressure = "RAM 80% used, memory pressure elevated";
   const std::vector<std::pair<double, std::string>> expected{
@@ -121,7 +111,7 @@ TEST(ScenarioRunnerTest, MalformedScriptsFailWithAClearMessage) {
   };
   for (const Case& c : cases) {
     tw::test::TempFolder data;
-    const Outcome outcome = play(writeScript(data, c.json), data.path());
+    const Outcome outcome = playScenario(writeScript(data, c.json), data.path());
     EXPECT_EQ(outcome.exitCode, 2) << c.json.toStdString();
     EXPECT_TRUE(outcome.errors.contains(c.message)) << outcome.errors.toStdString();
   }
