@@ -14,6 +14,7 @@
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/FakeSystemEvents.h"
 #include "platform/fake/InlineWorker.h"
+#include "platform/linux/DRMGPUSource.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/ProcMemory.h"
 #include "platform/linux/ProcStatCPUTicks.h"
@@ -39,12 +40,14 @@ void wholeTick(benchmark::State& state) {
   LinuxHardware hardware(QStringLiteral("/proc"), QStringLiteral("/sys"));
   UPowerPowerSource power(QDBusConnection::systemBus(), QStringLiteral("/sys"));
   ThermalZones thermal(QStringLiteral("/sys"));
+  DRMGPUSource gpu(QStringLiteral("/sys"), QStringLiteral("/proc"));
   // Not live: the benchmark runs the ticks itself, and the process collector does not run.
   FakeProcessSource processes(clock);
   FakeSystemEvents events;
   const auto makeWorker = [](const std::string&) { return std::make_unique<InlineWorker>(); };
   SystemMonitor monitor(false, settings,
-                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, notifications, makeWorker},
+                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, gpu, processes, events, notifications,
+                         makeWorker},
                         SensorWorkers::unavailable());
   for (auto _ : state) monitor.tick();
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 
+#include "platform/linux/DRMGPUSource.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/PowerSupplies.h"
 #include "platform/linux/ProcMemory.h"
@@ -23,6 +24,7 @@ namespace {
 const QString kProc = QStringLiteral("/proc");
 const QString kSys = QStringLiteral("/sys");
 const QString kLaptopSys = QStringLiteral(TW_FIXTURES_DIR "/linux/hybrid-laptop/sys");
+const QString kGPUSys = QStringLiteral(TW_FIXTURES_DIR "/linux/gpu-workstation/sys");
 
 std::uint32_t pageSize() { return static_cast<std::uint32_t>(sysconf(_SC_PAGESIZE)); }
 
@@ -51,6 +53,21 @@ void powerSupplies(benchmark::State& state, const QString& sys) {
 }
 BENCHMARK_CAPTURE(powerSupplies, machine, kSys);
 BENCHMARK_CAPTURE(powerSupplies, laptopFixture, kLaptopSys);
+
+// Every tick reads the graphics devices.
+void gpuDevices(benchmark::State& state, const QString& sys) {
+  DRMGPUSource gpu(sys, kProc);
+  for (auto _ : state) benchmark::DoNotOptimize(gpu.devices());
+}
+BENCHMARK_CAPTURE(gpuDevices, machine, kSys);
+BENCHMARK_CAPTURE(gpuDevices, workstationFixture, kGPUSys);
+
+// Only while the panel is open: every descriptor of every process is looked at.
+void gpuClientTimes(benchmark::State& state) {
+  DRMGPUSource gpu(kSys, kProc);
+  for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes());
+}
+BENCHMARK(gpuClientTimes)->Unit(benchmark::kMillisecond);
 
 // Read once at start, not per tick.
 void hardwareInfo(benchmark::State& state) {

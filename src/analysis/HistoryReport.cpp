@@ -125,6 +125,15 @@ int HistoryReport::recordedDayCount() const {
       std::count_if(days.begin(), days.end(), [](const Day& day) { return day.totals.observedSeconds > 0; }));
 }
 
+std::optional<Date> HistoryReport::recordedDayStart(std::optional<Date> selected,
+                                                    const std::optional<HistoryReport>& report) {
+  if (!selected || !report) return std::nullopt;
+  const std::span<const Day> recorded = report->recordedDays();
+  const bool isDayStart =
+      std::any_of(recorded.begin(), recorded.end(), [&](const Day& day) { return day.interval.start == *selected; });
+  return isDayStart ? selected : std::nullopt;
+}
+
 bool HistoryReport::hasShiftedDays() const {
   return apps.hasShiftedDays ||
          std::any_of(days.begin(), days.end(), [](const Day& day) { return day.isApproximate; });

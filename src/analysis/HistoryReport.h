@@ -72,6 +72,8 @@ struct HistoryReport {
   int recordedDayCount() const;
   // Some day, or some app-usage day, was summarised in another time zone.
   bool hasShiftedDays() const;
+  // A remembered day selection, kept only while it is the start of one of the report's recorded days.
+  static std::optional<Date> recordedDayStart(std::optional<Date> selected, const std::optional<HistoryReport>& report);
 
   friend bool operator==(const HistoryReport&, const HistoryReport&) = default;
 };

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/SingleInstanceGate.h"
 #include "sampling/SystemMonitor.h"
+#include "ui/panel/AppIconCache.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MenuBarController.h"
@@ -25,6 +26,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   core_ = Core::compose(platform_, launch);
   core_->monitor().setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
   launchAtLogin_ = std::make_unique<LaunchAtLogin>(platform_.autostart());
+  appIcons_ = std::make_unique<AppIconCache>(platform_.appIcons(), platform_.processes(),
+                                             platform_.makeWorker("app-icons"));
   // Without a tray host at start, a small window stands in for the tray icon.
   std::unique_ptr<StatusItem> statusItem;
   if (trayAvailable_) {
@@ -33,7 +36,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     statusItem = std::make_unique<StatusWindow>();
   }
   controller_ = std::make_unique<MenuBarController>(core_->monitor(), *launchAtLogin_, std::move(statusItem),
-                                                    AppUpdater::shared(), platform_.userDefaults());
+                                                    AppUpdater::shared(), platform_.userDefaults(), platform_.clock(),
+                                                    platform_.systemMonitor(), appIcons_.get());
   platform_.instanceChannel().listen(this, [this] { applicationShouldHandleReopen(); });
   return true;
 }

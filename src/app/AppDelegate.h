@@ -8,6 +8,7 @@
 
 namespace tw {
 
+class AppIconCache;
 class Core;
 class LaunchAtLogin;
 class MenuBarController;
@@ -35,6 +36,7 @@ class AppDelegate final : public QObject {
   bool trayAvailable_;
   std::unique_ptr<Core> core_;
   std::unique_ptr<LaunchAtLogin> launchAtLogin_;
+  std::unique_ptr<AppIconCache> appIcons_;
   std::unique_ptr<MenuBarController> controller_;
 };
 

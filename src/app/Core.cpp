@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "history/HistoryRecorder.h"
+#include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
 
 namespace tw {
@@ -13,8 +14,10 @@ std::unique_ptr<Core> Core::compose(Platform& platform, const LaunchContext& lau
   const SamplingSources sources = SamplingSources::of(platform);
   SensorWorkers sensors =
       SensorWorkers::reading(sources.clock, platform.dieSensors(), platform.fans(), sources.makeWorker);
+  // The monitor samples processes with the collector the app-usage recorder feeds on.
+  AppUsageCollector* collector = core->recorder_ ? &core->recorder_->apps().collector() : nullptr;
   core->monitor_ = std::make_unique<SystemMonitor>(true, *core->settings_, sources, std::move(sensors),
-                                                   core->recorder_.get());
+                                                   core->recorder_.get(), collector);
   return core;
 }
 

@@ -34,13 +34,14 @@ QString mergeAssignments() {
   return assignments.join(QLatin1Char(','));
 }
 
-QString dayAggregates() {
-  QStringList aggregates;
+// Rows of the same app fold into one: sums add, the peak keeps the largest.
+QString aggregates(QLatin1StringView prefix = {}) {
+  QStringList list;
   for (const char* column : columns) {
     const QLatin1StringView name(column);
-    aggregates << (isPeak(column) ? QLatin1StringView("max(") : QLatin1StringView("sum(")) + name + QLatin1Char(')');
+    list << (isPeak(column) ? QLatin1StringView("max(") : QLatin1StringView("sum(")) + prefix + name + QLatin1Char(')');
   }
-  return aggregates.join(QLatin1Char(','));
+  return list.join(QLatin1Char(','));
 }
 
 // The ten figures in column order.
@@ -86,25 +87,28 @@ void createAppDays(SQLiteDatabase& database) {
       columnDefinitions() + QStringLiteral(", PRIMARY KEY(start_minute,app)) WITHOUT ROWID"));
 }
 
-void trimApps(SQLiteDatabase& database, std::int64_t from, Date limit) {
+bool trimApps(SQLiteDatabase& database, std::int64_t from, Date limit) {
   const std::int64_t limitMinute = limit.minuteFloor();
   auto minutes = database.prepare("DELETE FROM app_minutes WHERE minute < ? OR minute >= ?");
   minutes.bind(from, 1);
   minutes.bind(limitMinute, 2);
   minutes.step();
+  const bool removedMinutes = database.changes() > 0;
   auto days = database.prepare("DELETE FROM app_days WHERE end_minute <= ? OR end_minute > ?");
   days.bind(from, 1);
   days.bind(limitMinute, 2);
   days.step();
+  const bool removedDays = database.changes() > 0;
   auto frontier = database.prepare("UPDATE meta SET value=min(value,?) WHERE key=2");
   frontier.bind(limit.secondsSince1970, 1);
   frontier.step();
+  return removedMinutes || removedDays;
 }
 
 void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, std::int64_t from, std::int64_t to) {
   auto fold = database.prepare(
       QStringLiteral("INSERT INTO app_days(start_minute,end_minute,app,") + columnList() +
-      QStringLiteral(") SELECT ?,?,app,") + dayAggregates() +
+      QStringLiteral(") SELECT ?,?,app,") + aggregates() +
       QStringLiteral(" FROM app_minutes WHERE minute>=? AND minute<? GROUP BY app "
                      "ON CONFLICT(start_minute,app) DO UPDATE SET end_minute=max(end_minute,excluded.end_minute),") +
       mergeAssignments());
@@ -187,6 +191,19 @@ void forEachAppMinute(SQLiteDatabase& database, std::int64_t from, std::int64_t 
                 .first;
     }
     body(AppUsageMinute{query.int64(0), app->second, readTotals(query, 3)});
+  }
+}
+
+void forEachAppTotal(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
+                     const std::function<void(const AppUsageRow&)>& body) {
+  auto query = database.prepare(QStringLiteral("SELECT a.bundle,a.name,") + aggregates(QLatin1StringView("m.")) +
+                                QStringLiteral(" FROM app_minutes m JOIN apps a ON a.id=m.app "
+                                               "WHERE m.minute>=? AND m.minute<? GROUP BY m.app"));
+  query.bind(from, 1);
+  query.bind(to, 2);
+  while (query.step()) {
+    body(AppUsageRow{AppIdentity{query.text(0).value_or(QString()), query.text(1).value_or(QString())},
+                     readTotals(query, 2)});
   }
 }
 

@@ -29,7 +29,8 @@ void createAppDays(SQLiteDatabase& database);
 
 // The app side of the retention pass: minutes outside [from, limit's minute) and day rows that
 // ended at or before `from` or end after the limit go; the app frontier is lowered to the limit.
-void trimApps(SQLiteDatabase& database, std::int64_t from, Date limit);
+// True when any app row went.
+bool trimApps(SQLiteDatabase& database, std::int64_t from, Date limit);
 // Adds the app minutes of [from, to) into the day rows of the day [start, end).
 void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, std::int64_t from, std::int64_t to);
 // Removes apps rows that no minute or day row refers to any more.
@@ -50,6 +51,9 @@ std::optional<Date> appFrontier(SQLiteDatabase& database);
 // The stored minutes of [from, to), ascending by minute.
 void forEachAppMinute(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
                       const std::function<void(const AppUsageMinute&)>& body);
+// Each app's totals over the stored minutes of [from, to), one row per app, in no particular order.
+void forEachAppTotal(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
+                     const std::function<void(const AppUsageRow&)>& body);
 // The day rows whose start minute lies in [from, to), ascending by start.
 void forEachAppDay(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
                    const std::function<void(const AppDaySummary&)>& body);

@@ -11,6 +11,7 @@
 
 #include "history/AppHistoryTables.h"
 #include "history/HistoryFileFormat.h"
+#include "history/HistoryInspectionLoad.h"
 #include "history/HistoryReportLoad.h"
 #include "history/HistoryRetention.h"
 #include "history/ImmediateTransaction.h"
@@ -175,6 +176,32 @@ HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, Dat
     error = currentFailure();
   }
   return {load.build(pending_), std::move(error)};
+}
+
+InspectedDayResult HistoryFile::inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar) {
+  InspectedDayLoad load(day, now, calendar);
+  std::optional<HistoryStoreError> error;
+  if (load.readsFile()) {
+    try {
+      load.read(openDatabase());
+    } catch (...) {
+      error = currentFailure();
+    }
+  }
+  return {load.build(pending_), std::move(error)};
+}
+
+InspectedIntervalResult HistoryFile::inspectedInterval(std::int64_t first, std::int64_t end, Date now,
+                                                       const QTimeZone& calendar) {
+  InspectedIntervalLoad load(first, end, now, calendar, appTruncated_);
+  if (load.isEmpty()) return {};
+  std::optional<HistoryStoreError> error;
+  try {
+    load.read(openDatabase());
+  } catch (...) {
+    error = currentFailure();
+  }
+  return {load.build(pending_, appPending_), std::move(error)};
 }
 
 std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generation) {

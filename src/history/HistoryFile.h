@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/HistoryInspection.h"
 #include "analysis/HistoryRange.h"
 #include "analysis/HistoryReport.h"
 #include "analysis/UsageTotals.h"
@@ -64,6 +65,11 @@ class HistoryFile {
   // The report of the period and the totals of the period before it, from the stored rows and the
   // pending minutes. Pending minutes stay pending.
   LoadedReport loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar);
+  // The inspector's reads: one local day's minutes, and the totals and apps of chosen minutes, from
+  // the stored and the pending rows. Nothing is written; a failed read still answers with what the
+  // pending rows give.
+  InspectedDayResult inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar);
+  InspectedIntervalResult inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar);
   // Forgets everything pending, closes the file and removes it with its side files.
   std::optional<HistoryStoreError> deleteHistory(std::int64_t generation);
 

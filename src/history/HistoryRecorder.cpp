@@ -1,9 +1,15 @@
 #include "history/HistoryRecorder.h"
 
+#include <QPointer>
+
 #include "app/LaunchSwitches.h"
 #include "app/Settings.h"
 #include "history/HistoryRetention.h"
+#include "history/WorkflowPresenceReader.h"
 #include "platform/Platform.h"
+#include "processes/AppUsageCollector.h"
+#include "processes/AppUsageWorker.h"
+#include "processes/ProgramClassification.h"
 #include "platform/SystemEvents.h"
 #include "platform/Termination.h"
 
@@ -15,18 +21,38 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platf
   Clock& clock = platform.clock();
   auto recorder = std::make_unique<HistoryRecorder>(
       std::make_unique<HistoryStore>(platform), settings, [&clock] { return clock.now(); },
-      [] { return QTimeZone::systemTimeZone(); });
+      [] { return QTimeZone::systemTimeZone(); },
+      std::make_unique<AppUsageCollector>(clock, platform.scheduler(), platform.processes(),
+                                          platform.makeWorker(AppUsageWorker::queueName)),
+      platform.memory().physicalMemory());
   recorder->observeSystemEvents(platform.systemEvents(), platform.termination());
+  recorder->apps().setPresence([&source = platform.presence()](const AppUsageSample& sample) {
+    return std::optional(readWorkflowPresence(source, sample));
+  });
+  recorder->apps().setEnabled(settings.recordHistory() && settings.includeAppUsage(), true);
   return recorder;
 }
 
 HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, Now now, Calendar calendar,
+                                 std::unique_ptr<AppUsageCollector> collector, std::uint64_t installedRAM,
                                  QObject* parent)
     : QObject(parent),
       settings_(settings),
       store_(std::move(store)),
+      apps_(std::make_unique<AppUsageRecorder>(*store_, now, calendar, std::move(collector), installedRAM)),
       now_(std::move(now)),
       calendar_(std::move(calendar)) {
+  // The user's kind of work for a program reaches workflow recording from the next minute on.
+  apps_->setClassify([settings = QPointer<Settings>(&settings)](const AppIdentity& app,
+                                                                const std::optional<ProgramHint>& hint) {
+    std::optional<ProgramOverride> override;
+    if (settings) {
+      const auto found = settings->programOverrides().find(app.id);
+      if (found != settings->programOverrides().end()) override = found->second;
+    }
+    return ProgramClassification::make(app, hint, override).category;
+  });
+  connect(apps_.get(), &AppUsageRecorder::errorChanged, this, &HistoryRecorder::publishError);
   start();
 }
 
@@ -119,9 +145,11 @@ void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>&
 }
 
 void HistoryRecorder::flush(Done done) {
-  appendUnsent(accumulator_.drain(std::nullopt));
-  submit();
-  whenIdle(std::move(done));
+  apps_->flush([this, done = std::move(done)] {
+    appendUnsent(accumulator_.drain(std::nullopt));
+    submit();
+    whenIdle(done);
+  });
 }
 
 void HistoryRecorder::loadReport(Done done) {
@@ -141,6 +169,7 @@ void HistoryRecorder::loadReport(Done done) {
 
 void HistoryRecorder::deleteHistory(Done done) {
   const std::int64_t generation = ++generation_;
+  apps_->resetAfterDelete(generation);
   // A write still running is not cancelled: its batch is written before the deletion or ignored
   // by the store after it, and its answer is dropped.
   accumulator_ = HistoryAccumulator{};
@@ -154,6 +183,7 @@ void HistoryRecorder::deleteHistory(Done done) {
     setWriteError(error);
     // Renames, kinds of work and utility marks go with the history.
     settings_.setProgramOverrides({});
+    if (apps_->enabled()) apps_->setEnabled(true, true);
     setReadError(std::nullopt);
     loadReport(done);
   });
@@ -164,9 +194,13 @@ void HistoryRecorder::prepareForSleep(Done written) {
   flush(std::move(written));
 }
 
-void HistoryRecorder::resetPairing() { accumulator_.previous.reset(); }
+void HistoryRecorder::resetPairing() {
+  apps_->setEnabled(apps_->enabled(), true);
+  accumulator_.previous.reset();
+}
 
 void HistoryRecorder::flushForTermination() {
+  apps_->flushForTermination();
   appendUnsent(accumulator_.drain(std::nullopt));
   const Date now = now_();
   const QTimeZone calendar = calendar_();
@@ -185,6 +219,7 @@ void HistoryRecorder::flushForTermination() {
 void HistoryRecorder::setRecordHistory(bool record) {
   if (settings_.recordHistory() == record) return;
   settings_.setRecordHistory(record);
+  apps_->setEnabled(record && settings_.includeAppUsage(), true);
   accumulator_.previous.reset();
   if (!record) flush();
 }
@@ -192,6 +227,32 @@ void HistoryRecorder::setRecordHistory(bool record) {
 void HistoryRecorder::setIncludeAppUsage(bool include) {
   if (settings_.includeAppUsage() == include) return;
   settings_.setIncludeAppUsage(include);
+  if (include) {
+    apps_->setEnabled(settings_.recordHistory(), true);
+  } else {
+    apps_->setEnabled(false, true);
+    apps_->flush();
+  }
+}
+
+HistoryInspectionSource HistoryRecorder::inspectionSource() {
+  const QPointer<HistoryRecorder> self(this);
+  return {
+      [self](const DateInterval& day, QObject* context, HistoryInspectionSource::DayDone done) {
+        if (!self) {
+          done({});
+          return;
+        }
+        self->store_->inspectedDay(day, self->now_(), self->calendar_(), context, std::move(done));
+      },
+      [self](std::int64_t first, std::int64_t end, QObject* context, HistoryInspectionSource::IntervalDone done) {
+        if (!self) {
+          done({});
+          return;
+        }
+        self->store_->inspectedInterval(first, end, self->now_(), self->calendar_(), context, std::move(done));
+      },
+  };
 }
 
 void HistoryRecorder::setIsLoadingReport(bool loading) {
@@ -218,20 +279,31 @@ void HistoryRecorder::setResumesAfter(std::optional<Date> resumesAfter) {
   emit resumesAfterChanged();
 }
 
+std::optional<HistoryStoreError> HistoryRecorder::error() const {
+  if (writeError_) return writeError_;
+  if (apps_->error()) return apps_->error();
+  return readError_;
+}
+
 void HistoryRecorder::setWriteError(const std::optional<HistoryStoreError>& error) {
   if (writeError_ == error) return;
-  const std::optional<HistoryStoreError> shown = this->error();
   writeError_ = error;
   emit writeErrorChanged();
-  if (this->error() != shown) emit errorChanged();
+  publishError();
 }
 
 void HistoryRecorder::setReadError(const std::optional<HistoryStoreError>& error) {
   if (readError_ == error) return;
-  const std::optional<HistoryStoreError> shown = this->error();
   readError_ = error;
   emit readErrorChanged();
-  if (this->error() != shown) emit errorChanged();
+  publishError();
+}
+
+void HistoryRecorder::publishError() {
+  std::optional<HistoryStoreError> shown = error();
+  if (shown == shownError_) return;
+  shownError_ = std::move(shown);
+  emit errorChanged();
 }
 
 }  // namespace tw

@@ -8,9 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/HistoryInspection.h"
 #include "analysis/HistoryRange.h"
 #include "analysis/HistoryReport.h"
 #include "analysis/MinuteSummary.h"
+#include "history/AppUsageRecorder.h"
 #include "history/HistoryAccumulator.h"
 #include "history/HistoryBatch.h"
 #include "history/HistorySample.h"
@@ -20,6 +22,7 @@
 
 namespace tw {
 
+class AppUsageCollector;
 class Platform;
 class Settings;
 class SystemEvents;
@@ -28,7 +31,8 @@ struct LaunchContext;
 
 // The main-thread owner of usage recording: turns each tick's sample into minute totals, sends
 // closed minutes to the store in numbered batches, writes everything open before sleep and at
-// termination, and loads the report of the chosen period. Main thread only.
+// termination, and loads the report of the chosen period. It owns the recorder of app usage, whose
+// collector the monitor samples with. Main thread only.
 class HistoryRecorder final : public QObject {
   Q_OBJECT
 
@@ -44,8 +48,10 @@ class HistoryRecorder final : public QObject {
   // under a test or preview switch, so nothing is recorded there.
   static std::unique_ptr<HistoryRecorder> make(Settings& settings, Platform& platform, const LaunchContext& launch);
 
-  // Starts reading the recorded-through time at once; samples are ignored until it is known.
+  // Starts reading the recorded-through time at once; samples are ignored until it is known. The
+  // recorder of app usage is made over the same store with `collector`, and starts switched off.
   HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, Now now, Calendar calendar,
+                  std::unique_ptr<AppUsageCollector> collector, std::uint64_t installedRAM,
                   QObject* parent = nullptr);
   ~HistoryRecorder() override;
 
@@ -85,10 +91,14 @@ class HistoryRecorder final : public QObject {
   std::optional<Date> resumesAfter() const { return resumesAfter_; }
   const std::optional<HistoryStoreError>& writeError() const { return writeError_; }
   const std::optional<HistoryStoreError>& readError() const { return readError_; }
-  // The error to show: the write error, else the read error.
-  std::optional<HistoryStoreError> error() const { return writeError_ ? writeError_ : readError_; }
+  // The error to show: the write error, else the app recorder's, else the read error.
+  std::optional<HistoryStoreError> error() const;
   std::int64_t generation() const { return generation_; }
   Settings& settings() const { return settings_; }
+  // The busy-period inspector's loads, run on the store with pending rows included. Once the
+  // recorder is gone they answer no result and no error.
+  HistoryInspectionSource inspectionSource();
+  AppUsageRecorder& apps() const { return *apps_; }
 
  signals:
   void reportChanged();
@@ -111,6 +121,7 @@ class HistoryRecorder final : public QObject {
   void setResumesAfter(std::optional<Date> resumesAfter);
   void setWriteError(const std::optional<HistoryStoreError>& error);
   void setReadError(const std::optional<HistoryStoreError>& error);
+  void publishError();
 
   std::optional<HistoryReport> report_;
   bool isLoadingReport_ = false;
@@ -122,6 +133,9 @@ class HistoryRecorder final : public QObject {
   // A failed Delete History stays shown until a delete succeeds, whatever later writes answer.
   std::optional<HistoryStoreError> deleteError_;
   std::unique_ptr<HistoryStore> store_;
+  // After the store, which it writes to, so that it goes first.
+  std::unique_ptr<AppUsageRecorder> apps_;
+  std::optional<HistoryStoreError> shownError_;
   Now now_;
   Calendar calendar_;
   HistoryAccumulator accumulator_;

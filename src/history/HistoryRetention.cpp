@@ -38,15 +38,18 @@ void deleteMinutesBefore(SQLiteDatabase& database, const char* sql, std::int64_t
 
 }  // namespace
 
+std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
+  return HistoryWindow(HistoryRange::last(minuteDetailDays), now, calendar).start.minuteCeil();
+}
+
 void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   if (clockIsFarBehind(database, now)) return;
 
   const Date retentionStart = HistoryWindow::retention(now, calendar).start;
-  const Date foldStart = HistoryWindow(HistoryRange::last(minuteDetailDays), now, calendar).start;
   const Date limit = now + aheadLimitSeconds;
   const std::int64_t keepFrom = retentionStart.minuteCeil();
   const std::int64_t limitMinute = limit.minuteFloor();
-  const std::int64_t cutoff = foldStart.minuteCeil();
+  const std::int64_t cutoff = detailStartMinute(now, calendar);
 
   // The minute that holds the limit reaches past it. It goes too: a recorder whose frontier was
   // pulled back to the limit records that minute's later part again, and a minute must never
@@ -66,10 +69,12 @@ void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   frontier.bind(HistoryFileFormat::systemFrontierKey, 2);
   frontier.step();
 
-  AppHistoryTables::trimApps(database, keepFrom, limit);
+  const bool appRowsRemoved = AppHistoryTables::trimApps(database, keepFrom, limit);
   WorkflowHistoryTables::trimWorkflows(database, keepFrom, limit);
   foldDays(database, cutoff, calendar);
-  AppHistoryTables::removeUnreferencedApps(database);
+  // Folding keeps every name referenced; only trimmed rows can leave one behind. Looking for
+  // unreferenced names reads every app row, far too much for each minute's write.
+  if (appRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
 }
 
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {

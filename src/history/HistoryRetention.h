@@ -21,6 +21,9 @@ inline constexpr double aheadLimitSeconds = 3600;
 // A clock this far behind the recorded-through time is taken for a reset clock, not a correction.
 inline constexpr double clockResetSeconds = 24 * 3600;
 
+// The first minute that still has minute detail: the start of the local day 30 days before today.
+std::int64_t detailStartMinute(Date now, const QTimeZone& calendar);
+
 void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
 
 // Folds every minute before `cutoff` into day rows of `calendar`'s local days, then deletes them.

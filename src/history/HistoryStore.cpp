@@ -40,6 +40,17 @@ void HistoryStore::loadReport(const HistoryRange& range, Date now, const QTimeZo
               std::move(done));
 }
 
+void HistoryStore::inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar, QObject* context,
+                                HistoryInspectionSource::DayDone done) {
+  queue_->run([this, day, now, calendar] { return file_.inspectedDay(day, now, calendar); }, context, std::move(done));
+}
+
+void HistoryStore::inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar,
+                                     QObject* context, HistoryInspectionSource::IntervalDone done) {
+  queue_->run([this, first, end, now, calendar] { return file_.inspectedInterval(first, end, now, calendar); }, context,
+              std::move(done));
+}
+
 void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, Done done) {
   queue_->run([this, generation] { return file_.deleteHistory(generation); }, context, std::move(done));
 }
@@ -47,6 +58,13 @@ void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, Done
 std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar) {
   std::optional<HistoryStoreError> result;
   queue_->postAndWait([&] { result = file_.submit(batch, now, calendar); });
+  return result;
+}
+
+std::optional<HistoryStoreError> HistoryStore::submitAppsAndWait(AppHistoryBatch batch, Date now,
+                                                                 const QTimeZone& calendar) {
+  std::optional<HistoryStoreError> result;
+  queue_->postAndWait([&] { result = file_.submitApps(batch, now, calendar); });
   return result;
 }
 

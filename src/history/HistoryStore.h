@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "analysis/HistoryInspection.h"
 #include "history/AppHistoryBatch.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFile.h"
@@ -43,10 +44,15 @@ class HistoryStore {
   void submitApps(AppHistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done);
   // Sees every batch submitted before it: the worker runs one call at a time, in order.
   void loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar, QObject* context, ReportDone done);
+  void inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar, QObject* context,
+                    HistoryInspectionSource::DayDone done);
+  void inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar, QObject* context,
+                         HistoryInspectionSource::IntervalDone done);
   void deleteHistory(std::int64_t generation, QObject* context, Done done);
 
   // The termination write: blocks the calling thread until the worker has written the batch.
   std::optional<HistoryStoreError> submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar);
+  std::optional<HistoryStoreError> submitAppsAndWait(AppHistoryBatch batch, Date now, const QTimeZone& calendar);
 
  private:
   // Declared before the worker, so the worker finishes its queued jobs before the file goes.

@@ -104,6 +104,8 @@ void SQLiteDatabase::execute(const char* sql) {
   if (!succeeded(result)) fail(result);
 }
 
+std::int64_t SQLiteDatabase::changes() { return sqlite3_changes64(connection()); }
+
 SQLiteDatabase::Statement SQLiteDatabase::prepare(const char* sql) {
   sqlite3* handle = connection();
   sqlite3_stmt* statement = nullptr;

@@ -63,6 +63,8 @@ class SQLiteDatabase {
   Statement prepare(const char* sql);
   void execute(const QString& sql) { execute(sql.toUtf8().constData()); }
   Statement prepare(const QString& sql) { return prepare(sql.toUtf8().constData()); }
+  // Rows changed by the last finished INSERT, UPDATE or DELETE.
+  std::int64_t changes();
   // Column 0 of the first row as text; absent without a row or for NULL.
   std::optional<QString> queryText(const char* sql);
 

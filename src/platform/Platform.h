@@ -6,19 +6,23 @@
 #include <memory>
 #include <string>
 
+#include "platform/AppIconSource.h"
 #include "platform/Autostart.h"
 #include "platform/CPUTicksSource.h"
 #include "platform/Clock.h"
 #include "platform/DieSensors.h"
 #include "platform/FanSensors.h"
+#include "platform/GPUSource.h"
 #include "platform/HardwareInfo.h"
 #include "platform/InstanceChannel.h"
 #include "platform/MemorySource.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
+#include "platform/PresenceSource.h"
 #include "platform/ProcessSource.h"
 #include "platform/RunningCopies.h"
 #include "platform/Scheduler.h"
+#include "platform/SystemMonitorLauncher.h"
 #include "platform/SystemEvents.h"
 #include "platform/Termination.h"
 #include "platform/ThermalStateSource.h"
@@ -59,9 +63,14 @@ class Platform {
   // Used only by the sensor workers, each from its own thread.
   virtual DieSensors& dieSensors() = 0;
   virtual FanSensors& fans() = 0;
+  // Main thread only.
+  virtual GPUSource& gpu() = 0;
   virtual ProcessSource& processes() = 0;
   virtual SystemEvents& systemEvents() = 0;
   virtual Termination& termination() = 0;
+  virtual SystemMonitorLauncher& systemMonitor() = 0;
+  virtual PresenceSource& presence() = 0;
+  virtual AppIconSource& appIcons() = 0;
 };
 
 }  // namespace tw

@@ -38,6 +38,7 @@ struct DesktopApp {
 
 // What the system reads about running processes. Any figure that cannot be read (the process has
 // ended, belongs to another user, or is a kernel thread) is absent, never zero.
+// `startTime` and `executablePath` keep no state: the icon cache also asks them on the main thread.
 class ProcessSource {
  public:
   virtual ~ProcessSource() = default;

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "processes/NameSearch.h"
-#include "processes/ProgramClassification.h"
+#include "processes/ProgramFilter.h"
 #include "sampling/Format.h"
 
 namespace tw {
@@ -65,25 +65,6 @@ bool matchesSearch(const MemoryUsageSnapshot::Group& group, const NameSearch& se
   return std::any_of(group.members.begin(), group.members.end(), [&](const MemoryUsageSnapshot::Member& member) {
     return (member.name && search.matches(*member.name)) || (member.app && search.matches(member.app->name));
   });
-}
-
-bool isSystemGroup(const MemoryUsageSnapshot::Group& group) {
-  return group.kind != MemoryUsageSnapshot::Kind::simulatorApp &&
-         group.kind != MemoryUsageSnapshot::Kind::simulatorSystem && hasSystemLocation(group.hint);
-}
-
-bool passesFilter(const MemoryUsageSnapshot::Group& group, ProgramFilter filter, const ProgramOverrideMap& overrides) {
-  if (filter.kind == ProgramFilter::Kind::all) return true;
-  const bool system = isSystemGroup(group);
-  if (filter.kind == ProgramFilter::Kind::macOS) return system;
-  const auto found = overrides.find(group.app.id);
-  const std::optional<ProgramOverride> override =
-      found == overrides.end() ? std::nullopt : std::optional<ProgramOverride>(found->second);
-  const ProgramClassification classification = ProgramClassification::make(group.app, group.hint, override);
-  if (filter.kind == ProgramFilter::Kind::utilities) return !system && classification.isUtility;
-  if (filter.category == WorkflowCategory::none)
-    return !system && !classification.isUtility && classification.category == WorkflowCategory::none;
-  return classification.category == filter.category;
 }
 
 }  // namespace
@@ -204,7 +185,7 @@ MemoryUsageSnapshot::List MemoryUsageSnapshot::programList(bool showTiny, bool s
                                                            Sort sort, const QString& search, ProgramFilter filter,
                                                            const ProgramOverrideMap& overrides) const {
   List list = consumerList(showTiny, showUnavailable, locale, sort, search);
-  std::erase_if(list.groups, [&](const Group& group) { return !passesFilter(group, filter, overrides); });
+  std::erase_if(list.groups, [&](const Group& group) { return !filter.matches(group, overrides); });
   return list;
 }
 

@@ -9,10 +9,11 @@
 #include "platform/Date.h"
 #include "processes/AppUsageSample.h"
 #include "processes/AttentionNotice.h"
-#include "processes/ProgramFilter.h"
 #include "processes/ProgramOverride.h"
 
 namespace tw {
+
+struct ProgramFilter;
 
 // The live picture of one pass: its processes gathered into programs, with their summed
 // footprint, CPU load over the interval since the pass before, and how much could be read.

@@ -26,6 +26,11 @@ struct FanStatus {
   static FanStatus fanless() { return {Kind::fanless, {}}; }
   static FanStatus of(FanReading reading) { return {Kind::reading, std::move(reading)}; }
 
+  // The speeds as a view shows them at `now`: those of a reading 0 to 7.5 s old; for an older (or
+  // future-dated) reading, one absent speed per fan, so the fans stay listed; absent when the fans
+  // are unavailable, the machine is fanless or the reading lists no fans.
+  std::optional<std::vector<std::optional<double>>> freshRPM(Date now) const;
+
   friend bool operator==(const FanStatus&, const FanStatus&) = default;
 };
 

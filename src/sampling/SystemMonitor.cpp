@@ -22,6 +22,10 @@ constexpr double kFreshTemperatureAge = 7.5;
 constexpr double kAlertAfter = 120;
 constexpr double kCriticalOnBatteryAfter = 300;
 constexpr double kUnknownLogicalCores = 8;
+// The GPU list: at most three apps, each with at least 1 % of the GPU, and those seen in the last 30 s.
+constexpr std::size_t kGPUAppLimit = 3;
+constexpr double kMinimumGPUShare = 0.01;
+constexpr double kRecentGPUAppWindow = 30;
 
 // Two decimals, halves away from zero: the menu-bar item is redrawn only when these change.
 double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
@@ -64,6 +68,7 @@ SamplingSources SamplingSources::of(Platform& platform) {
           platform.hardware(),
           platform.powerSource(),
           platform.thermalStateSource(),
+          platform.gpu(),
           platform.processes(),
           platform.systemEvents(),
           platform.notifications(),
@@ -88,6 +93,7 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
       sensors_(std::move(sensors)),
       hardware_(sources.hardware.hardwareInfo()),
       memorySampler_(sources.memory),
+      gpuSampler_(sources.gpu),
       heavyLoad_(SustainedLoad::heavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
       veryHeavyLoad_(SustainedLoad::veryHeavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
       drainNotifier_(sources.notifications) {
@@ -151,6 +157,7 @@ void SystemMonitor::tick() {
     publish(busyCores_, std::optional<double>(busy), &SystemMonitor::busyCoresChanged);
   }
   publish(memory_, memorySampler_.sample(), &SystemMonitor::memoryChanged);
+  publish(gpu_, GPUSampler::busiest(gpuSampler_.sample()), &SystemMonitor::gpuChanged);
   publish(uptime_, std::optional<double>(u), &SystemMonitor::uptimeChanged);
   publish(thermalState_, std::optional<ThermalState>(thermalStateSource_.thermalState()),
           &SystemMonitor::thermalStateChanged);
@@ -161,7 +168,26 @@ void SystemMonitor::tick() {
   publish(swapActivity_, swapWindow_.reading(), &SystemMonitor::swapActivityChanged);
   if (history_) history_->record(makeHistorySample(u));
   evaluateAlerts(u);
+  if (isPanelViewer_) updateGPUApps(u);
   rebuildLabel();
+}
+
+// Client GPU times are read only while the panel looks; a share needs two readings, so the first
+// call after the panel appears only takes the baseline.
+void SystemMonitor::updateGPUApps(double u) {
+  ClientGPUTimes current = gpuSampler_.clientGPUTimes();
+  if (lastClientTimes_) {
+    const GPUShares shares = GPUSampler::shares(lastClientTimes_->times, current, u - lastClientTimes_->uptime);
+    // Only the latest process pass says which app a process belongs to.
+    const std::vector<AppUsageCollector::Reading>& readings = appCollector_->recentReadings();
+    const GPUAppRecency::Owners owners =
+        readings.empty() ? GPUAppRecency::Owners{} : GPUAppRecency::owningApplications(readings.back().sample);
+    const std::vector<AppGPUUsage> rows = GPUAppRecency::apps(shares, owners, kGPUAppLimit, kMinimumGPUShare);
+    gpuApps_ = GPUAppRecency::merge(rows, recentGPUApps_, kGPUAppLimit, u, kRecentGPUAppWindow);
+    emit gpuAppsChanged();
+    publish(gpuAppsReady_, true, &SystemMonitor::gpuAppsReadyChanged);
+  }
+  lastClientTimes_ = ClientTimes{std::move(current), u};
 }
 
 void SystemMonitor::evaluateAlerts(double u) {
@@ -300,10 +326,17 @@ void SystemMonitor::updatePanelViewer() {
   // Only a switch counts, so showing the panel twice makes it one viewer.
   if (isPanelVisible_ == isPanelViewer_) return;
   isPanelViewer_ = isPanelVisible_;
-  if (isPanelViewer_)
+  if (isPanelViewer_) {
     appCollector_->addViewer();
-  else
-    appCollector_->removeViewer();
+    updateGPUApps(clock_.uptime());
+    return;
+  }
+  appCollector_->removeViewer();
+  lastClientTimes_.reset();
+  recentGPUApps_.clear();
+  gpuApps_.clear();
+  emit gpuAppsChanged();
+  publish(gpuAppsReady_, false, &SystemMonitor::gpuAppsReadyChanged);
 }
 
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "history/HistorySample.h"
 #include "platform/CPUTicksSource.h"
 #include "platform/Clock.h"
+#include "platform/GPUSource.h"
 #include "platform/HardwareInfo.h"
 #include "platform/MemorySource.h"
 #include "platform/NotificationCenter.h"
@@ -20,12 +21,15 @@
 #include "platform/SystemEvents.h"
 #include "platform/ThermalStateSource.h"
 #include "platform/Worker.h"
+#include "processes/AppGPUUsage.h"
+#include "processes/GPUAppRecency.h"
 #include "sampling/AlertLevel.h"
 #include "sampling/CPUSampler.h"
 #include "sampling/CoreCluster.h"
 #include "sampling/CoreSampler.h"
 #include "sampling/DrainNotifier.h"
 #include "sampling/FanStatus.h"
+#include "sampling/GPUSampler.h"
 #include "sampling/GPUUsage.h"
 #include "sampling/MemorySampler.h"
 #include "sampling/MenuBarImage.h"
@@ -55,6 +59,7 @@ struct SamplingSources {
   HardwareSource& hardware;
   PowerSource& power;
   ThermalStateSource& thermalState;
+  GPUSource& gpu;
   ProcessSource& processes;
   SystemEvents& events;
   NotificationCenter& notifications;
@@ -92,11 +97,16 @@ class SystemMonitor final : public QObject {
 
   const std::optional<CPUUsage>& cpu() const { return cpu_; }
   const std::optional<MemoryStats>& memory() const { return memory_; }
-  // Absent until a GPU sampler reads the graphics devices.
+  // The busiest graphics device; absent when no device gives a utilisation.
   const std::optional<GPUUsage>& gpu() const { return gpu_; }
   const std::optional<SwapActivity::Reading>& swapActivity() const { return swapActivity_; }
   const std::vector<double>& coreLoads() const { return coreLoads_; }
   const std::optional<double>& busyCores() const { return busyCores_; }
+  // The apps with the most GPU time, kept only while the panel is a viewer; every write notifies.
+  const std::vector<AppGPUUsage>& gpuApps() const { return gpuApps_; }
+  // The list has been computed since the panel became a viewer (the first tick only takes a baseline).
+  bool gpuAppsReady() const { return gpuAppsReady_; }
+  const GPUAppRecency::Entries& recentGPUApps() const { return recentGPUApps_; }
   AlertLevel cpuAlert() const { return cpuAlert_; }
   AlertLevel gpuAlert() const { return gpuAlert_; }
   // Seconds since heavy CPU load began, 0 while not heavy; the mean busy cores of its window.
@@ -143,9 +153,12 @@ class SystemMonitor final : public QObject {
  signals:
   void cpuChanged();
   void memoryChanged();
+  void gpuChanged();
   void swapActivityChanged();
   void coreLoadsChanged();
   void busyCoresChanged();
+  void gpuAppsChanged();
+  void gpuAppsReadyChanged();
   void cpuAlertChanged();
   void gpuAlertChanged();
   void cpuSustainedForChanged();
@@ -173,6 +186,7 @@ class SystemMonitor final : public QObject {
   void requestSensors();
   void appendHistories();
   void evaluateAlerts(double u);
+  void updateGPUApps(double u);
   LabelState currentLabelState() const;
 
   Settings& settings_;
@@ -192,6 +206,8 @@ class SystemMonitor final : public QObject {
   std::optional<SwapActivity::Reading> swapActivity_;
   std::vector<double> coreLoads_;
   std::optional<double> busyCores_;
+  std::vector<AppGPUUsage> gpuApps_;
+  bool gpuAppsReady_ = false;
   AlertLevel cpuAlert_ = AlertLevel::none;
   AlertLevel gpuAlert_ = AlertLevel::none;
   double cpuSustainedFor_ = 0;
@@ -213,6 +229,7 @@ class SystemMonitor final : public QObject {
   CPUSampler cpuSampler_;
   CoreSampler coreSampler_;
   MemorySampler memorySampler_;
+  GPUSampler gpuSampler_;
   std::optional<Scheduler::TaskId> samplingTask_;
   SwapActivity swapWindow_;
   SustainedLoad heavyLoad_;
@@ -225,6 +242,13 @@ class SystemMonitor final : public QObject {
   bool samplesLive_ = false;
   bool isPanelVisible_ = false;
   bool isPanelViewer_ = false;
+  // The previous per-client GPU times and the uptime they were read at.
+  struct ClientTimes {
+    ClientGPUTimes times;
+    double uptime = 0;
+  };
+  std::optional<ClientTimes> lastClientTimes_;
+  GPUAppRecency::Entries recentGPUApps_;
 };
 
 }  // namespace tw

@@ -55,6 +55,8 @@ TEST(AppUsagePresentationTest, AmountsAndCoverage) {
   AppUsageRow notANumber = appRow("a", "A", 60, 0, 60, 0, 0);
   notANumber.totals.memoryByteSeconds = std::numeric_limits<double>::quiet_NaN();
   AppUsageRow negative = appRow("a", "A", 60, -5 * mebibyte, 60, 0, 0);
+  AppUsageRow endless = appRow("a", "A", 60, 0, 60, 0, 0);
+  endless.totals.memoryByteSeconds = std::numeric_limits<double>::infinity();
   const std::vector<Case> cases{
       {"no memory readings", cpuOnly, AppUsageMetric::memory, "Unavailable", "Unavailable",
        "No valid readings for this metric", "No valid readings"},
@@ -73,6 +75,8 @@ TEST(AppUsagePresentationTest, AmountsAndCoverage) {
        "1 min observed", "1 min observed"},
       {"not a number", notANumber, AppUsageMetric::memory, "0 MB", "0 MB average", "1 min observed", "1 min observed"},
       {"negative", negative, AppUsageMetric::memory, "0 MB", "0 MB average", "1 min observed", "1 min observed"},
+      {"limited to 2^63 bytes", endless, AppUsageMetric::memory, "8,589,934,592.0 GB", "8,589,934,592.0 GB average",
+       "1 min observed", "1 min observed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "platform/fake/FakePlatform.h"
+#include "processes/AppUsageCollector.h"
 #include "support/TempFolder.h"
 
 namespace tw::test {
@@ -51,8 +52,29 @@ class HeldWorker final : public Worker {
   std::deque<std::function<void()>> jobs_;
 };
 
+// An editor with two processes, each using a quarter of a core and a steady footprint.
+inline AppUsageSample editorSample(Date date, double uptime) {
+  AppUsageSample sample;
+  sample.date = date;
+  sample.uptime = uptime;
+  sample.inventoryComplete = true;
+  for (const std::int32_t pid : {501, 502}) {
+    AppProcessReading reading;
+    reading.identity = {pid, 1741000000000000ull};
+    reading.app = {QStringLiteral("org.example.Editor"), QStringLiteral("Editor")};
+    reading.footprint = pid == 501 ? 300'000'000ull : 100'000'000ull;
+    reading.resident = reading.footprint;
+    reading.cpuSeconds = (uptime - 900) * 0.25;
+    reading.ownershipGeneration = 1;
+    sample.processes.emplace(reading.identity, reading);
+  }
+  return sample;
+}
+
 // A recorder on the fake platform with a store whose worker the test holds and releases. Samples
-// come every `interval` seconds at a steady 40 % CPU load.
+// come every `interval` seconds at a steady 40 % CPU load. The app-usage collector's passes read
+// the editor, unless `collectorSamples` is off: then its passes never end and the test hands
+// samples to the app recorder itself.
 class HistoryRecorderTest : public ::testing::Test {
  protected:
   HistoryRecorderTest()
@@ -67,9 +89,19 @@ class HistoryRecorderTest : public ::testing::Test {
     ManualClock& clock = platform_.manualClock();
     recorder_ = std::make_unique<HistoryRecorder>(
         std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, [&clock] { return clock.now(); },
-        [] { return QTimeZone::utc(); });
+        [] { return QTimeZone::utc(); }, makeCollector(), std::uint64_t{16} << 30);
     recorder_->observeSystemEvents(platform_.fakeSystemEvents(), platform_.fakeTermination());
     deliver();
+  }
+
+  std::unique_ptr<AppUsageCollector> makeCollector() {
+    ManualClock& clock = platform_.manualClock();
+    return std::make_unique<AppUsageCollector>(
+        clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
+        AppUsageCollector::defaultAttentionInterval,
+        [this, &clock](bool, std::function<void(AppUsageSample)> done) {
+          if (collectorSamples_) done(editorSample(clock.now(), clock.uptime()));
+        });
   }
 
   QString directory() const { return HistoryStore::directory(platform_); }
@@ -130,6 +162,7 @@ class HistoryRecorderTest : public ::testing::Test {
   HeldWorker* worker_ = nullptr;
   std::unique_ptr<HistoryRecorder> recorder_;
   double interval_ = 2;
+  bool collectorSamples_ = true;
 };
 
 }  // namespace tw::test

@@ -80,7 +80,7 @@ TEST_F(HistoryRecorderFlowTest, SamplesBeforeStartUpHasFinishedAreIgnored) {
   ManualClock& clock = platform_.manualClock();
   recorder_ = std::make_unique<HistoryRecorder>(
       std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, [&clock] { return clock.now(); },
-      [] { return QTimeZone::utc(); });
+      [] { return QTimeZone::utc(); }, makeCollector(), 0);
   recordFor(30);
   held->release();
   deliver();
@@ -342,6 +342,25 @@ TEST_F(HistoryRecorderFlowTest, ErrorsShowTheWriteErrorBeforeTheReadError) {
   deliver();
   EXPECT_EQ(recorder_->error(), std::nullopt);
   EXPECT_DOUBLE_EQ(storedSeconds(), 132);
+}
+
+TEST_F(HistoryRecorderFlowTest, TheInspectorReadsTheStoreAndAnswersNothingOnceTheRecorderIsGone) {
+  recordFor(150);
+  const HistoryInspectionSource source = recorder_->inspectionSource();
+  const DateInterval today{Date::fromSeconds(noonSeconds - 43'200), Date::fromSeconds(noonSeconds + 43'200)};
+  QObject context;
+  std::optional<InspectedDayResult> answer;
+  source.day(today, &context, [&](InspectedDayResult result) { answer = std::move(result); });
+  deliver();
+  ASSERT_TRUE(answer && answer->day);
+  EXPECT_EQ(answer->error, std::nullopt);
+  EXPECT_EQ(answer->day->minutes.size(), 2U);
+
+  recorder_.reset();
+  answer.reset();
+  source.day(today, &context, [&](InspectedDayResult result) { answer = std::move(result); });
+  deliver();
+  EXPECT_EQ(answer, InspectedDayResult{});
 }
 
 TEST(HistoryRecorderMakeTest, ThereIsNoRecorderUnderATestOrPreviewSwitch) {

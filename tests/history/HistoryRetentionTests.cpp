@@ -223,10 +223,12 @@ TEST_F(HistoryRetentionTest, AppAndWorkflowMinutesFoldIntoDayRowsOfTheirOwn) {
   exec(
       QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor'), "
                      "(2, 'org.example.gone', 'Gone')"));
+  // The second app's only minute is older than the kept year.
   exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed, memory_peak, cpu_time) VALUES "
-                      "(%1, 1, 60, 3e9, 5), (%2, 1, 40, 2e9, 7)")
+                      "(%1, 1, 60, 3e9, 5), (%2, 1, 40, 2e9, 7), (%3, 2, 60, 1e9, 1)")
            .arg(dayStart + 10)
-           .arg(dayStart + 11));
+           .arg(dayStart + 11)
+           .arg(minuteOf(local(2024, 1, 1))));
   exec(QStringLiteral("INSERT INTO workflow_minutes (minute, category, session) VALUES (%1, 'development', 4), "
                       "(%2, 'development', %3), (%4, 'video', 0)")
            .arg(dayStart + 10)
@@ -250,7 +252,7 @@ TEST_F(HistoryRetentionTest, AppAndWorkflowMinutesFoldIntoDayRowsOfTheirOwn) {
                                 "unknown_s FROM workflow_days WHERE start_minute = %1 ORDER BY category")
                      .arg(dayStart)),
       (QStringList{QStringLiteral("development,2,2,0.0,120.0"), QStringLiteral("video,1,0,0.0,60.0")}));
-  // The unreferenced app goes; the folded one stays for its day row.
+  // The app whose rows aged out goes; the folded one stays for its day row.
   EXPECT_EQ(file.texts(QStringLiteral("SELECT bundle FROM apps")), QStringList{QStringLiteral("org.example.editor")});
 
   // A year later its day row ages out, and the app with it.
@@ -290,8 +292,10 @@ TEST_F(HistoryRetentionTest, FoldingAppAndWorkflowDaysTwiceAddsUp) {
   // A day row that ended where the kept year starts goes; one ending a minute later stays.
   exec(QStringLiteral("UPDATE app_days SET end_minute = 100"));
   exec(QStringLiteral("INSERT INTO app_days (start_minute, end_minute, app, observed) VALUES (1, 101, 1, 1)"));
-  AppHistoryTables::trimApps(database_, 100, Date::fromMinute(10'000));
+  EXPECT_TRUE(AppHistoryTables::trimApps(database_, 100, Date::fromMinute(10'000)));
   EXPECT_EQ(file.texts(QStringLiteral("SELECT end_minute FROM app_days")), QStringList{QStringLiteral("101")});
+  // Nothing left to trim: the caller can skip looking for names no row refers to.
+  EXPECT_FALSE(AppHistoryTables::trimApps(database_, 100, Date::fromMinute(10'000)));
 }
 
 TEST_F(HistoryRetentionTest, AClockFarBehindTheRecordedTimeChangesNothing) {

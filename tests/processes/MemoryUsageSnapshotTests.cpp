@@ -2,6 +2,7 @@
 
 #include "processes/MemoryUsageSnapshot.h"
 #include "processes/NameSearch.h"
+#include "processes/ProgramFilter.h"
 
 namespace tw {
 namespace {

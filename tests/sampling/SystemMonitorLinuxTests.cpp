@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakeSystemEvents.h"
+#include "platform/linux/DRMGPUSource.h"
 #include "platform/linux/HwmonSensors.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/LinuxProcessSource.h"
@@ -46,14 +47,15 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   LinuxHardware hardware(QStringLiteral("/proc"), QStringLiteral("/sys"));
   UPowerPowerSource power(QDBusConnection(QStringLiteral("tw-no-bus")), QStringLiteral("/sys"));
   ThermalZones thermal(QStringLiteral("/sys"));
+  DRMGPUSource gpu(QStringLiteral("/sys"), QStringLiteral("/proc"));
   LinuxProcessSource processes(QStringLiteral("/proc"), DesktopSearchPaths{}, sysconf(_SC_CLK_TCK));
   FakeSystemEvents events;
   const auto makeWorker = [](const std::string& name) { return std::make_unique<SerialWorker>(name); };
   HwmonDieSensors dieSensors(QStringLiteral("/sys"));
   HwmonFans fans(QStringLiteral("/sys"));
   SystemMonitor monitor(true, settings,
-                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, processes, events, notifications,
-                         makeWorker},
+                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, gpu, processes, events,
+                         notifications, makeWorker},
                         SensorWorkers::reading(clock, dieSensors, fans, makeWorker));
 
   int ticks = 0;
@@ -86,6 +88,11 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   EXPECT_LE(monitor.memory()->swap->used, monitor.memory()->swap->total);
   EXPECT_TRUE(monitor.memory()->swapCounters);
   EXPECT_EQ(monitor.memoryHistory().values().size(), 2u);
+
+  // Without a device that gives a busy figure (as on a machine without a GPU) there is no reading.
+  const bool hasGPU = !gpu.devices().empty();
+  EXPECT_EQ(monitor.gpu().has_value(), hasGPU);
+  EXPECT_EQ(monitor.gpuHistory().values().size(), hasGPU ? 2u : 0u);
 
   ASSERT_TRUE(monitor.uptime());
   EXPECT_NEAR(*monitor.uptime(), clock.uptime(), 1.0);

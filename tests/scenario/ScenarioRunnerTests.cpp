@@ -108,6 +108,10 @@ TEST(ScenarioRunnerTest, MalformedScriptsFailWithAClearMessage) {
        "\"pressure\" must be one of normal, warning, critical, unknown"},
       {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "swapIn": -1}]})",
        "\"swapIn\" must not be negative"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "front": 0}]})",
+       "\"front\" must be a positive integer"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "idle": -1}]})",
+       "\"idle\" must not be negative"},
   };
   for (const Case& c : cases) {
     tw::test::TempFolder data;

@@ -43,7 +43,8 @@ class MenuBarControllerTest : public ::testing::Test {
       item = std::move(fake);
     }
     controller = std::make_unique<MenuBarController>(*monitor, *launchAtLogin, std::move(item), updater,
-                                                     platform.userDefaults());
+                                                     platform.userDefaults(), platform.clock(),
+                                                     platform.systemMonitor(), nullptr);
     return *controller;
   }
 
@@ -85,7 +86,9 @@ TEST_F(MenuBarControllerTest, AClickTogglesThePanelUnderTheButton) {
   ASSERT_TRUE(controller->isPanelVisible());
   PanelWindow& panel = controller->panel();
   EXPECT_EQ(panel.y(), 30);  // 6 under the button
-  EXPECT_EQ(panel.x(), qRound(611 - panel.width() / 2.0));
+  // Centred under the button, but kept 6 inside the screen.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(panel.x(), std::min(qRound(611 - panel.width() / 2.0), area.right() + 1 - 6 - panel.width()));
   ASSERT_TRUE(controller->placement());
   EXPECT_FALSE(statusItem->highlighted);  // on after the click is handled
   processEvents();
@@ -205,7 +208,8 @@ TEST_F(MenuBarControllerTest, WhileTheUpdateInterfaceIsUpAClickBringsItForward) 
   AppUpdater withFramework(std::move(owned));
   auto item = std::make_unique<test::FakeStatusItem>();
   test::FakeStatusItem& fake = *item;
-  MenuBarController shell(*monitor, *launchAtLogin, std::move(item), withFramework, platform.userDefaults());
+  MenuBarController shell(*monitor, *launchAtLogin, std::move(item), withFramework, platform.userDefaults(),
+                          platform.clock(), platform.systemMonitor(), nullptr);
 
   shell.showPanel();
   withFramework.willShowModalAlert();  // the framework is about to show its alert: the panel goes

@@ -15,7 +15,8 @@ constexpr std::uint64_t kDefaultMemory = 16ull << 30;
 // The kernel's 32-bit counters wrap; so do these.
 std::uint32_t counter(double ticks) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ticks)); }
 
-// What a machine shows before any step says otherwise: idle, nothing in use, no swap, on mains.
+// What a machine shows before any step says otherwise: idle, nothing in use, no swap, on mains, no
+// presence readings (no display), and neither a GPU, die sensors nor fans that can be read.
 Readings initialReadings() {
   Readings readings;
   readings.cpu = 0;
@@ -28,6 +29,12 @@ Readings initialReadings() {
   readings.swapOut = 0;
   readings.thermalState = ThermalState::nominal;
   readings.onBattery = false;
+  readings.front.emplace();
+  readings.idle.emplace();
+  readings.gpu.emplace();
+  readings.gpuClients.emplace();
+  readings.temperature.emplace();
+  readings.fans.emplace();
   return readings;
 }
 
@@ -59,8 +66,10 @@ void ScenarioMachine::catchUp() {
   idleTicks_ += (1 - *held_.cpu) * kTicksPerSecond * elapsed;
   swapInPages_ += *held_.swapIn * elapsed / pageSize_;
   swapOutPages_ += *held_.swapOut * elapsed / pageSize_;
+  for (const auto& [pid, share] : *held_.gpuClients) gpuNanoseconds_[pid] += share * 1e9 * elapsed;
   publishCPU();
   publishMemory();
+  publishGPUClients();
 }
 
 void ScenarioMachine::hold(const Readings& readings) {
@@ -75,9 +84,28 @@ void ScenarioMachine::hold(const Readings& readings) {
   take(held_.swapOut, readings.swapOut);
   take(held_.thermalState, readings.thermalState);
   take(held_.onBattery, readings.onBattery);
+  take(held_.front, readings.front);
+  take(held_.idle, readings.idle);
+  take(held_.gpu, readings.gpu);
+  take(held_.gpuClients, readings.gpuClients);
+  take(held_.temperature, readings.temperature);
+  take(held_.fans, readings.fans);
+  // A client no longer listed has closed.
+  std::erase_if(gpuNanoseconds_, [this](const auto& client) { return !held_.gpuClients->contains(client.first); });
+  for (const auto& [pid, share] : *held_.gpuClients) gpuNanoseconds_.try_emplace(pid, 0.0);
   publishMemory();
+  publishGPUClients();
+  platform_.fakeGPU().deviceStatistics.clear();
+  if (*held_.gpu) platform_.fakeGPU().deviceStatistics.push_back({**held_.gpu * 100, {}, {}, {}});
+  platform_.fakeDieSensors().sensors.clear();
+  if (*held_.temperature) platform_.fakeDieSensors().sensors.emplace_back("die", *held_.temperature);
+  FakeFanSensors& fans = platform_.fakeFans();
+  fans.opensWell = held_.fans->has_value();
+  fans.count = *held_.fans ? std::optional<int>(static_cast<int>((*held_.fans)->size())) : std::nullopt;
+  fans.speeds = held_.fans->value_or(std::vector<std::optional<double>>{});
   platform_.fakeThermalState().setThermalState(*held_.thermalState);
   platform_.fakePowerSource().setOnBattery(*held_.onBattery);
+  platform_.fakePresence().setReading(PresenceReading{*held_.front, *held_.idle});
 }
 
 void ScenarioMachine::publishCPU() {
@@ -85,6 +113,12 @@ void ScenarioMachine::publishCPU() {
   const CPUTicks perCPU{counter(busyTicks_), 0, counter(idleTicks_), 0};
   const CPUTicks machine{counter(std::floor(busyTicks_) * cpus_), 0, counter(std::floor(idleTicks_) * cpus_), 0};
   platform_.fakeCPUTicks().setReading({machine, std::vector<CPUTicks>(static_cast<std::size_t>(cpus_), perCPU)});
+}
+
+void ScenarioMachine::publishGPUClients() {
+  ClientGPUTimes times;
+  for (const auto& [pid, nanoseconds] : gpuNanoseconds_) times[pid] = static_cast<std::uint64_t>(nanoseconds);
+  platform_.fakeGPU().times = std::move(times);
 }
 
 // Used memory is app memory and what the compressor occupies; everything else is free.

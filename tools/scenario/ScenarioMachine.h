@@ -20,6 +20,7 @@ class ScenarioMachine {
  private:
   void publishMemory();
   void publishCPU();
+  void publishGPUClients();
 
   FakePlatform& platform_;
   int cpus_;
@@ -32,6 +33,8 @@ class ScenarioMachine {
   double idleTicks_ = 0;
   double swapInPages_ = 0;
   double swapOutPages_ = 0;
+  // Each held GPU client's time so far, in nanoseconds.
+  std::map<std::int32_t, double> gpuNanoseconds_;
 };
 
 }  // namespace tw::scenario

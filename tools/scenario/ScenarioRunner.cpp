@@ -37,6 +37,15 @@ Date startDate(const QString& start, const QString& zone) {
   return Date{static_cast<double>(time.toMSecsSinceEpoch()) / 1000.0};
 }
 
+QString alertLevelName(AlertLevel level) {
+  switch (level) {
+    case AlertLevel::none: return QStringLiteral("none");
+    case AlertLevel::warning: return QStringLiteral("warning");
+    case AlertLevel::critical: return QStringLiteral("critical");
+  }
+  return {};
+}
+
 QString isoTime(Date date) {
   return QDateTime::fromMSecsSinceEpoch(std::llround(date.secondsSince1970 * 1000), Qt::UTC)
       .toString(Qt::ISODateWithMs);
@@ -126,6 +135,18 @@ void ScenarioRunner::compose() {
   };
   logLabel();
   QObject::connect(&monitor, &SystemMonitor::menuBarAccessibilityLabelChanged, &monitor, logLabel);
+  const auto logAlert = [&log](const char* alert, AlertLevel level) {
+    log.write(QStringLiteral("alert"),
+              {{QStringLiteral("alert"), QLatin1StringView(alert)}, {QStringLiteral("level"), alertLevelName(level)}});
+  };
+  QObject::connect(&monitor, &SystemMonitor::cpuAlertChanged, &monitor,
+                   [logAlert, &monitor] { logAlert("cpu", monitor.cpuAlert()); });
+  QObject::connect(&monitor, &SystemMonitor::gpuAlertChanged, &monitor,
+                   [logAlert, &monitor] { logAlert("gpu", monitor.gpuAlert()); });
+  platform.fakeNotifications().setOnPost([&log](const Notification& notification) {
+    log.write(QStringLiteral("notification"),
+              {{QStringLiteral("title"), notification.title}, {QStringLiteral("body"), notification.body}});
+  });
   session_->notices = std::make_unique<ScenarioNotices>(log);
   ScenarioNotices& notices = *session_->notices;
   const AppUsageCollector& collector = monitor.appCollector();

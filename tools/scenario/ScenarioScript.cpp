@@ -217,6 +217,37 @@ std::optional<E> optionalChoice(const QJsonObject& object, const QString& key, c
   return static_cast<E>(index);
 }
 
+// Each process's GPU share: {"pid": share}.
+std::map<std::int32_t, double> parseGPUClients(const QJsonValue& value, const QString& where) {
+  if (!value.isObject()) fail(where, QStringLiteral("\"gpuClients\" must be an object of pids and shares"));
+  const QJsonObject clients = value.toObject();
+  std::map<std::int32_t, double> shares;
+  for (auto it = clients.begin(); it != clients.end(); ++it) {
+    bool isPid = false;
+    const qint64 pid = it.key().toLongLong(&isPid);
+    if (!isPid || pid <= 0 || pid > std::numeric_limits<std::int32_t>::max())
+      fail(where, QStringLiteral("\"gpuClients\" key \"%1\" must be a pid").arg(it.key()));
+    shares[static_cast<std::int32_t>(pid)] = *optionalShare(clients, it.key(), where + QStringLiteral(".gpuClients"));
+  }
+  return shares;
+}
+
+// A list of fan speeds, each a number of RPM or null.
+std::vector<std::optional<double>> parseFans(const QJsonValue& value, const QString& where) {
+  if (!value.isArray()) fail(where, QStringLiteral("\"fans\" must be a list of speeds or null"));
+  std::vector<std::optional<double>> speeds;
+  for (const QJsonValue& speed : value.toArray()) {
+    if (speed.isNull()) {
+      speeds.emplace_back();
+      continue;
+    }
+    if (!speed.isDouble() || !std::isfinite(speed.toDouble()) || speed.toDouble() < 0)
+      fail(where, QStringLiteral("\"fans\" speeds must be numbers of RPM or null"));
+    speeds.emplace_back(speed.toDouble());
+  }
+  return speeds;
+}
+
 Readings parseReadings(const QJsonObject& object, const QString& where) {
   Readings readings;
   readings.cpu = optionalShare(object, QStringLiteral("cpu"), where);
@@ -235,6 +266,33 @@ Readings parseReadings(const QJsonObject& object, const QString& where) {
       fail(where, QStringLiteral("\"onBattery\" must be true or false"));
     readings.onBattery = object.value(QStringLiteral("onBattery")).toBool();
   }
+  if (object.contains(QStringLiteral("front"))) {
+    readings.front.emplace();
+    if (!object.value(QStringLiteral("front")).isNull()) {
+      const auto pid = optionalInteger(object, QStringLiteral("front"), where);
+      if (*pid > std::numeric_limits<std::int32_t>::max()) fail(where, QStringLiteral("\"front\" must be a pid or null"));
+      *readings.front = static_cast<std::int32_t>(*pid);
+    }
+  }
+  if (object.contains(QStringLiteral("idle"))) {
+    readings.idle.emplace();
+    if (!object.value(QStringLiteral("idle")).isNull()) *readings.idle = nonNegative(object, QStringLiteral("idle"), where);
+  }
+  if (object.contains(QStringLiteral("gpu"))) {
+    readings.gpu.emplace();
+    if (!object.value(QStringLiteral("gpu")).isNull()) *readings.gpu = optionalShare(object, QStringLiteral("gpu"), where);
+  }
+  if (object.contains(QStringLiteral("gpuClients")))
+    readings.gpuClients = parseGPUClients(object.value(QStringLiteral("gpuClients")), where);
+  if (object.contains(QStringLiteral("temperature"))) {
+    readings.temperature.emplace();
+    if (!object.value(QStringLiteral("temperature")).isNull())
+      *readings.temperature = number(object, QStringLiteral("temperature"), where);
+  }
+  if (object.contains(QStringLiteral("fans"))) {
+    readings.fans.emplace();
+    if (!object.value(QStringLiteral("fans")).isNull()) *readings.fans = parseFans(object.value(QStringLiteral("fans")), where);
+  }
   return readings;
 }
 
@@ -245,7 +303,7 @@ Step parseStep(const QJsonValue& value, const QString& where) {
   if (!object.contains(QStringLiteral("hold"))) fail(where, QStringLiteral("a step needs \"hold\" or \"event\""));
   allowOnly(object,
             {"hold", "processes", "cpu", "memoryUsed", "pressure", "compressed", "swapUsed", "swapTotal", "swapIn",
-             "swapOut", "thermalState", "onBattery"},
+             "swapOut", "thermalState", "onBattery", "front", "idle", "gpu", "gpuClients", "temperature", "fans"},
             where);
   Hold hold{nonNegative(object, QStringLiteral("hold"), where), std::nullopt, parseReadings(object, where)};
   if (object.contains(QStringLiteral("processes")))

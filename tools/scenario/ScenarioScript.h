@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -50,6 +51,18 @@ struct Readings {
   std::optional<double> swapOut;     // bytes written to swap per second
   std::optional<ThermalState> thermalState;
   std::optional<bool> onBattery;
+  // Presence: the pid of the process whose window is in front, and the seconds since the last input.
+  // The inner value is absent when the desktop does not tell it.
+  std::optional<std::optional<std::int32_t>> front;
+  std::optional<std::optional<double>> idle;
+  // The GPU's busy share 0..1 (absent inside: no device gives one), and each process's share of it
+  // by pid, at which its client's GPU time grows.
+  std::optional<std::optional<double>> gpu;
+  std::optional<std::map<std::int32_t, double>> gpuClients;
+  // The die temperature in degrees Celsius (absent inside: no die sensors), and the fan speeds in RPM
+  // in fan order (absent inside: the fans cannot be read; empty: fanless; an absent speed: unreadable).
+  std::optional<std::optional<double>> temperature;
+  std::optional<std::optional<std::vector<std::optional<double>>>> fans;
 };
 
 // Readings held for `hold` seconds while the program runs.

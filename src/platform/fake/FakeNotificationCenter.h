@@ -20,12 +20,18 @@ class FakeNotificationCenter final : public NotificationCenter {
     QTimer::singleShot(0, context, [answer, granted = grants_] { answer(granted); });
   }
 
-  void post(const Notification& notification) override { posted_.push_back(notification); }
+  void post(const Notification& notification) override {
+    posted_.push_back(notification);
+    if (onPost_) onPost_(notification);
+  }
+  // Told of every notification as it is posted.
+  void setOnPost(std::function<void(const Notification&)> onPost) { onPost_ = std::move(onPost); }
 
  private:
   bool grants_ = true;
   int requests_ = 0;
   std::vector<Notification> posted_;
+  std::function<void(const Notification&)> onPost_;
 };
 
 }  // namespace tw

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakeCPUTicksSource.h"
 #include "platform/fake/FakeDieSensors.h"
 #include "platform/fake/FakeFanSensors.h"
+#include "platform/fake/FakeGPUSource.h"
 #include "platform/fake/FakeHardwareSource.h"
 #include "platform/fake/FakeInstanceChannel.h"
 #include "platform/fake/FakeMemorySource.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakePowerSource.h"
+#include "platform/fake/FakePresenceSource.h"
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/FakeRunningCopies.h"
 #include "platform/fake/FakeSystemEvents.h"
+#include "platform/fake/FakeSystemMonitorLauncher.h"
 #include "platform/fake/FakeTermination.h"
 #include "platform/fake/FakeThermalStateSource.h"
 #include "platform/fake/ManualClock.h"
@@ -44,9 +48,13 @@ class FakePlatform final : public Platform {
   ThermalStateSource& thermalStateSource() override { return thermalState_; }
   DieSensors& dieSensors() override { return dieSensors_; }
   FanSensors& fans() override { return fans_; }
+  GPUSource& gpu() override { return gpu_; }
   ProcessSource& processes() override { return processes_; }
   SystemEvents& systemEvents() override { return systemEvents_; }
   Termination& termination() override { return termination_; }
+  SystemMonitorLauncher& systemMonitor() override { return systemMonitor_; }
+  PresenceSource& presence() override { return presence_; }
+  AppIconSource& appIcons() override { return appIcons_; }
 
   ManualClock& manualClock() { return clock_; }
   ManualScheduler& manualScheduler() { return scheduler_; }
@@ -61,9 +69,13 @@ class FakePlatform final : public Platform {
   FakeThermalStateSource& fakeThermalState() { return thermalState_; }
   FakeDieSensors& fakeDieSensors() { return dieSensors_; }
   FakeFanSensors& fakeFans() { return fans_; }
+  FakeGPUSource& fakeGPU() { return gpu_; }
   FakeProcessSource& fakeProcesses() { return processes_; }
   FakeSystemEvents& fakeSystemEvents() { return systemEvents_; }
   FakeTermination& fakeTermination() { return termination_; }
+  FakeSystemMonitorLauncher& fakeSystemMonitor() { return systemMonitor_; }
+  FakePresenceSource& fakePresence() { return presence_; }
+  FakeAppIconSource& fakeAppIcons() { return appIcons_; }
   void setLaunchContext(LaunchContext launch) { launch_ = std::move(launch); }
 
  private:
@@ -82,9 +94,13 @@ class FakePlatform final : public Platform {
   FakeThermalStateSource thermalState_;
   FakeDieSensors dieSensors_;
   FakeFanSensors fans_;
+  FakeGPUSource gpu_;
   FakeProcessSource processes_{clock_};
   FakeSystemEvents systemEvents_;
   FakeTermination termination_;
+  FakeSystemMonitorLauncher systemMonitor_;
+  FakePresenceSource presence_;
+  FakeAppIconSource appIcons_;
   LaunchContext launch_;
 };
 

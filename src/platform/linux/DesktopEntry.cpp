@@ -75,9 +75,9 @@ QStringList localeKeys(const QString& locale) {
   return keys;
 }
 
-// Splits an Exec value into arguments: whitespace separates them outside double quotes; inside,
-// a backslash escapes `"`, `` ` ``, `$` and `\`.
-QStringList execArguments(const QString& exec) {
+}  // namespace
+
+std::optional<QStringList> execArguments(const QString& exec) {
   QStringList arguments;
   QString current;
   bool inArgument = false;
@@ -104,11 +104,10 @@ QStringList execArguments(const QString& exec) {
       inArgument = true;
     }
   }
+  if (quoted) return std::nullopt;
   if (inArgument) arguments.append(current);
   return arguments;
 }
-
-}  // namespace
 
 std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString& locale) {
   const QStringList keys = localeKeys(locale);
@@ -164,7 +163,7 @@ std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString
 }
 
 QString execProgram(const QString& exec) {
-  const QStringList arguments = execArguments(exec);
+  const QStringList arguments = execArguments(exec).value_or(QStringList());
   qsizetype index = 0;
   const auto fileName = [](const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); };
   if (index < arguments.size() && fileName(arguments.at(index)) == u"env") {

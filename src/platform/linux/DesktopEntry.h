@@ -26,6 +26,11 @@ struct DesktopEntry {
 // empty for the untranslated name.
 std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString& locale);
 
+// Splits an Exec value into arguments: whitespace separates them outside double quotes; inside,
+// a backslash escapes `"`, `` ` ``, `$` and `\`. Field codes stay as they are. Absent when a quote
+// is left open.
+std::optional<QStringList> execArguments(const QString& exec);
+
 // The program an Exec line starts: its first argument after quoting is undone, looking through
 // `env [OPTION]... [NAME=VALUE]...`. Empty when there is none.
 QString execProgram(const QString& exec);

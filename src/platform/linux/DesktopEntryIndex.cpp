@@ -1,66 +1,29 @@
 #include "platform/linux/DesktopEntryIndex.h"
 
-// Desktop entries (freedesktop Desktop Entry and Menu specifications): an app's id is its file's
+// Desktop entries (as freedesktop defines them): an app's id is its file's
 // path below applications/ with '/' as '-' and without ".desktop"; its name the Name for the
 // locale; its icon Icon; its declared kind Categories, turned into an app-category token.
 
-#include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 
 #include "platform/linux/DesktopCategories.h"
 #include "platform/linux/DesktopEntry.h"
+#include "platform/linux/DesktopEntryFiles.h"
 
 namespace tw {
 namespace {
 
 constexpr qint64 maxEntryBytes = 256 * 1024;
-constexpr int maxFolderDepth = 4;
 
 std::optional<qint64> modifiedTime(const QString& path) {
   struct stat info {};
   if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-}
-
-// The file's bytes when it is a regular file of at most the cap. The descriptor is checked after
-// opening (without blocking, so a FIFO put in its place cannot hang us) against what stat saw.
-std::optional<QByteArray> readRegularFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat before {};
-  if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > maxEntryBytes)
-    return std::nullopt;
-  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  struct stat opened {};
-  std::optional<QByteArray> content;
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == before.st_dev &&
-      opened.st_ino == before.st_ino) {
-    QByteArray bytes(maxEntryBytes + 1, Qt::Uninitialized);
-    qint64 total = 0;
-    while (total < bytes.size()) {
-      const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      total += got;
-    }
-    if (total <= maxEntryBytes) content = bytes.left(total);
-  }
-  ::close(fd);
-  return content;
-}
-
-bool isExecutableFile(const QString& path) {
-  const QByteArray name = QFile::encodeName(path);
-  struct stat info {};
-  return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(name.constData(), X_OK) == 0;
 }
 
 // Shells, interpreters and launchers run other programs' code, so an entry that starts one says
@@ -143,8 +106,12 @@ void DesktopEntryIndex::scan() {
   apps_.clear();
   idsByExecutable_.clear();
   std::vector<ExecutableClaim> claims;
-  QSet<QString> seen;
-  for (const QString& folder : paths_.applicationFolders) scanFolder(folder, QString(), 0, claims, seen);
+  walkApplicationFolders(
+      paths_.applicationFolders, [&](const QString& id, const QString& file) { addEntry(id, file, claims); },
+      [this](const QString& folder) {
+        stamps_.push_back({folder, modifiedTime(folder)});
+        return stamps_.back().modified.has_value();
+      });
   // An executable named by several entries goes to one that menus list, else to the first found.
   std::stable_sort(claims.begin(), claims.end(),
                    [](const ExecutableClaim& a, const ExecutableClaim& b) { return !a.noDisplay && b.noDisplay; });
@@ -153,57 +120,23 @@ void DesktopEntryIndex::scan() {
   }
 }
 
-void DesktopEntryIndex::scanFolder(const QString& folder, const QString& idPrefix, int depth,
-                                   std::vector<ExecutableClaim>& claims, QSet<QString>& seen) {
-  stamps_.push_back({folder, modifiedTime(folder)});
-  if (!stamps_.back().modified) return;
-  const QDir dir(folder);
-  for (const QString& file : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
-    const QString id = idPrefix + file.chopped(8);
-    if (seen.contains(id)) continue;
-    seen.insert(id);
-    addEntry(id, dir.filePath(file), claims);
-  }
-  if (depth + 1 >= maxFolderDepth) return;
-  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
-    scanFolder(dir.filePath(sub), idPrefix + sub + u'-', depth + 1, claims, seen);
-}
-
 void DesktopEntryIndex::addEntry(const QString& id, const QString& file, std::vector<ExecutableClaim>& claims) {
-  const std::optional<QByteArray> content = readRegularFile(file);
+  const std::optional<QByteArray> content = readRegularFile(file, maxEntryBytes);
   if (!content) return;
   const std::optional<DesktopEntry> entry = parseDesktopEntry(*content, paths_.locale);
   if (!entry || entry->hidden || entry->type != u"Application") return;
   std::optional<QString> tryExec;
   if (!entry->tryExec.isEmpty()) {
-    tryExec = resolvedProgram(entry->tryExec);
+    tryExec = resolvedProgram(entry->tryExec, paths_.programFolders);
     if (!tryExec) return;  // not installed: the entry is ignored
   }
   apps_.insert(id, DesktopApp{id, entry->name.value_or(id), entry->icon,
                               declaredCategoryOfDesktopCategories(entry->categories)});
   if (entry->sandboxed) return;
-  for (const std::optional<QString>& program : {tryExec, resolvedProgram(execProgram(entry->exec))}) {
+  for (const std::optional<QString>& program : {tryExec, resolvedProgram(execProgram(entry->exec), paths_.programFolders)}) {
     if (program && !isLauncher(program->mid(program->lastIndexOf(u'/') + 1)))
       claims.push_back({*program, id, entry->noDisplay});
   }
-}
-
-std::optional<QString> DesktopEntryIndex::resolvedProgram(const QString& program) const {
-  QString found;
-  if (program.startsWith(u'/')) {
-    if (isExecutableFile(program)) found = program;
-  } else if (!program.isEmpty() && !program.contains(u'/')) {
-    for (const QString& folder : paths_.programFolders) {
-      if (isExecutableFile(folder + u'/' + program)) {
-        found = folder + u'/' + program;
-        break;
-      }
-    }
-  }
-  if (found.isEmpty()) return std::nullopt;
-  char real[PATH_MAX];
-  if (!::realpath(QFile::encodeName(found).constData(), real)) return std::nullopt;
-  return QFile::decodeName(real);
 }
 
 std::optional<DesktopApp> DesktopEntryIndex::application(const QString& id) const {

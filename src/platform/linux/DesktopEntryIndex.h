@@ -51,10 +51,7 @@ class DesktopEntryIndex {
   };
 
   void scan();
-  void scanFolder(const QString& folder, const QString& idPrefix, int depth, std::vector<ExecutableClaim>& claims,
-                  QSet<QString>& seen);
   void addEntry(const QString& id, const QString& file, std::vector<ExecutableClaim>& claims);
-  std::optional<QString> resolvedProgram(const QString& program) const;
 
   DesktopSearchPaths paths_;
   bool scanned_ = false;

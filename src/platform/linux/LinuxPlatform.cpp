@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <cmath>
 #include <limits>
 
@@ -34,9 +35,15 @@ LinuxPlatform::LinuxPlatform()
       thermalState_(QStringLiteral("/sys")),
       dieSensors_(QStringLiteral("/sys")),
       fans_(QStringLiteral("/sys")),
+      gpu_(QStringLiteral("/sys"), QStringLiteral("/proc")),
       processes_(QStringLiteral("/proc"), DesktopSearchPaths::fromEnvironment(launchContext().environment),
                  sysconf(_SC_CLK_TCK)),
-      systemEvents_(QDBusConnection::systemBus()) {}
+      systemEvents_(QDBusConnection::systemBus()),
+      systemMonitor_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
+                     QCoreApplication::applicationName()),
+      presence_(qgetenv("DISPLAY"), QSysInfo::machineHostName().toUtf8()),
+      appIcons_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
+                IconThemePaths::fromEnvironment(launchContext().environment)) {}
 
 LaunchContext LinuxPlatform::launchContext() const {
   LaunchContext context;

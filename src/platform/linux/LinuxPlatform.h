@@ -3,7 +3,9 @@
 #include "platform/Platform.h"
 #include "platform/linux/DBusInstanceChannel.h"
 #include "platform/linux/DBusNotificationCenter.h"
+#include "platform/linux/DRMGPUSource.h"
 #include "platform/linux/HwmonSensors.h"
+#include "platform/linux/LinuxAppIconSource.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/LinuxProcessSource.h"
 #include "platform/linux/LinuxSystemEvents.h"
@@ -16,6 +18,8 @@
 #include "platform/linux/ThermalZones.h"
 #include "platform/linux/UPowerPowerSource.h"
 #include "platform/linux/XdgAutostart.h"
+#include "platform/linux/X11Presence.h"
+#include "platform/linux/XdgSystemMonitorLauncher.h"
 
 namespace tw {
 
@@ -42,9 +46,13 @@ class LinuxPlatform final : public Platform {
   ThermalStateSource& thermalStateSource() override { return thermalState_; }
   DieSensors& dieSensors() override { return dieSensors_; }
   FanSensors& fans() override { return fans_; }
+  GPUSource& gpu() override { return gpu_; }
   ProcessSource& processes() override { return processes_; }
   SystemEvents& systemEvents() override { return systemEvents_; }
   Termination& termination() override { return termination_; }
+  SystemMonitorLauncher& systemMonitor() override { return systemMonitor_; }
+  PresenceSource& presence() override { return presence_; }
+  AppIconSource& appIcons() override { return appIcons_; }
 
  private:
   SystemClock clock_;
@@ -61,9 +69,13 @@ class LinuxPlatform final : public Platform {
   ThermalZones thermalState_;
   HwmonDieSensors dieSensors_;
   HwmonFans fans_;
+  DRMGPUSource gpu_;
   LinuxProcessSource processes_;
   LinuxSystemEvents systemEvents_;
   LinuxTermination termination_;
+  XdgSystemMonitorLauncher systemMonitor_;
+  X11Presence presence_;
+  LinuxAppIconSource appIcons_;
 };
 
 }  // namespace tw

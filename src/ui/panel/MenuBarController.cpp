@@ -1,10 +1,12 @@
 #include "ui/panel/MenuBarController.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/Settings.h"
 #include "sampling/SystemMonitor.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/AppWindows.h"
@@ -27,15 +29,24 @@ std::optional<QRectF> availableGeometry(const QScreen* screen) {
 
 MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin,
                                      std::unique_ptr<StatusItem> statusItem, AppUpdater& updater,
-                                     UserDefaults& windowFrames, QObject* parent)
+                                     UserDefaults& windowFrames, const Clock& clock,
+                                     SystemMonitorLauncher& systemMonitorLauncher, AppIconCache* appIcons,
+                                     QObject* parent)
     : QObject(parent),
       monitor_(monitor),
       launchAtLogin_(launchAtLogin),
       updater_(updater),
+      clock_(clock),
+      systemMonitorLauncher_(systemMonitorLauncher),
       context_(new ViewContext(this)),
       windows_(new AppWindows(monitor, windowFrames, this)),
       statusItem_(std::move(statusItem)) {
   context_->setAppWindows(windows_);
+  context_->setAppIconCache(appIcons);
+  // Every view names and sorts programs by the user's overrides.
+  context_->setProgramOverrides(monitor_.settings().programOverrides());
+  connect(&monitor_.settings(), &Settings::programOverridesChanged, context_,
+          [this] { context_->setProgramOverrides(monitor_.settings().programOverrides()); });
   const QPointer<MenuBarController> guard(this);
   windows_->willShowWindow = [guard] {
     if (guard) guard->closePanel();
@@ -63,7 +74,12 @@ PanelWindow* MenuBarController::makePanel() {
   auto* backdrop = new QuilloraBackdrop(QuilloraBackdrop::Kind::panel, context_);
   auto* layout = new QVBoxLayout(backdrop);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new PanelView(backdrop));
+  // exit(), not quit(): the panel and the tray's stand-in refuse to close, which would refuse quit().
+  // The recorder's flush on aboutToQuit still runs.
+  layout->addWidget(new PanelView(
+      PanelView::Services{monitor_, launchAtLogin_, updater_, systemMonitorLauncher_, clock_,
+                          [] { QCoreApplication::exit(0); }},
+      context_, false, backdrop));
   auto* panel = new PanelWindow(backdrop);
   if (panel->isTranslucent()) backdrop->setCornerRadius(PanelWindow::cornerRadius);
   const QPointer<MenuBarController> guard(this);

@@ -9,12 +9,15 @@
 
 namespace tw {
 
+class AppIconCache;
 class AppUpdater;
 class AppWindows;
+class Clock;
 class LaunchAtLogin;
 class PanelWindow;
 class StatusItem;
 class SystemMonitor;
+class SystemMonitorLauncher;
 class UserDefaults;
 class ViewContext;
 
@@ -26,9 +29,11 @@ class MenuBarController final : public QObject {
   Q_OBJECT
 
  public:
-  // `windowFrames` keeps the windows' frames.
+  // `windowFrames` keeps the windows' frames; `clock` is the one the monitor runs on; without
+  // `appIcons` the views draw the generic icons.
   MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin, std::unique_ptr<StatusItem> statusItem,
-                    AppUpdater& updater, UserDefaults& windowFrames, QObject* parent = nullptr);
+                    AppUpdater& updater, UserDefaults& windowFrames, const Clock& clock,
+                    SystemMonitorLauncher& systemMonitorLauncher, AppIconCache* appIcons, QObject* parent = nullptr);
   ~MenuBarController() override;
 
   SystemMonitor& monitor() const { return monitor_; }
@@ -57,6 +62,8 @@ class MenuBarController final : public QObject {
   SystemMonitor& monitor_;
   LaunchAtLogin& launchAtLogin_;
   AppUpdater& updater_;
+  const Clock& clock_;
+  SystemMonitorLauncher& systemMonitorLauncher_;
   ViewContext* context_;
   AppWindows* windows_;
   std::unique_ptr<StatusItem> statusItem_;

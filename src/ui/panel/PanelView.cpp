@@ -1,27 +1,264 @@
 #include "ui/panel/PanelView.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
+#include "app/Settings.h"
+#include "platform/Clock.h"
+#include "processes/AppUsageCollector.h"
+#include "sampling/SystemMonitor.h"
+#include "ui/detail/MemoryDetailFocus.h"
+#include "ui/panel/AppIconCache.h"
+#include "ui/panel/AppWindows.h"
+#include "ui/panel/AttentionNoticesView.h"
+#include "ui/panel/CPUSectionView.h"
+#include "ui/panel/FooterView.h"
+#include "ui/panel/GPUSectionView.h"
+#include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/MemoryConsumersView.h"
+#include "ui/panel/MemorySectionView.h"
 #include "ui/panel/QuilloraStyle.h"
+#include "ui/panel/ThermalRow.h"
+#include "ui/panel/ViewContext.h"
+#include "ui/panel/WindowVisibilityObserver.h"
 
 namespace tw {
+namespace {
 
-PanelView::PanelView(QWidget* parent) : QWidget(parent) {
+// A hairline between blocks, in the text colour as the system's separators are.
+class Divider final : public QWidget {
+ public:
+  explicit Divider(Qt::Orientation orientation, QWidget* parent = nullptr) : QWidget(parent) {
+    if (orientation == Qt::Horizontal) {
+      setFixedHeight(1);
+      setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+      setFixedWidth(1);
+      setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor ink = QuilloraStyle::primaryText(palette());
+    ink.setAlphaF(0.12);
+    painter.fillRect(rect(), ink);
+  }
+};
+
+}  // namespace
+
+PanelView::PanelView(Services services, const ViewContext* context, bool memoryHelpInitiallyShown, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), context_(context) {
+  SystemMonitor& monitor = services_.monitor;
+  Settings& settings = monitor.settings();
   setAccessibleName(QStringLiteral("Tidewatcher"));
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(16, 16, 16, 16);
-  layout->setSpacing(12);
-  auto* title = new QLabel(QStringLiteral("Tidewatcher"), this);
-  title->setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::headline, *title));
-  layout->addWidget(title);
-  auto* quit = new QPushButton(QStringLiteral("Quit"), this);
-  quit->setObjectName(QStringLiteral("quitButton"));
-  // exit(), not quit(): the panel and the tray's stand-in refuse to close, which would refuse quit().
-  connect(quit, &QPushButton::clicked, qApp, [] { QCoreApplication::exit(0); });
-  layout->addWidget(quit);
+  setFixedWidth(panelWidth);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(margin, margin, margin, margin);
+  column->setSpacing(spacing);
+
+  auto* sections = new QVBoxLayout;
+  sections->setSpacing(spacing);
+  column->addLayout(sections);
+
+  notices_ = new AttentionNoticesView(context, this);
+  notices_->setHelpInitiallyShown(false);
+  notices_->setOnExpected([this](const AttentionNotice& notice) { expectForNow(notice); });
+  notices_->installEventFilter(this);
+  sections->addWidget(notices_);
+
+  auto* readingsRow = new QWidget(this);
+  readingsRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* row = new QHBoxLayout(readingsRow);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(16);
+  // Whole pixels: the two columns share the row's 675 px as 337 and 338.
+  const int leftWidth = static_cast<int>(std::floor(columnWidth));
+  const int rightWidth = static_cast<int>(std::ceil(columnWidth));
+  cpu_ = new CPUSectionView(context, readingsRow);
+  cpu_->setFixedWidth(leftWidth);
+  row->addWidget(cpu_, 0, Qt::AlignTop | Qt::AlignLeft);
+  row->addWidget(new Divider(Qt::Vertical, readingsRow));
+  auto* rightColumn = new QWidget(readingsRow);
+  rightColumn->setFixedWidth(rightWidth);
+  auto* right = new QVBoxLayout(rightColumn);
+  right->setContentsMargins(0, 0, 0, 0);
+  right->setSpacing(10);
+  gpu_ = new GPUSectionView(
+      context,
+      [this](const QString& appId) {
+        AppIconCache* cache = context_ ? context_->appIconCache() : nullptr;
+        return cache ? cache->icon(appId) : QImage();
+      },
+      rightColumn);
+  right->addWidget(gpu_);
+  thermal_ = new ThermalRow(rightColumn);
+  right->addWidget(thermal_);
+  right->addStretch();
+  row->addWidget(rightColumn, 0, Qt::AlignTop | Qt::AlignLeft);
+  sections->addWidget(readingsRow);
+
+  sections->addWidget(new Divider(Qt::Horizontal, this));
+  memory_ = new MemorySectionView(context, this);
+  sections->addWidget(memory_);
+  sections->addWidget(new Divider(Qt::Horizontal, this));
+
+  consumers_ = new MemoryConsumersView(context, this);
+  consumers_->setHelpInitiallyShown(memoryHelpInitiallyShown);
+  consumers_->setScrollerGutter(16);
+  consumers_->setInitialSort(MemoryUsageSnapshot::Sort::ram);
+  consumers_->setInitialSearch(QString());
+  sections->addWidget(consumers_);
+
+  column->addWidget(new Divider(Qt::Horizontal, this));
+  footer_ = new FooterView(FooterView::Services{settings, services_.launchAtLogin, monitor.history(),
+                                                services_.updater, services_.systemMonitor, monitor.hardware(),
+                                                &VersionInfo::ofThisBuild, services_.quit},
+                           context, this);
+  column->addWidget(footer_);
+
+  new WindowVisibilityObserver([this](bool visible) { visibilityChanged(visible); }, this);
+
+  // What stays live in every state: the notices, the settings and the CPU clusters.
+  connect(&monitor.appCollector(), &AppUsageCollector::attentionNoticesChanged, this, &PanelView::showNotices);
+  for (const auto changed : {&Settings::temperatureUnitChanged, &Settings::updateIntervalChanged,
+                             &Settings::showTinyMemoryEntriesChanged, &Settings::showUnavailableMemoryEntriesChanged})
+    connect(&settings, changed, this, &PanelView::scheduleRedraw);
+  if (context) connect(context, &ViewContext::changed, this, &PanelView::showNotices);
+
+  showNotices();
+  followReadings();
+  redraw();
 }
+
+PanelView::~PanelView() = default;
+
+int PanelView::listHeight(bool noticesShown, double noticeHeight) {
+  if (!noticesShown || noticeHeight <= 0) return fullListHeight;
+  return std::max(static_cast<int>(std::lround(fullListHeight - (noticeHeight + spacing))), minimumListHeight);
+}
+
+int PanelView::currentListHeight() const { return listHeight(!notices_->isHidden(), noticeHeight_); }
+
+void PanelView::visibilityChanged(bool visible) {
+  const bool wasVisible = reportedVisible_;
+  // A change made in the system's settings while the panel was hidden shows at once.
+  if (visible && !wasVisible) services_.launchAtLogin.refreshStatus();
+  if (!visible && (wasVisible || !frozen_)) frozen_ = take();
+  reportedVisible_ = visible;
+  SystemMonitor& monitor = services_.monitor;
+  if (monitor.isPanelVisible() != visible) {
+    monitor.setPanelVisible(visible);
+    monitor.updatePanelViewer();
+  }
+  followReadings();
+  redraw();
+}
+
+void PanelView::review(const AttentionNotice& notice) {
+  AppWindows* windows = context_ ? context_->appWindows() : nullptr;
+  if (!windows) return;
+  windows->memoryFocus().showNotice(notice);
+  windows->showMemoryWindow();
+}
+
+void PanelView::expectForNow(const AttentionNotice& notice) { services_.monitor.appCollector().snooze(notice.id); }
+
+bool PanelView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == notices_ && event->type() == QEvent::Resize) {
+    const double height = notices_->height();
+    if (height != noticeHeight_) {
+      noticeHeight_ = height;
+      updateListHeight();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+PanelSnapshot PanelView::take() {
+  ++snapshotsTaken_;
+  return PanelSnapshot::take(services_.monitor, services_.clock.now());
+}
+
+void PanelView::followReadings() {
+  const bool live = reportedVisible_ || !frozen_;
+  if (live == !readings_.empty()) return;
+  if (!live) {
+    for (const QMetaObject::Connection& connection : readings_) disconnect(connection);
+    readings_.clear();
+    return;
+  }
+  SystemMonitor& monitor = services_.monitor;
+  for (const auto changed :
+       {&SystemMonitor::cpuChanged, &SystemMonitor::memoryChanged, &SystemMonitor::gpuChanged,
+        &SystemMonitor::swapActivityChanged, &SystemMonitor::coreLoadsChanged, &SystemMonitor::busyCoresChanged,
+        &SystemMonitor::gpuAppsChanged, &SystemMonitor::cpuAlertChanged, &SystemMonitor::gpuAlertChanged,
+        &SystemMonitor::cpuSustainedForChanged, &SystemMonitor::cpuSustainedCoresChanged,
+        &SystemMonitor::cpuHistoryChanged, &SystemMonitor::gpuHistoryChanged, &SystemMonitor::memoryHistoryChanged,
+        &SystemMonitor::uptimeChanged, &SystemMonitor::thermalStateChanged, &SystemMonitor::thermalReadingChanged,
+        &SystemMonitor::fanStatusChanged, &SystemMonitor::onBatteryChanged})
+    readings_.push_back(connect(&monitor, changed, this, &PanelView::scheduleRedraw));
+  readings_.push_back(
+      connect(&monitor.appCollector(), &AppUsageCollector::snapshotChanged, this, &PanelView::scheduleRedraw));
+}
+
+// A tick changes many readings one after another: they are drawn once, from one snapshot.
+void PanelView::scheduleRedraw() {
+  if (redrawPending_) return;
+  redrawPending_ = true;
+  QMetaObject::invokeMethod(this, &PanelView::redraw, Qt::QueuedConnection);
+}
+
+void PanelView::redraw() {
+  redrawPending_ = false;
+  const SystemMonitor& monitor = services_.monitor;
+  const Settings& settings = monitor.settings();
+  shown_ = (reportedVisible_ || !frozen_) ? take() : *frozen_;
+  // Right after a show the collector has no list yet: the one from the last hide stands in.
+  shownList_ = shown_.memoryApps ? shown_.memoryApps : (frozen_ ? frozen_->memoryApps : std::nullopt);
+  motion_.reset();
+  if (shown_.uptime) motion_ = SparklineMotion{*shown_.uptime, static_cast<double>(rawValue(settings.updateInterval()))};
+
+  cpu_->setFields(CPUSectionView::Fields{shown_.cpu, shown_.cpuHistory, monitor.coreClusters(), shown_.coreLoads,
+                                         shown_.busyCores, shown_.cpuAlert, shown_.cpuSustainedFor,
+                                         shown_.cpuSustainedCores, shown_.onBattery},
+                  motion_);
+  gpu_->setFields(GPUSectionView::Fields{shown_.gpu, shown_.gpuHistory, shown_.gpuApps, shown_.gpuAlert}, motion_);
+  thermal_->setVisible(shown_.thermalState.has_value());
+  if (shown_.thermalState)
+    thermal_->setValues(ThermalRowValues{*shown_.thermalState, shown_.thermalCelsius, shown_.fanRPM,
+                                         settings.temperatureUnit(), true});
+  memory_->setValues(shown_.memory, shown_.memoryHistory, shown_.swapActivity, true);
+  memory_->setMotion(motion_);
+  consumers_->setSnapshot(shownList_);
+  consumers_->setShowTinyEntries(settings.showTinyMemoryEntries());
+  consumers_->setShowUnavailableEntries(settings.showUnavailableMemoryEntries());
+  footer_->setUptime(shown_.uptime);
+}
+
+void PanelView::showNotices() {
+  const std::vector<AttentionNotice>& notices = services_.monitor.appCollector().attentionNotices();
+  // Reviewing opens the memory window, so it is offered only while a window keeper exists.
+  const bool offersReview = context_ && context_->appWindows();
+  if (offersReview != offersReview_) {
+    offersReview_ = offersReview;
+    notices_->setOnReview(offersReview ? AttentionNoticesView::Action([this](const AttentionNotice& notice) {
+      review(notice);
+    })
+                                       : AttentionNoticesView::Action());
+  }
+  notices_->setNotices(notices);
+  notices_->setVisible(!notices.empty());
+  updateListHeight();
+}
+
+void PanelView::updateListHeight() { consumers_->setListHeight(currentListHeight()); }
 
 }  // namespace tw

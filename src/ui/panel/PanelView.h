@@ -1,16 +1,123 @@
 #pragma once
 
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "processes/AttentionNotice.h"
+#include "ui/panel/PanelSnapshot.h"
+#include "ui/panel/SparklineMotion.h"
 
 namespace tw {
 
-// The panel's content. For now the product name and Quit, the way to end the program, until the
-// panel's sections and footer are built.
+class AppUpdater;
+class AttentionNoticesView;
+class CPUSectionView;
+class Clock;
+class FooterView;
+class GPUSectionView;
+class LaunchAtLogin;
+class MemoryConsumersView;
+class MemorySectionView;
+class SystemMonitor;
+class SystemMonitorLauncher;
+class ThermalRow;
+class ViewContext;
+
+// The live panel's content: the notices, CPU and GPU side by side with the thermal row, memory, the
+// programs list and the footer, all drawn from one snapshot of the readings per redraw. While the
+// panel is on screen the snapshot is live and the panel is a viewer of process data; while it is
+// hidden it shows the snapshot taken when it was hidden and does no work on the sampling ticks.
 class PanelView final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit PanelView(QWidget* parent = nullptr);
+  struct Services {
+    SystemMonitor& monitor;
+    LaunchAtLogin& launchAtLogin;
+    AppUpdater& updater;
+    SystemMonitorLauncher& systemMonitor;
+    // The clock the monitor runs on; the sensor readings are judged fresh against it.
+    const Clock& clock;
+    // The normal way to end the program.
+    std::function<void()> quit;
+  };
+
+  static constexpr int panelWidth = 740;
+  static constexpr int margin = 16;
+  static constexpr int spacing = 12;
+  static constexpr double columnWidth = 337.5;
+  static constexpr int fullListHeight = 414;
+  static constexpr int minimumListHeight = 200;
+
+  PanelView(Services services, const ViewContext* context, bool memoryHelpInitiallyShown = false,
+            QWidget* parent = nullptr);
+  ~PanelView() override;
+
+  // The notices take their room from the list, down to the list's minimum.
+  static int listHeight(bool noticesShown, double noticeHeight);
+
+  // The window's visibility as its observer reports it.
+  void visibilityChanged(bool visible);
+  // The notices' actions: open the memory window on the notice; quiet the notice's episode.
+  void review(const AttentionNotice& notice);
+  void expectForNow(const AttentionNotice& notice);
+
+  // The last reported visibility.
+  bool isReportedVisible() const { return reportedVisible_; }
+  // The snapshot shown while hidden; none before the first hidden report.
+  const std::optional<PanelSnapshot>& frozen() const { return frozen_; }
+  // What the last redraw showed, and the process list it gave the list.
+  const PanelSnapshot& shown() const { return shown_; }
+  const std::optional<MemoryUsageSnapshot>& shownList() const { return shownList_; }
+  std::optional<SparklineMotion> sparklineMotion() const { return motion_; }
+  int currentListHeight() const;
+  // Snapshots taken of the live readings, for each redraw and each freeze.
+  int snapshotsTaken() const { return snapshotsTaken_; }
+
+  const AttentionNoticesView& notices() const { return *notices_; }
+  const CPUSectionView& cpuSection() const { return *cpu_; }
+  const GPUSectionView& gpuSection() const { return *gpu_; }
+  const ThermalRow& thermalRow() const { return *thermal_; }
+  const MemorySectionView& memorySection() const { return *memory_; }
+  MemoryConsumersView& consumers() const { return *consumers_; }
+  FooterView& footer() const { return *footer_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  PanelSnapshot take();
+  // Connected while the readings are live; dropped while a frozen snapshot stands in for them.
+  void followReadings();
+  void scheduleRedraw();
+  void redraw();
+  void showNotices();
+  void updateListHeight();
+
+  Services services_;
+  QPointer<const ViewContext> context_;
+  bool reportedVisible_ = false;
+  bool offersReview_ = false;
+  double noticeHeight_ = 0;
+  std::optional<PanelSnapshot> frozen_;
+  PanelSnapshot shown_;
+  std::optional<MemoryUsageSnapshot> shownList_;
+  std::optional<SparklineMotion> motion_;
+  std::vector<QMetaObject::Connection> readings_;
+  bool redrawPending_ = false;
+  int snapshotsTaken_ = 0;
+
+  AttentionNoticesView* notices_;
+  CPUSectionView* cpu_;
+  GPUSectionView* gpu_;
+  ThermalRow* thermal_;
+  MemorySectionView* memory_;
+  MemoryConsumersView* consumers_;
+  FooterView* footer_;
 };
 
 }  // namespace tw

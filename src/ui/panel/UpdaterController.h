@@ -15,6 +15,11 @@ class UpdaterController {
   virtual void observeCanCheck(std::function<void()> onChange) = 0;
   // Brings the framework's update interface forward.
   virtual void checkForUpdates() = 0;
+  // The framework's own stored preferences.
+  virtual bool automaticallyChecksForUpdates() const = 0;
+  virtual void setAutomaticallyChecksForUpdates(bool enabled) = 0;
+  virtual bool automaticallyDownloadsUpdates() const = 0;
+  virtual void setAutomaticallyDownloadsUpdates(bool enabled) = 0;
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "ui/panel/ViewContext.h"
 
+#include "ui/panel/AppIconCache.h"
 #include "ui/panel/AppWindows.h"
 
 namespace tw {
@@ -15,6 +16,20 @@ AppWindows* ViewContext::appWindows() const { return appWindows_; }
 void ViewContext::setAppWindows(AppWindows* windows) {
   if (appWindows_ == windows) return;
   appWindows_ = windows;
+  emit changed();
+}
+
+AppIconCache* ViewContext::appIconCache() const { return appIconCache_; }
+
+void ViewContext::setAppIconCache(AppIconCache* cache) {
+  if (appIconCache_ == cache) return;
+  appIconCache_ = cache;
+  emit changed();
+}
+
+void ViewContext::setProgramOverrides(ProgramOverrideMap overrides) {
+  if (programOverrides_ == overrides) return;
+  programOverrides_ = std::move(overrides);
   emit changed();
 }
 

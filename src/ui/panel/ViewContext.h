@@ -3,13 +3,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include "processes/ProgramOverride.h"
+
 namespace tw {
 
+class AppIconCache;
 class AppWindows;
 
 // What every view of one window tree reads besides its own inputs, handed to the views explicitly:
-// the window keeper, flat surfaces, and the accessibility display settings. Qt 6.4 reports none of
-// those settings, so they are off unless set (tests set them). Views repaint on `changed`.
+// the window keeper, the icon cache, the user's program overrides, flat surfaces, and the
+// accessibility display settings. Qt 6.4 reports none of those settings, so they are off unless set
+// (tests set them). Views repaint on `changed`.
 class ViewContext final : public QObject {
   Q_OBJECT
 
@@ -19,6 +23,14 @@ class ViewContext final : public QObject {
   // Views that open a window offer that action only while this is set.
   AppWindows* appWindows() const;
   void setAppWindows(AppWindows* windows);
+
+  // The one icon cache of the program; views without one draw the generic icons.
+  AppIconCache* appIconCache() const;
+  void setAppIconCache(AppIconCache* cache);
+
+  // The user's names and kinds by program id, from Settings.
+  const ProgramOverrideMap& programOverrides() const { return programOverrides_; }
+  void setProgramOverrides(ProgramOverrideMap overrides);
 
   // Flat fills instead of materials.
   bool quilloraFlatSurfaces() const { return quilloraFlatSurfaces_; }
@@ -41,6 +53,8 @@ class ViewContext final : public QObject {
   void store(bool& field, bool value);
 
   QPointer<AppWindows> appWindows_;
+  QPointer<AppIconCache> appIconCache_;
+  ProgramOverrideMap programOverrides_;
   bool quilloraFlatSurfaces_ = false;
   bool reduceMotion_ = false;
   bool reduceTransparency_ = false;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "history/WorkflowPresence.h"
+#include "platform/PresenceSource.h"
+#include "processes/AppUsageSample.h"
+
+namespace tw {
+
+// The presence at a sample's date. The desktop names the process whose window is in front; the
+// sample's own readings say which program that process belongs to, so a process the sample does not
+// hold leaves no program in front. Main thread only.
+WorkflowPresence readWorkflowPresence(PresenceSource& source, const AppUsageSample& sample);
+
+}  // namespace tw

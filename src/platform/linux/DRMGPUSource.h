@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/GPUSource.h"
+
+namespace tw {
+
+// Graphics devices from class/drm and their clients from /proc/PID/fdinfo.
+//
+// Device load: `cardN/device/gpu_busy_percent` (amdgpu), with `mem_info_vram_used` as the memory in
+// use. Other drivers (i915, xe, nouveau, NVIDIA's own) give no busy figure in sysfs, so their cards
+// are left out, like connectors, render nodes and display-only cards such as simpledrm. Reading the
+// busy file takes a runtime-power reference and wakes a sleeping laptop GPU, so a card whose device
+// is runtime-suspended is reported idle without reading it.
+//
+// Client time: the `drm-engine-<engine>` nanoseconds of every descriptor on a /dev/dri node, summed
+// per client. A client is one open file description: dup'd, inherited and passed descriptors show
+// the same (`drm-pdev`, `drm-client-id`), so each client is counted once, for the lowest pid holding
+// it. Drivers that print only cycles (xe) or no engines (nouveau) give no client time.
+class DRMGPUSource final : public GPUSource {
+ public:
+  // One client as a descriptor's fdinfo shows it.
+  struct Client {
+    std::string device;  // the PCI address, else the driver name
+    std::uint64_t id = 0;
+    std::uint64_t engineNanoseconds = 0;
+
+    friend bool operator==(const Client&, const Client&) = default;
+  };
+
+  DRMGPUSource(const QString& sysRoot, const QString& procRoot);
+
+  std::vector<GPUStatistics> devices() override;
+  ClientGPUTimes clientTimes() override;
+
+  // Absent when the text names no client or gives no engine time.
+  static std::optional<Client> parseClient(std::string_view fdinfo);
+
+ private:
+  std::optional<GPUStatistics> readCard(const QString& device) const;
+
+  QString drm_;
+  QString proc_;
+};
+
+}  // namespace tw

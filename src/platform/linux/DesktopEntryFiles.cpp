@@ -1,0 +1,94 @@
+#include "platform/linux/DesktopEntryFiles.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <cerrno>
+
+namespace tw {
+namespace {
+
+constexpr int maxFolderDepth = 4;
+
+void walkFolder(const QString& folder, const QString& idPrefix, int depth, QSet<QString>& seen,
+                const std::function<void(const QString&, const QString&)>& visit,
+                const std::function<bool(const QString&)>& enterFolder) {
+  if (enterFolder && !enterFolder(folder)) return;
+  const QDir dir(folder);
+  for (const QString& file : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+    const QString id = idPrefix + file.chopped(8);
+    if (seen.contains(id)) continue;
+    seen.insert(id);
+    visit(id, dir.filePath(file));
+  }
+  if (depth + 1 >= maxFolderDepth) return;
+  for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name))
+    walkFolder(dir.filePath(sub), idPrefix + sub + u'-', depth + 1, seen, visit, enterFolder);
+}
+
+}  // namespace
+
+// The descriptor is checked after opening (without blocking, so a FIFO put in the file's place
+// cannot hang us) against what stat saw.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat before {};
+  if (::stat(name.constData(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_size > maxBytes)
+    return std::nullopt;
+  const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat opened {};
+  std::optional<QByteArray> content;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == before.st_dev &&
+      opened.st_ino == before.st_ino) {
+    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    while (total < bytes.size()) {
+      const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      total += got;
+    }
+    if (total <= maxBytes) content = bytes.left(total);
+  }
+  ::close(fd);
+  return content;
+}
+
+bool isExecutableFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info {};
+  return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode) && ::access(name.constData(), X_OK) == 0;
+}
+
+std::optional<QString> resolvedProgram(const QString& program, const QStringList& programFolders) {
+  QString found;
+  if (program.startsWith(u'/')) {
+    if (isExecutableFile(program)) found = program;
+  } else if (!program.isEmpty() && !program.contains(u'/')) {
+    for (const QString& folder : programFolders) {
+      if (isExecutableFile(folder + u'/' + program)) {
+        found = folder + u'/' + program;
+        break;
+      }
+    }
+  }
+  if (found.isEmpty()) return std::nullopt;
+  char real[PATH_MAX];
+  if (!::realpath(QFile::encodeName(found).constData(), real)) return std::nullopt;
+  return QFile::decodeName(real);
+}
+
+void walkApplicationFolders(const QStringList& folders,
+                            const std::function<void(const QString& id, const QString& file)>& visit,
+                            const std::function<bool(const QString& folder)>& enterFolder) {
+  QSet<QString> seen;
+  for (const QString& folder : folders) walkFolder(folder, QString(), 0, seen, visit, enterFolder);
+}
+
+}  // namespace tw

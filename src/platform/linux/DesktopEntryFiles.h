@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace tw {
+
+// The file's bytes when it is a regular file of at most `maxBytes`; links are followed only to
+// regular files. Absent for anything else, so a FIFO or device put in a file's place is never read.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+
+bool isExecutableFile(const QString& path);
+
+// The real path of the program an Exec or TryExec names: an absolute path, or a bare name found in
+// `programFolders`. Absent when it is not an executable file.
+std::optional<QString> resolvedProgram(const QString& program, const QStringList& programFolders);
+
+// Calls `visit` with the id and file of every desktop entry in the `applications` folders, the
+// first found for an id winning (an id is the path below the folder with '/' as '-', without
+// ".desktop"). `enterFolder`, when given, sees every folder first and may skip it.
+void walkApplicationFolders(const QStringList& folders,
+                            const std::function<void(const QString& id, const QString& file)>& visit,
+                            const std::function<bool(const QString& folder)>& enterFolder = {});
+
+}  // namespace tw

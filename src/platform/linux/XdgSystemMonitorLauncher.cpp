@@ -1,0 +1,74 @@
+#include "platform/linux/XdgSystemMonitorLauncher.h"
+
+#include <QProcess>
+
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/DesktopEntryFiles.h"
+
+namespace tw {
+namespace {
+
+constexpr qint64 maxEntryBytes = 256 * 1024;
+
+bool isSystemMonitor(const DesktopEntry& entry) {
+  return entry.type == u"Application" && !entry.hidden && entry.categories.contains(QStringLiteral("System")) &&
+         entry.categories.contains(QStringLiteral("Monitor"));
+}
+
+}  // namespace
+
+std::optional<QStringList> execCommandWithoutFieldCodes(const QString& exec) {
+  const std::optional<QStringList> arguments = execArguments(exec);
+  if (!arguments) return std::nullopt;
+  QStringList command;
+  for (const QString& argument : *arguments) {
+    QString kept;
+    bool hadFieldCode = false;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+      if (argument.at(i) != u'%' || i + 1 == argument.size()) {
+        kept.append(argument.at(i));
+      } else if (argument.at(++i) == u'%') {
+        kept.append(u'%');
+      } else {
+        hadFieldCode = true;
+      }
+    }
+    // "%U" on its own stands for files to open: no argument at all, not an empty one.
+    if (!(hadFieldCode && kept.isEmpty())) command.append(kept);
+  }
+  if (command.isEmpty() || command.first().isEmpty()) return std::nullopt;
+  return command;
+}
+
+XdgSystemMonitorLauncher::XdgSystemMonitorLauncher(DesktopSearchPaths paths, QString ownId)
+    : paths_(std::move(paths)), ownId_(std::move(ownId)) {}
+
+std::optional<QStringList> XdgSystemMonitorLauncher::command() const {
+  std::optional<QStringList> found;
+  walkApplicationFolders(paths_.applicationFolders, [&](const QString& id, const QString& file) {
+    if (found || id == ownId_) return;
+    const std::optional<QByteArray> content = readRegularFile(file, maxEntryBytes);
+    if (!content) return;
+    const std::optional<DesktopEntry> entry = parseDesktopEntry(*content, QString());
+    if (!entry || !isSystemMonitor(*entry)) return;
+    if (!entry->tryExec.isEmpty() && !resolvedProgram(entry->tryExec, paths_.programFolders)) return;
+    // The first qualifying entry is the one; when its program is missing, nothing starts.
+    found = QStringList();
+    std::optional<QStringList> command = execCommandWithoutFieldCodes(entry->exec);
+    if (!command) return;
+    const std::optional<QString> program = resolvedProgram(command->first(), paths_.programFolders);
+    if (!program) return;
+    command->first() = *program;
+    found = command;
+  });
+  if (!found || found->isEmpty()) return std::nullopt;
+  return found;
+}
+
+bool XdgSystemMonitorLauncher::open() {
+  const std::optional<QStringList> found = command();
+  if (!found) return false;
+  return QProcess::startDetached(found->first(), found->mid(1));
+}
+
+}  // namespace tw

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "platform/SystemMonitorLauncher.h"
+#include "platform/linux/DesktopEntryIndex.h"
+
+namespace tw {
+
+// The first desktop entry in the XDG data dirs whose Categories hold both System and Monitor,
+// ours excluded, started detached from its Exec without a shell.
+class XdgSystemMonitorLauncher final : public SystemMonitorLauncher {
+ public:
+  XdgSystemMonitorLauncher(DesktopSearchPaths paths, QString ownId);
+
+  bool open() override;
+
+  // The program's real path followed by its arguments, field codes removed; absent when no entry
+  // qualifies or its program is not installed.
+  std::optional<QStringList> command() const;
+
+ private:
+  DesktopSearchPaths paths_;
+  QString ownId_;
+};
+
+// An Exec value as arguments with every field code dropped ("%%" stays a percent sign); absent when
+// its quoting is broken or nothing is left.
+std::optional<QStringList> execCommandWithoutFieldCodes(const QString& exec);
+
+}  // namespace tw

@@ -1,0 +1,142 @@
+#include "ui/panel/ClusterBars.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace tw {
+namespace {
+
+// The standard ease-in-ease-out timing.
+QEasingCurve easeInEaseOut() {
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+  return curve;
+}
+
+}  // namespace
+
+ClusterBars::ClusterBars(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  glide_.setStartValue(0.0);
+  glide_.setEndValue(1.0);
+  connect(&glide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    elapsed_ = value.toDouble() * glideDuration_;
+    update();
+  });
+}
+
+double ClusterBars::level(std::optional<double> load) {
+  if (!load || !std::isfinite(*load) || *load <= 0) return 0;
+  return std::min(*load, 1.0);
+}
+
+double ClusterBars::barWidth(double width, int count) {
+  if (count <= 0) return 0;
+  return (width - gap * (count - 1)) / count;
+}
+
+QRectF ClusterBars::trackFrame(int index, int count, QSizeF size) {
+  const double w = barWidth(size.width(), count);
+  return {index * (w + gap), 0, std::max(w, 0.0), size.height()};
+}
+
+QRectF ClusterBars::fillFrame(int index, int count, QSizeF size, double fillHeight) {
+  const QRectF track = trackFrame(index, count, size);
+  return {track.x(), size.height() - fillHeight, track.width(), fillHeight};
+}
+
+bool ClusterBars::glides(double current, double target) { return std::abs(target - current) > stillBelow; }
+
+double ClusterBars::glideSeconds(double interval) { return std::max(interval, shortestGlideSeconds); }
+
+double ClusterBars::heightAt(double from, double to, double delay, double duration, double elapsed) {
+  if (!(duration > 0)) return to;
+  const double t = std::clamp((elapsed - delay) / duration, 0.0, 1.0);
+  static const QEasingCurve curve = easeInEaseOut();
+  return from + (to - from) * curve.valueForProgress(t);
+}
+
+void ClusterBars::setInputs(const std::vector<std::optional<double>>& loads, const QuilloraStyle::AdaptiveColor& tint,
+                            double interval, bool animated) {
+  interval_ = interval;
+  animated_ = animated;
+  if (tint != tint_) {
+    tint_ = tint;
+    update();
+  }
+  if (loads == loads_) return;
+  const bool hadLoads = !loads_.empty();
+  loads_ = loads;
+  if (loads_.size() == bars_.size()) {
+    updateFills(animated_ && hadLoads);
+    return;
+  }
+  // A new core count: new bars, placed at their heights.
+  glide_.stop();
+  bars_.assign(loads_.size(), Bar{});
+  for (std::size_t i = 0; i < bars_.size(); ++i) bars_[i] = {level(loads_[i]), level(loads_[i])};
+  update();
+}
+
+double ClusterBars::shownLevel(std::size_t index) const {
+  const Bar& bar = bars_[index];
+  if (!isGliding()) return bar.to;
+  return heightAt(bar.from, bar.to, rippleSeconds * static_cast<double>(index), glideSeconds(interval_), elapsed_);
+}
+
+std::vector<double> ClusterBars::shownHeights() const {
+  std::vector<double> heights;
+  for (std::size_t i = 0; i < bars_.size(); ++i) heights.push_back(shownLevel(i) * height());
+  return heights;
+}
+
+void ClusterBars::updateFills(bool animated) {
+  const double H = height();
+  bool anyGlides = false;
+  std::vector<Bar> next(bars_.size());
+  for (std::size_t i = 0; i < bars_.size(); ++i) {
+    const double current = shownLevel(i);
+    const double target = level(loads_[i]);
+    const bool moves = animated && isVisible() && glides(current * H, target * H);
+    next[i] = {moves ? current : target, target};
+    anyGlides = anyGlides || moves;
+  }
+  glide_.stop();
+  bars_ = std::move(next);
+  elapsed_ = 0;
+  if (anyGlides) {
+    glideDuration_ = glideSeconds(interval_) + rippleSeconds * static_cast<double>(bars_.size() - 1);
+    glide_.setDuration(static_cast<int>(std::lround(glideDuration_ * 1000)));
+    glide_.start();
+  }
+  update();
+}
+
+void ClusterBars::finishGlide() {
+  glide_.stop();
+  for (Bar& bar : bars_) bar.from = bar.to;
+}
+
+void ClusterBars::hideEvent(QHideEvent*) { finishGlide(); }
+
+void ClusterBars::paintEvent(QPaintEvent*) {
+  const int n = static_cast<int>(bars_.size());
+  if (n == 0) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const QColor track = QuilloraStyle::quaternaryText(palette());
+  const QColor fill = tint_.resolve(QuilloraStyle::isDarkAppearance(palette()));
+  const QSizeF area = size();
+  for (int i = 0; i < n; ++i) {
+    painter.setBrush(track);
+    painter.drawRoundedRect(trackFrame(i, n, area), radius, radius);
+    const double h = shownLevel(static_cast<std::size_t>(i)) * area.height();
+    if (h <= 0) continue;
+    painter.setBrush(fill);
+    painter.drawRoundedRect(fillFrame(i, n, area, h), radius, radius);
+  }
+}
+
+}  // namespace tw

@@ -1,0 +1,169 @@
+#include "ui/panel/FlowingSparkline.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/panel/Sparkline.h"
+
+namespace tw {
+namespace {
+
+double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
+
+}  // namespace
+
+FlowingSparkline::FlowingSparkline(QWidget* parent) : QWidget(parent) {
+  slide_.setEasingCurve(QEasingCurve::Linear);
+  connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    offset_ = value.toDouble();
+    QWidget::update();
+  });
+}
+
+void FlowingSparkline::setInputs(const std::vector<double>& values, std::optional<double> sampledAt, double interval,
+                                 const QuilloraStyle::AdaptiveColor& tint, bool animated) {
+  if (tint != tint_) {
+    tint_ = tint;
+    QWidget::update();
+  }
+  if (values == values_ && sampledAt == sampledAt_ && interval == interval_ && animated == animated_) return;
+  if (sampledAt == sampledAt_ && interval == interval_ && animated == animated_ && size() == drawnSize_) {
+    // New values of the same sample (the history and its time arrive one after the other):
+    // the running slide goes on; the sample's time decides how it continues.
+    values_ = values;
+    if (!rebuildPaths()) {
+      slide_.stop();
+      offset_ = 0;
+    }
+    QWidget::update();
+    return;
+  }
+  const bool continuing = continues(sampledAt_, sampledAt, interval);
+  values_ = values;
+  sampledAt_ = sampledAt;
+  interval_ = interval;
+  animated_ = animated;
+  redraw(continuing);
+}
+
+int FlowingSparkline::samplesPerMinute(double interval) {
+  if (!(interval > 0)) return 30;
+  return std::max(4, static_cast<int>(std::lround(60 / interval)));
+}
+
+std::vector<QPointF> FlowingSparkline::points(const std::vector<double>& values, bool animated, double interval,
+                                              QSizeF size) {
+  const double W = size.width();
+  const double H = size.height();
+  if (!(W > 0) || !(H > 0) || values.empty()) return {};
+  const int a = animated ? 1 : 0;
+  const int p = samplesPerMinute(interval);
+  const std::size_t taken = std::min(values.size(), static_cast<std::size_t>(p + a + 4));
+  const std::vector<double> recent(values.end() - static_cast<std::ptrdiff_t>(taken), values.end());
+  std::vector<double> smooth(taken);
+  for (std::size_t k = 0; k < taken; ++k) {
+    double sum = finiteOrZero(recent[k]);
+    double weight = 1;
+    if (k >= 1) {
+      sum += 2 * finiteOrZero(recent[k - 1]);
+      weight += 2;
+    }
+    if (k >= 2) {
+      sum += finiteOrZero(recent[k - 2]);
+      weight += 1;
+    }
+    smooth[k] = sum / weight;
+  }
+  const std::size_t kept = std::min(taken, static_cast<std::size_t>(p + a + 2));
+  const double step = W / p;
+  std::vector<QPointF> result;
+  result.reserve(kept);
+  for (std::size_t j = taken - kept; j < taken; ++j) {
+    const auto age = static_cast<double>(taken - 1 - j);
+    result.emplace_back(W + step * (a - age), H - (Sparkline::margin + (H - 2 * Sparkline::margin) * Sparkline::clamped(smooth[j])));
+  }
+  return result;
+}
+
+bool FlowingSparkline::continues(std::optional<double> previous, std::optional<double> next, double interval) {
+  if (!previous || !next || !(interval > 0)) return false;
+  const double gap = *next - *previous;
+  return gap > 0.4 * interval && gap < 1.8 * interval;
+}
+
+FlowingSparkline::Slide FlowingSparkline::slide(double step, double current, bool continuing, double interval) {
+  const double start = continuing ? std::clamp(step + current, 0.0, step) : 0.0;
+  return {start, -step, (step + start) / step * interval};
+}
+
+bool FlowingSparkline::rebuildPaths() {
+  const std::vector<QPointF> pts = points(values_, animated_, interval_, size());
+  if (pts.size() < 2 || !(step() > 0)) {
+    line_ = QPainterPath();
+    fill_ = QPainterPath();
+    return false;
+  }
+  line_ = Sparkline::smoothPath(pts);
+  fill_ = Sparkline::area(line_, pts, height());
+  return true;
+}
+
+double FlowingSparkline::step() const { return width() / static_cast<double>(samplesPerMinute(interval_)); }
+
+void FlowingSparkline::redraw(bool continuing) {
+  drawnSize_ = size();
+  const double current = offset_;
+  slide_.stop();
+  if (!rebuildPaths() || !animated_) {
+    offset_ = 0;
+  } else {
+    const Slide s = slide(step(), current, continuing, interval_);
+    if (isVisible()) {
+      offset_ = s.from;
+      slide_.setStartValue(s.from);
+      slide_.setEndValue(s.to);
+      slide_.setDuration(static_cast<int>(std::lround(s.seconds * 1000)));
+      slide_.start();
+    } else {
+      offset_ = s.to;
+    }
+  }
+  QWidget::update();
+}
+
+void FlowingSparkline::finishSlide() {
+  if (!isSliding()) return;
+  const double end = slide_.endValue().toDouble();
+  slide_.stop();
+  offset_ = end;
+}
+
+void FlowingSparkline::resizeEvent(QResizeEvent*) {
+  if (size() != drawnSize_) redraw(false);
+}
+
+void FlowingSparkline::hideEvent(QHideEvent*) { finishSlide(); }
+
+void FlowingSparkline::paintEvent(QPaintEvent*) {
+  if (line_.isEmpty()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setClipRect(rect());
+  const QColor tint = tint_.resolve(QuilloraStyle::isDarkAppearance(palette()));
+  QLinearGradient gradient(0, 0, 0, height());
+  QColor top = tint;
+  top.setAlphaF(tint.alphaF() * Sparkline::topOpacity);
+  QColor bottom = tint;
+  bottom.setAlphaF(tint.alphaF() * Sparkline::bottomOpacity);
+  gradient.setColorAt(0, top);
+  gradient.setColorAt(1, bottom);
+  painter.translate(offset_, 0);
+  painter.fillPath(fill_, gradient);
+  QPen pen(tint, Sparkline::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  pen.setMiterLimit(10);
+  painter.strokePath(line_, pen);
+}
+
+}  // namespace tw

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QPointF>
+#include <QSizeF>
+#include <QVariantAnimation>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "ui/panel/QuilloraStyle.h"
+
+namespace tw {
+
+// The graph that scrolls left by one step per sampling interval: each new sample is drawn one step
+// beyond the right edge and slides in just as the next is due. A sample that continues the last
+// one picks the slide up where it had got to, so nothing jumps. Without animation the newest sample
+// sits on the right edge and nothing moves. The slide runs only while the graph is visible.
+class FlowingSparkline final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // How far a slide has to go and how long it takes.
+  struct Slide {
+    double from = 0;
+    double to = 0;
+    double seconds = 0;
+
+    friend bool operator==(const Slide&, const Slide&) = default;
+  };
+
+  explicit FlowingSparkline(QWidget* parent = nullptr);
+
+  void setInputs(const std::vector<double>& values, std::optional<double> sampledAt, double interval,
+                 const QuilloraStyle::AdaptiveColor& tint, bool animated);
+
+  // 60 / interval rounded, at least 4; 30 for an interval that is not positive.
+  static int samplesPerMinute(double interval);
+  // The points of the last minute (y down), smoothed with the trailing weights 1, 2, 1: the newest
+  // one step beyond the right edge when animated, on it otherwise.
+  static std::vector<QPointF> points(const std::vector<double>& values, bool animated, double interval, QSizeF size);
+  // A sample `interval` apart continues the slide; one outside 0.4 to 1.8 intervals restarts it.
+  static bool continues(std::optional<double> previous, std::optional<double> next, double interval);
+  // From the offset reached (`current`, 0 when not continuing) to one step left, at one step per interval.
+  static Slide slide(double step, double current, bool continuing, double interval);
+
+  // The sideways offset drawn now.
+  double offset() const { return offset_; }
+  bool isSliding() const { return slide_.state() == QAbstractAnimation::Running; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void redraw(bool continuing);
+  // The line and the area under it; false when there is nothing to draw.
+  bool rebuildPaths();
+  double step() const;
+  void finishSlide();
+
+  std::vector<double> values_;
+  std::optional<double> sampledAt_;
+  double interval_ = 2;
+  QuilloraStyle::AdaptiveColor tint_;
+  bool animated_ = true;
+  QSize drawnSize_;
+  QPainterPath line_;
+  QPainterPath fill_;
+  double offset_ = 0;
+  QVariantAnimation slide_;
+};
+
+}  // namespace tw

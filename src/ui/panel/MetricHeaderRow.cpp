@@ -1,0 +1,40 @@
+#include "ui/panel/MetricHeaderRow.h"
+
+#include <QHBoxLayout>
+
+#include "ui/panel/PanelText.h"
+#include "ui/panel/Sparkline.h"
+
+namespace tw {
+
+MetricHeaderRow::MetricHeaderRow(const QString& title, const QString& systemImage, const QString& accessibilityName,
+                                 const ViewContext* context, QWidget* parent)
+    : QWidget(parent),
+      title_(new PanelText(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::subheadline), QFont::DemiBold, this)),
+      value_(new PanelText(valuePixelSize, QFont::DemiBold, this)),
+      sparkline_(new Sparkline(context, this)) {
+  title_->setText(title);
+  title_->setSymbol(systemImage);
+  value_->setText(QStringLiteral("–"));
+  sparkline_->setAccessibilityName(accessibilityName);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(spacing);
+  row->addWidget(title_, 0, Qt::AlignVCenter);
+  row->addWidget(value_, 0, Qt::AlignVCenter);
+  row->addWidget(sparkline_, 1, Qt::AlignVCenter);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void MetricHeaderRow::setValue(const QString& value) { value_->setText(value); }
+
+void MetricHeaderRow::setHistory(const RingBuffer<double>& history) { sparkline_->setHistory(history); }
+
+void MetricHeaderRow::setTint(const QuilloraStyle::AdaptiveColor& tint) {
+  title_->setInk(TextInk::of(tint));
+  sparkline_->setTint(tint);
+}
+
+void MetricHeaderRow::setMotion(std::optional<SparklineMotion> motion) { sparkline_->setMotion(motion); }
+
+}  // namespace tw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "sampling/RingBuffer.h"
+#include "ui/panel/QuilloraStyle.h"
+#include "ui/panel/SparklineMotion.h"
+
+namespace tw {
+
+class PanelText;
+class Sparkline;
+class ViewContext;
+
+// A section's header: its title with a symbol in the tint, the big value, and the history graph
+// taking the rest of the row.
+class MetricHeaderRow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int spacing = 10;
+  static constexpr double valuePixelSize = 22;
+
+  MetricHeaderRow(const QString& title, const QString& systemImage, const QString& accessibilityName,
+                  const ViewContext* context, QWidget* parent = nullptr);
+
+  void setValue(const QString& value);
+  void setHistory(const RingBuffer<double>& history);
+  void setTint(const QuilloraStyle::AdaptiveColor& tint);
+  void setMotion(std::optional<SparklineMotion> motion);
+
+  const PanelText& titleLabel() const { return *title_; }
+  const PanelText& valueLabel() const { return *value_; }
+  const Sparkline& sparkline() const { return *sparkline_; }
+
+ private:
+  PanelText* title_;
+  PanelText* value_;
+  Sparkline* sparkline_;
+};
+
+}  // namespace tw

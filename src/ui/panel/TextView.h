@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/panel/QuilloraStyle.h"
+#include "ui/panel/TextTone.h"
+
+namespace tw {
+
+// A label that only ever shows plain text (names from other programs are never rich text), in one
+// of the style's text styles and tones. It can wrap, and then be held to a number of lines, the
+// last one cut with "…".
+class TextView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  TextView(const QString& text, QuilloraStyle::TextStyle style, QWidget* parent = nullptr);
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text);
+  TextTone tone() const { return tone_; }
+  void setTone(TextTone tone);
+  void setWeight(QFont::Weight weight);
+  bool wraps() const { return wraps_; }
+  void setWrapping(bool wraps);
+  // 0: as many lines as the text needs.
+  void setMaximumLines(int lines);
+  void setAlignment(Qt::Alignment alignment);
+
+  // The lines drawn at `width`, after wrapping and the line limit.
+  QStringList linesAt(double width) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return wraps_; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void relayout();
+  double lineHeight() const;
+
+  QString text_;
+  QuilloraStyle::TextStyle style_;
+  TextTone tone_ = TextTone::primary();
+  bool wraps_ = false;
+  int maximumLines_ = 0;
+  Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+}  // namespace tw

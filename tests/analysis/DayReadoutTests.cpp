@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "ReportFixtures.h"
+#include "analysis/DayReadout.h"
+
+namespace tw {
+
+void PrintTo(const DayReadout::Line& line, std::ostream* os) {
+  *os << '{' << line.label.toStdString() << ": " << line.value.toStdString() << '}';
+}
+
+namespace {
+
+using namespace fixtures;
+using Line = DayReadout::Line;
+
+constexpr double mebibyte = 1024.0 * 1024.0;
+
+// A full minute of readings from `start`: CPU at `cpu` (all of it at 90% or more when that high),
+// GPU at 20%, memory pressure and thermal state mostly calm, and swap traffic.
+MinuteSummary busyMinute(Date start, double cpu) {
+  UsageTotals t;
+  t.observedSeconds = 60;
+  t.cpu = {60, 60 * cpu, cpu >= 0.9 ? 60.0 : 0.0, cpu};
+  t.gpu = {60, 12, 0, 0.2};
+  t.memory.pressure = {45, 12, 3, 0};
+  t.swap.counterSeconds = 60;
+  t.swap.swappedIn = static_cast<std::uint64_t>(3 * mebibyte);
+  t.swap.swappedOut = static_cast<std::uint64_t>(5 * mebibyte);
+  t.thermal = {50, 10, 0, 0, 0};
+  return MinuteSummary{start.minuteFloor(), t};
+}
+
+TEST(DayReadoutTest, TodayIsPartialAndListsItsLines) {
+  const Date through = at(berlin, 2025, 3, 3, 15, 30);
+  MinuteSummary quiet = busyMinute(at(berlin, 2025, 3, 3, 14, 1), 0.3);
+  quiet.totals.gpu = {};  // no GPU readings in this minute
+  const HistoryReport report =
+      loadedReport(berlin, HistoryRange::last(7), through, {busyMinute(at(berlin, 2025, 3, 3, 14, 0), 0.95), quiet});
+  const DayReadout readout(report.days.back(), datesIn(berlin));
+
+  EXPECT_EQ(readout.title, "Mon, Mar 3");
+  EXPECT_EQ(readout.status, "Today, so far");
+  EXPECT_TRUE(readout.isRecorded);
+  EXPECT_EQ(readout.lines,
+            (std::vector<Line>{
+                {"Recorded", "2 min"},
+                {"Coverage", "GPU 1 min of 2 min recorded"},
+                {"Memory pressure", "Warning <1 min (20%), critical <1 min (5%) of 2 min known"},
+                {"Swap", "10 MB written, 6 MB read back"},
+                {"CPU", "Average 63%; busiest recorded minute 95% at 2:00\u202FPM (60 s of readings)"},
+                {"GPU", "Average 20%; busiest recorded minute 20% at 2:00\u202FPM (60 s of readings)"},
+                {"Thermal state", "Fair <1 min (17%), serious 0 min (0%), critical 0 min (0%) of 2 min known"},
+            }));
+  EXPECT_EQ(
+      readout.accessibilityText().toStdString(),
+      "Mon, Mar 3, Today, so far. Recorded: 2 min. Coverage: GPU 1 min of 2 min recorded. Memory pressure: "
+      "Warning <1 min (20%), critical <1 min (5%) of 2 min known. Swap: 10 MB written, 6 MB read back. CPU: Average "
+      "63%; busiest recorded minute 95% at 2:00\u202FPM (60 s of readings). GPU: Average 20%; busiest recorded minute "
+      "20% at 2:00\u202FPM (60 s of readings). Thermal state: Fair <1 min (17%), serious 0 min (0%), critical 0 min "
+      "(0%) of 2 min known");
+}
+
+TEST(DayReadoutTest, APastDaySummarizedInAnotherTimeZoneSaysItIsApproximate) {
+  // A day summary written while the computer was on UTC, read back in India (+5:30): it lands on
+  // the local day that holds its midpoint, and its busiest minute reads in local time.
+  UsageTotals totals = busyMinute(at(utc, 2025, 3, 1, 10, 0), 0.5).totals;
+  totals.swap = {};
+  totals.cpu = {60, 30, 0, 0.5};
+  totals.gpu = {20, 2, 0, 0.1};
+  DaySummary summary;
+  summary.startMinute = at(utc, 2025, 3, 1).minuteFloor();
+  summary.endMinute = at(utc, 2025, 3, 2).minuteCeil();
+  summary.firstMinute = at(utc, 2025, 3, 1, 10, 0).minuteFloor();
+  summary.lastMinute = summary.firstMinute;
+  summary.totals = totals;
+  summary.busiestCPU = LoadMinute{at(utc, 2025, 3, 1, 10, 0), 0.5, 60};
+
+  const Date through = at(kolkata, 2025, 3, 5, 9, 0);
+  const HistoryReport report({}, {summary}, HistoryWindow(HistoryRange::last(7), through, kolkata), through,
+                             std::nullopt, HistoryRange::last(7));
+  const auto day = std::find_if(report.days.begin(), report.days.end(),
+                                [](const HistoryReport::Day& d) { return d.totals.observedSeconds > 0; });
+  ASSERT_NE(day, report.days.end());
+  ASSERT_TRUE(day->isApproximate);
+  const DayReadout readout(*day, datesIn(kolkata));
+
+  EXPECT_EQ(readout.title, "Sat, Mar 1");
+  EXPECT_EQ(readout.status, std::nullopt);
+  EXPECT_EQ(readout.lines,
+            (std::vector<Line>{
+                {"Recorded", "1 min"},
+                {"Coverage", "Swap 0 min of 1 min recorded; GPU <1 min of 1 min recorded"},
+                {"Memory pressure", "Warning <1 min (20%), critical <1 min (5%) of 1 min known"},
+                {"Swap", "No readings"},
+                {"CPU", "Average 50%; busiest recorded minute 50% at 3:30\u202FPM (60 s of readings)"},
+                {"GPU", "Average 10%; no minute with 30 s of readings"},
+                {"Thermal state", "Fair <1 min (17%), serious 0 min (0%), critical 0 min (0%) of 1 min known"},
+                {"Time zone", "Summarized in another time zone; approximate for this day"},
+            }));
+}
+
+TEST(DayReadoutTest, ADayWithoutReadingsHasNoLines) {
+  const Date through = at(utc, 2025, 3, 3, 9, 0);
+  const HistoryReport report = emptyReport(utc, HistoryRange::last(2), through);
+  const DayReadout yesterday(report.days.front(), datesIn(utc));
+  EXPECT_FALSE(yesterday.isRecorded);
+  EXPECT_TRUE(yesterday.lines.empty());
+  EXPECT_EQ(yesterday.accessibilityText(), "Sun, Mar 2: No readings");
+  EXPECT_EQ(DayReadout(report.days.back(), datesIn(utc)).accessibilityText(), "Mon, Mar 3, Today, so far: No readings");
+}
+
+TEST(DayReadoutTest, ASelectedDayIsKeptOnlyWhileItStartsARecordedDay) {
+  const Date through = at(utc, 2025, 3, 5, 9, 0);
+  const std::optional<HistoryReport> report =
+      loadedReport(utc, HistoryRange::last(7), through, {busyMinute(at(utc, 2025, 3, 3, 10, 0), 0.5)});
+  struct Case {
+    const char* name;
+    std::optional<Date> selected;
+    bool kept;
+  };
+  const std::vector<Case> cases{
+      {"the first recorded day", at(utc, 2025, 3, 3), true},
+      {"a later day without readings", at(utc, 2025, 3, 4), true},
+      {"today", at(utc, 2025, 3, 5), true},
+      {"inside a recorded day", at(utc, 2025, 3, 3, 10, 0), false},
+      {"before the first recorded day", at(utc, 2025, 3, 2), false},
+      {"no selection", std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HistoryReport::recordedDayStart(c.selected, report), c.kept ? c.selected : std::nullopt);
+  }
+  EXPECT_EQ(HistoryReport::recordedDayStart(at(utc, 2025, 3, 3), std::nullopt), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tw

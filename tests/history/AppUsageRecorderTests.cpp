@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "history/HistoryFixtures.h"
+#include "history/HistoryRecorderTestSupport.h"
+
+namespace tw {
+namespace {
+
+using test::noonMinute;
+using test::noonSeconds;
+
+const HistoryStoreError diskOnFire = HistoryStoreError::failed(QStringLiteral("disk on fire"));
+
+// The app-usage recorder inside a history recorder, with "Include app usage" on.
+class AppUsageRecorderTest : public test::HistoryRecorderTest {
+ protected:
+  void SetUp() override {
+    makeRecorder();
+    recorder_->setIncludeAppUsage(true);
+  }
+
+  AppUsageRecorder& apps() { return recorder_->apps(); }
+  ManualClock& clock() { return platform_.manualClock(); }
+
+  // What the recorder answers the collector before a pass.
+  std::optional<int> askEpoch() {
+    std::optional<std::optional<int>> answer;
+    apps().wantsSamples([&](std::optional<int> epoch) { answer = epoch; });
+    deliver();
+    return answer.value();
+  }
+  // Hands the recorder a pass taken now; true once it has taken it in (after any flush it started).
+  bool ingestNow(int epoch) {
+    bool done = false;
+    apps().ingest(test::editorSample(clock().now(), clock().uptime()), epoch, [&] { done = true; });
+    deliver();
+    return done;
+  }
+  // Passes every 15 s for `seconds`, the first one now.
+  void ingestFor(int epoch, double seconds) {
+    ingestNow(epoch);
+    for (double done = 15; done <= seconds + 1e-9; done += 15) {
+      clock().advance(15);
+      ingestNow(epoch);
+    }
+  }
+
+  double appSeconds(const QString& id) {
+    return real(QStringLiteral("SELECT coalesce(sum(m.observed), 0) FROM app_minutes m JOIN apps a ON a.id = m.app "
+                               "WHERE a.bundle = '%1'")
+                    .arg(id))
+        .value();
+  }
+  double coveredSeconds() { return appSeconds(QString()); }
+  double largestAppMinute() {
+    return real(QStringLiteral("SELECT coalesce(max(observed), 0) FROM app_minutes")).value();
+  }
+  void failAppWrites(const QString& message) {
+    file().exec(QStringLiteral("CREATE TRIGGER fail_apps BEFORE INSERT ON app_minutes BEGIN SELECT RAISE(ABORT, '%1'); "
+                               "END")
+                    .arg(message));
+  }
+};
+
+class AppUsageFlushTimingTest : public AppUsageRecorderTest,
+                                public ::testing::WithParamInterface<std::pair<double, bool>> {};
+
+TEST_P(AppUsageFlushTimingTest, ASampleSixtySecondsAfterTheFirstOneFlushes) {
+  collectorSamples_ = false;
+  const auto [after, flushes] = GetParam();
+  const int epoch = askEpoch().value();
+  const Date first = clock().now();
+  ingestFor(epoch, 45);
+  EXPECT_EQ(apps().lastFlush(), first);
+  EXPECT_EQ(apps().sequence(), 0);
+
+  clock().advance(after - 45);
+  EXPECT_TRUE(ingestNow(epoch));
+  EXPECT_EQ(apps().sequence(), flushes ? 1 : 0);
+  EXPECT_EQ(apps().lastFlush(), flushes ? clock().now() : first);
+  if (flushes) {
+    EXPECT_DOUBLE_EQ(coveredSeconds(), after);
+    EXPECT_DOUBLE_EQ(appSeconds(QStringLiteral("org.example.Editor")), after);
+    EXPECT_TRUE(apps().accumulator().buckets.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, AppUsageFlushTimingTest,
+                         ::testing::Values(std::pair{59.9, false}, std::pair{60.0, true}));
+
+TEST_F(AppUsageRecorderTest, FlushesAskedForAtOnceSendConsecutiveBatchesEachAfterTheOneBefore) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 30);
+  worker_->hold();
+  std::vector<std::string> done;
+  apps().flush([&] { done.push_back("first"); });
+  apps().flush([&] { done.push_back("second"); });
+  deliver();
+  EXPECT_EQ(apps().sequence(), 1);
+  EXPECT_EQ(worker_->queued(), 1U);
+
+  worker_->release();
+  deliver();
+  EXPECT_EQ(apps().sequence(), 2);
+  EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(apps().isWriting());
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 30);
+
+  // A flush with nothing open still sends its batch and restarts the flush clock.
+  clock().advance(5);
+  apps().flush();
+  deliver();
+  EXPECT_EQ(apps().sequence(), 3);
+  EXPECT_EQ(apps().lastFlush(), clock().now());
+}
+
+TEST_F(AppUsageRecorderTest, RecordsOnlyWhileBothSwitchesAreOnAndASwitchDropsSamplesTakenBefore) {
+  collectorSamples_ = false;
+  struct Case {
+    bool record;
+    bool include;
+  };
+  for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+    recorder_->setRecordHistory(c.record);
+    recorder_->setIncludeAppUsage(c.include);
+    const bool on = c.record && c.include;
+    EXPECT_EQ(apps().enabled(), on) << c.record << c.include;
+    EXPECT_EQ(apps().collecting(), on) << c.record << c.include;
+    EXPECT_EQ(askEpoch().has_value(), on) << c.record << c.include;
+  }
+
+  recorder_->setRecordHistory(true);
+  recorder_->setIncludeAppUsage(true);
+  const int before = askEpoch().value();
+  ingestNow(before);
+  // Sleep, wake and clock changes restart the pairing the same way.
+  platform_.fakeSystemEvents().wake();
+  EXPECT_GT(apps().epoch(), before);
+  clock().advance(15);
+  EXPECT_TRUE(ingestNow(before));
+  EXPECT_FALSE(apps().accumulator().previous.has_value());
+  EXPECT_TRUE(apps().accumulator().buckets.empty());
+}
+
+// Every occasion that must write the open app minutes, with 45 s of passes recorded (no flush due).
+struct Occasion {
+  const char* name;
+  std::function<void(HistoryRecorder&, FakePlatform&)> happen;
+};
+
+class AppUsageFlushOccasionTest : public AppUsageRecorderTest, public ::testing::WithParamInterface<Occasion> {};
+
+TEST_P(AppUsageFlushOccasionTest, WritesTheOpenAppMinutes) {
+  platform_.manualScheduler().advance(50);  // the collector's passes at 0, 15, 30 and 45 s
+  EXPECT_EQ(recorder_->apps().collector().collections(), 4);
+  EXPECT_EQ(apps().sequence(), 0);
+  GetParam().happen(*recorder_, platform_);
+  deliver();
+  EXPECT_EQ(apps().sequence(), 1);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 45);
+  EXPECT_DOUBLE_EQ(appSeconds(QStringLiteral("org.example.Editor")), 45);
+  EXPECT_EQ(apps().error(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Occasions, AppUsageFlushOccasionTest,
+    ::testing::Values(Occasion{"ReportLoad", [](HistoryRecorder& r, FakePlatform&) { r.loadReport(); }},
+                      Occasion{"Sleep", [](HistoryRecorder&, FakePlatform& p) { p.fakeSystemEvents().sleep(); }},
+                      Occasion{"AppUsageOff", [](HistoryRecorder& r, FakePlatform&) { r.setIncludeAppUsage(false); }},
+                      Occasion{"RecordingOff", [](HistoryRecorder& r, FakePlatform&) { r.setRecordHistory(false); }},
+                      Occasion{"Termination", [](HistoryRecorder&, FakePlatform& p) { p.fakeTermination().terminate(); }}),
+    [](const ::testing::TestParamInfo<Occasion>& info) { return std::string(info.param.name); });
+
+TEST_F(AppUsageRecorderTest, AnUnusableFileIsPreparedAgainOnEveryPassAndNothingIsSampledForIt) {
+  recorder_.reset();
+  test::writeFile(path(), "not a history file");
+  makeRecorder();
+  apps().setEnabled(true, true);  // as start-up does with both switches on
+  platform_.manualScheduler().advance(50);
+  EXPECT_EQ(recorder_->apps().collector().collections(), 0);
+  EXPECT_FALSE(apps().isReady());
+  EXPECT_EQ(apps().error(), HistoryStoreError::unrecognizedFile());
+
+  // The file goes away: the next pass prepares a new one and samples.
+  ASSERT_TRUE(QFile::remove(path()));
+  platform_.manualScheduler().advance(15);
+  EXPECT_TRUE(apps().isReady());
+  EXPECT_EQ(apps().error(), std::nullopt);
+  EXPECT_EQ(recorder_->apps().collector().collections(), 1);
+}
+
+TEST_F(AppUsageRecorderTest, TheShownErrorIsTheWriteErrorThenTheAppErrorThenTheReadError) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  failAppWrites(QStringLiteral("app disk on fire"));
+  ingestFor(epoch, 60);
+  const HistoryStoreError appError = HistoryStoreError::failed(QStringLiteral("app disk on fire"));
+  EXPECT_EQ(apps().error(), appError);
+  EXPECT_EQ(recorder_->error(), appError);
+
+  breakMinuteWrites();
+  recordFor(70);
+  EXPECT_EQ(recorder_->writeError(), diskOnFire);
+  EXPECT_EQ(recorder_->error(), diskOnFire);
+
+  // Healed, the app minutes kept pending by the store go out whole with the next batch.
+  healMinuteWrites();
+  file().exec(QStringLiteral("DROP TRIGGER fail_apps"));
+  recorder_->flush();
+  deliver();
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 60);
+  EXPECT_DOUBLE_EQ(largestAppMinute(), 60);
+}
+
+TEST_F(AppUsageRecorderTest, AfterDeleteHistoryTheOldBatchAnswersIntoTheVoidAndTheNewFileIsWrittenAtOnce) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 45);
+  failAppWrites(QStringLiteral("disk on fire"));
+  worker_->hold();
+  apps().flush();
+  ASSERT_TRUE(apps().isWriting());
+
+  recorder_->deleteHistory();
+  EXPECT_TRUE(apps().isReady());
+  EXPECT_FALSE(apps().isWriting());
+  EXPECT_EQ(apps().lastFlush(), std::nullopt);
+  EXPECT_TRUE(apps().accumulator().buckets.empty());
+
+  worker_->release();
+  deliver();
+  // App recording started afresh once the file was gone.
+  const int afterDelete = askEpoch().value();
+  EXPECT_GT(afterDelete, epoch);
+  // The failed old write said nothing; the reload after the deletion wrote the new file.
+  EXPECT_EQ(apps().error(), std::nullopt);
+  EXPECT_EQ(apps().sequence(), 2);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 0);
+
+  // The reload's flush restarted the flush clock: a minute later the pairs since go out.
+  clock().advance(15);
+  ingestFor(afterDelete, 45);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 45);
+}
+
+TEST_F(AppUsageRecorderTest, TerminationWritesTheBatchInFlightAgainUnderItsOwnNumberThenTheRest) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 45);
+  worker_->hold();
+  apps().flush();
+  clock().advance(15);
+  ingestNow(epoch);
+  clock().advance(10);
+  platform_.fakeTermination().terminate();
+  EXPECT_EQ(apps().sequence(), 2);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 60);
+  EXPECT_DOUBLE_EQ(largestAppMinute(), 60);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), noonSeconds + 60);
+
+  worker_->release();
+  deliver();
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 60);
+  EXPECT_EQ(apps().error(), std::nullopt);
+}
+
+TEST_F(AppUsageRecorderTest, AClockSetBackTwoHoursDropsTheRowsAheadAtOnceAndNoMinuteCountsTwice) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 180);
+  const std::int64_t sent = apps().sequence();
+  ASSERT_DOUBLE_EQ(coveredSeconds(), 180);
+
+  clock().stepWall(-7200);
+  clock().advance(15);
+  ingestNow(epoch);
+  // A write went at once: what lies beyond the clock's hour is gone, and so is the app frontier.
+  EXPECT_EQ(apps().sequence(), sent + 1);
+  EXPECT_EQ(apps().accumulator().frontier, clock().now() + 3600);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 0);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), clock().now().secondsSince1970 + 3600);
+
+  // Nothing is recorded for the next hour, then recording resumes.
+  for (int pass = 0; pass < 4 * 65; ++pass) {
+    clock().advance(15);
+    ingestNow(epoch);
+  }
+  recorder_->flush();
+  deliver();
+  EXPECT_GT(coveredSeconds(), 0);
+  EXPECT_LE(coveredSeconds(), 5 * 60);
+  EXPECT_LE(largestAppMinute(), 60 + 1e-6);
+  EXPECT_LE(*real(QStringLiteral("SELECT max(s) FROM (SELECT sum(observed) AS s FROM app_minutes m JOIN apps a ON "
+                                 "a.id = m.app WHERE a.bundle = '' GROUP BY minute)")),
+            60 + 1e-6);
+}
+
+TEST_F(AppUsageRecorderTest, AClockMoreThanADayBehindDeletesNothingAndPullsNoFrontierBack) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 180);
+  const std::int64_t sent = apps().sequence();
+  const std::optional<Date> frontier = apps().accumulator().frontier;
+  ASSERT_DOUBLE_EQ(coveredSeconds(), 180);
+
+  clock().stepWall(-2 * 86400.0);
+  for (int pass = 0; pass < 8; ++pass) {
+    clock().advance(15);
+    ingestNow(epoch);
+  }
+  EXPECT_EQ(apps().sequence(), sent);
+  EXPECT_EQ(apps().accumulator().frontier, frontier);
+  EXPECT_TRUE(apps().accumulator().buckets.empty());
+
+  // A report load still writes, and its retention pass leaves everything as it was.
+  recorder_->loadReport();
+  deliver();
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 180);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), frontier->secondsSince1970);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,19 @@
+#include <gtest/gtest.h>
+
+#include "platform/linux/X11Presence.h"
+
+namespace tw {
+namespace {
+
+// Without a display (a headless run, or a server that is not there) nothing is read, every time.
+TEST(X11PresenceTest, WithoutADisplayNothingIsRead) {
+  for (const char* display : {"", ":4093"}) {
+    SCOPED_TRACE(display);
+    X11Presence presence(display, "host");
+    EXPECT_EQ(presence.read(), PresenceReading{});
+    EXPECT_EQ(presence.read(), PresenceReading{});
+  }
+}
+
+}  // namespace
+}  // namespace tw

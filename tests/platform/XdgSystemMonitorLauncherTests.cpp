@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/linux/XdgSystemMonitorLauncher.h"
+#include "support/TempFolder.h"
+
+namespace tw {
+namespace {
+
+class SystemMonitorFolders {
+ public:
+  SystemMonitorFolders() {
+    paths_.applicationFolders = {root_.file(QStringLiteral("home/applications")),
+                                 root_.file(QStringLiteral("usr/applications"))};
+    paths_.programFolders = {root_.file(QStringLiteral("bin"))};
+    QDir().mkpath(root_.file(QStringLiteral("bin")));
+  }
+
+  void entry(const QString& folder, const QString& file, const QByteArray& keys) const {
+    write(folder + QStringLiteral("/applications/") + file, "[Desktop Entry]\nType=Application\n" + keys);
+  }
+
+  void program(const QString& name) const {
+    const QString path = root_.file(QStringLiteral("bin/") + name);
+    write(QStringLiteral("bin/") + name, "#!/bin/sh\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QString bin(const QString& name) const { return QFileInfo(root_.file(QStringLiteral("bin/") + name)).canonicalFilePath(); }
+
+  std::optional<QStringList> command() const {
+    return XdgSystemMonitorLauncher(paths_, QStringLiteral("tidewatcher")).command();
+  }
+
+ private:
+  void write(const QString& relative, const QByteArray& contents) const {
+    const QString path = root_.file(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(contents);
+  }
+
+  test::TempFolder root_;
+  DesktopSearchPaths paths_;
+};
+
+TEST(XdgSystemMonitorLauncher, TakesTheFirstSystemMonitorEntryInSearchOrder) {
+  SystemMonitorFolders folders;
+  folders.program(QStringLiteral("monitor"));
+  folders.program(QStringLiteral("other"));
+  folders.entry(QStringLiteral("home"), QStringLiteral("tidewatcher.desktop"),
+                "Exec=tidewatcher\nCategories=System;Monitor;\n");
+  folders.entry(QStringLiteral("home"), QStringLiteral("hidden.desktop"),
+                "Exec=other\nCategories=System;Monitor;\nHidden=true\n");
+  folders.entry(QStringLiteral("home"), QStringLiteral("editor.desktop"), "Exec=other\nCategories=System;\n");
+  folders.entry(QStringLiteral("usr"), QStringLiteral("a-monitor.desktop"),
+                "Exec=monitor --tab \"two words\" 100%% %U\nCategories=GNOME;System;Monitor;\n");
+  folders.entry(QStringLiteral("usr"), QStringLiteral("b-monitor.desktop"), "Exec=other\nCategories=System;Monitor;\n");
+
+  EXPECT_EQ(folders.command(),
+            (QStringList{folders.bin(QStringLiteral("monitor")), "--tab", "two words", "100%"}));
+}
+
+TEST(XdgSystemMonitorLauncher, StartsNothingWhenTheFirstEntryCannotRun) {
+  const struct {
+    const char* name;
+    QByteArray exec;
+  } cases[] = {
+      {"empty Exec", "Exec=\n"},
+      {"quote left open", "Exec=monitor \"--tab\n"},
+      {"program not installed", "Exec=missing-monitor\n"},
+      {"only field codes", "Exec=%U\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemMonitorFolders folders;
+    folders.program(QStringLiteral("monitor"));
+    folders.entry(QStringLiteral("home"), QStringLiteral("broken.desktop"), c.exec + "Categories=System;Monitor;\n");
+    folders.entry(QStringLiteral("usr"), QStringLiteral("later.desktop"), "Exec=monitor\nCategories=System;Monitor;\n");
+    EXPECT_EQ(folders.command(), std::nullopt);
+  }
+}
+
+TEST(XdgSystemMonitorLauncher, NoEntryMeansNothingToOpen) {
+  SystemMonitorFolders folders;
+  EXPECT_EQ(folders.command(), std::nullopt);
+  EXPECT_FALSE(XdgSystemMonitorLauncher(DesktopSearchPaths{}, QStringLiteral("tidewatcher")).open());
+}
+
+TEST(ExecCommandWithoutFieldCodes, DropsFieldCodesAndKeepsQuotedText) {
+  EXPECT_EQ(execCommandWithoutFieldCodes(QStringLiteral("prog %f --name=%c --x \"%%d\"")),
+            (QStringList{"prog", "--name=", "--x", "%d"}));
+  EXPECT_EQ(execCommandWithoutFieldCodes(QStringLiteral("\"\" arg")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "FakeSensorWorkers.h"
+#include "app/Settings.h"
+#include "platform/fake/FakePlatform.h"
+#include "processes/AppUsageCollector.h"
+#include "sampling/SystemMonitor.h"
+#include "support/TempFolder.h"
+
+namespace tw {
+namespace {
+
+constexpr std::uint64_t kSecond = 1'000'000'000;
+
+FakeProcess appProcess(std::int32_t pid, const char* id, const char* name) {
+  FakeProcess process;
+  process.pid = pid;
+  process.start = 1'690'000'000'000'000ull + static_cast<std::uint64_t>(pid);
+  process.executablePath = QStringLiteral("/usr/bin/") + QString::fromLatin1(name).toLower();
+  process.app = DesktopApp{QString::fromLatin1(id), QString::fromLatin1(name), {}, std::nullopt};
+  process.memory = ProcessMemory{100 << 20, 100 << 20};
+  process.cpuSeconds = 1;
+  return process;
+}
+
+GPUStatistics busy(double percent) { return GPUStatistics{percent, std::nullopt, std::nullopt, std::nullopt}; }
+
+// Ticks every 2 seconds on a machine with a game and an editor using the GPU.
+class SystemMonitorGPUTest : public ::testing::Test {
+ protected:
+  SystemMonitorGPUTest() {
+    platform.fakeHardware().setHardwareInfo(HardwareInfo{QStringLiteral("Test Chip"), 4, {}});
+    platform.fakeProcesses().setProcesses(
+        {appProcess(100, "org.example.Game", "Game"), appProcess(200, "org.example.Editor", "Editor"),
+         appProcess(300, "org.example.Player", "Player")});
+    // Clients that appear between two readings have no share yet, so all three are there from the start.
+    gpu().times = {{100, 1}, {200, 1}, {300, 1}};
+    settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
+    monitor = std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform),
+                                              SensorWorkers{std::make_shared<test::FakeThermalSensorWorker>(),
+                                                            std::make_shared<test::FakeFanSensorWorker>()});
+    platform.manualScheduler().advance(0);
+  }
+
+  void showPanel(bool visible) {
+    monitor->setPanelVisible(visible);
+    monitor->updatePanelViewer();
+  }
+
+  // Each client's GPU time grows by its share of the 2 seconds to the next tick, which then runs.
+  void tick(const std::map<std::int32_t, double>& shares) {
+    for (const auto& [pid, share] : shares)
+      gpu().times[pid] += static_cast<std::uint64_t>(share * 2 * kSecond);
+    platform.manualScheduler().advance(2);
+  }
+
+  std::vector<std::pair<QString, bool>> shown() const {
+    std::vector<std::pair<QString, bool>> apps;
+    for (const AppGPUUsage& app : monitor->gpuApps()) apps.emplace_back(app.name, app.isRecent);
+    return apps;
+  }
+
+  FakeGPUSource& gpu() { return platform.fakeGPU(); }
+
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 1000};
+  std::unique_ptr<Settings> settings;
+  std::unique_ptr<SystemMonitor> monitor;
+};
+
+TEST_F(SystemMonitorGPUTest, TheBusiestDeviceIsTheReadingAndItsHistory) {
+  EXPECT_EQ(monitor->gpu(), std::nullopt);
+  EXPECT_TRUE(monitor->gpuHistory().values().empty());
+  EXPECT_EQ(monitor->menuBarAccessibilityLabel(), "CPU unavailable, GPU unavailable, RAM unavailable");
+
+  gpu().deviceStatistics = {busy(20), busy(65), busy(65)};
+  tick({});
+  ASSERT_TRUE(monitor->gpu());
+  EXPECT_DOUBLE_EQ(monitor->gpu()->utilization, 0.65);
+  EXPECT_EQ(monitor->gpuHistory().values(), std::vector<double>{0.65});
+  EXPECT_EQ(monitor->makeHistorySample(*monitor->uptime()).gpuUtilization, 0.65);
+
+  gpu().deviceStatistics.clear();
+  tick({});
+  EXPECT_EQ(monitor->gpu(), std::nullopt);
+  EXPECT_EQ(monitor->gpuHistory().values().size(), 1u);
+}
+
+TEST_F(SystemMonitorGPUTest, GPUAlertAfterTwoMinutesNearlySaturated) {
+  struct Step {
+    double until;  // seconds after the first tick with a reading
+    double percent;
+    AlertLevel alert;
+  };
+  // Back at full load after a mean of 0.79, the 30-second mean reaches 0.9 with the eighth sample.
+  const std::vector<Step> steps = {
+      {118, 95, AlertLevel::none},  {120, 95, AlertLevel::warning}, {200, 85, AlertLevel::warning},
+      {230, 79, AlertLevel::none},  {364, 100, AlertLevel::none},   {366, 100, AlertLevel::warning},
+  };
+  const double start = platform.clock().uptime() + 2;
+  for (const Step& step : steps) {
+    gpu().deviceStatistics = {busy(step.percent)};
+    while (platform.clock().uptime() - start < step.until) tick({});
+    SCOPED_TRACE(step.until);
+    EXPECT_EQ(monitor->gpuAlert(), step.alert);
+  }
+}
+
+TEST_F(SystemMonitorGPUTest, ClientTimesAreReadOnlyWhileThePanelIsAViewer) {
+  tick({{100, 0.5}});
+  EXPECT_EQ(gpu().clientReads, 0);
+
+  const auto changes = std::make_shared<int>(0);
+  QObject::connect(monitor.get(), &SystemMonitor::gpuAppsChanged, monitor.get(), [changes] { ++*changes; });
+  showPanel(true);
+  // Only the baseline: a share needs two readings.
+  EXPECT_EQ(gpu().clientReads, 1);
+  EXPECT_TRUE(monitor->gpuApps().empty());
+  EXPECT_FALSE(monitor->gpuAppsReady());
+  EXPECT_EQ(*changes, 0);
+
+  tick({{100, 0.5}, {200, 0.004}});
+  EXPECT_EQ(gpu().clientReads, 2);
+  EXPECT_TRUE(monitor->gpuAppsReady());
+  EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Game", false}}));
+  EXPECT_DOUBLE_EQ(monitor->gpuApps().front().share, 0.5);
+  // An equal list still notifies.
+  tick({{100, 0.5}});
+  EXPECT_EQ(*changes, 2);
+
+  showPanel(false);
+  EXPECT_TRUE(monitor->gpuApps().empty());
+  EXPECT_FALSE(monitor->gpuAppsReady());
+  EXPECT_TRUE(monitor->recentGPUApps().empty());
+  EXPECT_EQ(*changes, 3);
+  tick({{100, 0.5}});
+  tick({{100, 0.5}});
+  EXPECT_EQ(gpu().clientReads, 3);
+
+  // Shown again, the list starts over from a new baseline.
+  showPanel(true);
+  EXPECT_FALSE(monitor->gpuAppsReady());
+  tick({{200, 0.25}});
+  EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Editor", false}}));
+}
+
+TEST_F(SystemMonitorGPUTest, AppsStayOnTheListAsRecentForThirtySeconds) {
+  showPanel(true);
+  tick({{100, 0.5}, {200, 0.2}});
+  ASSERT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Game", false}, {"Editor", false}}));
+
+  struct Step {
+    std::map<std::int32_t, double> shares;
+    std::vector<std::pair<QString, bool>> shown;
+  };
+  // The game was last measured at the first tick; the editor keeps going until the fourth.
+  const std::vector<Step> steps = {
+      {{{200, 0.3}, {300, 0.1}}, {{"Editor", false}, {"Player", false}, {"Game", true}}},
+      {{{200, 0.3}}, {{"Editor", false}, {"Player", true}, {"Game", true}}},
+      {{{200, 0.3}}, {{"Editor", false}, {"Player", true}, {"Game", true}}},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    tick(steps[i].shares);
+    EXPECT_EQ(shown(), steps[i].shown);
+  }
+  // 30 seconds after it was measured the game is still recent; two seconds later it is gone.
+  for (int i = 0; i < 12; ++i) tick({});
+  EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Editor", true}, {"Player", true}, {"Game", true}}));
+  tick({});
+  EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Editor", true}, {"Player", true}}));
+  EXPECT_EQ(monitor->recentGPUApps().size(), 2u);
+}
+
+}  // namespace
+}  // namespace tw

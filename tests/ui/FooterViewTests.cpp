@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "ScenarioFixture.h"
+#include "app/Settings.h"
+#include "history/HistoryRecorder.h"
+#include "platform/fake/FakeAutostart.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "ui/panel/AppUpdater.h"
+#include "ui/panel/FooterView.h"
+#include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/UsageAdvisorButton.h"
+#include "ui/panel/ViewContext.h"
+
+namespace tw {
+namespace {
+
+TEST(FooterText, MachineAndVersionLines) {
+  const HardwareInfo chip{QStringLiteral("Test Chip"), 10, {}};
+  const struct {
+    HardwareInfo hardware;
+    std::optional<double> uptime;
+    const char* line;
+  } cases[] = {
+      {{}, std::nullopt, "– · Up –"},
+      {chip, 59, "Test Chip · 10 cores · Up 0 min"},
+      {chip, 61 * 60, "Test Chip · 10 cores · Up 1 h 1 min"},
+      {chip, 25 * 3600, "Test Chip · 10 cores · Up 1 d 1 h"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FooterView::machineLine(c.hardware, c.uptime), QString::fromUtf8(c.line));
+
+  EXPECT_EQ(FooterView::versionText(VersionInfo::of(QStringLiteral("1.2"), QStringLiteral("345"))),
+            QStringLiteral(" · Tidewatcher 1.2 (345)"));
+  EXPECT_EQ(FooterView::versionText(VersionInfo::of(QStringLiteral("1.2"), QString())), QString());
+  EXPECT_EQ(FooterView::versionText(VersionInfo::of(QString(), QStringLiteral("345"))), QString());
+  EXPECT_TRUE(VersionInfo::ofThisBuild().has_value());
+}
+
+TEST(FooterText, ALaunchFailureWinsOverApproval) {
+  EXPECT_EQ(FooterView::launchWarning(LoginItemStatus::enabled, std::nullopt), std::nullopt);
+  EXPECT_EQ(FooterView::launchWarning(LoginItemStatus::requiresApproval, std::nullopt),
+            QStringLiteral("Launch at login needs your approval."));
+  EXPECT_EQ(FooterView::launchWarning(LoginItemStatus::requiresApproval, QStringLiteral("No room.")),
+            QStringLiteral("Launch at login failed: No room."));
+}
+
+class FooterViewTest : public ::testing::Test {
+ protected:
+  FooterViewTest() : fixture_(QStringLiteral("panel-calm")) {}
+
+  std::unique_ptr<FooterView> footer(HistoryRecorder* history) {
+    return std::make_unique<FooterView>(
+        FooterView::Services{fixture_.settings(), launchAtLogin_, history, updater_, systemMonitor_, {}, {},
+                             [this] { ++quits_; }},
+        &context_);
+  }
+
+  test::ScenarioFixture fixture_;
+  FakeAutostart autostart_;
+  LaunchAtLogin launchAtLogin_{autostart_};
+  AppUpdater updater_;
+  FakeSystemMonitorLauncher systemMonitor_;
+  ViewContext context_;
+  int quits_ = 0;
+};
+
+TEST_F(FooterViewTest, WarningsComeAndGoWithTheirConditions) {
+  auto view = footer(fixture_.recorder());
+  EXPECT_EQ(view->warnings(), QStringList());
+
+  autostart_.setStatus(LoginItemStatus::requiresApproval);
+  launchAtLogin_.refreshStatus();
+  autostart_.setFailure(QStringLiteral("The folder is read-only."));
+  launchAtLogin_.setEnabled(true);
+  fixture_.settings().setNotificationsDenied(true);
+  EXPECT_EQ(view->warnings(), QStringList({"Launch at login failed: The folder is read-only.",
+                                           "Notifications are off for Tidewatcher."}));
+
+  // The failure stays until the toggle is used again, whatever the status does meanwhile.
+  autostart_.setStatus(LoginItemStatus::enabled);
+  launchAtLogin_.refreshStatus();
+  EXPECT_EQ(view->warnings().first(), QStringLiteral("Launch at login failed: The folder is read-only."));
+  autostart_.setFailure(QString());
+  launchAtLogin_.setEnabled(true);
+  fixture_.settings().setNotificationsDenied(false);
+  EXPECT_EQ(view->warnings(), QStringList());
+}
+
+TEST_F(FooterViewTest, ButtonsWithAndWithoutARecorder) {
+  for (HistoryRecorder* history : {fixture_.recorder(), static_cast<HistoryRecorder*>(nullptr)}) {
+    auto view = footer(history);
+    EXPECT_EQ(view->findChildren<UsageAdvisorButton*>().size(), history ? 1 : 0);
+    QStringList titles;
+    for (QPushButton* button : view->findChildren<QPushButton*>()) titles << button->text();
+    EXPECT_EQ(titles, QStringList({"System Monitor", "Quit"}));
+  }
+}
+
+TEST_F(FooterViewTest, SystemMonitorAndQuitDoTheirJobs) {
+  auto view = footer(nullptr);
+  for (QPushButton* button : view->findChildren<QPushButton*>()) button->click();
+  EXPECT_EQ(systemMonitor_.openCount(), 1);
+  EXPECT_EQ(quits_, 1);
+  QPushButton* quit = view->findChildren<QPushButton*>().last();
+  EXPECT_EQ(quit->toolTip(), QStringLiteral("Quit Tidewatcher (Ctrl+Q)"));
+  EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+}  // namespace
+}  // namespace tw
