@@ -14,6 +14,7 @@
 #include "platform/linux/DesktopCategories.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/DesktopEntryFiles.h"
+#include "platform/linux/XdgFolders.h"
 
 namespace tw {
 namespace {
@@ -38,14 +39,6 @@ bool isLauncher(QString name) {
   return launchers.contains(name);
 }
 
-QStringList absoluteFolders(const QString& list) {
-  QStringList folders;
-  for (const QString& folder : list.split(u':', Qt::SkipEmptyParts)) {
-    if (folder.startsWith(u'/')) folders.append(QDir::cleanPath(folder));
-  }
-  return folders;
-}
-
 // lang_COUNTRY.ENCODING@MODIFIER without the encoding; C and POSIX have no translations.
 QString messagesLocale(const QMap<QString, QString>& environment) {
   for (const char* key : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -64,18 +57,7 @@ QString messagesLocale(const QMap<QString, QString>& environment) {
 }  // namespace
 
 DesktopSearchPaths DesktopSearchPaths::fromEnvironment(const QMap<QString, QString>& environment) {
-  const QString home = environment.value(QStringLiteral("HOME"));
-  QStringList data;
-  const QStringList dataHome = absoluteFolders(environment.value(QStringLiteral("XDG_DATA_HOME")));
-  if (!dataHome.isEmpty())
-    data.append(dataHome.first());
-  else if (home.startsWith(u'/'))
-    data.append(home + QStringLiteral("/.local/share"));
-  QStringList dataDirs = absoluteFolders(environment.value(QStringLiteral("XDG_DATA_DIRS")));
-  if (dataDirs.isEmpty()) dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
-  data.append(dataDirs);
-  if (home.startsWith(u'/')) data.append(home + QStringLiteral("/.local/share/flatpak/exports/share"));
-  data.append(QStringLiteral("/var/lib/flatpak/exports/share"));
+  QStringList data = xdgDataFolders(environment);
   data.append(QStringLiteral("/var/lib/snapd/desktop"));
 
   DesktopSearchPaths paths;

@@ -9,20 +9,13 @@
 #include <algorithm>
 
 #include "platform/linux/DesktopEntryFiles.h"
+#include "platform/linux/XdgFolders.h"
 
 namespace tw {
 namespace {
 
 constexpr qint64 maxIndexBytes = 256 * 1024;
 constexpr qint64 maxSettingsBytes = 64 * 1024;
-
-QStringList absoluteFolders(const QString& list) {
-  QStringList folders;
-  for (const QString& folder : list.split(u':', Qt::SkipEmptyParts)) {
-    if (folder.startsWith(u'/')) folders.append(QDir::cleanPath(folder));
-  }
-  return folders;
-}
 
 // The groups of an INI-style file, each a map of its keys. Later duplicates lose.
 QHash<QString, QHash<QString, QString>> parseGroups(const QByteArray& text) {
@@ -78,17 +71,7 @@ bool isFile(const QString& path) {
 
 IconThemePaths IconThemePaths::fromEnvironment(const QMap<QString, QString>& environment) {
   const QString home = environment.value(QStringLiteral("HOME"));
-  QStringList data;
-  const QStringList dataHome = absoluteFolders(environment.value(QStringLiteral("XDG_DATA_HOME")));
-  if (!dataHome.isEmpty())
-    data.append(dataHome.first());
-  else if (home.startsWith(u'/'))
-    data.append(home + QStringLiteral("/.local/share"));
-  QStringList dataDirs = absoluteFolders(environment.value(QStringLiteral("XDG_DATA_DIRS")));
-  if (dataDirs.isEmpty()) dataDirs = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
-  data.append(dataDirs);
-  if (home.startsWith(u'/')) data.append(home + QStringLiteral("/.local/share/flatpak/exports/share"));
-  data.append(QStringLiteral("/var/lib/flatpak/exports/share"));
+  const QStringList data = xdgDataFolders(environment);
 
   IconThemePaths paths;
   if (home.startsWith(u'/')) paths.iconFolders.append(home + QStringLiteral("/.icons"));
