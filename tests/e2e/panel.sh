@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The real program on a virtual X server with trayer as the tray host, driven by real clicks: the
-# icon docks, a click at its centre opens the panel under it, Esc closes it, Ctrl+Q ends the
+# The real program on a virtual X server, driven by real clicks. With trayer as the tray host
+# ("tray"): the icon docks and the panel opens 6 px under it. Without one ("fallback"): the small
+# stand-in window appears and its button opens the panel. Then Esc closes the panel, Ctrl+Q ends the
 # program through the normal path and the history file holds the minute that was open.
-# Run under `xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session`. Screenshots go to $2.
+# Run under `xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session`. Screenshots go to $2/$3-*.png.
 set -euo pipefail
 program="$1"
 shots="$2"
+mode="$3"
 mkdir -p "$shots"
 home="$(mktemp -d)"
 tray_pid=""
@@ -20,12 +22,12 @@ export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XD
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 
+shot() { import -window root "$shots/$mode-$1.png" 2>/dev/null || true; }
 fail() {
   echo "FAIL: $*" >&2
   shot failure
   exit 1
 }
-shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 # Polls for up to 15 s.
 wait_for() {
   for _ in $(seq 150); do
@@ -34,50 +36,58 @@ wait_for() {
   done
   return 1
 }
-# The panel is the wide visible window of that name; the docked icon has the same name.
-panel_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Tidewatcher$' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    if [ "$WIDTH" -gt 100 ]; then
-      echo "$id"
-      return
-    fi
-  done
-}
+visible_windows() { xdotool search --onlyvisible --name '^Tidewatcher$' 2>/dev/null || true; }
+status_window=""
+# The panel is the visible window of that name besides the status item's own.
+panel_window() { visible_windows | grep -vx "$status_window" | head -1; }
 panel_shown() { [ -n "$(panel_window)" ]; }
 panel_hidden() { [ -z "$(panel_window)" ]; }
-# The icon is embedded in trayer's window: a child of it besides trayer's own.
+status_shown() { [ -n "$(visible_windows | head -1)" ]; }
+# trayer's dock window grows from 2 px wide once an icon is embedded.
 tray_width() {
-  xwininfo -root -tree | grep '"panel": ("panel" "trayer")' | grep -o ' [0-9]\+x[0-9]\++' | head -1 | tr -d ' +' | cut -dx -f1
+  xwininfo -root -tree | grep '"panel": ("panel" "trayer")' | grep -o ' [0-9]\+x[0-9]\++' | head -1 | tr -d ' +' |
+    cut -dx -f1
 }
+tray_up() { [ -n "$(tray_width)" ]; }
 docked() { local w; w="$(tray_width)"; [ -n "$w" ] && [ "$w" -ge 16 ]; }
 
-read -r screen_width screen_height < <(xdotool getdisplaygeometry)
-trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false &
-tray_pid=$!
-# The program looks for a tray host once, at start.
-tray_up() { [ -n "$(tray_width)" ]; }
-wait_for tray_up || fail "trayer did not start"
-"$program" > "$shots/program.log" 2>&1 &
+read -r screen_width _ < <(xdotool getdisplaygeometry)
+if [ "$mode" = tray ]; then
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false &
+  tray_pid=$!
+  # The program looks for a tray host once, at start.
+  wait_for tray_up || fail "trayer did not start"
+fi
+"$program" > "$shots/$mode-program.log" 2>&1 &
 program_pid=$!
-wait_for docked || fail "the icon did not dock"
-shot 01-docked
-# The icon's window inside the tray: "WxH+x+y  +absX+absY".
-read -r icon_w icon_h icon_left icon_top < <(xwininfo -root -tree | grep '"Tidewatcher": ("tidewatcher"' | head -1 |
-  sed -E 's/.* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
-[ -n "$icon_top" ] || fail "the docked icon has no window"
-icon_x=$((icon_left + icon_w / 2))
-icon_y=$((icon_top + icon_h / 2))
+if [ "$mode" = tray ]; then
+  wait_for docked || fail "the icon did not dock"
+  # The icon's window inside the dock: "0xID "Tidewatcher": (...)  WxH+x+y  +absX+absY".
+  read -r status_window status_w status_h status_x status_y < <(xwininfo -root -tree |
+    grep '"Tidewatcher": ("tidewatcher"' | head -1 |
+    sed -E 's/^ *0x([0-9a-f]+) .* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4 \5/')
+  [ -n "$status_y" ] || fail "the docked icon has no window"
+  status_window=$((16#$status_window))
+else
+  wait_for status_shown || fail "no stand-in window appeared"
+  status_window="$(visible_windows | head -1)"
+  eval "$(xdotool getwindowgeometry --shell "$status_window")"
+  status_x=$X status_y=$Y status_w=$WIDTH status_h=$HEIGHT
+fi
+shot 01-status
+click_status() { xdotool mousemove $((status_x + status_w / 2)) $((status_y + status_h / 2)) click 1; }
 
-xdotool mousemove "$icon_x" "$icon_y" click 1
-wait_for panel_shown || fail "a click on the icon did not open the panel"
+click_status
+wait_for panel_shown || fail "a click on the status item did not open the panel"
 eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
 shot 02-panel
-# Under the icon: its top 6 px below the icon, kept 6 px inside the screen.
-[ "$Y" -eq $((icon_top + icon_h + 6)) ] || fail "the panel's top is $Y, the icon's bottom $((icon_top + icon_h))"
-[ $((X + WIDTH)) -le $((screen_width - 6)) ] || fail "the panel reaches past the screen's right edge"
 [ "$WIDTH" -eq 740 ] || fail "the panel is $WIDTH wide"
+[ $((X + WIDTH)) -le $((screen_width - 6)) ] && [ "$X" -ge 6 ] || fail "the panel is not 6 px inside the screen"
+if [ "$mode" = tray ]; then
+  [ "$Y" -eq $((status_y + status_h + 6)) ] || fail "the panel's top is $Y, the icon's bottom $((status_y + status_h))"
+else
+  [ "$Y" -gt "$status_y" ] || fail "the panel is not under the stand-in window"
+fi
 
 # The panel shows without taking the focus: a click in it gives it the keyboard.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + 300)) click 1
@@ -85,7 +95,7 @@ xdotool key Escape
 wait_for panel_hidden || fail "Esc did not close the panel"
 shot 03-closed
 
-xdotool mousemove "$icon_x" "$icon_y" click 1
+click_status
 wait_for panel_shown || fail "the panel did not open again"
 # A minute holds the intervals between samples: let the 2 s sampling take a few before quitting.
 ran_long_enough() { [ "$(ps -o etimes= -p "$program_pid" | tr -d ' ')" -ge 8 ]; }

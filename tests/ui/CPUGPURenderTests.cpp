@@ -36,6 +36,8 @@ void render(QWidget* view, const QString& name) {
   backdrop.setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(&backdrop);
   layout->setContentsMargins(12, 10, 12, 10);
+  // Fixed to the column's width as in the panel, so wrapped lines are measured at that width.
+  view->setFixedWidth(kColumnWidth);
   layout->addWidget(view);
   backdrop.setFixedWidth(kColumnWidth + 24);
   backdrop.adjustSize();

@@ -7,7 +7,6 @@
 #include "ui/panel/ClusterBars.h"
 #include "ui/panel/CoreGridView.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/panel/PanelText.h"
 #include "ui/panel/TextView.h"
 #include "ui/panel/ViewContext.h"
 

@@ -3,7 +3,7 @@
 #include "ui/panel/GPUAppsRow.h"
 #include "ui/panel/GPUSectionView.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/panel/PanelText.h"
+#include "ui/panel/TextView.h"
 #include "ui/panel/ViewContext.h"
 
 namespace tw {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QStringList>
 
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryLegend.h"
@@ -170,9 +171,9 @@ TEST(MemorySectionViewTest, BeforeTheFirstReadingOnlyTheHeaderTheDashAndTheGraph
   EXPECT_TRUE(shown<MemoryLegend>(section).empty());
   EXPECT_TRUE(shown<SwapLines>(section).empty());
   EXPECT_EQ(shown<Sparkline>(section).size(), 1u);
-  const auto texts = shown<TextView>(section);
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts.front()->text(), "RAM used \u2013");
+  QStringList texts;
+  for (const TextView* text : shown<TextView>(section)) texts << text->text();
+  EXPECT_EQ(texts, QStringList({"Memory", "RAM used \u2013"}));
 }
 
 TEST(MemorySectionViewTest, AReadingIsCompactWhenAskedAndATotalOfZeroReadsNoPercent) {

@@ -8,7 +8,6 @@
 #include "sampling/Format.h"
 #include "ui/panel/CoreGridView.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/panel/PanelText.h"
 #include "ui/panel/QuilloraStyle.h"
 #include "ui/panel/TextView.h"
 
@@ -26,12 +25,17 @@ CPUSectionView::CPUSectionView(const ViewContext* context, QWidget* parent)
       grid_(new CoreGridView(context, this)),
       summary_(new TextView(QString(), QuilloraStyle::TextStyle::caption, this)),
       banner_(new QWidget(this)),
-      bannerText_(new PanelText(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::caption), QFont::Normal, banner_)) {
+      bannerText_(new TextView(QString(), QuilloraStyle::TextStyle::caption, banner_)) {
   summary_->setTone(TextTone::secondary());
   summary_->setWrapping(true);
   summary_->setMaximumLines(1);
   bannerText_->setSymbol(QStringLiteral("gauge.with.dots.needle.67percent"));
   bannerText_->setWrapping(true);
+  // Only as tall as its lines at the width it is given, whatever width it would prefer.
+  QSizePolicy bannerPolicy = bannerText_->sizePolicy();
+  bannerPolicy.setVerticalPolicy(QSizePolicy::Preferred);
+  bannerText_->setSizePolicy(bannerPolicy);
+  bannerText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* hint = new TextView(bannerHint(), QuilloraStyle::TextStyle::caption, banner_);
   hint->setTone(TextTone::secondary());
   hint->setWrapping(true);
@@ -102,7 +106,7 @@ void CPUSectionView::setFields(const Fields& fields, std::optional<SparklineMoti
       fields.usage ? std::optional(fields.usage->user + fields.usage->system) : std::nullopt;
   header_->setValue(Format::percent(total));
   header_->setHistory(fields.history);
-  header_->setTint(tint);
+  header_->setTint(QuilloraStyle::alertColorName(fields.alert));
   header_->setMotion(motion);
   grid_->setVisible(!fields.clusters.empty());
   grid_->setInputs(fields.clusters, fields.coreLoads, tint, motion);
@@ -112,7 +116,7 @@ void CPUSectionView::setFields(const Fields& fields, std::optional<SparklineMoti
   if (alerting) {
     bannerText_->setText(bannerSentence(fields.sustainedFor, fields.sustainedCores, fields.coreLoads.size(),
                                         fields.onBattery));
-    bannerText_->setInk(TextInk::of(tint));
+    bannerText_->setTone(TextTone::of(QuilloraStyle::alertColorName(fields.alert)));
   }
   banner_->setVisible(alerting);
 }

@@ -17,7 +17,6 @@ namespace tw {
 
 class CoreGridView;
 class MetricHeaderRow;
-class PanelText;
 class TextView;
 class ViewContext;
 
@@ -61,7 +60,7 @@ class CPUSectionView final : public QWidget {
   const TextView& summary() const { return *summary_; }
   // Hidden while no alert is raised.
   const QWidget& banner() const { return *banner_; }
-  const PanelText& bannerText() const { return *bannerText_; }
+  const TextView& bannerText() const { return *bannerText_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -73,7 +72,7 @@ class CPUSectionView final : public QWidget {
   CoreGridView* grid_;
   TextView* summary_;
   QWidget* banner_;
-  PanelText* bannerText_;
+  TextView* bannerText_;
 };
 
 }  // namespace tw

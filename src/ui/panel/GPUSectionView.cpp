@@ -6,8 +6,8 @@
 #include "sampling/Format.h"
 #include "ui/panel/GPUAppsRow.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/panel/PanelText.h"
 #include "ui/panel/QuilloraStyle.h"
+#include "ui/panel/TextView.h"
 
 namespace tw {
 namespace {
@@ -23,8 +23,8 @@ GPUSectionView::GPUSectionView(const ViewContext* context, IconLookup icons, QWi
       header_(new MetricHeaderRow(QStringLiteral("GPU"), QStringLiteral("cube.transparent"), QStringLiteral("GPU"),
                                   context, this)),
       apps_(new GPUAppsRow(this)),
-      warning_(new PanelText(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::caption), QFont::Normal, this)) {
-  warning_->setText(warningText());
+      warning_(new TextView(warningText(), QuilloraStyle::TextStyle::caption, this)) {
+  warning_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   warning_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
   QSizePolicy keep = warning_->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
@@ -58,7 +58,7 @@ QString GPUSectionView::helpText() {
 }
 
 void GPUSectionView::setFields(const Fields& fields, std::optional<SparklineMotion> motion) {
-  const QuilloraStyle::AdaptiveColor& tint = QuilloraStyle::alertColor(fields.alert);
+  const QuilloraStyle::NamedColor tint = QuilloraStyle::alertColorName(fields.alert);
   header_->setValue(Format::percent(fields.usage ? std::optional(fields.usage->utilization) : std::nullopt));
   header_->setHistory(fields.history);
   header_->setTint(tint);
@@ -66,7 +66,7 @@ void GPUSectionView::setFields(const Fields& fields, std::optional<SparklineMoti
   std::vector<GPUAppsRow::Entry> entries;
   for (const AppGPUUsage& app : fields.apps) entries.push_back({app, icons_ ? icons_(app.id) : QImage()});
   apps_->setEntries(std::move(entries), appsSummary(fields.apps), helpText());
-  warning_->setInk(TextInk::of(tint));
+  warning_->setTone(TextTone::of(tint));
   warning_->setVisible(fields.alert != AlertLevel::none);
 }
 

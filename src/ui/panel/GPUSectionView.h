@@ -18,7 +18,7 @@ namespace tw {
 
 class GPUAppsRow;
 class MetricHeaderRow;
-class PanelText;
+class TextView;
 class ViewContext;
 
 // The GPU's utilisation with its graph, the apps the driver's counters report (at most three,
@@ -51,13 +51,13 @@ class GPUSectionView final : public QWidget {
   const MetricHeaderRow& header() const { return *header_; }
   const GPUAppsRow& appsRow() const { return *apps_; }
   // Hidden, its room kept, while no alert is raised.
-  const PanelText& warning() const { return *warning_; }
+  const TextView& warning() const { return *warning_; }
 
  private:
   IconLookup icons_;
   MetricHeaderRow* header_;
   GPUAppsRow* apps_;
-  PanelText* warning_;
+  TextView* warning_;
 };
 
 }  // namespace tw

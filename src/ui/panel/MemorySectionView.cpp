@@ -6,7 +6,6 @@
 
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryLegend.h"
-#include "ui/panel/PanelText.h"
 #include "ui/panel/PressureBadge.h"
 #include "ui/panel/QuilloraStyle.h"
 #include "ui/panel/RAMUsedFigure.h"
@@ -20,10 +19,10 @@ namespace {
 constexpr int sectionSpacing = 6;
 const QString sparklineName = QStringLiteral("RAM used");
 
-PanelText* sectionLabel(const QString& text, QWidget* parent) {
-  auto* label =
-      new PanelText(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::subheadline), QFont::DemiBold, parent);
-  label->setText(text);
+TextView* sectionLabel(const QString& text, QWidget* parent) {
+  auto* label = new TextView(text, QuilloraStyle::TextStyle::subheadline, parent);
+  label->setWeight(QFont::DemiBold);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setSymbol(QStringLiteral("memorychip"));
   return label;
 }
@@ -33,13 +32,6 @@ QVBoxLayout* column(QWidget* page) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(sectionSpacing);
   return layout;
-}
-
-// The pressure colour as a text ink: secondary while the pressure is unknown.
-TextInk pressureInk(MemoryPressure pressure) {
-  const TextTone tone = PressureBadge::pressureTone(pressure);
-  if (tone.kind == TextTone::Kind::named) return TextInk::of(QuilloraStyle::color(tone.named));
-  return TextInk::secondary();
 }
 
 }  // namespace
@@ -129,7 +121,7 @@ void MemorySectionView::setValues(const std::optional<MemoryStats>& memory, cons
   for (QWidget* part : std::initializer_list<QWidget*>{full_.bar, full_.legend, full_.swap}) part->setVisible(reading);
   if (!reading) return;
 
-  compact_.label->setInk(pressureInk(memory_->pressure));
+  compact_.label->setTone(PressureBadge::pressureTone(memory_->pressure));
   for (PressureBadge* badge : {compact_.badge, full_.badge}) badge->setPressure(memory_->pressure);
   compact_.value->setMemory(*memory_);
   full_.usedLine->setMemory(*memory_);
@@ -148,7 +140,8 @@ bool MemorySectionView::showsCompactLayout() const { return !compact_.page->isHi
 // The pressure colour, or the secondary text colour without a reading or while it is unknown,
 // resolved against the palette the graph is drawn with.
 void MemorySectionView::tintSparklines() {
-  const QColor tint = pressureInk(memory_ ? memory_->pressure : MemoryPressure::unknown).resolve(palette());
+  const MemoryPressure pressure = memory_ ? memory_->pressure : MemoryPressure::unknown;
+  const QColor tint = PressureBadge::pressureTone(pressure).resolve(palette());
   for (Sparkline* sparkline : {compact_.sparkline, full_.sparkline}) sparkline->setTint({tint, tint});
 }
 

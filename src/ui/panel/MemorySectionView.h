@@ -12,7 +12,6 @@ namespace tw {
 
 class MemoryBar;
 class MemoryLegend;
-class PanelText;
 class PressureBadge;
 class RAMHeaderValue;
 class RAMUsedLine;
@@ -42,7 +41,7 @@ class MemorySectionView final : public QWidget {
  private:
   struct Compact {
     QWidget* page;
-    PanelText* label;
+    TextView* label;
     RAMHeaderValue* value;
     Sparkline* sparkline;
     PressureBadge* badge;

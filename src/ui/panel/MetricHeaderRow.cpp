@@ -2,20 +2,20 @@
 
 #include <QHBoxLayout>
 
-#include "ui/panel/PanelText.h"
 #include "ui/panel/Sparkline.h"
+#include "ui/panel/TextView.h"
 
 namespace tw {
 
 MetricHeaderRow::MetricHeaderRow(const QString& title, const QString& systemImage, const QString& accessibilityName,
                                  const ViewContext* context, QWidget* parent)
     : QWidget(parent),
-      title_(new PanelText(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::subheadline), QFont::DemiBold, this)),
-      value_(new PanelText(valuePixelSize, QFont::DemiBold, this)),
+      title_(new TextView(title, QuilloraStyle::TextStyle::subheadline, this)),
+      value_(new TextView(QStringLiteral("–"), valuePixelSize, QFont::DemiBold, this)),
       sparkline_(new Sparkline(context, this)) {
-  title_->setText(title);
+  title_->setWeight(QFont::DemiBold);
   title_->setSymbol(systemImage);
-  value_->setText(QStringLiteral("–"));
+  for (TextView* label : {title_, value_}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   sparkline_->setAccessibilityName(accessibilityName);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -30,9 +30,9 @@ void MetricHeaderRow::setValue(const QString& value) { value_->setText(value); }
 
 void MetricHeaderRow::setHistory(const RingBuffer<double>& history) { sparkline_->setHistory(history); }
 
-void MetricHeaderRow::setTint(const QuilloraStyle::AdaptiveColor& tint) {
-  title_->setInk(TextInk::of(tint));
-  sparkline_->setTint(tint);
+void MetricHeaderRow::setTint(QuilloraStyle::NamedColor tint) {
+  title_->setTone(TextTone::of(tint));
+  sparkline_->setTint(QuilloraStyle::color(tint));
 }
 
 void MetricHeaderRow::setMotion(std::optional<SparklineMotion> motion) { sparkline_->setMotion(motion); }

@@ -10,8 +10,8 @@
 
 namespace tw {
 
-class PanelText;
 class Sparkline;
+class TextView;
 class ViewContext;
 
 // A section's header: its title with a symbol in the tint, the big value, and the history graph
@@ -28,16 +28,16 @@ class MetricHeaderRow final : public QWidget {
 
   void setValue(const QString& value);
   void setHistory(const RingBuffer<double>& history);
-  void setTint(const QuilloraStyle::AdaptiveColor& tint);
+  void setTint(QuilloraStyle::NamedColor tint);
   void setMotion(std::optional<SparklineMotion> motion);
 
-  const PanelText& titleLabel() const { return *title_; }
-  const PanelText& valueLabel() const { return *value_; }
+  const TextView& titleLabel() const { return *title_; }
+  const TextView& valueLabel() const { return *value_; }
   const Sparkline& sparkline() const { return *sparkline_; }
 
  private:
-  PanelText* title_;
-  PanelText* value_;
+  TextView* title_;
+  TextView* value_;
   Sparkline* sparkline_;
 };
 

@@ -126,7 +126,8 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
 
   new WindowVisibilityObserver([this](bool visible) { visibilityChanged(visible); }, this);
 
-  // What stays live in every state: the notices, the settings and the CPU clusters.
+  // What stays live in every state: the notices and the settings (the CPU clusters are read live
+  // on every redraw).
   connect(&monitor.appCollector(), &AppUsageCollector::attentionNoticesChanged, this, &PanelView::showNotices);
   for (const auto changed : {&Settings::temperatureUnitChanged, &Settings::updateIntervalChanged,
                              &Settings::showTinyMemoryEntriesChanged, &Settings::showUnavailableMemoryEntriesChanged})

@@ -78,14 +78,16 @@ QGradientStops rimGradient(bool darkAppearance) {
 
 const AdaptiveColor& color(NamedColor name) { return namedColors()[static_cast<std::size_t>(name)]; }
 
-const AdaptiveColor& alertColor(AlertLevel level) {
+NamedColor alertColorName(AlertLevel level) {
   switch (level) {
-    case AlertLevel::none: return color(NamedColor::green);
-    case AlertLevel::warning: return color(NamedColor::orange);
-    case AlertLevel::critical: return color(NamedColor::red);
+    case AlertLevel::none: return NamedColor::green;
+    case AlertLevel::warning: return NamedColor::orange;
+    case AlertLevel::critical: return NamedColor::red;
   }
-  return color(NamedColor::green);
+  return NamedColor::green;
 }
+
+const AdaptiveColor& alertColor(AlertLevel level) { return color(alertColorName(level)); }
 
 QColor primaryText(const QPalette& palette) { return palette.color(QPalette::WindowText); }
 QColor secondaryText(const QPalette& palette) { return withAlpha(primaryText(palette), 0.5); }

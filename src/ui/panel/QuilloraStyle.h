@@ -62,6 +62,7 @@ QGradientStops rimGradient(bool darkAppearance);
 enum class NamedColor { green, orange, red, yellow, gray, blue, teal, indigo, purple, pink, brown, cyan };
 const AdaptiveColor& color(NamedColor name);
 // `none` green, `warning` orange, `critical` red.
+NamedColor alertColorName(AlertLevel level);
 const AdaptiveColor& alertColor(AlertLevel level);
 
 // The text colour and its weaker steps.

@@ -6,19 +6,29 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "ui/panel/Symbols.h"
+
 namespace tw {
 namespace {
 
 // A wrapping text asks for no more than this width before its container says otherwise.
 constexpr double kPreferredWrapWidth = 240;
+constexpr double kSymbolSpacing = 4;
 
 }  // namespace
 
-TextView::TextView(const QString& text, QuilloraStyle::TextStyle style, QWidget* parent)
-    : QWidget(parent), text_(text), style_(style) {
-  setFont(QuilloraStyle::font(style, *this));
+TextView::TextView(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
   setAccessibleName(text);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+TextView::TextView(const QString& text, QuilloraStyle::TextStyle style, QWidget* parent) : TextView(text, parent) {
+  setFont(QuilloraStyle::font(style, *this));
+}
+
+TextView::TextView(const QString& text, double pixelSize, QFont::Weight weight, QWidget* parent)
+    : TextView(text, parent) {
+  setFont(QuilloraStyle::systemFont(pixelSize, weight, *this));
 }
 
 void TextView::setText(const QString& text) {
@@ -60,10 +70,24 @@ void TextView::setAlignment(Qt::Alignment alignment) {
   update();
 }
 
+void TextView::setSymbol(const QString& name) {
+  if (name == symbol_) return;
+  symbol_ = name;
+  relayout();
+}
+
 double TextView::lineHeight() const { return QFontMetricsF(font()).lineSpacing(); }
+
+double TextView::symbolWidth() const {
+  if (symbol_.isEmpty()) return 0;
+  const QSizeF natural = Symbols::naturalSize(symbol_);
+  if (natural.isEmpty()) return 0;
+  return QFontMetricsF(font()).ascent() * natural.width() / natural.height() + kSymbolSpacing;
+}
 
 QStringList TextView::linesAt(double width) const {
   if (!wraps_) return {text_};
+  width -= symbolWidth();
   QStringList lines;
   QTextLayout layout(text_, font());
   QTextOption option;
@@ -87,7 +111,7 @@ QStringList TextView::linesAt(double width) const {
 
 QSize TextView::sizeHint() const {
   const QFontMetricsF metrics(font());
-  const double natural = std::ceil(metrics.horizontalAdvance(text_));
+  const double natural = std::ceil(symbolWidth() + metrics.horizontalAdvance(text_));
   if (!wraps_) return QSize(int(natural), int(std::ceil(lineHeight())));
   const int width = int(std::min(natural, kPreferredWrapWidth));
   return QSize(width, heightForWidth(width));
@@ -104,16 +128,27 @@ int TextView::heightForWidth(int width) const {
 
 void TextView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setFont(font());
-  painter.setPen(tone_.resolve(palette()));
+  const QColor color = tone_.resolve(palette());
   const QStringList lines = linesAt(width());
   const double step = lineHeight();
   double top = 0;
   if (alignment_ & Qt::AlignVCenter) top = (height() - step * double(lines.size())) / 2;
   if (alignment_ & Qt::AlignBottom) top = height() - step * double(lines.size());
+  const double left = symbolWidth();
+  if (left > 0) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFontMetricsF metrics(font());
+    const double side = metrics.ascent();
+    // Level with the first line's letters.
+    const double letterTop = top + (step - metrics.height()) / 2;
+    Symbols::paint(painter, symbol_, QRectF(0, letterTop + metrics.ascent() - side * 0.92, left - kSymbolSpacing, side),
+                   color);
+  }
+  painter.setFont(font());
+  painter.setPen(color);
   const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
   for (const QString& line : lines) {
-    painter.drawText(QRectF(0, top, width(), step), int(horizontal | Qt::AlignVCenter), line);
+    painter.drawText(QRectF(left, top, width() - left, step), int(horizontal | Qt::AlignVCenter), line);
     top += step;
   }
 }

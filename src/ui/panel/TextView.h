@@ -11,13 +11,15 @@
 namespace tw {
 
 // A label that only ever shows plain text (names from other programs are never rich text), in one
-// of the style's text styles and tones. It can wrap, and then be held to a number of lines, the
-// last one cut with "…".
+// of the style's text styles and tones, optionally after a glyph. It can wrap, and then be held to
+// a number of lines, the last one cut with "…".
 class TextView final : public QWidget {
   Q_OBJECT
 
  public:
   TextView(const QString& text, QuilloraStyle::TextStyle style, QWidget* parent = nullptr);
+  // The style's system font at any pixel size and weight.
+  TextView(const QString& text, double pixelSize, QFont::Weight weight, QWidget* parent = nullptr);
 
   const QString& text() const { return text_; }
   void setText(const QString& text);
@@ -29,8 +31,10 @@ class TextView final : public QWidget {
   // 0: as many lines as the text needs.
   void setMaximumLines(int lines);
   void setAlignment(Qt::Alignment alignment);
+  // A glyph before the text, in the text's tone, as tall as the font's ascent.
+  void setSymbol(const QString& name);
 
-  // The lines drawn at `width`, after wrapping and the line limit.
+  // The lines drawn at `width` (the glyph's room included), after wrapping and the line limit.
   QStringList linesAt(double width) const;
 
   QSize sizeHint() const override;
@@ -43,11 +47,13 @@ class TextView final : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  TextView(const QString& text, QWidget* parent);
   void relayout();
   double lineHeight() const;
+  double symbolWidth() const;
 
   QString text_;
-  QuilloraStyle::TextStyle style_;
+  QString symbol_;
   TextTone tone_ = TextTone::primary();
   bool wraps_ = false;
   int maximumLines_ = 0;
