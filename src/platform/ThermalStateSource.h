@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace tw {
 
 // How hot the machine runs, as the system judges it: `fair` when its fans step up, `serious` when it
@@ -10,7 +12,8 @@ enum class ThermalState { nominal, fair, serious, critical, unknown };
 class ThermalStateSource {
  public:
   virtual ~ThermalStateSource() = default;
-  virtual ThermalState thermalState() = 0;
+  // Absent when the machine gives no thermal state at all.
+  virtual std::optional<ThermalState> thermalState() = 0;
 };
 
 }  // namespace tw

@@ -159,7 +159,7 @@ void SystemMonitor::tick() {
   publish(memory_, memorySampler_.sample(), &SystemMonitor::memoryChanged);
   publish(gpu_, GPUSampler::busiest(gpuSampler_.sample()), &SystemMonitor::gpuChanged);
   publish(uptime_, std::optional<double>(u), &SystemMonitor::uptimeChanged);
-  publish(thermalState_, std::optional<ThermalState>(thermalStateSource_.thermalState()),
+  publish(thermalState_, thermalStateSource_.thermalState(),
           &SystemMonitor::thermalStateChanged);
   requestSensors();
   publish(onBattery_, power_.isOnBattery().value_or(false), &SystemMonitor::onBatteryChanged);

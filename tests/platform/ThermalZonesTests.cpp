@@ -45,17 +45,17 @@ TEST(ThermalZonesTest, EachKindOfTripMapsToAState) {
   }
 }
 
-TEST(ThermalZonesTest, WithoutUsableZonesTheStateIsUnknown) {
+TEST(ThermalZonesTest, WithoutUsableZonesThereIsNoState) {
   {
     const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
     tree.remove("sys/class/thermal");
-    EXPECT_EQ(ThermalZones(tree.sys()).thermalState(), ThermalState::unknown);
+    EXPECT_EQ(ThermalZones(tree.sys()).thermalState(), std::nullopt);
   }
   {
     // A zone whose trips are all switched off says nothing.
     const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
     tree.write("sys/class/thermal/thermal_zone0/trip_point_0_temp", "-274000\n");
-    EXPECT_EQ(ThermalZones(tree.sys()).thermalState(), ThermalState::unknown);
+    EXPECT_EQ(ThermalZones(tree.sys()).thermalState(), std::nullopt);
   }
 }
 

@@ -96,7 +96,8 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
 
   ASSERT_TRUE(monitor.uptime());
   EXPECT_NEAR(*monitor.uptime(), clock.uptime(), 1.0);
-  EXPECT_TRUE(monitor.thermalState());
+  // No thermal zone with trip points (as on this machine): no state, and the panel shows no thermal row.
+  EXPECT_EQ(monitor.thermalState().has_value(), ThermalZones(QStringLiteral("/sys")).thermalState().has_value());
   EXPECT_TRUE(monitor.menuBarAccessibilityLabel().startsWith(QStringLiteral("CPU ")));
   EXPECT_FALSE(monitor.menuBarAccessibilityLabel().contains(QStringLiteral("CPU unavailable")));
   EXPECT_FALSE(monitor.menuBarAccessibilityLabel().contains(QStringLiteral("RAM unavailable")));

@@ -6,11 +6,11 @@ namespace tw {
 
 class FakeThermalStateSource final : public ThermalStateSource {
  public:
-  ThermalState thermalState() override { return state_; }
-  void setThermalState(ThermalState state) { state_ = state; }
+  std::optional<ThermalState> thermalState() override { return state_; }
+  void setThermalState(std::optional<ThermalState> state) { state_ = state; }
 
  private:
-  ThermalState state_ = ThermalState::nominal;
+  std::optional<ThermalState> state_ = ThermalState::nominal;
 };
 
 }  // namespace tw

@@ -42,8 +42,9 @@ std::vector<ThermalZones::Zone> ThermalZones::findZones() const {
   return zones;
 }
 
-ThermalState ThermalZones::thermalState() {
+std::optional<ThermalState> ThermalZones::thermalState() {
   if (!zones_) zones_ = findZones();
+  if (zones_->empty()) return std::nullopt;
   std::optional<ThermalState> warmest;
   for (const Zone& zone : *zones_) {
     const auto text = kernelfiles::read(zone.temperaturePath);

@@ -21,7 +21,8 @@ class ThermalZones final : public ThermalStateSource {
  public:
   explicit ThermalZones(const QString& sysRoot);
 
-  ThermalState thermalState() override;
+  // Absent without a zone that has trip points; unknown while none of them reads.
+  std::optional<ThermalState> thermalState() override;
 
  private:
   struct Trip {
