@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QLayout>
+#include <QMenu>
 #include <QPushButton>
 
+#include "RenderHarness.h"
 #include "ScenarioFixture.h"
 #include "app/Settings.h"
 #include "history/HistoryRecorder.h"
@@ -11,6 +14,7 @@
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/FooterView.h"
 #include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/SettingsMenu.h"
 #include "ui/panel/UsageAdvisorButton.h"
 #include "ui/panel/ViewContext.h"
 
@@ -106,6 +110,34 @@ TEST_F(FooterViewTest, SystemMonitorAndQuitDoTheirJobs) {
   QPushButton* quit = view->findChildren<QPushButton*>().last();
   EXPECT_EQ(quit->toolTip(), QStringLiteral("Quit Tidewatcher (Ctrl+Q)"));
   EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+TEST_F(FooterViewTest, RendersWithEachWarningAndTheOpenMenu) {
+  ASSERT_TRUE(test::fontsResolve());
+  auto view = footer(fixture_.recorder());
+  view->setUptime(4 * 3600 + 12 * 60);
+  view->setAutoFillBackground(true);
+  // As wide as the panel's content; as tall as its wrapped warnings need.
+  const auto fit = [&view] { view->resize(708, view->layout()->totalHeightForWidth(708)); };
+  fit();
+  EXPECT_EQ(test::renderAll(*view, QStringLiteral("panel"), QStringLiteral("footer")).size(), 4u);
+
+  autostart_.setStatus(LoginItemStatus::requiresApproval);
+  launchAtLogin_.refreshStatus();
+  fixture_.settings().setNotificationsDenied(true);
+  fit();
+  EXPECT_EQ(test::renderAll(*view, QStringLiteral("panel"), QStringLiteral("footer-approval-notifications")).size(),
+            4u);
+
+  autostart_.setFailure(QStringLiteral("The autostart folder cannot be written."));
+  launchAtLogin_.setEnabled(true);
+  fit();
+  EXPECT_EQ(test::renderAll(*view, QStringLiteral("panel"), QStringLiteral("footer-launch-failure")).size(), 4u);
+
+  QMenu menu;
+  view->findChild<SettingsMenu*>()->populate(menu);
+  menu.adjustSize();
+  EXPECT_EQ(test::renderAll(menu, QStringLiteral("panel"), QStringLiteral("settings-menu")).size(), 4u);
 }
 
 }  // namespace
