@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QTimeZone>
 #include <QPushButton>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
 #include "app/Settings.h"
 #include "history/HistoryRecorder.h"
+#include "history/HistoryStore.h"
 #include "platform/fake/FakeAutostart.h"
+#include "platform/fake/InlineWorker.h"
+#include "processes/AppUsageCollector.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"
 #include "ui/panel/AppUpdater.h"
@@ -133,6 +140,33 @@ TEST_F(FooterViewTest, RendersWithEachWarningAndTheOpenMenu) {
   launchAtLogin_.setEnabled(true);
   fit();
   EXPECT_EQ(test::renderAll(*view, QStringLiteral("panel"), QStringLiteral("footer-launch-failure")).size(), 4u);
+
+  // A history folder that cannot be made: the recorder reports that nothing is saved.
+  FakePlatform& platform = fixture_.platform();
+  const QString blocked = QDir(platform.applicationDataFolder()).filePath(QStringLiteral("blocked"));
+  QFile(blocked).open(QIODevice::WriteOnly);
+  HistoryRecorder failing(
+      std::make_unique<HistoryStore>(blocked + QStringLiteral("/History"), std::make_unique<InlineWorker>()),
+      fixture_.settings(), [&platform] { return platform.clock().now(); }, [] { return QTimeZone::utc(); },
+      std::make_unique<AppUsageCollector>(platform.clock(), platform.scheduler(), AppUsageCollector::defaultInterval,
+                                          AppUsageCollector::defaultAttentionInterval,
+                                          [](bool, std::function<void(AppUsageSample)>) {}),
+      std::uint64_t{16} << 30);
+  QCoreApplication::processEvents();
+  platform.manualScheduler().runDue();
+  autostart_.setFailure(QString());
+  launchAtLogin_.setEnabled(false);
+  fixture_.settings().setNotificationsDenied(false);
+  auto withHistory = footer(&failing);
+  withHistory->setAutoFillBackground(true);
+  withHistory->resize(708, withHistory->layout()->totalHeightForWidth(708));
+  EXPECT_EQ(withHistory->warnings(), QStringList{"Usage history isn't being saved."});
+  EXPECT_EQ(test::renderAll(*withHistory, QStringLiteral("panel"), QStringLiteral("footer-history")).size(), 4u);
+  // Only while recording: off hides the warning, on shows it again while the error lasts.
+  fixture_.settings().setRecordHistory(false);
+  EXPECT_EQ(withHistory->warnings(), QStringList());
+  fixture_.settings().setRecordHistory(true);
+  EXPECT_EQ(withHistory->warnings(), QStringList{"Usage history isn't being saved."});
 
   QMenu menu;
   view->findChild<SettingsMenu*>()->populate(menu);

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QThread>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ScenarioRunner.h"
+#include "app/Core.h"
+#include "platform/fake/FakePlatform.h"
+#include "processes/AppUsageCollector.h"
+#include "sampling/SystemMonitor.h"
+#include "support/TempFolder.h"
+#include "ui/detail/MemoryDetailFocus.h"
+#include "ui/panel/AppIconCache.h"
+#include "ui/panel/AppUpdater.h"
+#include "ui/panel/AppWindows.h"
+#include "ui/panel/ConsumerRow.h"
+#include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/MenuBarController.h"
+#include "ui/panel/MenuBarRenderer.h"
+#include "ui/panel/PanelWindow.h"
+#include "ui/panel/StatusWindow.h"
+#include "ui/panel/TrayStatusItem.h"
+#include "ui/panel/UsageAdvisorButton.h"
+
+namespace tw {
+namespace {
+
+// Processes Qt events until `done` holds or the limit passes.
+bool waitFor(const std::function<bool()>& done, int limitMs = 15000) {
+  const QDeadlineTimer deadline(limitMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(20);
+  }
+  return true;
+}
+
+void xdotool(const QStringList& arguments) {
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
+}
+
+void clickAt(QPoint point) {
+  xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+           QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The whole virtual screen, after the events of the step have been drawn.
+void screenshot(const QString& name) {
+  waitFor([] { return false; }, 300);
+  const QString folder = QStringLiteral(TW_ARTIFACTS_DIR "/e2e");
+  QDir().mkpath(folder);
+  QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                               folder + QStringLiteral("/fake-") + name + QStringLiteral(".png")});
+}
+
+// The program as start-up composes its interface, over the runner's core on the fake platform and
+// manual clock, with trayer as the tray host at the top right of the real X server.
+class FakePlatformE2ETest : public ::testing::Test {
+ protected:
+  // With a tray host, trayer at the top right; without one, the small window stands in, as at start-up.
+  void start(bool withTrayHost) {
+    if (withTrayHost) {
+      trayer_.start(QStringLiteral("trayer"),
+                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                     QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                     QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                     QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false")});
+      ASSERT_TRUE(trayer_.waitForStarted(5000));
+    }
+    // The program looks for a tray host once, at start.
+    ASSERT_TRUE(waitFor([withTrayHost] { return QSystemTrayIcon::isSystemTrayAvailable() == withTrayHost; }));
+
+    QFile file(QStringLiteral(TW_FIXTURES_DIR "/scenarios/panel-busy.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    runner_ = std::make_unique<scenario::ScenarioRunner>(scenario::parseScript(file.readAll()), data_.path(),
+                                                         QString());
+    runner_->compose();
+    SystemMonitor& monitor = runner_->core().monitor();
+    monitor.setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
+    runner_->play();
+    // The script's own panel goes; the real one opens it again.
+    monitor.setPanelVisible(false);
+    monitor.updatePanelViewer();
+
+    FakePlatform& platform = runner_->platform();
+    launchAtLogin_ = std::make_unique<LaunchAtLogin>(platform.autostart());
+    appIcons_ = std::make_unique<AppIconCache>(platform.appIcons(), platform.processes(),
+                                               platform.makeWorker("app-icons"));
+    std::unique_ptr<StatusItem> statusItem;
+    if (withTrayHost) {
+      statusItem = std::make_unique<TrayStatusItem>();
+    } else {
+      statusItem = std::make_unique<StatusWindow>();
+    }
+    controller_ = std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem),
+                                                      AppUpdater::shared(), platform.userDefaults(), platform.clock(),
+                                                      platform.systemMonitor(), appIcons_.get());
+  }
+
+  void TearDown() override {
+    if (HasFailure()) screenshot(QStringLiteral("failure"));
+    controller_.reset();
+    appIcons_.reset();
+    launchAtLogin_.reset();
+    runner_.reset();
+    if (trayer_.state() != QProcess::NotRunning) {
+      trayer_.terminate();
+      trayer_.waitForFinished(5000);
+    }
+  }
+
+  // The icon's place on screen once trayer has embedded it.
+  std::optional<QRect> docked() const {
+    const std::optional<QRectF> geometry = controller_->statusItem().buttonGeometry();
+    if (!geometry || geometry->width() < 16 || geometry->height() < 16) return std::nullopt;
+    return geometry->toRect();
+  }
+
+  AppUsageCollector& collector() const { return runner_->core().monitor().appCollector(); }
+
+  test::TempFolder data_;
+  QProcess trayer_;
+  std::unique_ptr<scenario::ScenarioRunner> runner_;
+  std::unique_ptr<LaunchAtLogin> launchAtLogin_;
+  std::unique_ptr<AppIconCache> appIcons_;
+  std::unique_ptr<MenuBarController> controller_;
+};
+
+// Remembers whether the panel was on screen when another window first showed.
+class WindowShowWatcher final : public QObject {
+ public:
+  explicit WindowShowWatcher(const QWidget& panel) : panel_(panel) { qApp->installEventFilter(this); }
+  ~WindowShowWatcher() override { qApp->removeEventFilter(this); }
+
+  std::optional<bool> panelShownThen;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget && widget->isWindow() && widget != &panel_ && !panelShownThen)
+      panelShownThen = panel_.isVisible();
+    return false;
+  }
+
+ private:
+  const QWidget& panel_;
+};
+
+QAbstractButton* buttonNamed(const QWidget& parent, const QString& text) {
+  for (QAbstractButton* button : parent.findChildren<QAbstractButton*>())
+    if (button->isVisible() && button->text() == text) return button;
+  return nullptr;
+}
+
+QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
+
+TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
+  ASSERT_NO_FATAL_FAILURE(start(true));
+  ASSERT_TRUE(waitFor([this] { return docked().has_value(); })) << "the icon did not dock";
+  screenshot(QStringLiteral("tray-01-docked"));
+  const QRect icon = *docked();
+  const auto openPanel = [this, icon] {
+    clickAt(icon.center());
+    return waitFor([this] { return controller_->isPanelVisible() && collector().viewers() == 1; });
+  };
+  // The collector's pass and the next samples run on the manual clock.
+  const auto tick = [this] {
+    runner_->platform().manualScheduler().runDue();
+    runner_->platform().manualScheduler().advance(2);
+    QCoreApplication::processEvents();
+  };
+  const auto panelGone = [this] {
+    return waitFor([this] { return !controller_->isPanelVisible() && collector().viewers() == 0; });
+  };
+
+  // The click opens the panel under the icon, and the collector counts it as a viewer.
+  ASSERT_TRUE(openPanel()) << "the click did not open the panel";
+  PanelWindow& panel = controller_->panel();
+  ASSERT_TRUE(waitFor([&panel, icon] { return panel.geometry().top() == icon.bottom() + 1 + 6; }))
+      << panel.geometry().top() << " under an icon ending at " << icon.bottom();
+  tick();
+  const QRect screen = panel.screen()->geometry();
+  EXPECT_GE(panel.geometry().left(), screen.left() + 6);
+  EXPECT_LE(panel.geometry().right(), screen.right() - 6);
+  screenshot(QStringLiteral("tray-02-panel"));
+
+  // The footer's "Usage Advisor": the panel goes first, then the window comes.
+  AppWindows& windows = controller_->windows();
+  {
+    auto* advisor = panel.findChild<UsageAdvisorButton*>();
+    ASSERT_TRUE(advisor && advisor->isVisible());
+    WindowShowWatcher watcher(panel);
+    clickAt(centreOf(*advisor));
+    ASSERT_TRUE(waitFor([&windows] { return windows.advisor() && windows.advisor()->isVisible(); }))
+        << "the Usage Advisor did not open";
+    ASSERT_TRUE(panelGone());
+    EXPECT_EQ(watcher.panelShownThen, std::optional(false));
+  }
+  screenshot(QStringLiteral("tray-03-usage-advisor"));
+
+  // A program row opens "What's Using RAM and CPU?" with that program requested.
+  ASSERT_TRUE(openPanel()) << "the panel did not open again";
+  tick();
+  {
+    ConsumerRow* first = nullptr;
+    for (ConsumerRow* row : panel.findChildren<ConsumerRow*>())
+      if (row->isVisible() && (!first || row->mapToGlobal(QPoint()).y() < first->mapToGlobal(QPoint()).y()))
+        first = row;
+    ASSERT_TRUE(first);
+    const QString program = first->group().app.id;
+    clickAt(centreOf(*first));
+    ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }))
+        << "the memory window did not open";
+    EXPECT_EQ(windows.memoryFocus().program(), std::optional(program));
+    EXPECT_EQ(windows.memory()->windowTitle(), QStringLiteral("What's Using RAM and CPU?"));
+    ASSERT_TRUE(panelGone());
+  }
+  screenshot(QStringLiteral("tray-04-program"));
+
+  // "Review…" opens it on the notice.
+  ASSERT_TRUE(openPanel()) << "the panel did not open again";
+  ASSERT_FALSE(collector().attentionNotices().empty());
+  const QString noticeID = collector().attentionNotices().at(0).id;
+  {
+    QAbstractButton* review = buttonNamed(panel, QStringLiteral("Review…"));
+    ASSERT_TRUE(review);
+    clickAt(centreOf(*review));
+    ASSERT_TRUE(waitFor([&windows] { return windows.memoryFocus().notice().has_value(); }))
+        << "Review… did not ask for the notice";
+    EXPECT_EQ(windows.memoryFocus().notice()->id, noticeID);
+    EXPECT_TRUE(windows.memory()->isVisible());
+    ASSERT_TRUE(panelGone());
+  }
+  screenshot(QStringLiteral("tray-05-review"));
+
+  // "Expected for now" hides the notice and the icon's attention mark.
+  ASSERT_TRUE(openPanel()) << "the panel did not open again";
+  const auto& tray = static_cast<const TrayStatusItem&>(controller_->statusItem());
+  EXPECT_TRUE(tray.look().accessibilityLabel.contains(QStringLiteral("needs attention")));
+  {
+    QAbstractButton* expected = buttonNamed(panel, QStringLiteral("Expected for now"));
+    ASSERT_TRUE(expected);
+    clickAt(centreOf(*expected));
+    ASSERT_TRUE(waitFor([this] { return collector().attentionNotices().empty(); }))
+        << "the notice stayed";
+    ASSERT_TRUE(waitFor([&panel] { return !buttonNamed(panel, QStringLiteral("Expected for now")); }));
+    EXPECT_FALSE(tray.look().accessibilityLabel.contains(QStringLiteral("needs attention")));
+  }
+  screenshot(QStringLiteral("tray-06-expected"));
+
+  // The panel shows without taking the keyboard; a click inside gives it the keyboard, Esc closes it.
+  clickAt(panel.geometry().topLeft() + QPoint(panel.width() / 2, 300));
+  ASSERT_TRUE(waitFor([&panel] { return panel.isActiveWindow(); })) << "the panel did not take the keyboard";
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(panelGone()) << "Esc did not close the panel";
+  screenshot(QStringLiteral("tray-07-closed"));
+
+  // "Quit" ends the event loop the normal way; the recorder's flush on the way out writes the minute
+  // still open. The fake platform's end is wired to aboutToQuit as the real one is.
+  ASSERT_TRUE(openPanel()) << "the panel did not open again";
+  // Past a minute's end, so the minute before is closed and the open one holds samples.
+  for (int i = 0; i < 45; ++i) tick();
+  FakePlatform& platform = runner_->platform();
+  const std::int64_t openMinute = platform.clock().now().minuteFloor();
+  QAbstractButton* quit = buttonNamed(panel, QStringLiteral("Quit"));
+  ASSERT_TRUE(quit);
+  QObject ending;
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, &ending,
+                   [&platform] { platform.fakeTermination().terminate(); });
+  QTimer::singleShot(0, &ending, [quit] { clickAt(centreOf(*quit)); });
+  QTimer::singleShot(15000, &ending, [] { QCoreApplication::exit(1); });
+  ASSERT_EQ(QApplication::exec(), 0) << "Quit did not end the event loop";
+  platform.manualScheduler().runDue();
+  screenshot(QStringLiteral("tray-08-quit"));
+
+  QString history;
+  QDirIterator files(data_.path(), {QStringLiteral("UsageHistory.sqlite")}, QDir::Files, QDirIterator::Subdirectories);
+  if (files.hasNext()) history = files.next();
+  ASSERT_FALSE(history.isEmpty()) << "no history file";
+  QProcess sqlite;
+  sqlite.start(QStringLiteral("sqlite3"),
+               {history, QStringLiteral("select max(minute) from minutes where observed_s > 0")});
+  ASSERT_TRUE(sqlite.waitForFinished(10000));
+  EXPECT_EQ(sqlite.readAllStandardOutput().trimmed().toStdString(), std::to_string(openMinute));
+}
+
+TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  auto& status = static_cast<StatusWindow&>(controller_->statusItem());
+  ASSERT_TRUE(waitFor([&status] { return status.window().isVisible() && !status.button().icon().isNull(); }))
+      << "the stand-in window did not show the picture";
+  // The picture is the wide one the menu bar would show, not the square tray icon.
+  EXPECT_GT(status.button().iconSize().width(), status.button().iconSize().height());
+  screenshot(QStringLiteral("fallback-01-window"));
+
+  clickAt(centreOf(status.button()));
+  ASSERT_TRUE(waitFor([this] { return controller_->isPanelVisible() && collector().viewers() == 1; }))
+      << "the click did not open the panel";
+  const QRect button(status.button().mapToGlobal(QPoint()), status.button().size());
+  PanelWindow& panel = controller_->panel();
+  ASSERT_TRUE(waitFor([&panel, button] { return panel.geometry().top() > button.bottom(); }))
+      << panel.geometry().top() << " under a button ending at " << button.bottom();
+  screenshot(QStringLiteral("fallback-02-panel"));
+}
+
+}  // namespace
+}  // namespace tw
+
+// The interface runs on the real X server here, not offscreen.
+int main(int argc, char** argv) {
+  qputenv("TZ", "UTC");
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QStandardPaths::setTestModeEnabled(true);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
