@@ -8,10 +8,9 @@
 
 namespace tw {
 
-class AppIconCache;
 class Core;
-class LaunchAtLogin;
 class MenuBarController;
+class Shell;
 
 // Composes the running program once the event loop has started, and keeps it for the life of the
 // process.
@@ -28,16 +27,14 @@ class AppDelegate final : public QObject {
   void applicationShouldHandleReopen();
 
   Core* core() const { return core_.get(); }
-  MenuBarController* controller() const { return controller_.get(); }
+  MenuBarController* controller() const;
 
  private:
   Platform& platform_;
   AlertPresenter& alerts_;
   bool trayAvailable_;
   std::unique_ptr<Core> core_;
-  std::unique_ptr<LaunchAtLogin> launchAtLogin_;
-  std::unique_ptr<AppIconCache> appIcons_;
-  std::unique_ptr<MenuBarController> controller_;
+  std::unique_ptr<Shell> shell_;
 };
 
 }  // namespace tw

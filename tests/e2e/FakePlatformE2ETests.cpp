@@ -25,11 +25,9 @@
 #include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
 #include "ui/detail/MemoryDetailFocus.h"
-#include "ui/panel/AppIconCache.h"
-#include "ui/panel/AppUpdater.h"
+#include "app/Shell.h"
 #include "ui/panel/AppWindows.h"
 #include "ui/panel/ConsumerRow.h"
-#include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MenuBarController.h"
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelWindow.h"
@@ -98,26 +96,12 @@ class FakePlatformE2ETest : public ::testing::Test {
     monitor.setPanelVisible(false);
     monitor.updatePanelViewer();
 
-    FakePlatform& platform = runner_->platform();
-    launchAtLogin_ = std::make_unique<LaunchAtLogin>(platform.autostart());
-    appIcons_ = std::make_unique<AppIconCache>(platform.appIcons(), platform.processes(),
-                                               platform.makeWorker("app-icons"));
-    std::unique_ptr<StatusItem> statusItem;
-    if (withTrayHost) {
-      statusItem = std::make_unique<TrayStatusItem>();
-    } else {
-      statusItem = std::make_unique<StatusWindow>();
-    }
-    controller_ = std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem),
-                                                      AppUpdater::shared(), platform.userDefaults(), platform.clock(),
-                                                      platform.systemMonitor(), appIcons_.get());
+    shell_ = std::make_unique<Shell>(runner_->platform(), monitor, withTrayHost);
   }
 
   void TearDown() override {
     if (HasFailure()) screenshot(QStringLiteral("failure"));
-    controller_.reset();
-    appIcons_.reset();
-    launchAtLogin_.reset();
+    shell_.reset();
     runner_.reset();
     if (trayer_.state() != QProcess::NotRunning) {
       trayer_.terminate();
@@ -127,7 +111,7 @@ class FakePlatformE2ETest : public ::testing::Test {
 
   // The icon's place on screen once trayer has embedded it.
   std::optional<QRect> docked() const {
-    const std::optional<QRectF> geometry = controller_->statusItem().buttonGeometry();
+    const std::optional<QRectF> geometry = shell_->controller().statusItem().buttonGeometry();
     if (!geometry || geometry->width() < 16 || geometry->height() < 16) return std::nullopt;
     return geometry->toRect();
   }
@@ -137,9 +121,7 @@ class FakePlatformE2ETest : public ::testing::Test {
   test::TempFolder data_;
   QProcess trayer_;
   std::unique_ptr<scenario::ScenarioRunner> runner_;
-  std::unique_ptr<LaunchAtLogin> launchAtLogin_;
-  std::unique_ptr<AppIconCache> appIcons_;
-  std::unique_ptr<MenuBarController> controller_;
+  std::unique_ptr<Shell> shell_;
 };
 
 // Remembers whether the panel was on screen when another window first showed.
@@ -177,7 +159,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
   const QRect icon = *docked();
   const auto openPanel = [this, icon] {
     clickAt(icon.center());
-    return waitFor([this] { return controller_->isPanelVisible() && collector().viewers() == 1; });
+    return waitFor([this] { return shell_->controller().isPanelVisible() && collector().viewers() == 1; });
   };
   // The collector's pass and the next samples run on the manual clock.
   const auto tick = [this] {
@@ -186,12 +168,12 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     QCoreApplication::processEvents();
   };
   const auto panelGone = [this] {
-    return waitFor([this] { return !controller_->isPanelVisible() && collector().viewers() == 0; });
+    return waitFor([this] { return !shell_->controller().isPanelVisible() && collector().viewers() == 0; });
   };
 
   // The click opens the panel under the icon, and the collector counts it as a viewer.
   ASSERT_TRUE(openPanel()) << "the click did not open the panel";
-  PanelWindow& panel = controller_->panel();
+  PanelWindow& panel = shell_->controller().panel();
   ASSERT_TRUE(waitFor([&panel, icon] { return panel.geometry().top() == icon.bottom() + 1 + 6; }))
       << panel.geometry().top() << " under an icon ending at " << icon.bottom();
   tick();
@@ -201,7 +183,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
   screenshot(QStringLiteral("tray-02-panel"));
 
   // The footer's "Usage Advisor": the panel goes first, then the window comes.
-  AppWindows& windows = controller_->windows();
+  AppWindows& windows = shell_->controller().windows();
   {
     auto* advisor = panel.findChild<UsageAdvisorButton*>();
     ASSERT_TRUE(advisor && advisor->isVisible());
@@ -251,7 +233,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
 
   // "Expected for now" hides the notice and the icon's attention mark.
   ASSERT_TRUE(openPanel()) << "the panel did not open again";
-  const auto& tray = static_cast<const TrayStatusItem&>(controller_->statusItem());
+  const auto& tray = static_cast<const TrayStatusItem&>(shell_->controller().statusItem());
   EXPECT_TRUE(tray.look().accessibilityLabel.contains(QStringLiteral("needs attention")));
   {
     QAbstractButton* expected = buttonNamed(panel, QStringLiteral("Expected for now"));
@@ -302,7 +284,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
 
 TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
   ASSERT_NO_FATAL_FAILURE(start(false));
-  auto& status = static_cast<StatusWindow&>(controller_->statusItem());
+  auto& status = static_cast<StatusWindow&>(shell_->controller().statusItem());
   ASSERT_TRUE(waitFor([&status] { return status.window().isVisible() && !status.button().icon().isNull(); }))
       << "the stand-in window did not show the picture";
   // The picture is the wide one the menu bar would show, not the square tray icon.
@@ -310,10 +292,10 @@ TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
   screenshot(QStringLiteral("fallback-01-window"));
 
   clickAt(centreOf(status.button()));
-  ASSERT_TRUE(waitFor([this] { return controller_->isPanelVisible() && collector().viewers() == 1; }))
+  ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible() && collector().viewers() == 1; }))
       << "the click did not open the panel";
   const QRect button(status.button().mapToGlobal(QPoint()), status.button().size());
-  PanelWindow& panel = controller_->panel();
+  PanelWindow& panel = shell_->controller().panel();
   ASSERT_TRUE(waitFor([&panel, button] { return panel.geometry().top() > button.bottom(); }))
       << panel.geometry().top() << " under a button ending at " << button.bottom();
   screenshot(QStringLiteral("fallback-02-panel"));
