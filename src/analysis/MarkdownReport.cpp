@@ -9,6 +9,7 @@
 #include "analysis/HistoryCoverage.h"
 #include "analysis/HistorySummary.h"
 #include "analysis/PeriodComparison.h"
+#include "processes/ForeignText.h"
 #include "sampling/Format.h"
 
 namespace tw {
@@ -196,7 +197,8 @@ QString markdownReport(const HistoryReport& report, const std::optional<ReportHa
   const Format::ReportDates dates{zone, locale};
   QStringList lines{QStringLiteral("# Tidewatcher Usage Advisor"), QString(),
                     QStringLiteral("- Generated: ") + stamp(dates, zone, generatedAt)};
-  if (const std::optional<QString> summary = hardware ? hardware->summary() : std::nullopt) {
+  if (const std::optional<QString> summary = hardware ? hardware->summary(AppUsagePresentation::markdownName)
+                                                     : std::nullopt) {
     lines << QStringLiteral("- Computer: ") + *summary;
   }
   if (recording) lines << QStringLiteral("- Recording: ") + *recording;
@@ -385,14 +387,11 @@ QString markdownSection(const AppUsageReport& report, std::optional<DateInterval
 }
 
 QString markdownName(const QString& name) {
+  const QString plain = ForeignText::plain(name);
   QString result;
-  result.reserve(name.size());
-  for (const QChar c : name) {
+  result.reserve(plain.size());
+  for (const QChar c : plain) {
     switch (c.unicode()) {
-      case '\n':
-      case '\r':
-        result += QLatin1Char(' ');
-        break;
       case '&':
         result += QStringLiteral("&amp;");
         break;

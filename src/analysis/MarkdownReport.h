@@ -62,8 +62,9 @@ namespace AppUsagePresentation {
 QString markdownSection(const AppUsageReport& report, std::optional<DateInterval> appScope,
                         const QString& appScopeLabel, bool includeAppNames, bool appRecording, bool isRecording,
                         const QTimeZone& calendar, const QLocale& locale);
-// An app's name as plain text in a table cell: names come from other programs, so nothing in one
-// may end the cell, the row or turn into markup. A name without such characters is unchanged.
+// An app's name (or the chip's) as plain text in a table cell: names come from other programs, so
+// nothing in one may end the cell, the row or turn into markup; each run of control characters is
+// one space. A name without such characters is unchanged.
 QString markdownName(const QString& name);
 
 }  // namespace AppUsagePresentation

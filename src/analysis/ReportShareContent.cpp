@@ -6,6 +6,7 @@
 #include "analysis/HistoryCoverage.h"
 #include "analysis/HistorySummary.h"
 #include "analysis/MarkdownReport.h"
+#include "processes/ForeignText.h"
 #include "sampling/Format.h"
 
 namespace tw {
@@ -36,7 +37,7 @@ ReportShareContent::AppList appList(const AppUsagePresentation::List& list, cons
                                     std::optional<DateInterval> interval, bool observing) {
   ReportShareContent::AppList result{rawValue(list.metric), AppUsagePresentation::caption(list.metric), {}, {}};
   for (const AppUsageRow& row : list.rows) {
-    result.rows.push_back({row.app.id, row.app.name, AppUsagePresentation::amount(row, list.metric),
+    result.rows.push_back({row.app.id, ForeignText::plain(row.app.name), AppUsagePresentation::amount(row, list.metric),
                            AppUsagePresentation::shortCoverage(row, list.metric),
                            hasReadings(row.totals, list.metric)});
   }

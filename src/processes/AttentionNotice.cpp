@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "processes/ForeignText.h"
 #include "sampling/Format.h"
 
 namespace tw {
@@ -17,7 +18,8 @@ QString AttentionNotice::percentText(double x) {
 }
 
 QString AttentionNotice::sentence() const {
-  const QString subject = oneOfSeveral ? QStringLiteral("One ") + name + QStringLiteral(" process") : name;
+  const QString shownName = ForeignText::isolated(name);
+  const QString subject = oneOfSeveral ? QStringLiteral("One ") + shownName + QStringLiteral(" process") : shownName;
   if (kind == Kind::memory) {
     return subject + QStringLiteral("'s measured footprint grew from ") + Format::gigabytes(fromBytes.value_or(0)) +
            QStringLiteral(" to ") + Format::gigabytes(toBytes.value_or(0)) + QStringLiteral(" over ") +

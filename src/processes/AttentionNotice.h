@@ -31,7 +31,7 @@ struct AttentionNotice {
   friend bool operator==(const AttentionNotice&, const AttentionNotice&) = default;
 
   // "One Compiler process has used about 140% CPU for 12 min." / "Editor's measured footprint
-  // grew from 2.1 GB to 4.6 GB over 25 min."
+  // grew from 2.1 GB to 4.6 GB over 25 min.", the name as an isolated run of plain text.
   QString sentence() const;
 
   // x × 100 rounded half away from zero, then "%": 1.5 gives "150%".

@@ -223,13 +223,23 @@ TEST(MarkdownReportTest, HostileAppNameStaysPlainText) {
   EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("<script>")));
 }
 
+TEST(MarkdownReportTest, TheChipNameIsEscapedLikeAnAppName) {
+  const ReportHardware machine{QStringLiteral("Test <Chip> | 9\n*x*"), 16 * gibibyte};
+  const QString text = HistorySummary::markdownReport(oneDayReport(), machine, at(berlin, 2025, 3, 6, 9),
+                                                      QLocale(QLocale::English, QLocale::UnitedStates), std::nullopt,
+                                                      false, std::nullopt, "Whole period", true, true,
+                                                      TemperatureUnit::celsius);
+  EXPECT_TRUE(text.contains(QStringLiteral("\n- Computer: Test &lt;Chip&gt; \\| 9 \\*x\\* \u00B7 16 GB\n")));
+}
+
 TEST(MarkdownReportTest, MarkdownNameChangesOnlyWhatItMust) {
   const std::vector<std::pair<QString, QString>> cases{
       {"Code Editor", "Code Editor"},
       {"Café – Zürich ✓", "Café – Zürich ✓"},
       {"a|b", "a\\|b"},
       {"C:\\Tools", "C:\\\\Tools"},
-      {"two\r\nlines", "two  lines"},
+      {"two\r\nlines", "two lines"},
+      {"tab\there\x1b[0m", "tab here \\[0m"},
       {"<b>&", "&lt;b&gt;&amp;"},
       {"[x](y)", "\\[x\\](y)"},
       {"`*_", "\\`\\*\\_"},

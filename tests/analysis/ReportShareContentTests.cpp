@@ -150,6 +150,19 @@ TEST(ReportShareContentTest, ProgressOnlyWithoutEnoughHistory) {
                                                   PressureTimeline::State::missing}));
 }
 
+// Names read from other programs and the machine keep to one line in the image, each control run one space.
+TEST(ReportShareContentTest, NamesAreOneLineOfPlainText) {
+  HistoryReport report = todayOnly(2.25);
+  const Date start = at(utc, 2025, 3, 5, 9);
+  addAppMinute(report, start, coverageRow(60));
+  addAppMinute(report, start, appRow("tool", "build\n\tworker", 60, 900.0 * mebibyte, 60, 6, 60));
+  const Content content = build(report, {.hardware = ReportHardware{QStringLiteral("Chip\r\n9"), 16 * gibibyte}});
+  const QStringList lines = content.textLines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("build worker")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Chip 9 \u00B7 16 GB")));
+  for (const QString& line : lines) EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
+}
+
 // Every text of an image in drawing order: one day recorded today, app lists with a partial row.
 TEST(ReportShareContentTest, TextLinesInDrawingOrder) {
   HistoryReport report = todayOnly(2.25);

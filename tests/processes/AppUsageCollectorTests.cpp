@@ -260,7 +260,8 @@ TEST_F(AppUsageCollectorTest, ARunawayProcessRaisesANoticeAfterTenMinutesUntilIt
   EXPECT_TRUE(collector.attentionNotices().empty());
   scheduler.advance(60);
   ASSERT_EQ(collector.attentionNotices().size(), 1u);
-  EXPECT_EQ(collector.attentionNotices().front().sentence(), "Compiler has used about 100% CPU for 10 min.");
+  EXPECT_EQ(collector.attentionNotices().front().sentence(),
+            "\u2068Compiler\u2069 has used about 100% CPU for 10 min.");
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(published, 1);
 
@@ -313,7 +314,8 @@ TEST(AppUsageCollectorPlatformTest, ItsOwnWorkerReadsTheProcessesIntoProgramsAnd
 
   platform.manualScheduler().advance(600);
   ASSERT_EQ(collector.attentionNotices().size(), 1u);
-  EXPECT_EQ(collector.attentionNotices().front().sentence(), "render has used about 100% CPU for 10 min.");
+  EXPECT_EQ(collector.attentionNotices().front().sentence(),
+            "\u2068render\u2069 has used about 100% CPU for 10 min.");
   EXPECT_EQ(snapshot.groupID(collector.attentionNotices().front()), render.app.id);
 }
 

@@ -98,17 +98,40 @@ TEST(AttentionTrackerTest, ACPUNoticeNeedsTenMinutesAtNineTenthsOfACoreAndEndsAf
   }
 }
 
+TEST(AttentionTrackerTest, ANameFromAnotherProgramIsOneIsolatedLineInTheSentence) {
+  struct Case {
+    QString name;
+    bool oneOfSeveral;
+    const char* sentence;
+  };
+  const std::vector<Case> cases{
+      {QStringLiteral("عملية طويلة"), false, "\u2068عملية طويلة\u2069 has used about 140% CPU for 15 min."},
+      {QStringLiteral("عملية"), true, "One \u2068عملية\u2069 process has used about 140% CPU for 15 min."},
+      {QStringLiteral("build\nworker\r\n\tpool"), false,
+       "\u2068build worker pool\u2069 has used about 140% CPU for 15 min."},
+      {QStringLiteral("\x1b[31mred\u2028x"), false, "\u2068 [31mred x\u2069 has used about 140% CPU for 15 min."},
+  };
+  for (const Case& c : cases) {
+    AttentionNotice notice;
+    notice.name = c.name;
+    notice.oneOfSeveral = c.oneOfSeveral;
+    notice.cores = 1.4;
+    notice.duration = 900;
+    EXPECT_EQ(notice.sentence(), QString::fromUtf8(c.sentence)) << c.name.toStdString();
+  }
+}
+
 TEST(AttentionTrackerTest, NoticesReadAsSentences) {
   const CPURun run(repeated(10, 1.0));
   const AttentionNotice& notice = run.tracker.notices.front();
-  EXPECT_EQ(notice.sentence(), "Compiler has used about 100% CPU for 10 min.");
+  EXPECT_EQ(notice.sentence(), "\u2068Compiler\u2069 has used about 100% CPU for 10 min.");
   EXPECT_EQ(notice.id, "cpu-4100-1767225600000000-1-1000");
 
   AttentionNotice several = notice;
   several.oneOfSeveral = true;
   several.cores = 1.4;
   several.duration = 720;
-  EXPECT_EQ(several.sentence(), "One Compiler process has used about 140% CPU for 12 min.");
+  EXPECT_EQ(several.sentence(), "One \u2068Compiler\u2069 process has used about 140% CPU for 12 min.");
 
   AttentionNotice memory;
   memory.kind = AttentionNotice::Kind::memory;
@@ -116,7 +139,7 @@ TEST(AttentionTrackerTest, NoticesReadAsSentences) {
   memory.fromBytes = std::uint64_t(2.1 * double(GiB));
   memory.toBytes = std::uint64_t(4.6 * double(GiB));
   memory.duration = 1500;
-  EXPECT_EQ(memory.sentence(), "Editor's measured footprint grew from 2.1 GB to 4.6 GB over 25 min.");
+  EXPECT_EQ(memory.sentence(), "\u2068Editor\u2069's measured footprint grew from 2.1 GB to 4.6 GB over 25 min.");
 
   EXPECT_EQ(AttentionNotice::percentText(1.5), "150%");
   EXPECT_EQ(AttentionNotice::percentText(0.125), "13%");
@@ -226,7 +249,7 @@ TEST(AttentionTrackerTest, SteadyGrowthOfAGibibyteIsReportedButSmallGrowthAndSin
     EXPECT_EQ(notice.cores, std::nullopt);
   }
   EXPECT_EQ(footprints(rising(GiB, 2 * GiB, 15)).notices.front().sentence(),
-            "Compiler's measured footprint grew from 1.0 GB to 2.0 GB over 15 min.");
+            "\u2068Compiler\u2069's measured footprint grew from 1.0 GB to 2.0 GB over 15 min.");
 }
 
 TEST(AttentionTrackerTest, AGrowthEpisodeEndsWhenHalfOfItIsLostOrNoNewPeakComesForFifteenMinutes) {
@@ -330,7 +353,8 @@ TEST(AttentionTrackerTest, TwoProcessesOfOneProgramMakeTheSubjectOneOfSeveralAnd
   ASSERT_EQ(tracker.notices.size(), 1u);
   EXPECT_EQ(tracker.notices.front().process, second);
   EXPECT_TRUE(tracker.notices.front().oneOfSeveral);
-  EXPECT_TRUE(tracker.notices.front().sentence().startsWith("One Compiler process has used about 120% CPU"));
+  EXPECT_TRUE(
+      tracker.notices.front().sentence().startsWith("One \u2068Compiler\u2069 process has used about 120% CPU"));
 
   // The simulator group's processes are never "one of several".
   AttentionTracker group;

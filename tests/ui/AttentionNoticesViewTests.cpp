@@ -68,13 +68,13 @@ TEST(AttentionNoticesViewTest, EachKindHasItsSymbolSentenceAndTooltips) {
     QString review;
   };
   const std::vector<Case> cases{
-      {cpuNotice(), "cpu", "Needs attention: encoder has used about 140% CPU for 25 min.",
-       "Open encoder's details in What's Using RAM and CPU?, with this warning. All Programs then lists everything, "
-       "sorted by CPU."},
+      {cpuNotice(), "cpu", "Needs attention: \u2068encoder\u2069 has used about 140% CPU for 25 min.",
+       "Open \u2068encoder\u2069's details in What's Using RAM and CPU?, with this warning. All Programs then lists "
+       "everything, sorted by CPU."},
       {memoryNotice(), "memorychip",
-       "Needs attention: One indexer process's measured footprint grew from 2.0 GB to 5.0 GB over 45 min.",
-       "Open indexer's details in What's Using RAM and CPU?, with this warning. All Programs then lists everything, "
-       "sorted by RAM."},
+       "Needs attention: One \u2068indexer\u2069 process's measured footprint grew from 2.0 GB to 5.0 GB over 45 min.",
+       "Open \u2068indexer\u2069's details in What's Using RAM and CPU?, with this warning. All Programs then lists "
+       "everything, sorted by RAM."},
   };
   AttentionNoticesView view(nullptr);
   std::vector<AttentionNotice> reviewed;

@@ -16,6 +16,7 @@
 #include "ui/panel/MemoryConsumersHelp.h"
 #include "ui/panel/MemoryConsumersView.h"
 #include "ui/panel/Popover.h"
+#include "ui/panel/TextView.h"
 #include "ui/panel/ViewContext.h"
 
 namespace tw {
@@ -148,6 +149,44 @@ TEST_F(ConsumerListRenderTest, TheNoticesCardAndItsHelp) {
   view.setNotices(notices);
   render(view, QStringLiteral("notices"));
   test::renderAll(*view.helpPopover(), kArea, QStringLiteral("notices-help"));
+}
+
+// Names from other programs: one in a right-to-left script and one with line breaks keep the sentence
+// left to right and on its lines.
+TEST_F(ConsumerListRenderTest, TheNoticesCardWithForeignNames) {
+  AttentionNotice arabic;
+  arabic.process = {6100, 1};
+  arabic.app = AppIdentity{QStringLiteral("process:arabic"), QStringLiteral("عملية طويلة")};
+  arabic.name = arabic.app.name;
+  arabic.cores = 1.4;
+  arabic.duration = 900;
+  arabic.id = QStringLiteral("cpu-6100");
+  AttentionNotice lines;
+  lines.kind = AttentionNotice::Kind::memory;
+  lines.process = {6200, 1};
+  lines.app = AppIdentity{QStringLiteral("process:lines"), QStringLiteral("render\nworker\r\n\tpool")};
+  lines.name = lines.app.name;
+  lines.oneOfSeveral = true;
+  lines.duration = 1500;
+  lines.fromBytes = 2ull << 30;
+  lines.toBytes = 5ull << 30;
+  lines.id = QStringLiteral("memory-6200");
+  AttentionNoticesView view(&context);
+  view.setOnReview([](const AttentionNotice&) {});
+  view.setOnExpected([](const AttentionNotice&) {});
+  view.setNotices({arabic, lines});
+  render(view, QStringLiteral("notices-foreign-names"));
+  for (const AttentionNotice& notice : {arabic, lines}) {
+    const QString sentence = notice.sentence();
+    EXPECT_FALSE(sentence.contains(u'\n')) << sentence.toStdString();
+    bool shown = false;
+    for (const TextView* text : view.findChildren<TextView*>()) {
+      if (text->text() != sentence) continue;
+      shown = true;
+      EXPECT_LE(text->linesAt(text->width()).size(), 2);
+    }
+    EXPECT_TRUE(shown) << sentence.toStdString();
+  }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(ConsumerRowTest, TextsFollowTheGroupAndTheUsersOverrides) {
       {"org.example.Shell", ProgramOverride{std::nullopt, WorkflowCategory::development, std::nullopt}}};
   const std::vector<Case> cases{
       {"an alias", group("org.example.Editor", "Editor", Kind::host, 600 * MiB, 4, 0.02), alias, false, "Notes",
-       "Notes (Editor)", "4 processes", "2%", "0.6 GB",
+       "\u2068Notes\u2069 (\u2068Editor\u2069)", "4 processes", "2%", "0.6 GB",
        "Notes, Unclassified, RAM 0.6 GB, CPU 2% of one core, 4 processes", std::nullopt},
       {"an override without alias", group("org.example.Shell", "Shell", Kind::host, 600 * MiB, 1, 0.02), development,
        false, "Shell", "Shell", "1 process", "2%", "0.6 GB",
@@ -202,6 +202,11 @@ TEST(ConsumerRowTest, NamesFromOtherProgramsStayPlainTextAndOverridesShowAtOnce)
     shown.setHtml(plainToolTip(ConsumerRow::nameToolTip(row.group(), context.programOverrides())));
     EXPECT_EQ(shown.toPlainText(), name);
   }
+  // Control characters in a name would split the row's line; each run shows as one space.
+  row.setGroup(group("org.example.Odd", "two\nlines\r\n\t", Kind::host, 600 * MiB, 1, 0.02), 1, false);
+  EXPECT_EQ(ConsumerRow::displayName(row.group(), context.programOverrides()), "two lines ");
+  EXPECT_EQ(ConsumerRow::nameToolTip(row.group(), context.programOverrides()), "two lines ");
+  EXPECT_TRUE(row.accessibleName().startsWith("two lines , "));
   context.setProgramOverrides({{"org.example.Odd", ProgramOverride{"Renamed", WorkflowCategory::video, std::nullopt}}});
   EXPECT_TRUE(row.accessibleName().startsWith("Renamed, Video, "));
   EXPECT_EQ(row.badgeLabel().badge(), ProgramBadge::of(WorkflowCategory::video));

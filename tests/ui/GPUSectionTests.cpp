@@ -18,11 +18,14 @@ TEST(GPUSectionTest, AppsSummaryNamesActiveThenRecentApps) {
   };
   const std::vector<Case> cases{
       {{app("Photo Editor"), app("Game"), app("Browser", true)},
-       "Reported app activity: Photo Editor, Game; recently: Browser"},
-      {{app("Browser", true)}, "Reported app activity: none right now; recently: Browser"},
-      {{app("Browser", true), app("Mail", true)}, "Reported app activity: none right now; recently: Browser, Mail"},
-      {{app("Game")}, "Reported app activity: Game"},
+       "Reported app activity: \u2068Photo Editor\u2069, \u2068Game\u2069; recently: \u2068Browser\u2069"},
+      {{app("Browser", true)}, "Reported app activity: none right now; recently: \u2068Browser\u2069"},
+      {{app("Browser", true), app("Mail", true)},
+       "Reported app activity: none right now; recently: \u2068Browser\u2069, \u2068Mail\u2069"},
+      {{app("Game")}, "Reported app activity: \u2068Game\u2069"},
       {{}, "Reported app activity: none right now"},
+      // Two names in a right-to-left script keep their order in the list.
+      {{app("عملية"), app("طويلة\nجدا")}, "Reported app activity: \u2068عملية\u2069, \u2068طويلة جدا\u2069"},
   };
   for (const Case& c : cases) EXPECT_EQ(GPUSectionView::appsSummary(c.apps), c.summary);
   EXPECT_EQ(GPUSectionView::helpText(),
@@ -66,7 +69,8 @@ TEST(GPUSectionTest, RowsKeepTheirHeightWhenEmpty) {
   EXPECT_EQ(full.warning().text(), "Above 90% for over 2 minutes.");
   EXPECT_TRUE(empty.appsRow().toolTip().isEmpty()) << "an empty row has no tooltip";
   EXPECT_TRUE(empty.appsRow().accessibleName().isEmpty());
-  EXPECT_EQ(full.appsRow().accessibleName(), "Reported app activity: Game, Editor; recently: Browser");
+  EXPECT_EQ(full.appsRow().accessibleName(),
+            "Reported app activity: \u2068Game\u2069, \u2068Editor\u2069; recently: \u2068Browser\u2069");
   EXPECT_EQ(full.appsRow().accessibleDescription(), GPUSectionView::helpText());
   ASSERT_EQ(full.appsRow().entries().size(), 3u);
   EXPECT_FALSE(full.appsRow().entries()[0].icon.isNull());

@@ -100,6 +100,39 @@ TEST(ProgramFilterChipsTest, ANarrowingRowDropsTheSymbolsThenMovesChipsIntoMore)
   EXPECT_EQ(chips.accessibleName(), "Show programs by category");
 }
 
+// "&" in a title is text: no chip or menu item underlines a letter or registers Alt and a key.
+TEST(ProgramFilterChipsTest, AnAmpersandInATitleIsNoMnemonic) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  ProgramFilterChips chips(&context);
+  std::vector<ProgramFilter> filters = offered;
+  filters.insert(filters.begin() + 2, ProgramFilter::of(C::photoDesign));
+  chips.setFilters(filters);
+  chips.setSelection(ProgramFilter::of(C::photoDesign));
+  chips.show();
+  chips.resize(int(std::ceil(chips.idealWidth(chips.candidates()[1]))), chips.sizeHint().height());
+  ASSERT_FALSE(chips.shown().more);
+  bool chipFound = false;
+  for (const QAbstractButton* chip : chips.findChildren<QAbstractButton*>()) {
+    if (chip->accessibleName() != "Photo & design") continue;
+    chipFound = true;
+    EXPECT_EQ(chip->text(), "Photo && design");
+    EXPECT_TRUE(QKeySequence::mnemonic(chip->text()).isEmpty());
+  }
+  EXPECT_TRUE(chipFound);
+
+  chips.setSelection(ProgramFilter::all());
+  chips.resize(10, chips.sizeHint().height());
+  auto* more = chips.findChild<QToolButton*>();
+  ASSERT_NE(more, nullptr);
+  QStringList overflow;
+  for (const QAction* item : more->menu()->actions()) {
+    overflow.append(item->text());
+    EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
+  }
+  EXPECT_TRUE(overflow.contains("Photo && design"));
+}
+
 TEST(ProgramFilterChipsTest, ChipSurfacesFollowSelectionContrastAndFlatness) {
   const QColor tint(0, 122, 255);
   const QColor primary(0, 0, 0);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "processes/ForeignText.h"
 #include "ui/detail/ProgramBadgeLabel.h"
 #include "ui/panel/QuilloraStyle.h"
 #include "ui/panel/QuilloraSurfaces.h"
@@ -57,7 +58,7 @@ class FilterChip final : public QAbstractButton {
     setCheckable(true);
     setChecked(selected);
     setFocusPolicy(Qt::TabFocus);
-    setText(filter.title());
+    setText(ForeignText::mnemonicEscaped(filter.title()));
     setToolTip(chipHelp(filter));
     setAccessibleName(chipAccessibleName(filter));
     setCursor(Qt::PointingHandCursor);
@@ -270,7 +271,7 @@ void ProgramFilterChips::rebuild() {
   auto* menu = new QMenu(more_);
   for (const ProgramFilter& filter : filters_) {
     if (std::find(shown_.chips.begin(), shown_.chips.end(), filter) != shown_.chips.end()) continue;
-    QAction* item = menu->addAction(filter.title());
+    QAction* item = menu->addAction(ForeignText::mnemonicEscaped(filter.title()));
     connect(item, &QAction::triggered, this, [this, filter] { emit selectionChosen(filter); });
   }
   more_->setMenu(menu);

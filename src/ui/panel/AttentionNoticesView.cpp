@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/panel/AppIconCache.h"
 #include "ui/panel/Glyphs.h"
@@ -256,7 +257,7 @@ QString AttentionNoticesView::kindSymbol(AttentionNotice::Kind kind) {
 
 QString AttentionNoticesView::reviewToolTip(const AttentionNotice& notice) {
   const QString sort = notice.kind == AttentionNotice::Kind::memory ? QStringLiteral("RAM") : QStringLiteral("CPU");
-  return QStringLiteral("Open ") + notice.name +
+  return QStringLiteral("Open ") + ForeignText::isolated(notice.name) +
          QStringLiteral("'s details in What's Using RAM and CPU?, with this warning. All Programs then lists "
                         "everything, sorted by ") +
          sort + u'.';

@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <cmath>
 
+#include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/detail/ProgramBadgeLabel.h"
 #include "ui/panel/AppIconCache.h"
@@ -130,14 +131,14 @@ void ConsumerRow::setAction(std::function<void()> action) {
 
 QString ConsumerRow::displayName(const MemoryUsageSnapshot::Group& group, const ProgramOverrideMap& overrides) {
   const std::optional<ProgramOverride> override = overrideOf(group, overrides);
-  if (override && override->alias) return *override->alias;
-  return group.app.name;
+  return ForeignText::plain(override && override->alias ? *override->alias : group.app.name);
 }
 
 QString ConsumerRow::nameToolTip(const MemoryUsageSnapshot::Group& group, const ProgramOverrideMap& overrides) {
   const QString shown = displayName(group, overrides);
-  if (shown == group.app.name) return group.app.name;
-  return shown + QStringLiteral(" (") + group.app.name + u')';
+  const QString name = ForeignText::plain(group.app.name);
+  if (shown == name) return name;
+  return ForeignText::isolated(shown) + QStringLiteral(" (") + ForeignText::isolated(name) + u')';
 }
 
 std::optional<QString> ConsumerRow::kindWord(const MemoryUsageSnapshot::Group& group) {
@@ -340,6 +341,8 @@ void ConsumerRow::paintEvent(QPaintEvent*) {
 
   const QColor primary = QuilloraStyle::primaryText(palette());
   const QColor secondary = QuilloraStyle::secondaryText(palette());
+  // Left to right even when the name is in a right-to-left script.
+  painter.setLayoutDirection(Qt::LeftToRight);
   const QFontMetricsF nameMetrics(nameFont());
   painter.setFont(nameFont());
   painter.setPen(primary);

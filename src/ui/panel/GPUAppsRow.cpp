@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "processes/ForeignText.h"
 #include "ui/panel/PlainToolTip.h"
 #include "ui/panel/QuilloraStyle.h"
 
@@ -60,11 +61,13 @@ void GPUAppsRow::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.setFont(font());
+  // Left to right even when a name is in a right-to-left script.
+  painter.setLayoutDirection(Qt::LeftToRight);
   const QFontMetricsF metrics(font());
   std::vector<double> natural;
   double fixed = entrySpacing * static_cast<double>(entries_.size() - 1);
   for (const Entry& entry : entries_) {
-    natural.push_back(metrics.horizontalAdvance(entry.app.name));
+    natural.push_back(metrics.horizontalAdvance(ForeignText::plain(entry.app.name)));
     if (!entry.icon.isNull()) fixed += iconSide + iconSpacing;
   }
   const std::vector<double> widths = fittedWidths(natural, width() - fixed);
@@ -79,7 +82,7 @@ void GPUAppsRow::paintEvent(QPaintEvent*) {
       x += iconSide + iconSpacing;
     }
     painter.setPen(text);
-    const QString shown = metrics.elidedText(entry.app.name, Qt::ElideRight, widths[i] + 0.5);
+    const QString shown = metrics.elidedText(ForeignText::plain(entry.app.name), Qt::ElideRight, widths[i] + 0.5);
     painter.drawText(QRectF(x, 0, widths[i] + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     x += widths[i] + entrySpacing;
   }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/panel/GPUAppsRow.h"
 #include "ui/panel/MetricHeaderRow.h"
@@ -43,7 +44,7 @@ GPUSectionView::GPUSectionView(const ViewContext* context, IconLookup icons, QWi
 QString GPUSectionView::appsSummary(const std::vector<AppGPUUsage>& apps) {
   QStringList active;
   QStringList recent;
-  for (const AppGPUUsage& app : apps) (app.isRecent ? recent : active) << app.name;
+  for (const AppGPUUsage& app : apps) (app.isRecent ? recent : active) << ForeignText::isolated(app.name);
   QString summary = QStringLiteral("Reported app activity: ") +
                     (active.isEmpty() ? QStringLiteral("none right now") : active.join(QStringLiteral(", ")));
   if (!recent.isEmpty()) summary += QStringLiteral("; recently: ") + recent.join(QStringLiteral(", "));

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "processes/ForeignText.h"
 #include "ui/panel/Symbols.h"
 
 namespace tw {
@@ -17,8 +18,8 @@ constexpr double kSymbolSpacing = 4;
 
 }  // namespace
 
-TextView::TextView(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
-  setAccessibleName(text);
+TextView::TextView(const QString& text, QWidget* parent) : QWidget(parent), text_(ForeignText::plain(text)) {
+  setAccessibleName(text_);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -32,9 +33,10 @@ TextView::TextView(const QString& text, double pixelSize, QFont::Weight weight, 
 }
 
 void TextView::setText(const QString& text) {
-  if (text == text_) return;
-  text_ = text;
-  setAccessibleName(text);
+  const QString shown = ForeignText::plain(text);
+  if (shown == text_) return;
+  text_ = shown;
+  setAccessibleName(text_);
   relayout();
 }
 
@@ -92,6 +94,7 @@ QStringList TextView::linesAt(double width) const {
   QTextLayout layout(text_, font());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(Qt::LeftToRight);
   layout.setTextOption(option);
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -146,6 +149,8 @@ void TextView::paintEvent(QPaintEvent*) {
   }
   painter.setFont(font());
   painter.setPen(color);
+  // Paragraphs run left to right even when a name in a right-to-left script comes first.
+  painter.setLayoutDirection(Qt::LeftToRight);
   const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
   for (const QString& line : lines) {
     painter.drawText(QRectF(left, top, width() - left, step), int(horizontal | Qt::AlignVCenter), line);

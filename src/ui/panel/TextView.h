@@ -10,8 +10,9 @@
 
 namespace tw {
 
-// A label that only ever shows plain text (names from other programs are never rich text), in one
-// of the style's text styles and tones, optionally after a glyph. It can wrap, and then be held to
+// A label that only ever shows plain text (names from other programs are never rich text, and each
+// run of control characters in them shows as one space), left to right, in one of the style's text
+// styles and tones, optionally after a glyph. It can wrap, and then be held to
 // a number of lines, the last one cut with "…".
 class TextView final : public QWidget {
   Q_OBJECT

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace tw {
+
+// Text that another program chose (process names, desktop entries, window titles, the chip name),
+// made fit to show. A process may name itself anything and a desktop entry's Name may hold escapes,
+// so nothing in such text may break a line, turn a sentence around or become a keyboard shortcut.
+// Stored names stay as read; only what is shown goes through here.
+namespace ForeignText {
+
+// Each run of control characters (line and paragraph breaks included) as one space.
+QString plain(const QString& text);
+// `plain`, as an isolated run (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE) for use inside a
+// sentence, so that a name in a right-to-left script neither turns the sentence around nor takes
+// its neighbours with it.
+QString isolated(const QString& text);
+// `plain`, with "&" doubled, for the text of a button or an action, where "&" marks a mnemonic.
+QString mnemonicEscaped(const QString& text);
+
+}  // namespace ForeignText
+
+}  // namespace tw

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "processes/ForeignText.h"
+
+namespace tw {
+namespace {
+
+TEST(ForeignTextTest, ControlRunsBecomeOneSpaceAndOnlyThem) {
+  const std::vector<std::pair<QString, QString>> cases{
+      {"Code Editor", "Code Editor"},
+      {"Café – Zürich ✓", "Café – Zürich ✓"},
+      {"two\r\nlines", "two lines"},
+      {"a\n\n\tb", "a b"},
+      {"\nlead and trail\n", " lead and trail "},
+      {QStringLiteral("esc\x1b[0m"), "esc [0m"},
+      {QStringLiteral("del\x7f|c1\u0085|ls\u2028|ps\u2029|"), "del |c1 |ls |ps |"},
+      {QStringLiteral("عملية طويلة"), QStringLiteral("عملية طويلة")},
+      {"Photo & design", "Photo & design"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(ForeignText::plain(text), shown) << text.toStdString();
+}
+
+TEST(ForeignTextTest, IsolatedAndMnemonicFormsAreBuiltOnThePlainOne) {
+  EXPECT_EQ(ForeignText::isolated(QStringLiteral("عملية\nطويلة")), QStringLiteral("\u2068عملية طويلة\u2069"));
+  EXPECT_EQ(ForeignText::isolated(QString()), QStringLiteral("\u2068\u2069"));
+  EXPECT_EQ(ForeignText::mnemonicEscaped("Photo & design"), "Photo && design");
+  EXPECT_EQ(ForeignText::mnemonicEscaped("&&a\nb&"), "&&&&a b&&");
+}
+
+}  // namespace
+}  // namespace tw
