@@ -46,8 +46,8 @@ TEST(AttentionScenarioTest, ARunawayProcessRaisesACPUNoticeAfterTenMinutes) {
   const Played played("attention-runaway.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
   EXPECT_EQ(played.notices(),
-            (std::vector<Notice>{{600, "appeared", "cpu", "render has used about 100% CPU for 10 min."},
-                                 {780, "ended", "cpu", "render has used about 100% CPU for 12 min."}}));
+            (std::vector<Notice>{{600, "appeared", "cpu", "\u2068render\u2069 has used about 100% CPU for 10 min."},
+                                 {780, "ended", "cpu", "\u2068render\u2069 has used about 100% CPU for 12 min."}}));
   EXPECT_EQ(played.labelAt(599), "CPU 13%, GPU unavailable, RAM 0% used");
   EXPECT_EQ(played.labelAt(600), "CPU 13%, needs attention, GPU unavailable, RAM 0% used");
   EXPECT_EQ(played.labelAt(780), "CPU 3%, GPU unavailable, RAM 0% used");
@@ -59,7 +59,7 @@ TEST(AttentionScenarioTest, ARunawayProcessRaisesACPUNoticeAfterTenMinutes) {
 TEST(AttentionScenarioTest, SteadyGrowthRaisesAMemoryNoticeThatEndsWhenTheGrowthIsLost) {
   const Played played("attention-growth.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
-  const QString sentence = "Editor's measured footprint grew from 1.0 GB to 2.0 GB over ";
+  const QString sentence = "\u2068Editor\u2069's measured footprint grew from 1.0 GB to 2.0 GB over ";
   EXPECT_EQ(played.notices(), (std::vector<Notice>{{903, "appeared", "memory", sentence + "15 min."},
                                                    {1023, "ended", "memory", sentence + "16 min."}}));
   EXPECT_EQ(played.labelAt(903), "CPU 0%, GPU unavailable, RAM 0% used, needs attention");
