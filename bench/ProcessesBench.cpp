@@ -55,7 +55,7 @@ std::optional<std::string> output(std::vector<std::string> arguments) {
 
 void samplerPass(benchmark::State& state, bool warm) {
   SystemClock clock;
-  LinuxProcessSource source(QStringLiteral("/proc"), searchPaths(), sysconf(_SC_CLK_TCK));
+  LinuxProcessSource source(QStringLiteral("/proc"), searchPaths(), GameLibraries(), sysconf(_SC_CLK_TCK));
   auto sampler = std::make_unique<AppUsageSampler>(source, clock);
   sampler->sample(true);
   AppUsageSample sample;
@@ -63,7 +63,7 @@ void samplerPass(benchmark::State& state, bool warm) {
     if (!warm) {
       state.PauseTiming();
       sampler = std::make_unique<AppUsageSampler>(source, clock);
-      source = LinuxProcessSource(QStringLiteral("/proc"), searchPaths(), sysconf(_SC_CLK_TCK));
+      source = LinuxProcessSource(QStringLiteral("/proc"), searchPaths(), GameLibraries(), sysconf(_SC_CLK_TCK));
       state.ResumeTiming();
     }
     sample = sampler->sample(true);

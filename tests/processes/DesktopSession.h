@@ -57,7 +57,9 @@ class DesktopSession {
   }
 
   std::unique_ptr<LinuxProcessSource> source(QString locale = {}) const {
-    return std::make_unique<LinuxProcessSource>(proc(), searchPaths(std::move(locale)), ticksPerSecond);
+    return std::make_unique<LinuxProcessSource>(proc(), searchPaths(std::move(locale)),
+                                                GameLibraries({path("home/Games/Heroic"), path("home/Games")}),
+                                                ticksPerSecond);
   }
 
   void write(const QString& relative, const QByteArray& contents) const {

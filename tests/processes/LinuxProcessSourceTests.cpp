@@ -17,7 +17,8 @@ TEST(LinuxProcessSourceTest, ListsEveryNumberedFolderOnce) {
   EXPECT_EQ(table.pids,
             (std::vector<std::int32_t>{1, 2, 1200, 2001, 2002, 2003, 2100, 2200, 2300, 2400, 2500, 2600, 2700, 2800}));
 
-  LinuxProcessSource missing(session.path("no-proc"), session.searchPaths(), DesktopSession::ticksPerSecond);
+  LinuxProcessSource missing(session.path("no-proc"), session.searchPaths(), GameLibraries(),
+                             DesktopSession::ticksPerSecond);
   EXPECT_EQ(missing.processIDs(), ProcessTable{});
 }
 
@@ -111,6 +112,87 @@ TEST(LinuxProcessSourceTest, FindsTheAppOfAProcessThroughItsUnitOrItsExecutable)
   // The name in the user's language, down to the language alone.
   EXPECT_EQ(session.source("de_AT")->app(2001, {})->name, QStringLiteral("Firefox ESR (Deutsch)"));
   EXPECT_EQ(session.source("sr_RS@latin")->app(2001, {})->name, QStringLiteral("Firefox ESR (latinica)"));
+}
+
+// Children inherit their launcher's unit: a game started by its store, or an app started from a
+// terminal or an IDE, counts as itself; the launcher's own helpers and tools stay with it.
+TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAppOrAGame) {
+  DesktopSession session;
+  const auto program = [&](const QString& relative) {
+    session.write(relative, "#!/bin/sh\n");
+    QFile::setPermissions(session.path(relative), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return session.path(relative);
+  };
+  const QString steam = session.installProgram("steam");
+  const QString editor = session.installProgram("fixture-editor");
+  const QString models = session.installProgram("fixture-models");
+  const QString compiler = session.installProgram("cc");
+  const QString webHelper = program("home/.local/share/Steam/ubuntu12_32/steamwebhelper");
+  const QString game = program("home/.local/share/Steam/steamapps/common/Big Game/bin/game.x86_64");
+  const QString heroicGame = program("home/Games/Heroic/Other Game/game");
+  const QString lutrisGame = program("home/Games/some-game/run");
+  const QString puzzle = program("home/.local/share/Steam/steamapps/common/Puzzle/puzzle");
+  const QString puzzleHelper = program("home/.local/share/Steam/steamapps/common/Puzzle/bin/crash-reporter");
+  session.write("share/applications/steam.desktop",
+                "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam %U\n");
+  session.write("share/applications/org.example.Editor.desktop",
+                "[Desktop Entry]\nType=Application\nName=Editor\nExec=fixture-editor %F\n");
+  session.write("share/applications/org.example.Models.desktop",
+                "[Desktop Entry]\nType=Application\nName=Models\nExec=fixture-models\n");
+  session.write("home/.local/share/applications/org.example.Puzzle.desktop",
+                "[Desktop Entry]\nType=Application\nName=Puzzle\nExec=\"" + puzzle.toUtf8() + "\"\n");
+  const auto unit = [](const char* id) {
+    return QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-") + id + "-5000.scope\n";
+  };
+  struct Case {
+    int pid;
+    QString executable;
+    QByteArray cgroup;
+    std::optional<QString> app;
+  };
+  const std::vector<Case> cases{
+      {5000, steam, unit("steam"), "steam"},
+      {5001, webHelper, unit("steam"), "steam"},
+      {5002, game, unit("steam"), std::nullopt},
+      {5003, heroicGame, unit("steam"), std::nullopt},
+      {5004, lutrisGame, unit("steam"), std::nullopt},
+      {5005, editor, unit("steam"), "org.example.Editor"},
+      {5100, editor, unit("org.example.Editor"), "org.example.Editor"},
+      {5101, models, unit("org.example.Editor"), "org.example.Models"},
+      {5102, compiler, unit("org.example.Editor"), "org.example.Editor"},
+      {5103, game, unit("org.example.Editor"), std::nullopt},
+      {5200, puzzle, unit("org.example.Puzzle"), "org.example.Puzzle"},
+      {5201, puzzleHelper, unit("org.example.Puzzle"), "org.example.Puzzle"},
+      {5202, game, unit("org.example.Puzzle"), std::nullopt},
+  };
+  for (const Case& c : cases) session.addProcess(c.pid, 200000, c.executable, c.cgroup);
+  auto source = session.source();
+  source->processIDs();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pid);
+    ASSERT_EQ(source->executablePath(c.pid), c.executable);
+    const std::optional<DesktopApp> app = source->app(c.pid, c.executable);
+    EXPECT_EQ(app ? std::optional<QString>(app->id) : std::nullopt, c.app);
+  }
+}
+
+TEST(LinuxProcessSourceTest, AGameFolderIsTheLibraryAndTheFolderBelowIt) {
+  const GameLibraries libraries({"/home/ana/Games/Heroic", "/home/ana/Games"});
+  const std::vector<std::pair<QString, std::optional<QString>>> cases{
+      {"/home/ana/.local/share/Steam/steamapps/common/Big Game/bin/game",
+       "/home/ana/.local/share/Steam/steamapps/common/Big Game/"},
+      {"/mnt/disk/SteamLibrary/SteamApps/common/Old/old", "/mnt/disk/SteamLibrary/SteamApps/common/Old/"},
+      {"/home/ana/Games/Heroic/Other Game/game", "/home/ana/Games/Heroic/Other Game/"},
+      {"/home/ana/Games/some-game/run", "/home/ana/Games/some-game/"},
+      {"/home/ana/Games/loose-file", std::nullopt},
+      {"/home/ana/.local/share/Steam/steamapps/common/", std::nullopt},
+      {"/home/ana/GamesX/a/b", std::nullopt},
+      {"/usr/games/sl", std::nullopt},
+  };
+  for (const auto& [path, folder] : cases) EXPECT_EQ(libraries.gameFolder(path), folder) << path.toStdString();
+  EXPECT_EQ(GameLibraries::fromEnvironment({{"HOME", "/home/ana"}}).gameFolder("/home/ana/Games/Heroic/G/g"),
+            "/home/ana/Games/Heroic/G/");
+  EXPECT_EQ(GameLibraries::fromEnvironment({}).gameFolder("/home/ana/Games/x/y"), std::nullopt);
 }
 
 TEST(LinuxProcessSourceTest, NoticesEntriesInstalledWhileItRuns) {

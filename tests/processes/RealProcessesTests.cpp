@@ -31,7 +31,7 @@ class RealProcessesTest : public ::testing::Test {
 
   SystemClock clock;
   LinuxProcessSource source{QStringLiteral("/proc"), DesktopSearchPaths::fromEnvironment(environment()),
-                            sysconf(_SC_CLK_TCK)};
+                            GameLibraries::fromEnvironment(environment()), sysconf(_SC_CLK_TCK)};
   AppUsageSampler sampler{source, clock};
 };
 

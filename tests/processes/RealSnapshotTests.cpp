@@ -49,7 +49,7 @@ TEST(RealSnapshotTest, WithAViewerTheSnapshotListsThisMachinesProgramsWithFootpr
   DesktopSearchPaths desktop;
   desktop.applicationFolders = {data.file(QStringLiteral("applications"))};
   desktop.programFolders = QString::fromLocal8Bit(qgetenv("PATH")).split(u':', Qt::SkipEmptyParts);
-  LinuxProcessSource source(QStringLiteral("/proc"), desktop, sysconf(_SC_CLK_TCK));
+  LinuxProcessSource source(QStringLiteral("/proc"), desktop, GameLibraries(), sysconf(_SC_CLK_TCK));
   SystemClock clock;
   QtScheduler scheduler;
   AppUsageWorker worker(std::make_unique<SerialWorker>(AppUsageWorker::queueName), source, clock);

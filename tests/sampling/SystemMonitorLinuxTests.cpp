@@ -48,7 +48,7 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   UPowerPowerSource power(QDBusConnection(QStringLiteral("tw-no-bus")), QStringLiteral("/sys"));
   ThermalZones thermal(QStringLiteral("/sys"));
   DRMGPUSource gpu(QStringLiteral("/sys"), QStringLiteral("/proc"));
-  LinuxProcessSource processes(QStringLiteral("/proc"), DesktopSearchPaths{}, sysconf(_SC_CLK_TCK));
+  LinuxProcessSource processes(QStringLiteral("/proc"), DesktopSearchPaths{}, GameLibraries(), sysconf(_SC_CLK_TCK));
   FakeSystemEvents events;
   const auto makeWorker = [](const std::string& name) { return std::make_unique<SerialWorker>(name); };
   HwmonDieSensors dieSensors(QStringLiteral("/sys"));

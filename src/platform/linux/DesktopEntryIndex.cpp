@@ -87,6 +87,7 @@ void DesktopEntryIndex::scan() {
   stamps_.clear();
   apps_.clear();
   idsByExecutable_.clear();
+  executablesById_.clear();
   std::vector<ExecutableClaim> claims;
   walkApplicationFolders(
       paths_.applicationFolders, [&](const QString& id, const QString& file) { addEntry(id, file, claims); },
@@ -99,6 +100,7 @@ void DesktopEntryIndex::scan() {
                    [](const ExecutableClaim& a, const ExecutableClaim& b) { return !a.noDisplay && b.noDisplay; });
   for (const ExecutableClaim& claim : claims) {
     if (!idsByExecutable_.contains(claim.path)) idsByExecutable_.insert(claim.path, claim.id);
+    executablesById_[claim.id].append(claim.path);
   }
 }
 
@@ -126,6 +128,8 @@ std::optional<DesktopApp> DesktopEntryIndex::application(const QString& id) cons
   if (found == apps_.constEnd()) return std::nullopt;
   return *found;
 }
+
+QStringList DesktopEntryIndex::executables(const QString& id) const { return executablesById_.value(id); }
 
 std::optional<DesktopApp> DesktopEntryIndex::applicationForExecutable(const QString& path) const {
   const auto found = idsByExecutable_.constFind(path);

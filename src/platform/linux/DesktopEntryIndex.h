@@ -38,6 +38,10 @@ class DesktopEntryIndex {
   // executable of its own, and the exports of sandboxes are found by their units instead.
   std::optional<DesktopApp> applicationForExecutable(const QString& path) const;
 
+  // The real paths of what the app's Exec and TryExec start; none for the exports of sandboxes and
+  // for entries that start a launcher.
+  QStringList executables(const QString& id) const;
+
  private:
   struct FolderStamp {
     QString path;
@@ -58,6 +62,7 @@ class DesktopEntryIndex {
   std::vector<FolderStamp> stamps_;
   QHash<QString, DesktopApp> apps_;
   QHash<QString, QString> idsByExecutable_;
+  QHash<QString, QStringList> executablesById_;
 };
 
 }  // namespace tw

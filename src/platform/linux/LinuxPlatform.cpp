@@ -37,7 +37,7 @@ LinuxPlatform::LinuxPlatform()
       fans_(QStringLiteral("/sys")),
       gpu_(QStringLiteral("/sys"), QStringLiteral("/proc")),
       processes_(QStringLiteral("/proc"), DesktopSearchPaths::fromEnvironment(launchContext().environment),
-                 sysconf(_SC_CLK_TCK)),
+                 GameLibraries::fromEnvironment(launchContext().environment), sysconf(_SC_CLK_TCK)),
       systemEvents_(QDBusConnection::systemBus()),
       systemMonitor_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
                      QCoreApplication::applicationName()),

@@ -25,10 +25,12 @@ bool inDistributionFolders(const QString& path) {
 
 }  // namespace
 
-LinuxProcessSource::LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, long ticksPerSecond)
+LinuxProcessSource::LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games,
+                                       long ticksPerSecond)
     : procRoot_(QFile::encodeName(procRoot).toStdString()),
       ticksPerSecond_(ticksPerSecond),
-      desktop_(std::move(desktop)) {
+      desktop_(std::move(desktop)),
+      games_(std::move(games)) {
   if (const auto text = kernelfiles::read(procRoot_ + "/stat")) bootTime_ = parseBootTime(*text);
 }
 
@@ -105,10 +107,25 @@ std::optional<DesktopApp> LinuxProcessSource::app(std::int32_t pid, const QStrin
   }
   if (const auto cgroup = read(pid, "cgroup")) {
     for (const QString& id : appIdsOfCgroup(*cgroup)) {
-      if (auto app = desktop_.application(id)) return app;
+      if (const auto unitApp = desktop_.application(id)) return appInUnit(*unitApp, executablePath);
     }
   }
   return desktop_.applicationForExecutable(executablePath);
+}
+
+std::optional<DesktopApp> LinuxProcessSource::appInUnit(const DesktopApp& unitApp,
+                                                        const QString& executablePath) const {
+  const QStringList own = desktop_.executables(unitApp.id);
+  if (own.contains(executablePath)) return unitApp;
+  // An app started from another one (an editor from a terminal, a model runner from an IDE).
+  if (auto other = desktop_.applicationForExecutable(executablePath)) return other;
+  // A game started by its store or launcher, unless the unit's app is that game itself.
+  if (const std::optional<QString> game = games_.gameFolder(executablePath)) {
+    const bool sameGame =
+        std::any_of(own.begin(), own.end(), [&](const QString& path) { return path.startsWith(*game); });
+    if (!sameGame) return std::nullopt;
+  }
+  return unitApp;
 }
 
 bool LinuxProcessSource::onSystemVolume(const QString& executablePath) {

@@ -4,6 +4,7 @@
 
 #include "platform/ProcessSource.h"
 #include "platform/linux/DesktopEntryIndex.h"
+#include "platform/linux/GameLibraries.h"
 
 namespace tw {
 
@@ -14,10 +15,13 @@ namespace tw {
 // RAM RssAnon + RssShmem: swapped pages stand where compressed ones do elsewhere. The executable is
 // the /proc/PID/exe link, which other users' processes and kernel threads do not let us read. The
 // app is the desktop entry named by the process's systemd unit in /proc/PID/cgroup, else the one
-// whose Exec or TryExec starts its executable.
+// whose Exec or TryExec starts its executable. Every child inherits its launcher's unit, so within
+// an app's unit a process whose executable is not the unit app's own counts as another app when its
+// executable is that app's Exec or TryExec, and as no app when it is a game in a game library (unless
+// the unit's app is that game); the unit app's helpers and everything else stay with the unit's app.
 class LinuxProcessSource final : public ProcessSource {
  public:
-  LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, long ticksPerSecond);
+  LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games, long ticksPerSecond);
 
   ProcessTable processIDs() override;
   std::optional<std::uint64_t> startTime(std::int32_t pid) override;
@@ -33,11 +37,13 @@ class LinuxProcessSource final : public ProcessSource {
  private:
   std::string pidPath(std::int32_t pid, const char* file) const;
   std::optional<std::string> read(std::int32_t pid, const char* file) const;
+  std::optional<DesktopApp> appInUnit(const DesktopApp& unitApp, const QString& executablePath) const;
 
   std::string procRoot_;
   std::optional<std::uint64_t> bootTime_;
   long ticksPerSecond_;
   DesktopEntryIndex desktop_;
+  GameLibraries games_;
   bool desktopChecked_ = false;  // the entries were checked for changes in this pass
 };
 
