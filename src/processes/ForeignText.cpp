@@ -9,6 +9,13 @@ bool breaksText(QChar c) {
          category == QChar::Separator_Paragraph;
 }
 
+// Explicit embeddings, overrides and isolates: one left open in a name would turn the rest of the
+// sentence around, and a stray closing one would end our own isolate early. They draw nothing.
+bool steersDirection(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 }  // namespace
 
 QString plain(const QString& text) {
@@ -16,6 +23,7 @@ QString plain(const QString& text) {
   result.reserve(text.size());
   bool inRun = false;
   for (const QChar c : text) {
+    if (steersDirection(c)) continue;
     if (breaksText(c)) {
       if (!inRun) result += QLatin1Char(' ');
       inRun = true;

@@ -10,7 +10,8 @@ namespace tw {
 // Stored names stay as read; only what is shown goes through here.
 namespace ForeignText {
 
-// Each run of control characters (line and paragraph breaks included) as one space.
+// Each run of control characters (line and paragraph breaks included) as one space; direction
+// controls (embeddings, overrides, isolates) left out.
 QString plain(const QString& text);
 // `plain`, as an isolated run (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE) for use inside a
 // sentence, so that a name in a right-to-left script neither turns the sentence around nor takes
