@@ -41,8 +41,8 @@ HistoryFileHeader HistoryFileHeader::read(const QString& path) {
                          : static_cast<std::uint32_t>(header.fileSize / header.pageSize);
   header.userVersion = static_cast<std::int32_t>(bigEndian(b, 60));
   header.applicationID = static_cast<std::int32_t>(bigEndian(b, 68));
-  header.emptySchema = bytes.size() >= readSize && static_cast<unsigned char>(b[100]) == 0x0D &&
-                       bigEndian(b, 103, 2) == 0;
+  header.emptySchema =
+      bytes.size() >= readSize && static_cast<unsigned char>(b[100]) == 0x0D && bigEndian(b, 103, 2) == 0;
   return header;
 }
 

@@ -110,8 +110,8 @@ void setAside(const QString& side) {
   for (int n = 2; QFileInfo::exists(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
   QFile file(side);
   if (!file.rename(target)) {
-    throw HistoryStoreError::failed(QStringLiteral("%1 couldn't be set aside (%2).")
-                                        .arg(QFileInfo(side).fileName(), file.errorString()));
+    throw HistoryStoreError::failed(
+        QStringLiteral("%1 couldn't be set aside (%2).").arg(QFileInfo(side).fileName(), file.errorString()));
   }
 }
 

@@ -155,7 +155,7 @@ QString foldableMinuteCondition(QLatin1StringView prefix) {
     const QLatin1StringView name(column.name);
     conditions << prefix + name +
                       (name.endsWith(QLatin1StringView("_s")) ? QLatin1StringView(" >= 0")
-                                                               : QLatin1StringView(" IS NOT NULL"));
+                                                              : QLatin1StringView(" IS NOT NULL"));
   }
   return QLatin1Char('(') + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }

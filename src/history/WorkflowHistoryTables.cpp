@@ -48,18 +48,16 @@ void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t 
   // reads back clamped to the integer range.
   // Without meta key 5 no workflow minute was ever written through the store, so nothing folds.
   auto query = database.prepare(
-      QStringLiteral(
-          "SELECT w.category, count(*), count(DISTINCT CASE WHEN w.session > 0 THEN w.session END), "
-          "total(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), "
-          "total(m.mem_warning_s + m.mem_critical_s), total(m.mem_critical_s), "
-          "count(*) * 60.0 - total(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), "
-          "total(m.swap_out_bytes), total(m.cpu_high_s), total(m.cpu_s), total(m.swap_s) "
-          "FROM workflow_minutes w LEFT JOIN minutes m ON m.minute = w.minute AND ") +
+      QStringLiteral("SELECT w.category, count(*), count(DISTINCT CASE WHEN w.session > 0 THEN w.session END), "
+                     "total(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), "
+                     "total(m.mem_warning_s + m.mem_critical_s), total(m.mem_critical_s), "
+                     "count(*) * 60.0 - total(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), "
+                     "total(m.swap_out_bytes), total(m.cpu_high_s), total(m.cpu_s), total(m.swap_s) "
+                     "FROM workflow_minutes w LEFT JOIN minutes m ON m.minute = w.minute AND ") +
       SystemHistoryTables::foldableMinuteCondition(QLatin1StringView("m.")) +
-      QStringLiteral(
-          " WHERE w.minute >= ? AND w.minute < ? AND w.category IS NOT NULL AND w.session >= 0 "
-          "AND w.minute * 60 >= coalesce((SELECT value FROM meta WHERE key = ?), 9e18) "
-          "GROUP BY w.category"));
+      QStringLiteral(" WHERE w.minute >= ? AND w.minute < ? AND w.category IS NOT NULL AND w.session >= 0 "
+                     "AND w.minute * 60 >= coalesce((SELECT value FROM meta WHERE key = ?), 9e18) "
+                     "GROUP BY w.category"));
   query.bind(from, 1);
   query.bind(to, 2);
   query.bind(HistoryFileFormat::firstWorkflowKey, 3);

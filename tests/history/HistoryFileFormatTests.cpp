@@ -371,8 +371,10 @@ TEST_F(HistoryFileFormatTest, AMissingTableOrColumnIsDamageAndAMissingWorkflowTa
       {"DROP TABLE day_summaries", missing("the table day_summaries is missing")},
       {"DROP TABLE app_days", missing("the table app_days is missing")},
       {"ALTER TABLE minutes DROP COLUMN cpu_peak", missing("the column cpu_peak of the table minutes is missing")},
-      {"ALTER TABLE app_days DROP COLUMN memory_peak", missing("the column memory_peak of the table app_days is missing")},
-      {"ALTER TABLE workflow_days DROP COLUMN cpu_s", missing("the column cpu_s of the table workflow_days is missing")},
+      {"ALTER TABLE app_days DROP COLUMN memory_peak",
+       missing("the column memory_peak of the table app_days is missing")},
+      {"ALTER TABLE workflow_days DROP COLUMN cpu_s",
+       missing("the column cpu_s of the table workflow_days is missing")},
       {"DROP TABLE workflow_minutes", std::nullopt},
       {"DROP TABLE workflow_days", std::nullopt},
   };

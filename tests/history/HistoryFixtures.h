@@ -56,8 +56,8 @@ inline QString definitions(const QStringList& columns) {
 
 // A history file as an older version of the program left it, holding one minute row (minute 100,
 // 60 observed seconds) and meta key 1. Format 1 has minutes and meta; 2 adds the app tables; 3
-// adds the day tables (each table as that format made it). `minuteExtras` are further minute columns (a format-3 file that already
-// had some temperature columns).
+// adds the day tables; each table as that format made it. `minuteExtras` are further minute
+// columns (a format-3 file that already had some temperature columns).
 inline void writeOldHistoryFile(const QString& path, int version, const QStringList& minuteExtras = {}) {
   RawSQLite file(path);
   file.exec(QStringLiteral("CREATE TABLE minutes (minute INTEGER PRIMARY KEY, %1) WITHOUT ROWID")

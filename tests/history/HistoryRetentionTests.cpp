@@ -327,7 +327,8 @@ TEST_F(HistoryRetentionTest, StoredValuesNeverFailTheFoldAndValuesOutOfRangeAreN
   const QStringList columns = HistoryFileFormat::minuteColumnNames();
   QStringList definitions;
   for (const auto& column : HistoryFileFormat::minuteColumns) {
-    definitions << QLatin1StringView(column.name) + (column.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
+    definitions << QLatin1StringView(column.name) +
+                       (column.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
   }
   exec(QStringLiteral("DROP TABLE minutes"));
   exec(QStringLiteral("CREATE TABLE minutes (minute INTEGER PRIMARY KEY, %1) WITHOUT ROWID")
@@ -336,7 +337,8 @@ TEST_F(HistoryRetentionTest, StoredValuesNeverFailTheFoldAndValuesOutOfRangeAreN
   // one with a NULL; each in a workflow minute.
   exec(QStringLiteral("INSERT INTO minutes (%1) SELECT %2 FROM (SELECT 0)")
            .arg(QStringLiteral("minute, ") + columns.join(QStringLiteral(", ")),
-                QStringLiteral("%1, 60, ").arg(first) + QStringList(30, QStringLiteral("0")).join(QStringLiteral(", "))));
+                QStringLiteral("%1, 60, ").arg(first) +
+                    QStringList(30, QStringLiteral("0")).join(QStringLiteral(", "))));
   exec(QStringLiteral("INSERT INTO minutes (%1) SELECT minute + 1, %2 FROM minutes")
            .arg(QStringLiteral("minute, ") + columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", "))));
   exec(QStringLiteral("UPDATE minutes SET swap_out_bytes = 5000000000000000000, mem_normal_s = 60"));
