@@ -34,14 +34,23 @@ QString mergeAssignments() {
   return assignments.join(QLatin1Char(','));
 }
 
-// Rows of the same app fold into one: sums add, the peak keeps the largest.
+// Rows of the same app fold into one: sums add, the peak keeps the largest. total() adds in
+// floating point, so no stored value makes it fail.
 QString aggregates(QLatin1StringView prefix = {}) {
   QStringList list;
   for (const char* column : columns) {
     const QLatin1StringView name(column);
-    list << (isPeak(column) ? QLatin1StringView("max(") : QLatin1StringView("sum(")) + prefix + name + QLatin1Char(')');
+    list << (isPeak(column) ? QLatin1StringView("max(") : QLatin1StringView("total(")) + prefix + name +
+                QLatin1Char(')');
   }
   return list.join(QLatin1Char(','));
+}
+
+// An app row in the format's range: every figure present and not negative, and its name row there.
+QString foldableCondition() {
+  QStringList conditions;
+  for (const char* column : columns) conditions << QLatin1StringView(column) + QLatin1StringView(">=0");
+  return conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" AND app IN (SELECT id FROM apps)");
 }
 
 // The ten figures in column order.
@@ -109,7 +118,8 @@ void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, 
   auto fold = database.prepare(
       QStringLiteral("INSERT INTO app_days(start_minute,end_minute,app,") + columnList() +
       QStringLiteral(") SELECT ?,?,app,") + aggregates() +
-      QStringLiteral(" FROM app_minutes WHERE minute>=? AND minute<? GROUP BY app "
+      QStringLiteral(" FROM app_minutes WHERE minute>=? AND minute<? AND ") + foldableCondition() +
+      QStringLiteral(" GROUP BY app "
                      "ON CONFLICT(start_minute,app) DO UPDATE SET end_minute=max(end_minute,excluded.end_minute),") +
       mergeAssignments());
   fold.bind(start, 1);

@@ -35,12 +35,14 @@ void AppUsageRecorder::wantsSamples(std::function<void(std::optional<int>)> answ
   }
   const int epoch = epoch_;
   Done decide = [this, epoch, answer = std::move(answer)] {
-    answer(enabled_ && collecting_ && ready_ && epoch == epoch_ ? std::optional(epoch) : std::nullopt);
+    answer(enabled_ && collecting_ && epoch == epoch_ ? std::optional(epoch) : std::nullopt);
   };
   if (ready_) {
     decide();
   } else {
-    // A failed preparation leaves the recorder unready; the next pass tries again.
+    // A failed preparation leaves the recorder unready; the next pass tries again. Its samples are
+    // recorded all the same: their minutes wait in the store, as the system minutes do, until the
+    // file can be written.
     prepare(std::move(decide));
   }
 }
@@ -60,7 +62,7 @@ void AppUsageRecorder::prepare(Done done) {
 }
 
 void AppUsageRecorder::record(const AppUsageSample& sample, int epoch) {
-  if (!enabled_ || !collecting_ || !ready_ || epoch != epoch_) return;
+  if (!enabled_ || !collecting_ || epoch != epoch_) return;
   updatePresence(sample);
   workflows_.observe(sample, classify_);
 }
@@ -70,7 +72,7 @@ void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::func
     done();
     return;
   }
-  if (ready_) updatePresence(sample);
+  updatePresence(sample);
   const bool pulledBack = accumulate(sample, epoch);
   // A frontier pulled back goes to the store at once, so the rows beyond it are gone before
   // anything is recorded for those minutes again.
@@ -91,7 +93,7 @@ void AppUsageRecorder::updatePresence(const AppUsageSample& sample) {
 }
 
 bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
-  if (!enabled_ || !ready_ || epoch != epoch_) return false;
+  if (!enabled_ || epoch != epoch_) return false;
   const std::optional<Date> frontier = accumulator_.frontier;
   // A clock more than a day behind what was recorded was reset, not corrected: nothing recorded
   // is given up, and recording waits until the clock has passed it.

@@ -60,15 +60,8 @@ SQLiteDatabase& HistoryFile::openDatabase() {
                                         .arg(QDir::toNativeSeparators(directory_), describe(error)));
   }
 
-  auto database = std::make_unique<SQLiteDatabase>(path_);
   // A refused or failed file is closed again, so the next operation tries the whole open anew.
-  try {
-    HistoryFileFormat::prepare(*database);
-  } catch (...) {
-    database->close();
-    throw;
-  }
-  database_ = std::move(database);
+  database_ = HistoryFileFormat::open(path_);
   return *database_;
 }
 

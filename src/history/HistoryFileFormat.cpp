@@ -1,8 +1,12 @@
 #include "history/HistoryFileFormat.h"
 
 #include <QSet>
+#include <optional>
+#include <vector>
 
 #include "history/AppHistoryTables.h"
+#include "history/HistoryFileHeader.h"
+#include "history/HistorySideFiles.h"
 #include "history/HistoryStoreError.h"
 #include "history/ImmediateTransaction.h"
 #include "history/SQLiteDatabase.h"
@@ -62,6 +66,82 @@ void createAllTables(SQLiteDatabase& database) {
   setCurrentVersion(database);
 }
 
+// A table of the format and the columns its rows are read and written with. A table that may be
+// created is made when missing (the workflow tables came after the others, without a new format).
+struct Table {
+  const char* name;
+  QStringList columns;
+  bool mayBeCreated;
+};
+
+QStringList appColumns() {
+  QStringList names;
+  for (const char* column : AppHistoryTables::columns) names << QLatin1StringView(column);
+  return names;
+}
+
+std::vector<Table> tables() {
+  return {
+      {"minutes", QStringList{QStringLiteral("minute")} + minuteColumnNames(), false},
+      {"meta", {QStringLiteral("key"), QStringLiteral("value")}, false},
+      {"apps", {QStringLiteral("id"), QStringLiteral("bundle"), QStringLiteral("name")}, false},
+      {"app_minutes", QStringList{QStringLiteral("minute"), QStringLiteral("app")} + appColumns(), false},
+      {"day_summaries", QStringList{QStringLiteral("start_minute")} + daySummaryColumnNames(), false},
+      {"app_days",
+       QStringList{QStringLiteral("start_minute"), QStringLiteral("end_minute"), QStringLiteral("app")} + appColumns(),
+       false},
+      {"workflow_minutes", {QStringLiteral("minute"), QStringLiteral("category"), QStringLiteral("session")}, true},
+      {"workflow_days",
+       {QStringLiteral("start_minute"), QStringLiteral("category"), QStringLiteral("minutes"),
+        QStringLiteral("sessions"), QStringLiteral("known_s"), QStringLiteral("elevated_s"),
+        QStringLiteral("critical_s"), QStringLiteral("unknown_s"), QStringLiteral("swap_out_bytes"),
+        QStringLiteral("swap_known_s"), QStringLiteral("cpu_high_s"), QStringLiteral("cpu_s")},
+       true},
+  };
+}
+
+// Without one of its tables or columns every later write would fail; such a file is damaged.
+void checkTables(SQLiteDatabase& database) {
+  for (const Table& table : tables()) {
+    QSet<QString> present;
+    auto info = database.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1StringView(table.name)));
+    while (info.step()) present.insert(info.text(1).value_or(QString()));
+    if (present.isEmpty()) {
+      if (table.mayBeCreated) continue;
+      throw HistoryStoreError::damaged(QStringLiteral("the table %1 is missing").arg(QLatin1StringView(table.name)));
+    }
+    for (const QString& column : table.columns) {
+      if (!present.contains(column)) {
+        throw HistoryStoreError::damaged(
+            QStringLiteral("the column %1 of the table %2 is missing").arg(column, QLatin1StringView(table.name)));
+      }
+    }
+  }
+}
+
+// The format keeps SQLite's rollback journal. A file another tool switched to a write-ahead log is
+// switched back (its log goes into the file) before the first write.
+void useRollbackJournal(SQLiteDatabase& database) {
+  const std::optional<QString> mode = database.queryText("PRAGMA journal_mode = DELETE");
+  if (mode != QStringLiteral("delete")) {
+    throw HistoryStoreError::failed(
+        QStringLiteral("the history file's journal stayed in %1 mode").arg(mode.value_or(QStringLiteral("another"))));
+  }
+}
+
+// What the header alone says: a file that is not ours, or of a newer format, is refused before
+// any connection opens it. A missing or empty file becomes a new one.
+void checkHeader(const HistoryFileHeader& header) {
+  if (header.fileSize == 0) return;
+  if (!header.isSQLite) throw HistoryStoreError::unrecognizedFile();
+  if (header.applicationID == applicationID) {
+    if (header.userVersion > currentVersion) throw HistoryStoreError::unsupportedVersion(header.userVersion);
+    if (header.userVersion < 1) throw HistoryStoreError::unrecognizedFile();
+  } else if (header.applicationID != 0 || header.userVersion != 0 || !header.emptySchema) {
+    throw HistoryStoreError::unrecognizedFile();
+  }
+}
+
 void migrateFrom(SQLiteDatabase& database, std::int64_t version) {
   if (version == 1) AppHistoryTables::createAppTables(database);
   if (version <= 2) {
@@ -109,19 +189,35 @@ void prepare(SQLiteDatabase& database) {
 
   if (application == 0 && version == 0 && objects == 0) {
     inImmediateTransaction(database, [&] { createAllTables(database); });
-  } else if (application == applicationID) {
+  } else if (application == applicationID && version >= 1) {
     if (version == 1 || version == 2 || version == 3) {
       checkIntegrity(database, "integrity check failed before migration");
-      inImmediateTransaction(database, [&] { migrateFrom(database, version); });
+      // A table the migration cannot make whole rolls the migration back.
+      inImmediateTransaction(database, [&] {
+        migrateFrom(database, version);
+        checkTables(database);
+      });
     } else if (version != currentVersion) {
       throw HistoryStoreError::unsupportedVersion(version);
     }
   } else {
+    // Format 0 or below was never written: like another application id, not our file.
     throw HistoryStoreError::unrecognizedFile();
   }
 
   checkIntegrity(database, "integrity check failed");
+  checkTables(database);
+  useRollbackJournal(database);
   inImmediateTransaction(database, [&] { WorkflowHistoryTables::createWorkflowTables(database); });
+}
+
+std::unique_ptr<SQLiteDatabase> open(const QString& path) {
+  const HistoryFileHeader header = HistoryFileHeader::read(path);
+  checkHeader(header);
+  HistorySideFiles::setStrayAside(path, header);
+  auto database = std::make_unique<SQLiteDatabase>(path);
+  prepare(*database);
+  return database;
 }
 
 }  // namespace tw::HistoryFileFormat

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace tw {
 
@@ -100,9 +101,16 @@ QString createDaySummariesTable();
 
 // Creates, migrates or refuses the file behind `database`, as the first use of a connection
 // does: a new empty file gets every table, an older format is checked and migrated, anything else
-// throws HistoryStoreError (the file untouched). SQLite failures throw SQLiteError. Every change
-// runs in an immediate transaction of its own.
+// (a newer or unknown format, a missing table or column, a failed integrity check) throws
+// HistoryStoreError (the file untouched). SQLite failures throw SQLiteError. Every change runs in
+// an immediate transaction of its own; a file another tool switched to a write-ahead log gets its
+// rollback journal back.
 void prepare(SQLiteDatabase& database);
+
+// Opens the history file at `path` (the folder must exist) and prepares it. Its header is checked
+// before any connection exists, and side files beside it that it does not own are set aside, so a
+// refused file is never opened and nothing foreign is applied to it. Throws as prepare() does.
+std::unique_ptr<SQLiteDatabase> open(const QString& path);
 
 }  // namespace HistoryFileFormat
 

@@ -89,7 +89,8 @@ void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& ca
   Date cursor = HistoryWindow(Date::fromMinute(oldest), 1, calendar).start;
   std::map<std::int64_t, DaySummary> existing;
   for (const DaySummary& summary : SystemHistoryTables::daySummaries(database, cursor.minuteFloor(), cutoff)) {
-    existing.emplace(summary.startMinute, summary);
+    // A day row that ends before it starts is out of the format's range: not merged into, replaced.
+    if (summary.endMinute > summary.startMinute) existing.emplace(summary.startMinute, summary);
   }
 
   while (cursor.minuteFloor() < cutoff) {
@@ -102,7 +103,7 @@ void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& ca
     const std::int64_t end = day.end.minuteCeil();
     const std::int64_t upper = std::min(end, cutoff);
 
-    if (auto summary = DaySummary::fromMinutes(day, SystemHistoryTables::minutes(database, start, upper))) {
+    if (auto summary = DaySummary::fromMinutes(day, SystemHistoryTables::foldableMinutes(database, start, upper))) {
       summary->startMinute = start;
       DaySummary stored = *summary;
       if (auto found = existing.find(start); found != existing.end()) {

@@ -123,15 +123,41 @@ void writeMinutes(SQLiteDatabase& database, const std::map<std::int64_t, UsageTo
   }
 }
 
-std::vector<MinuteSummary> minutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+namespace {
+
+std::vector<MinuteSummary> readMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
+                                       const QString& condition) {
   auto query = database.prepare(QStringLiteral("SELECT minute, ") +
                                 HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", ")) +
-                                QStringLiteral(" FROM minutes WHERE minute >= ? AND minute < ? ORDER BY minute"));
+                                QStringLiteral(" FROM minutes WHERE minute >= ? AND minute < ?") + condition +
+                                QStringLiteral(" ORDER BY minute"));
   query.bind(from, 1);
   query.bind(to, 2);
   std::vector<MinuteSummary> rows;
   while (query.step()) rows.push_back(MinuteSummary{query.int64(0), readTotals(query, 1)});
   return rows;
+}
+
+}  // namespace
+
+std::vector<MinuteSummary> minutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+  return readMinutes(database, from, to, {});
+}
+
+std::vector<MinuteSummary> foldableMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+  return readMinutes(database, from, to, QStringLiteral(" AND ") + foldableMinuteCondition());
+}
+
+QString foldableMinuteCondition(QLatin1StringView prefix) {
+  // A comparison with NULL is not true, so ">= 0" also leaves out a NULL.
+  QStringList conditions;
+  for (const auto& column : HistoryFileFormat::minuteColumns) {
+    const QLatin1StringView name(column.name);
+    conditions << prefix + name +
+                      (name.endsWith(QLatin1StringView("_s")) ? QLatin1StringView(" >= 0")
+                                                              : QLatin1StringView(" IS NOT NULL"));
+  }
+  return QLatin1Char('(') + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 std::vector<DaySummary> daySummaries(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {

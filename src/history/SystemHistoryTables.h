@@ -28,6 +28,11 @@ UsageTotals readTotals(const SQLiteDatabase::Statement& statement, int firstColu
 void writeMinutes(SQLiteDatabase& database, const std::map<std::int64_t, UsageTotals>& minutes);
 // Minute rows of [from, to), ascending.
 std::vector<MinuteSummary> minutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
+// The minutes in [from, to) whose figures lie in the format's range, for folding into day rows: no
+// negative seconds and no NULL. Others are left out and go with their minute's deletion.
+std::vector<MinuteSummary> foldableMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
+// The SQL condition a foldable minute row meets; `prefix` qualifies the columns ("m.").
+QString foldableMinuteCondition(QLatin1StringView prefix = {});
 
 // Day rows whose start lies in [from, to), ascending.
 std::vector<DaySummary> daySummaries(SQLiteDatabase& database, std::int64_t from, std::int64_t to);

@@ -4,6 +4,7 @@
 
 #include "history/HistoryFileFormat.h"
 #include "history/SQLiteDatabase.h"
+#include "history/SystemHistoryTables.h"
 
 namespace tw::WorkflowHistoryTables {
 
@@ -41,19 +42,22 @@ void trimWorkflows(SQLiteDatabase& database, std::int64_t from, Date limit) {
 }
 
 void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t from, std::int64_t to) {
-  // A workflow minute without a system minute counts 60 s of unknown pressure and nothing else.
+  // A workflow minute without a system minute counts 60 s of unknown pressure and nothing else; so
+  // does one whose system minute is out of the format's range. Workflow minutes out of range are
+  // not folded. total() adds in floating point and never fails on a stored value; the byte count
+  // reads back clamped to the integer range.
   // Without meta key 5 no workflow minute was ever written through the store, so nothing folds.
   auto query = database.prepare(
-      "SELECT w.category, count(*), count(DISTINCT CASE WHEN w.session > 0 THEN w.session END), "
-      "coalesce(sum(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), 0), "
-      "coalesce(sum(m.mem_warning_s + m.mem_critical_s), 0), coalesce(sum(m.mem_critical_s), 0), "
-      "count(*) * 60.0 - coalesce(sum(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), 0), "
-      "coalesce(sum(m.swap_out_bytes), 0), coalesce(sum(m.cpu_high_s), 0), coalesce(sum(m.cpu_s), 0), "
-      "coalesce(sum(m.swap_s), 0) "
-      "FROM workflow_minutes w LEFT JOIN minutes m ON m.minute = w.minute "
-      "WHERE w.minute >= ? AND w.minute < ? AND w.minute * 60 >= coalesce((SELECT value FROM meta WHERE key = ?), "
-      "9e18) "
-      "GROUP BY w.category");
+      QStringLiteral("SELECT w.category, count(*), count(DISTINCT CASE WHEN w.session > 0 THEN w.session END), "
+                     "total(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), "
+                     "total(m.mem_warning_s + m.mem_critical_s), total(m.mem_critical_s), "
+                     "count(*) * 60.0 - total(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), "
+                     "total(m.swap_out_bytes), total(m.cpu_high_s), total(m.cpu_s), total(m.swap_s) "
+                     "FROM workflow_minutes w LEFT JOIN minutes m ON m.minute = w.minute AND ") +
+      SystemHistoryTables::foldableMinuteCondition(QLatin1StringView("m.")) +
+      QStringLiteral(" WHERE w.minute >= ? AND w.minute < ? AND w.category IS NOT NULL AND w.session >= 0 "
+                     "AND w.minute * 60 >= coalesce((SELECT value FROM meta WHERE key = ?), 9e18) "
+                     "GROUP BY w.category"));
   query.bind(from, 1);
   query.bind(to, 2);
   query.bind(HistoryFileFormat::firstWorkflowKey, 3);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <string>
 #include <vector>
@@ -177,22 +179,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Occasion{"Termination", [](HistoryRecorder&, FakePlatform& p) { p.fakeTermination().terminate(); }}),
     [](const ::testing::TestParamInfo<Occasion>& info) { return std::string(info.param.name); });
 
-TEST_F(AppUsageRecorderTest, AnUnusableFileIsPreparedAgainOnEveryPassAndNothingIsSampledForIt) {
+TEST_F(AppUsageRecorderTest, AnUnusableFileIsPreparedAgainOnEveryPassAndItsMinutesWaitForIt) {
   recorder_.reset();
   test::writeFile(path(), "not a history file");
   makeRecorder();
   apps().setEnabled(true, true);  // as start-up does with both switches on
   platform_.manualScheduler().advance(50);
-  EXPECT_EQ(recorder_->apps().collector().collections(), 0);
+  EXPECT_EQ(recorder_->apps().collector().collections(), 4);
   EXPECT_FALSE(apps().isReady());
   EXPECT_EQ(apps().error(), HistoryStoreError::unrecognizedFile());
+  EXPECT_EQ(test::readFile(path()), QByteArray("not a history file"));
 
-  // The file goes away: the next pass prepares a new one and samples.
+  // The file goes away: the next pass prepares a new one, and the minute recorded meanwhile goes
+  // out with the first write.
   ASSERT_TRUE(QFile::remove(path()));
   platform_.manualScheduler().advance(15);
   EXPECT_TRUE(apps().isReady());
   EXPECT_EQ(apps().error(), std::nullopt);
-  EXPECT_EQ(recorder_->apps().collector().collections(), 1);
+  EXPECT_EQ(recorder_->apps().collector().collections(), 5);
+  EXPECT_DOUBLE_EQ(appSeconds(QStringLiteral("org.example.Editor")), 60);
+}
+
+TEST_F(AppUsageRecorderTest, MinutesRecordedWhileTheFolderCannotBeMadeAreWrittenOnceItCan) {
+  recorder_.reset();
+  // A file stands where the history folder belongs, as a full disk keeps it from being made.
+  ASSERT_TRUE(QDir(directory()).removeRecursively());
+  test::writeFile(directory(), "in the way");
+  makeRecorder();
+  apps().setEnabled(true, true);
+  for (int step = 0; step < 90; ++step) {  // three minutes of samples and app passes
+    platform_.manualScheduler().advance(2);
+    recordNow();
+  }
+  EXPECT_FALSE(apps().isReady());
+  ASSERT_TRUE(apps().error().has_value());
+  EXPECT_EQ(apps().error()->kind(), HistoryStoreError::Kind::failed);
+  ASSERT_TRUE(recorder_->writeError().has_value());
+
+  // Space is freed; recording goes on a little, then everything is written.
+  ASSERT_TRUE(QFile::remove(directory()));
+  platform_.manualScheduler().advance(2);
+  recordNow();
+  recorder_->flush();
+  deliver();
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+  EXPECT_EQ(apps().error(), std::nullopt);
+  EXPECT_NEAR(storedSeconds(), 182, 2);
+  EXPECT_NEAR(appSeconds(QStringLiteral("org.example.Editor")), 182, 15);
 }
 
 TEST_F(AppUsageRecorderTest, TheShownErrorIsTheWriteErrorThenTheAppErrorThenTheReadError) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <functional>
 #include <optional>
 
@@ -28,11 +29,10 @@ const QStringList dayFields{
 
 class HistoryFileFormatTest : public ::testing::Test {
  protected:
-  // Prepares the file as the store's open step does; the refusal, if any.
+  // Opens and prepares the file as the store's open step does; the refusal, if any.
   std::optional<HistoryStoreError> prepareFile() {
     try {
-      SQLiteDatabase database(path_);
-      HistoryFileFormat::prepare(database);
+      HistoryFileFormat::open(path_);
     } catch (const HistoryStoreError& error) {
       return error;
     } catch (const SQLiteError& error) {
@@ -157,8 +157,15 @@ TEST_F(HistoryFileFormatTest, FilesThatAreNotOursOrNewerAreRefusedUntouched) {
   const Case cases[] = {
       {"newer format", [](const QString& path) { test::writeOldHistoryFile(path, 5); },
        HistoryStoreError::unsupportedVersion(5)},
-      {"format 0 of ours", identified(0x514C5241, 0), HistoryStoreError::unsupportedVersion(0)},
-      {"negative format", identified(0x514C5241, -2), HistoryStoreError::unsupportedVersion(-2)},
+      // Format 0 or below was never written: the file is not one of ours.
+      {"format 0 of ours", identified(0x514C5241, 0), HistoryStoreError::unrecognizedFile()},
+      {"format 0 of ours with tables",
+       [&](const QString& path) {
+         test::writeOldHistoryFile(path, 3);
+         identified(0x514C5241, 0)(path);
+       },
+       HistoryStoreError::unrecognizedFile()},
+      {"negative format", identified(0x514C5241, -2), HistoryStoreError::unrecognizedFile()},
       {"another program's database", test::writeForeignDatabase, HistoryStoreError::unrecognizedFile()},
       {"no identification but a version", identified(0, 3), HistoryStoreError::unrecognizedFile()},
       {"another application id", identified(0x41424344, 4), HistoryStoreError::unrecognizedFile()},
@@ -193,6 +200,197 @@ TEST_F(HistoryFileFormatTest, ADamagedFileIsRefusedUntouched) {
     const QByteArray before = test::readFile(path_);
     EXPECT_EQ(prepareFile(), HistoryStoreError::damaged(QString::fromLatin1(c.detail)));
     EXPECT_EQ(test::readFile(path_), before);
+  }
+}
+
+// A current history file with 3000 minutes, about 240 kB.
+void writeLargeHistoryFile(const QString& path) {
+  HistoryFileFormat::open(path);
+  test::RawSQLite(path).exec(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                     "INSERT INTO minutes (minute, observed_s, cpu_s, cpu_sum, mem_used_sum) "
+                     "SELECT 29000000 + i, 60, 60, random() / 1e19, random() / 1e10 FROM n"));
+}
+
+// What another database leaves beside itself when its program stops in the middle of its work: its
+// write-ahead log (with the -shm), or the rollback journal of an open transaction (with the
+// original of its page 1, or without it).
+enum class Foreign { wal, journal, journalWithoutPageOne };
+
+void placeForeignSideFiles(const QString& path, Foreign kind, const QString& scratch) {
+  const QString other = scratch + QStringLiteral("/other.sqlite");
+  QFile::remove(other);
+  test::RawSQLite db(other);
+  db.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"));
+  db.exec(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                     "INSERT INTO notes SELECT i, hex(randomblob(100)) FROM n"));
+  const auto copy = [&](const char* suffix) {
+    ASSERT_TRUE(QFile::copy(other + QLatin1StringView(suffix), path + QLatin1StringView(suffix))) << suffix;
+  };
+  if (kind == Foreign::wal) {
+    db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    db.exec(QStringLiteral("CREATE TABLE more (x)"));
+    db.exec(QStringLiteral("UPDATE notes SET body = 'x'"));
+    copy("-wal");
+    copy("-shm");
+  } else {
+    // Without syncs the journal's header is complete at once.
+    db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    db.exec(QStringLiteral("BEGIN"));
+    if (kind == Foreign::journal) db.exec(QStringLiteral("CREATE TABLE more (x)"));
+    db.exec(QStringLiteral("UPDATE notes SET body = 'x'"));
+    copy("-journal");
+    db.exec(QStringLiteral("ROLLBACK"));
+  }
+}
+
+TEST_F(HistoryFileFormatTest, SideFilesOfAnotherDatabaseAreSetAsideAndNeverApplied) {
+  struct Case {
+    const char* name;
+    Foreign kind;
+    QStringList sideFiles;
+  };
+  const Case cases[] = {
+      {"write-ahead log", Foreign::wal, {QStringLiteral("-wal"), QStringLiteral("-shm")}},
+      {"journal with its records", Foreign::journal, {QStringLiteral("-journal")}},
+      {"journal without page 1", Foreign::journalWithoutPageOne, {QStringLiteral("-journal")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("UsageHistory.sqlite"));
+    writeLargeHistoryFile(path);
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, 200'000);
+    placeForeignSideFiles(path, c.kind, folder.path());
+    std::vector<QByteArray> sides;
+    for (const QString& suffix : c.sideFiles) sides.push_back(test::readFile(path + suffix));
+
+    EXPECT_NO_THROW(HistoryFileFormat::open(path));
+    EXPECT_EQ(QFileInfo(path).size(), size);
+    test::RawSQLite file(path);
+    EXPECT_EQ(file.text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), 3000);
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      const QString side = path + c.sideFiles[static_cast<int>(i)];
+      EXPECT_FALSE(QFileInfo::exists(side)) << side.toStdString();
+      EXPECT_EQ(test::readFile(side + QStringLiteral(".stray")), sides[i]) << side.toStdString();
+    }
+  }
+}
+
+TEST_F(HistoryFileFormatTest, ARefusedFileIsNotOpenedSoNoSideFileReachesIt) {
+  for (const Foreign kind : {Foreign::wal, Foreign::journal}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("UsageHistory.sqlite"));
+    test::writeOldHistoryFile(path, 5);
+    test::RawSQLite(path).exec(
+        QStringLiteral("CREATE TABLE filler AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                       "WHERE i < 3000) SELECT i, hex(randomblob(100)) AS body FROM n"));
+    placeForeignSideFiles(path, kind, folder.path());
+    const QByteArray before = test::readFile(path);
+
+    try {
+      HistoryFileFormat::open(path);
+      ADD_FAILURE() << "opened";
+    } catch (const HistoryStoreError& error) {
+      EXPECT_EQ(error, HistoryStoreError::unsupportedVersion(5));
+    } catch (const SQLiteError& error) {
+      ADD_FAILURE() << error.message.toStdString();
+    }
+    EXPECT_EQ(test::readFile(path), before);
+  }
+}
+
+TEST_F(HistoryFileFormatTest, TheJournalOfOurOwnInterruptedWriteIsRolledBack) {
+  writeLargeHistoryFile(path_);
+  const QByteArray before = test::readFile(path_);
+  // A writer stopped after some changed pages reached the file: copies of the file and its
+  // journal taken at that moment. With page 1 changed its original is in the journal; without, the
+  // journal's recorded size tells it apart.
+  for (const bool pageOneChanged : {true, false}) {
+    SCOPED_TRACE(pageOneChanged);
+    const QString copy = folder_.file(QStringLiteral("copy-%1.sqlite").arg(pageOneChanged));
+    {
+      test::RawSQLite writer(path_);
+      writer.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+      writer.exec(QStringLiteral("PRAGMA cache_size = 1"));
+      writer.exec(QStringLiteral("BEGIN"));
+      if (pageOneChanged) writer.exec(QStringLiteral("PRAGMA user_version = 4"));
+      writer.exec(QStringLiteral("UPDATE minutes SET observed_s = 1"));
+      ASSERT_TRUE(QFile::copy(path_, copy));
+      ASSERT_TRUE(QFile::copy(path_ + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+      writer.exec(QStringLiteral("ROLLBACK"));
+    }
+    ASSERT_NE(test::readFile(copy), before);
+
+    EXPECT_NO_THROW(HistoryFileFormat::open(copy));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
+    EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal.stray")));
+    EXPECT_EQ(test::RawSQLite(copy).integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s = 60")),
+              3000);
+  }
+}
+
+TEST_F(HistoryFileFormatTest, AFileSwitchedToAWriteAheadLogKeepsItsLogAndGetsItsJournalBack) {
+  writeLargeHistoryFile(path_);
+  const QString copy = folder_.file(QStringLiteral("copy.sqlite"));
+  {
+    test::RawSQLite tool(path_);
+    tool.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    tool.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    tool.exec(QStringLiteral("UPDATE minutes SET observed_s = 30 WHERE minute % 2 = 0"));
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      ASSERT_TRUE(QFile::copy(path_ + QLatin1StringView(suffix), copy + QLatin1StringView(suffix)));
+    }
+  }
+  EXPECT_NO_THROW(HistoryFileFormat::open(copy));
+  for (const char* suffix : {"-wal", "-shm", "-wal.stray", "-shm.stray"}) {
+    EXPECT_FALSE(QFileInfo::exists(copy + QLatin1StringView(suffix))) << suffix;
+  }
+  // Read and write versions 1: the rollback journal.
+  EXPECT_EQ(test::readFile(copy).mid(18, 2), QByteArray("\x01\x01", 2));
+  test::RawSQLite file(copy);
+  EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s = 30")), 1500);
+}
+
+TEST_F(HistoryFileFormatTest, AMissingTableOrColumnIsDamageAndAMissingWorkflowTableIsMade) {
+  struct Case {
+    const char* change;
+    std::optional<HistoryStoreError> error;
+  };
+  const auto missing = [](const char* what) { return HistoryStoreError::damaged(QString::fromLatin1(what)); };
+  const Case cases[] = {
+      {"DROP TABLE minutes", missing("the table minutes is missing")},
+      {"DROP TABLE meta", missing("the table meta is missing")},
+      {"DROP TABLE apps", missing("the table apps is missing")},
+      {"DROP TABLE app_minutes", missing("the table app_minutes is missing")},
+      {"DROP TABLE day_summaries", missing("the table day_summaries is missing")},
+      {"DROP TABLE app_days", missing("the table app_days is missing")},
+      {"ALTER TABLE minutes DROP COLUMN cpu_peak", missing("the column cpu_peak of the table minutes is missing")},
+      {"ALTER TABLE app_days DROP COLUMN memory_peak",
+       missing("the column memory_peak of the table app_days is missing")},
+      {"ALTER TABLE workflow_days DROP COLUMN cpu_s",
+       missing("the column cpu_s of the table workflow_days is missing")},
+      {"DROP TABLE workflow_minutes", std::nullopt},
+      {"DROP TABLE workflow_days", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    QFile::remove(path_);
+    ASSERT_EQ(prepareFile(), std::nullopt);
+    raw().exec(QString::fromLatin1(c.change));
+    const QByteArray before = test::readFile(path_);
+    EXPECT_EQ(prepareFile(), c.error);
+    if (c.error) {
+      EXPECT_EQ(test::readFile(path_), before);
+      EXPECT_TRUE(c.error->message().endsWith(QStringLiteral("Delete History replaces it.")));
+    } else {
+      EXPECT_EQ(tables().size(), allTables.size());
+    }
   }
 }
 

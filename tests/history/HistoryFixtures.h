@@ -40,6 +40,14 @@ inline QStringList figuresBeforeTemperature() {
           QStringLiteral("thermal_unknown_s")};
 }
 
+// The ten app figures, the same in every format.
+inline QStringList appFigures() {
+  return {QStringLiteral("observed"),       QStringLiteral("memory_integral"),    QStringLiteral("memory_observed"),
+          QStringLiteral("memory_partial"), QStringLiteral("memory_unavailable"), QStringLiteral("memory_peak"),
+          QStringLiteral("cpu_time"),       QStringLiteral("cpu_observed"),       QStringLiteral("cpu_partial"),
+          QStringLiteral("cpu_unavailable")};
+}
+
 inline QString definitions(const QStringList& columns) {
   QStringList parts;
   for (const QString& column : columns) parts << column + QStringLiteral(" REAL NOT NULL DEFAULT 0");
@@ -48,8 +56,8 @@ inline QString definitions(const QStringList& columns) {
 
 // A history file as an older version of the program left it, holding one minute row (minute 100,
 // 60 observed seconds) and meta key 1. Format 1 has minutes and meta; 2 adds the app tables; 3
-// adds the day tables. `minuteExtras` are further minute columns (a format-3 file that already
-// had some temperature columns).
+// adds the day tables; each table as that format made it. `minuteExtras` are further minute
+// columns (a format-3 file that already had some temperature columns).
 inline void writeOldHistoryFile(const QString& path, int version, const QStringList& minuteExtras = {}) {
   RawSQLite file(path);
   file.exec(QStringLiteral("CREATE TABLE minutes (minute INTEGER PRIMARY KEY, %1) WITHOUT ROWID")
@@ -58,18 +66,20 @@ inline void writeOldHistoryFile(const QString& path, int version, const QStringL
   if (version >= 2) {
     file.exec(
         QStringLiteral("CREATE TABLE apps (id INTEGER PRIMARY KEY, bundle TEXT NOT NULL UNIQUE, name TEXT NOT NULL)"));
-    file.exec(
-        QStringLiteral("CREATE TABLE app_minutes (minute INTEGER NOT NULL, app INTEGER NOT NULL, observed REAL "
-                       "NOT NULL DEFAULT 0, PRIMARY KEY(minute,app)) WITHOUT ROWID"));
+    file.exec(QStringLiteral("CREATE TABLE app_minutes (minute INTEGER NOT NULL, app INTEGER NOT NULL, %1, "
+                             "PRIMARY KEY(minute,app)) WITHOUT ROWID")
+                  .arg(definitions(appFigures())));
   }
   if (version >= 3) {
     file.exec(QStringLiteral("CREATE TABLE day_summaries (start_minute INTEGER PRIMARY KEY, %1, end_minute INTEGER "
-                             "NOT NULL, first_minute INTEGER NOT NULL, last_minute INTEGER NOT NULL) WITHOUT ROWID")
+                             "NOT NULL, first_minute INTEGER NOT NULL, last_minute INTEGER NOT NULL, cpu_best_minute "
+                             "INTEGER, cpu_best_mean REAL, cpu_best_s REAL, gpu_best_minute INTEGER, gpu_best_mean "
+                             "REAL, gpu_best_s REAL, swap_best_minute INTEGER, swap_best_bytes INTEGER, swap_best_s "
+                             "REAL) WITHOUT ROWID")
                   .arg(definitions(figuresBeforeTemperature())));
-    file.exec(
-        QStringLiteral("CREATE TABLE app_days (start_minute INTEGER NOT NULL, end_minute INTEGER NOT NULL, app "
-                       "INTEGER NOT NULL, observed REAL NOT NULL DEFAULT 0, PRIMARY KEY(start_minute,app)) "
-                       "WITHOUT ROWID"));
+    file.exec(QStringLiteral("CREATE TABLE app_days (start_minute INTEGER NOT NULL, end_minute INTEGER NOT NULL, app "
+                             "INTEGER NOT NULL, %1, PRIMARY KEY(start_minute,app)) WITHOUT ROWID")
+                  .arg(definitions(appFigures())));
   }
   file.exec(QStringLiteral("INSERT INTO minutes (minute, observed_s, swap_in_bytes) VALUES (100, 60, 7)"));
   file.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, 6060)"));

@@ -319,5 +319,67 @@ TEST_F(HistoryRetentionTest, AClockFarBehindTheRecordedTimeChangesNothing) {
             recordedThrough.secondsSince1970 - 86400.0 + 1 + 3600);
 }
 
+TEST_F(HistoryRetentionTest, StoredValuesNeverFailTheFoldAndValuesOutOfRangeAreNotFolded) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t day = minuteOf(local(2025, 2, 10));
+  const std::int64_t first = day + 600;
+  // A table another tool made without its NOT NULL constraints, so a NULL can be stored.
+  const QStringList columns = HistoryFileFormat::minuteColumnNames();
+  QStringList definitions;
+  for (const auto& column : HistoryFileFormat::minuteColumns) {
+    definitions << QLatin1StringView(column.name) +
+                       (column.integer ? QStringLiteral(" INTEGER") : QStringLiteral(" REAL"));
+  }
+  exec(QStringLiteral("DROP TABLE minutes"));
+  exec(QStringLiteral("CREATE TABLE minutes (minute INTEGER PRIMARY KEY, %1) WITHOUT ROWID")
+           .arg(definitions.join(QStringLiteral(", "))));
+  // Two sound minutes whose swap counts together pass the integer range, one with negative seconds,
+  // one with a NULL; each in a workflow minute.
+  exec(QStringLiteral("INSERT INTO minutes (%1) SELECT %2 FROM (SELECT 0)")
+           .arg(QStringLiteral("minute, ") + columns.join(QStringLiteral(", ")),
+                QStringLiteral("%1, 60, ").arg(first) +
+                    QStringList(30, QStringLiteral("0")).join(QStringLiteral(", "))));
+  exec(QStringLiteral("INSERT INTO minutes (%1) SELECT minute + 1, %2 FROM minutes")
+           .arg(QStringLiteral("minute, ") + columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", "))));
+  exec(QStringLiteral("UPDATE minutes SET swap_out_bytes = 5000000000000000000, mem_normal_s = 60"));
+  exec(QStringLiteral("INSERT INTO minutes (minute, observed_s, mem_normal_s) VALUES (%1, -30, 60)").arg(first + 2));
+  exec(QStringLiteral("INSERT INTO minutes (minute, observed_s, mem_normal_s) VALUES (%1, 60, NULL)").arg(first + 3));
+  for (int i = 0; i < 4; ++i) {
+    exec(QStringLiteral("INSERT INTO workflow_minutes VALUES (%1, 'development', 1)").arg(first + i));
+  }
+  exec(QStringLiteral("INSERT INTO workflow_minutes VALUES (%1, 'development', -4)").arg(first + 4));
+  exec(QStringLiteral("INSERT INTO meta VALUES (5, %1)").arg(day * 60));
+  // A day row of that day that ends before it starts.
+  exec(QStringLiteral("INSERT INTO day_summaries (start_minute, observed_s, end_minute, first_minute, last_minute) "
+                      "VALUES (%1, 500, %2, %1, %1)")
+           .arg(day)
+           .arg(day - 10));
+  // App rows: a sound one, one with negative seconds, one without its name row.
+  exec(QStringLiteral("INSERT INTO apps VALUES (1, 'org.example.Editor', 'Editor')"));
+  exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed) VALUES (%1, 1, 30), (%2, 1, -20), (%1, 99, 60)")
+           .arg(first)
+           .arg(first + 1));
+
+  EXPECT_NO_THROW(apply(now));
+
+  const std::vector<DaySummary> summaries = days();
+  ASSERT_EQ(summaries.size(), 1u);
+  EXPECT_EQ(summaries.front().startMinute, day);
+  EXPECT_GT(summaries.front().endMinute, day);
+  EXPECT_DOUBLE_EQ(summaries.front().totals.observedSeconds, 120);
+  EXPECT_EQ(summaries.front().totals.swap.swappedOut, std::uint64_t{INT64_MAX});  // stored clamped
+  EXPECT_EQ(integer(QStringLiteral("SELECT minutes FROM workflow_days")), 4);
+  EXPECT_EQ(integer(QStringLiteral("SELECT swap_out_bytes FROM workflow_days")), INT64_MAX);
+  EXPECT_EQ(real(QStringLiteral("SELECT known_s FROM workflow_days")), 120);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM app_days")), 1);
+  EXPECT_EQ(real(QStringLiteral("SELECT observed FROM app_days WHERE app = 1")), 30);
+  // What was not folded went with the folded minutes.
+  for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1StringView(table))), 0) << table;
+  }
+  // The next pass runs over the same rows again without failing.
+  EXPECT_NO_THROW(apply(now + 60));
+}
+
 }  // namespace
 }  // namespace tw

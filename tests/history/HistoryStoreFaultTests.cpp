@@ -124,6 +124,8 @@ TEST(HistoryStoreFaultTest, AProcessKilledInTheMiddleOfAWriteLeavesASoundFile) {
   }
   HistoryFile reopened(directory);
   EXPECT_EQ(reopened.prepare(Date::fromSeconds(noonSeconds), QTimeZone::utc()).error, std::nullopt);
+  // The journal was the file's own: played back or, never synced, left to SQLite; never set aside.
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal.stray")));
 }
 
 }  // namespace

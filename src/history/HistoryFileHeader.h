@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace tw {
+
+// What the first bytes of the history file say, read with plain file I/O: an SQLite connection
+// would apply the side files beside the file before anything about it had been checked.
+struct HistoryFileHeader {
+  // 0 when the file is missing.
+  std::int64_t fileSize = 0;
+  // At least a full header that starts with SQLite's magic text.
+  bool isSQLite = false;
+  std::uint32_t pageSize = 0;
+  // The journal the file is read with (its read version): 1 a rollback journal, 2 a write-ahead log.
+  int journalVersion = 0;
+  // The size in pages the header records, or the file's size in pages where the header's count
+  // is not valid.
+  std::uint32_t pageCount = 0;
+  std::int64_t applicationID = 0;
+  std::int64_t userVersion = 0;
+  // Page 1 is a leaf without cells: the file holds no table.
+  bool emptySchema = false;
+
+  static HistoryFileHeader read(const QString& path);
+};
+
+// The big-endian integer of `count` bytes at `offset`; the header's and the journals' byte order.
+std::uint32_t bigEndian(const char* bytes, int offset, int count = 4);
+
+}  // namespace tw

@@ -1,0 +1,130 @@
+#include "history/HistorySideFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "history/HistoryFileHeader.h"
+#include "history/HistoryStoreError.h"
+
+namespace tw::HistorySideFiles {
+
+// Which side files the file owns:
+// - A -journal that SQLite would not play back (empty, or its first byte zero) is left alone.
+//   Otherwise it is ours only beside a file in rollback-journal mode, with SQLite's journal magic, a
+//   valid sector size and the file's page size. When it holds the original page 1, that page must
+//   carry the file's application id; when it does not (a writer killed before its commit wrote any
+//   page of the file), the size it would restore must be the size the file's header records.
+// - A -wal is ours only beside a file in write-ahead-log mode (another tool switched it; we never
+//   do), with the log magic, the file's page size, and no valid frame of page 1 that carries
+//   another application id.
+// - A -shm is ours only together with a -wal that is ours.
+// Anything else came from another database, or holds nothing to apply, and is set aside.
+
+namespace {
+
+constexpr unsigned char journalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr std::uint32_t journalToEnd = 0xffffffff;
+constexpr int walHeaderSize = 32;
+constexpr int walFrameHeaderSize = 24;
+constexpr int applicationIDOffset = 68;
+
+std::optional<QByteArray> readAt(QFile& file, qint64 offset, qint64 count) {
+  if (!file.seek(offset)) return std::nullopt;
+  QByteArray bytes = file.read(count);
+  if (bytes.size() != count) return std::nullopt;
+  return bytes;
+}
+
+bool isPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+
+bool carriesApplicationID(QFile& file, qint64 pageOffset, const HistoryFileHeader& header) {
+  const auto id = readAt(file, pageOffset + applicationIDOffset, 4);
+  return id && static_cast<std::int32_t>(bigEndian(id->constData(), 0)) == header.applicationID;
+}
+
+bool ownsJournal(const QString& journal, const HistoryFileHeader& header) {
+  QFile file(journal);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  // SQLite plays back no journal whose first byte is zero (a writer stopped before its first
+  // sync leaves one): it holds nothing that could reach the file.
+  const auto start = readAt(file, 0, 1);
+  if (!start || start->at(0) == 0) return true;
+  if (header.journalVersion != 1) return false;
+  const auto first = readAt(file, 0, 28);
+  if (!first || std::memcmp(first->constData(), journalMagic, sizeof journalMagic) != 0) return false;
+  const std::uint32_t restoredPages = bigEndian(first->constData(), 16);
+  const std::uint32_t sector = bigEndian(first->constData(), 20);
+  const std::uint32_t pageSize = bigEndian(first->constData(), 24);
+  if (pageSize != header.pageSize || !isPowerOfTwo(sector) || sector < 32 || sector > 65536) return false;
+
+  // The journal is a run of segments, each a header of one sector and its page records (page
+  // number, page, checksum), as SQLite plays it back.
+  const qint64 size = file.size();
+  const qint64 record = 8 + static_cast<qint64>(pageSize);
+  for (qint64 segment = 0; segment + sector <= size;) {
+    const auto bytes = readAt(file, segment, 12);
+    if (!bytes || std::memcmp(bytes->constData(), journalMagic, sizeof journalMagic) != 0) break;
+    const std::uint32_t count = bigEndian(bytes->constData(), 8);
+    qint64 offset = segment + sector;
+    const qint64 available = (size - offset) / record;
+    const qint64 records = count == journalToEnd ? available : std::min<qint64>(count, available);
+    for (qint64 i = 0; i < records; ++i, offset += record) {
+      const auto number = readAt(file, offset, 4);
+      if (number && bigEndian(number->constData(), 0) == 1) return carriesApplicationID(file, offset + 4, header);
+    }
+    segment = (offset + sector - 1) / sector * sector;
+  }
+  return restoredPages == header.pageCount;
+}
+
+bool ownsWal(const QString& wal, const HistoryFileHeader& header) {
+  if (header.journalVersion != 2) return false;
+  QFile file(wal);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const auto first = readAt(file, 0, walHeaderSize);
+  if (!first) return false;
+  const char* h = first->constData();
+  const std::uint32_t magic = bigEndian(h, 0);
+  if ((magic != 0x377f0682 && magic != 0x377f0683) || bigEndian(h, 4) != 3007000 ||
+      bigEndian(h, 8) != header.pageSize) {
+    return false;
+  }
+  // Frames count only while they carry the log's salts, as SQLite reads them.
+  const qint64 frame = walFrameHeaderSize + static_cast<qint64>(header.pageSize);
+  for (qint64 offset = walHeaderSize; offset + frame <= file.size(); offset += frame) {
+    const auto frameHeader = readAt(file, offset, walFrameHeaderSize);
+    if (!frameHeader || std::memcmp(frameHeader->constData() + 8, h + 16, 8) != 0) break;
+    if (bigEndian(frameHeader->constData(), 0) == 1 &&
+        !carriesApplicationID(file, offset + walFrameHeaderSize, header)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void setAside(const QString& side) {
+  QString target = side + QStringLiteral(".stray");
+  for (int n = 2; QFileInfo::exists(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
+  QFile file(side);
+  if (!file.rename(target)) {
+    throw HistoryStoreError::failed(
+        QStringLiteral("%1 couldn't be set aside (%2).").arg(QFileInfo(side).fileName(), file.errorString()));
+  }
+}
+
+}  // namespace
+
+void setStrayAside(const QString& path, const HistoryFileHeader& header) {
+  const QString journal = path + QStringLiteral("-journal");
+  const QString wal = path + QStringLiteral("-wal");
+  const QString shm = path + QStringLiteral("-shm");
+  const bool walIsOurs = QFileInfo::exists(wal) && ownsWal(wal, header);
+  if (QFileInfo::exists(journal) && !ownsJournal(journal, header)) setAside(journal);
+  if (QFileInfo::exists(wal) && !walIsOurs) setAside(wal);
+  if (QFileInfo::exists(shm) && !walIsOurs) setAside(shm);
+}
+
+}  // namespace tw::HistorySideFiles

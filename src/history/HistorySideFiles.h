@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace tw {
+
+struct HistoryFileHeader;
+
+// The -journal, -wal and -shm files beside the history file. SQLite applies whatever it finds
+// there when it opens the file, and a side file of another database destroys it; so before any
+// connection opens the file, a side file the file does not own is renamed with ".stray" (never
+// deleted). Throws HistoryStoreError when a side file cannot be moved.
+namespace HistorySideFiles {
+
+void setStrayAside(const QString& path, const HistoryFileHeader& header);
+
+}  // namespace HistorySideFiles
+
+}  // namespace tw
