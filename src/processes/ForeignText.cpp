@@ -9,8 +9,8 @@ bool breaksText(QChar c) {
          category == QChar::Separator_Paragraph;
 }
 
-// Explicit embeddings, overrides and isolates: one left open in a name would turn the rest of the
-// sentence around, and a stray closing one would end our own isolate early. They draw nothing.
+// Explicit embeddings, overrides and isolates in a name: a stray closing one would end the isolate
+// around it early and let the name turn the sentence around. They draw nothing.
 bool steersDirection(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
@@ -23,7 +23,6 @@ QString plain(const QString& text) {
   result.reserve(text.size());
   bool inRun = false;
   for (const QChar c : text) {
-    if (steersDirection(c)) continue;
     if (breaksText(c)) {
       if (!inRun) result += QLatin1Char(' ');
       inRun = true;
@@ -35,7 +34,11 @@ QString plain(const QString& text) {
   return result;
 }
 
-QString isolated(const QString& text) { return QChar(0x2068) + plain(text) + QChar(0x2069); }
+QString isolated(const QString& text) {
+  QString name = plain(text);
+  name.removeIf(steersDirection);
+  return QChar(0x2068) + name + QChar(0x2069);
+}
 
 QString mnemonicEscaped(const QString& text) { return plain(text).replace(u'&', QStringLiteral("&&")); }
 

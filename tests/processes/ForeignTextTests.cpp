@@ -16,8 +16,6 @@ TEST(ForeignTextTest, ControlRunsBecomeOneSpaceAndOnlyThem) {
       {QStringLiteral("del\x7f|c1\u0085|ls\u2028|ps\u2029|"), "del |c1 |ls |ps |"},
       {QStringLiteral("عملية طويلة"), QStringLiteral("عملية طويلة")},
       {"Photo & design", "Photo & design"},
-      {QStringLiteral("evil\u202Egnp.exe"), "evilgnp.exe"},
-      {QStringLiteral("a\u2069b\u2066c\u202Ad\u202C"), "abcd"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(ForeignText::plain(text), shown) << text.toStdString();
 }
@@ -25,7 +23,7 @@ TEST(ForeignTextTest, ControlRunsBecomeOneSpaceAndOnlyThem) {
 TEST(ForeignTextTest, IsolatedAndMnemonicFormsAreBuiltOnThePlainOne) {
   EXPECT_EQ(ForeignText::isolated(QStringLiteral("عملية\nطويلة")), QStringLiteral("\u2068عملية طويلة\u2069"));
   EXPECT_EQ(ForeignText::isolated(QString()), QStringLiteral("\u2068\u2069"));
-  EXPECT_EQ(ForeignText::isolated(QStringLiteral("x\u2069y")), QStringLiteral("\u2068xy\u2069"));
+  EXPECT_EQ(ForeignText::isolated(QStringLiteral("x\u2069y\u202E|\u2066\u202A")), QStringLiteral("\u2068xy|\u2069"));
   EXPECT_EQ(ForeignText::mnemonicEscaped("Photo & design"), "Photo && design");
   EXPECT_EQ(ForeignText::mnemonicEscaped("&&a\nb&"), "&&&&a b&&");
 }
