@@ -2,7 +2,7 @@
 
 #include "platform/Platform.h"
 #include "sampling/SystemMonitor.h"
-#include "ui/panel/AppIconCache.h"
+#include "ui/kit/AppIconCache.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MenuBarController.h"

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

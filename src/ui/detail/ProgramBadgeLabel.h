@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "processes/ProgramBadge.h"
-#include "ui/detail/CapsuleSurface.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 

@@ -10,10 +10,10 @@
 #include <cmath>
 
 #include "ui/detail/ProgramBadgeLabel.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

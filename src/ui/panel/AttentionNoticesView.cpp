@@ -7,14 +7,14 @@
 #include <map>
 
 #include "sampling/Format.h"
-#include "ui/panel/AppIconCache.h"
-#include "ui/panel/Glyphs.h"
-#include "ui/panel/PlainToolTip.h"
-#include "ui/panel/Popover.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/TextView.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/PlainToolTip.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

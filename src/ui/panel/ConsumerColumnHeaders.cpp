@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {

@@ -13,13 +13,13 @@
 
 #include "sampling/Format.h"
 #include "ui/detail/ProgramBadgeLabel.h"
-#include "ui/panel/AppIconCache.h"
-#include "ui/panel/FootprintBar.h"
-#include "ui/panel/PlainToolTip.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/FootprintBar.h"
+#include "ui/kit/PlainToolTip.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "ui/panel/Glyphs.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 namespace {

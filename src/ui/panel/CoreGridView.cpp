@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "ui/panel/ClusterBars.h"
-#include "ui/panel/TextView.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

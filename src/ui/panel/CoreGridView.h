@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sampling/CoreCluster.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 

@@ -10,14 +10,14 @@
 #include "history/HistoryRecorder.h"
 #include "platform/SystemMonitorLauncher.h"
 #include "sampling/Format.h"
-#include "ui/panel/AppWindows.h"
-#include "ui/panel/Glyphs.h"
+#include "ui/kit/AppWindows.h"
+#include "ui/kit/Glyphs.h"
 #include "ui/panel/LaunchAtLogin.h"
-#include "ui/panel/LinkButton.h"
+#include "ui/kit/LinkButton.h"
 #include "ui/panel/SettingsMenu.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 #include "ui/panel/UsageAdvisorButton.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "ui/panel/PlainToolTip.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/PlainToolTip.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ui/panel/MemorySegment.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 

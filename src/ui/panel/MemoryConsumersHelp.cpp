@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "sampling/Format.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {

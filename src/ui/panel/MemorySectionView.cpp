@@ -7,11 +7,11 @@
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryLegend.h"
 #include "ui/panel/PressureBadge.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 #include "ui/panel/RAMUsedFigure.h"
 #include "ui/panel/Sparkline.h"
 #include "ui/panel/SwapLines.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sampling/MemoryStats.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 

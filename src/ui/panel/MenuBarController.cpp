@@ -9,13 +9,13 @@
 #include "app/Settings.h"
 #include "sampling/SystemMonitor.h"
 #include "ui/panel/AppUpdater.h"
-#include "ui/panel/AppWindows.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
-#include "ui/panel/QuilloraBackdrop.h"
+#include "ui/kit/QuilloraBackdrop.h"
 #include "ui/panel/StatusItem.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

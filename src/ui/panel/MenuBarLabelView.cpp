@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "ui/panel/Sparkline.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 

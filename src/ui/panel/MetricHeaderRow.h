@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "sampling/RingBuffer.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {

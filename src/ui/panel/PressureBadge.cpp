@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 namespace {

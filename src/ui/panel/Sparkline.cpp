@@ -7,7 +7,7 @@
 
 #include "sampling/Format.h"
 #include "ui/panel/FlowingSparkline.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 double Sparkline::clamped(double value) {

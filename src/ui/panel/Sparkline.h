@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sampling/RingBuffer.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/QuilloraStyle.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {

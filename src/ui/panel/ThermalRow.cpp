@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/Glyphs.h"
-#include "ui/panel/Popover.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/TextView.h"
-#include "ui/panel/WidthReservingText.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/WidthReservingText.h"
 
 namespace tw {
 namespace {

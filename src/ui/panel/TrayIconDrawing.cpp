@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "ui/panel/BrandMark.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/BrandMark.h"
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {

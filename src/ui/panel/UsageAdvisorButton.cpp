@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "ui/panel/BrandMark.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/BrandMark.h"
+#include "ui/kit/QuilloraStyle.h"
 
 namespace tw {
 namespace {

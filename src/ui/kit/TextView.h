@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/TextTone.h"
+
+namespace tw {
+
+// A label that only ever shows plain text (names from other programs are never rich text), in one
+// of the style's text styles and tones, optionally after a glyph. It can wrap, and then be held to
+// a number of lines, the last one cut with "…".
+class TextView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  TextView(const QString& text, QuilloraStyle::TextStyle style, QWidget* parent = nullptr);
+  // The style's system font at any pixel size and weight.
+  TextView(const QString& text, double pixelSize, QFont::Weight weight, QWidget* parent = nullptr);
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text);
+  TextTone tone() const { return tone_; }
+  void setTone(TextTone tone);
+  void setWeight(QFont::Weight weight);
+  bool wraps() const { return wraps_; }
+  void setWrapping(bool wraps);
+  // 0: as many lines as the text needs.
+  void setMaximumLines(int lines);
+  void setAlignment(Qt::Alignment alignment);
+  // A glyph before the text, in the text's tone, as tall as the font's ascent.
+  void setSymbol(const QString& name);
+
+  // The lines drawn at `width` (the glyph's room included), after wrapping and the line limit.
+  QStringList linesAt(double width) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return wraps_; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  TextView(const QString& text, QWidget* parent);
+  void relayout();
+  double lineHeight() const;
+  double symbolWidth() const;
+
+  QString text_;
+  QString symbol_;
+  TextTone tone_ = TextTone::primary();
+  bool wraps_ = false;
+  int maximumLines_ = 0;
+  Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+}  // namespace tw
