@@ -12,7 +12,7 @@ QColor withOpacity(QColor color, double opacity) {
 CapsuleLook CapsuleLook::glass(const QColor& tint, double tintOpacity, bool dark) {
   CapsuleLook look;
   look.fills = {withOpacity(Qt::white, dark ? 0.06 : 0.18), withOpacity(tint, tintOpacity)};
-  look.rim = SurfaceStroke{std::nullopt, QuilloraStyle::rimGradient(dark), 1};
+  look.rim = SurfaceStroke{std::nullopt, Style::rimGradient(dark), 1};
   return look;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/Surfaces.h"
 
 class QPainter;
 

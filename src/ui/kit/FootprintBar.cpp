@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -62,16 +62,16 @@ void FootprintBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  const bool dark = QuilloraStyle::isDarkAppearance(palette());
+  const bool dark = Style::isDarkAppearance(palette());
   const QRectF track(0, 0, width(), height);
   const double radius = height / 2.0;
-  painter.setBrush(QuilloraStyle::color(QuilloraStyle::PaletteColor::trackFill).resolve(dark));
+  painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
   painter.drawRoundedRect(track, radius, radius);
   const std::optional<double> fill = fillWidth(shown_, track.width());
   if (!fill) return;
   const QRectF bar(0, 0, *fill, height);
   QLinearGradient gradient(bar.topLeft(), bar.topRight());
-  gradient.setStops(QuilloraStyle::footprintGradient(dark));
+  gradient.setStops(Style::footprintGradient(dark));
   painter.setOpacity(partial_ ? partialOpacity : 1.0);
   painter.setBrush(gradient);
   painter.drawRoundedRect(bar, radius, radius);

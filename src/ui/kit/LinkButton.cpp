@@ -6,11 +6,11 @@
 
 namespace tw {
 
-LinkButton::LinkButton(const QString& title, QuilloraStyle::TextStyle style, QWidget* parent)
+LinkButton::LinkButton(const QString& title, Style::TextStyle style, QWidget* parent)
     : QAbstractButton(parent) {
   setText(title);
   setAccessibleName(title);
-  setFont(QuilloraStyle::font(style, *this));
+  setFont(Style::font(style, *this));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -24,14 +24,14 @@ QSize LinkButton::sizeHint() const {
 
 void LinkButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QColor color = QuilloraStyle::color(QuilloraStyle::NamedColor::blue)
-                     .resolve(QuilloraStyle::isDarkAppearance(palette()));
+  QColor color = Style::color(Style::NamedColor::blue)
+                     .resolve(Style::isDarkAppearance(palette()));
   if (isDown()) color.setAlphaF(0.6f);
   painter.setPen(color);
   painter.setFont(font());
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
   if (hasFocus()) {
-    painter.setPen(QPen(QuilloraStyle::accentOfFocus(palette()), 1));
+    painter.setPen(QPen(Style::accentOfFocus(palette()), 1));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }
 }

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -11,7 +11,7 @@ class LinkButton final : public QAbstractButton {
   Q_OBJECT
 
  public:
-  LinkButton(const QString& title, QuilloraStyle::TextStyle style, QWidget* parent = nullptr);
+  LinkButton(const QString& title, Style::TextStyle style, QWidget* parent = nullptr);
 
   QSize sizeHint() const override;
 

@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/kit/QuilloraBackdrop.h"
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
 PlaceholderPage::PlaceholderPage(const QString& title, const ViewContext* context, QWidget* parent) : QWidget(parent) {
-  auto* backdrop = new QuilloraBackdrop(QuilloraBackdrop::Kind::window, context, this);
+  auto* backdrop = new Backdrop(Backdrop::Kind::window, context, this);
   auto* heading = new QLabel(title, backdrop);
-  heading->setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::title2, *heading));
+  heading->setFont(Style::font(Style::TextStyle::title2, *heading));
   heading->setAlignment(Qt::AlignCenter);
   auto* inner = new QVBoxLayout(backdrop);
   inner->addWidget(heading);

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 namespace {
@@ -44,7 +44,7 @@ void Popover::showBelow(QWidget& anchor) {
 void Popover::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().color(QPalette::Window));
-  painter.setPen(QPen(QuilloraStyle::tertiaryText(palette()), 1));
+  painter.setPen(QPen(Style::tertiaryText(palette()), 1));
   painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 

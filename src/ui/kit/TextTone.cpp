@@ -4,11 +4,11 @@ namespace tw {
 
 QColor TextTone::resolve(const QPalette& palette) const {
   switch (kind) {
-    case Kind::primary: return QuilloraStyle::primaryText(palette);
-    case Kind::secondary: return QuilloraStyle::secondaryText(palette);
-    case Kind::named: return QuilloraStyle::color(named).resolve(QuilloraStyle::isDarkAppearance(palette));
+    case Kind::primary: return Style::primaryText(palette);
+    case Kind::secondary: return Style::secondaryText(palette);
+    case Kind::named: return Style::color(named).resolve(Style::isDarkAppearance(palette));
   }
-  return QuilloraStyle::primaryText(palette);
+  return Style::primaryText(palette);
 }
 
 }  // namespace tw

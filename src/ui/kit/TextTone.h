@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPalette>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -13,13 +13,13 @@ struct TextTone {
   enum class Kind { primary, secondary, named };
 
   Kind kind = Kind::primary;
-  QuilloraStyle::NamedColor named = QuilloraStyle::NamedColor::gray;  // only for `named`
+  Style::NamedColor named = Style::NamedColor::gray;  // only for `named`
 
   friend bool operator==(const TextTone&, const TextTone&) = default;
 
-  static constexpr TextTone primary() { return {Kind::primary, QuilloraStyle::NamedColor::gray}; }
-  static constexpr TextTone secondary() { return {Kind::secondary, QuilloraStyle::NamedColor::gray}; }
-  static constexpr TextTone of(QuilloraStyle::NamedColor color) { return {Kind::named, color}; }
+  static constexpr TextTone primary() { return {Kind::primary, Style::NamedColor::gray}; }
+  static constexpr TextTone secondary() { return {Kind::secondary, Style::NamedColor::gray}; }
+  static constexpr TextTone of(Style::NamedColor color) { return {Kind::named, color}; }
 
   QColor resolve(const QPalette& palette) const;
 };

@@ -22,13 +22,13 @@ TextView::TextView(const QString& text, QWidget* parent) : QWidget(parent), text
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-TextView::TextView(const QString& text, QuilloraStyle::TextStyle style, QWidget* parent) : TextView(text, parent) {
-  setFont(QuilloraStyle::font(style, *this));
+TextView::TextView(const QString& text, Style::TextStyle style, QWidget* parent) : TextView(text, parent) {
+  setFont(Style::font(style, *this));
 }
 
 TextView::TextView(const QString& text, double pixelSize, QFont::Weight weight, QWidget* parent)
     : TextView(text, parent) {
-  setFont(QuilloraStyle::systemFont(pixelSize, weight, *this));
+  setFont(Style::systemFont(pixelSize, weight, *this));
 }
 
 void TextView::setText(const QString& text) {

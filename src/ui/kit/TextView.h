@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextTone.h"
 
 namespace tw {
@@ -17,7 +17,7 @@ class TextView final : public QWidget {
   Q_OBJECT
 
  public:
-  TextView(const QString& text, QuilloraStyle::TextStyle style, QWidget* parent = nullptr);
+  TextView(const QString& text, Style::TextStyle style, QWidget* parent = nullptr);
   // The style's system font at any pixel size and weight.
   TextView(const QString& text, double pixelSize, QFont::Weight weight, QWidget* parent = nullptr);
 

@@ -33,7 +33,7 @@ void ViewContext::setProgramOverrides(ProgramOverrideMap overrides) {
   emit changed();
 }
 
-void ViewContext::setQuilloraFlatSurfaces(bool flat) { store(quilloraFlatSurfaces_, flat); }
+void ViewContext::setFlatSurfaces(bool flat) { store(flatSurfaces_, flat); }
 void ViewContext::setReduceMotion(bool reduce) { store(reduceMotion_, reduce); }
 void ViewContext::setReduceTransparency(bool reduce) { store(reduceTransparency_, reduce); }
 void ViewContext::setIncreasedContrast(bool increased) { store(increasedContrast_, increased); }

@@ -33,8 +33,8 @@ class ViewContext final : public QObject {
   void setProgramOverrides(ProgramOverrideMap overrides);
 
   // Flat fills instead of materials.
-  bool quilloraFlatSurfaces() const { return quilloraFlatSurfaces_; }
-  void setQuilloraFlatSurfaces(bool flat);
+  bool flatSurfaces() const { return flatSurfaces_; }
+  void setFlatSurfaces(bool flat);
 
   bool reduceMotion() const { return reduceMotion_; }
   void setReduceMotion(bool reduce);
@@ -44,7 +44,7 @@ class ViewContext final : public QObject {
   void setIncreasedContrast(bool increased);
 
   // A surface is flat when asked to be or when transparency is reduced.
-  bool surfacesAreFlat() const { return quilloraFlatSurfaces_ || reduceTransparency_; }
+  bool surfacesAreFlat() const { return flatSurfaces_ || reduceTransparency_; }
 
  signals:
   void changed();
@@ -55,7 +55,7 @@ class ViewContext final : public QObject {
   QPointer<AppWindows> appWindows_;
   QPointer<AppIconCache> appIconCache_;
   ProgramOverrideMap programOverrides_;
-  bool quilloraFlatSurfaces_ = false;
+  bool flatSurfaces_ = false;
   bool reduceMotion_ = false;
   bool reduceTransparency_ = false;
   bool increasedContrast_ = false;

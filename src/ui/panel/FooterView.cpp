@@ -22,7 +22,7 @@
 namespace tw {
 namespace {
 
-using QuilloraStyle::TextStyle;
+using Style::TextStyle;
 
 TextView* captionText(const QString& text) {
   auto* view = new TextView(text, TextStyle::caption);
@@ -105,7 +105,7 @@ QWidget* FooterView::warningRow(TextView* text, QWidget* action) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), QSize(14, 14), QSizeF(12, 12),
-                                   TextTone::of(QuilloraStyle::NamedColor::yellow)),
+                                   TextTone::of(Style::NamedColor::yellow)),
                     0, Qt::AlignTop);
   layout->addWidget(text, 1);
   if (action) layout->addWidget(action, 0, Qt::AlignTop);

@@ -25,7 +25,7 @@
 namespace tw {
 namespace {
 
-using QuilloraStyle::TextStyle;
+using Style::TextStyle;
 using Sort = MemoryUsageSnapshot::Sort;
 
 QString entries(int count) {

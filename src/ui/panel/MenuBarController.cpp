@@ -13,7 +13,7 @@
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
-#include "ui/kit/QuilloraBackdrop.h"
+#include "ui/kit/Backdrop.h"
 #include "ui/panel/StatusItem.h"
 #include "ui/kit/ViewContext.h"
 
@@ -71,7 +71,7 @@ PanelWindow& MenuBarController::panel() {
 bool MenuBarController::isPanelVisible() const { return panel_ && panel_->isVisible(); }
 
 PanelWindow* MenuBarController::makePanel() {
-  auto* backdrop = new QuilloraBackdrop(QuilloraBackdrop::Kind::panel, context_);
+  auto* backdrop = new Backdrop(Backdrop::Kind::panel, context_);
   auto* layout = new QVBoxLayout(backdrop);
   layout->setContentsMargins(0, 0, 0, 0);
   // exit(), not quit(): the panel and the tray's stand-in refuse to close, which would refuse quit().

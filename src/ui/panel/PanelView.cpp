@@ -21,7 +21,7 @@
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MemoryConsumersView.h"
 #include "ui/panel/MemorySectionView.h"
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/ThermalRow.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/WindowVisibilityObserver.h"
@@ -45,7 +45,7 @@ class Divider final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QColor ink = QuilloraStyle::primaryText(palette());
+    QColor ink = Style::primaryText(palette());
     ink.setAlphaF(0.12);
     painter.fillRect(rect(), ink);
   }

@@ -137,7 +137,7 @@ TEST(ProgramFilterChipsTest, OnlyAnEditableLargeBadgeOnGlassySurfacesIsGlass) {
   context.setReduceTransparency(true);
   EXPECT_FALSE(ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context).showsGlass());
   context.setReduceTransparency(false);
-  context.setQuilloraFlatSurfaces(true);
+  context.setFlatSurfaces(true);
   EXPECT_FALSE(ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context).showsGlass());
 }
 
@@ -145,7 +145,7 @@ TEST(ProgramFilterChipsTest, ChipRowsAndBadgesRender) {
   ASSERT_TRUE(test::fontsResolve());
   for (const bool flat : {false, true}) {
     ViewContext context;
-    context.setQuilloraFlatSurfaces(flat);
+    context.setFlatSurfaces(flat);
     const QString suffix = flat ? QStringLiteral("-flat") : QString();
 
     QWidget rows;

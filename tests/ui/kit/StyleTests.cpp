@@ -4,17 +4,17 @@
 
 #include "RenderHarness.h"
 #include "ui/kit/FootprintBar.h"
-#include "ui/kit/QuilloraBackdrop.h"
-#include "ui/kit/QuilloraStyle.h"
-#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
 
-using QuilloraStyle::AdaptiveColor;
-using QuilloraStyle::PaletteColor;
+using Style::AdaptiveColor;
+using Style::PaletteColor;
 
 QColor rgba(int r, int g, int b, double alpha) {
   QColor color(r, g, b);
@@ -30,7 +30,7 @@ void expectColor(const QColor& actual, const QColor& expected) {
   EXPECT_NEAR(actual.alphaF(), expected.alphaF(), 0.003);
 }
 
-TEST(QuilloraStyleTest, ThePaletteResolvesPerAppearance) {
+TEST(StyleTest, ThePaletteResolvesPerAppearance) {
   struct Case {
     PaletteColor name;
     QColor light;
@@ -48,106 +48,106 @@ TEST(QuilloraStyleTest, ThePaletteResolvesPerAppearance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.name));
-    const AdaptiveColor& color = QuilloraStyle::color(c.name);
-    expectColor(color.resolve(QuilloraStyle::isDarkAppearance(test::palette(test::Appearance::light))), c.light);
-    expectColor(color.resolve(QuilloraStyle::isDarkAppearance(test::palette(test::Appearance::dark))), c.dark);
+    const AdaptiveColor& color = Style::color(c.name);
+    expectColor(color.resolve(Style::isDarkAppearance(test::palette(test::Appearance::light))), c.light);
+    expectColor(color.resolve(Style::isDarkAppearance(test::palette(test::Appearance::dark))), c.dark);
   }
   // Two names with the same values are still two colours, each made once.
-  EXPECT_EQ(QuilloraStyle::color(PaletteColor::rowHoverFill), QuilloraStyle::color(PaletteColor::rowBorder));
-  EXPECT_EQ(&QuilloraStyle::color(PaletteColor::accent), &QuilloraStyle::color(PaletteColor::accent));
+  EXPECT_EQ(Style::color(PaletteColor::rowHoverFill), Style::color(PaletteColor::rowBorder));
+  EXPECT_EQ(&Style::color(PaletteColor::accent), &Style::color(PaletteColor::accent));
 }
 
-TEST(QuilloraStyleTest, DarkIsAWindowColourBelowMiddleLightness) {
+TEST(StyleTest, DarkIsAWindowColourBelowMiddleLightness) {
   QPalette palette;
   palette.setColor(QPalette::Window, QColor(127, 127, 127));
-  EXPECT_TRUE(QuilloraStyle::isDarkAppearance(palette));
+  EXPECT_TRUE(Style::isDarkAppearance(palette));
   palette.setColor(QPalette::Window, QColor(129, 129, 129));
-  EXPECT_FALSE(QuilloraStyle::isDarkAppearance(palette));
+  EXPECT_FALSE(Style::isDarkAppearance(palette));
 }
 
-TEST(QuilloraStyleTest, TextStylesAreLogicalPixelsWhateverTheDeviceDPI) {
+TEST(StyleTest, TextStylesAreLogicalPixelsWhateverTheDeviceDPI) {
   QImage device(10, 10, QImage::Format_ARGB32_Premultiplied);
   for (const int dpi : {96, 144}) {
     device.setDotsPerMeterX(qRound(dpi / 0.0254));
     device.setDotsPerMeterY(qRound(dpi / 0.0254));
-    const QFont caption = QuilloraStyle::font(QuilloraStyle::TextStyle::caption, device);
+    const QFont caption = Style::font(Style::TextStyle::caption, device);
     EXPECT_NEAR(caption.pointSizeF() * device.logicalDpiY() / 72.0, 10, 0.01);
-    const QFont label = QuilloraStyle::systemFont(7.5, QFont::DemiBold, device);
+    const QFont label = Style::systemFont(7.5, QFont::DemiBold, device);
     EXPECT_NEAR(label.pointSizeF() * device.logicalDpiY() / 72.0, 7.5, 0.01);
   }
-  EXPECT_EQ(QuilloraStyle::font(QuilloraStyle::TextStyle::headline, device).weight(), QFont::DemiBold);
-  EXPECT_EQ(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::largeTitle), 26);
-  EXPECT_EQ(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::subheadline), 11);
+  EXPECT_EQ(Style::font(Style::TextStyle::headline, device).weight(), QFont::DemiBold);
+  EXPECT_EQ(Style::pointSize(Style::TextStyle::largeTitle), 26);
+  EXPECT_EQ(Style::pointSize(Style::TextStyle::subheadline), 11);
 }
 
-TEST(QuilloraStyleTest, TheWeakerTextStepsAreTheTextColourFaded) {
+TEST(StyleTest, TheWeakerTextStepsAreTheTextColourFaded) {
   const QPalette palette = test::palette(test::Appearance::dark);
-  EXPECT_NEAR(QuilloraStyle::secondaryText(palette).alphaF(), 0.5, 0.003);
-  EXPECT_NEAR(QuilloraStyle::tertiaryText(palette).alphaF(), 0.25, 0.003);
-  EXPECT_NEAR(QuilloraStyle::quaternaryText(palette).alphaF(), 0.1, 0.003);
-  EXPECT_EQ(QuilloraStyle::secondaryText(palette).rgb(), palette.color(QPalette::WindowText).rgb());
-  EXPECT_EQ(QuilloraStyle::accentOfFocus(palette), palette.color(QPalette::Highlight));
-  EXPECT_EQ(QuilloraStyle::alertColor(AlertLevel::warning), QuilloraStyle::color(QuilloraStyle::NamedColor::orange));
-  EXPECT_EQ(QuilloraStyle::alertColor(AlertLevel::critical), QuilloraStyle::color(QuilloraStyle::NamedColor::red));
+  EXPECT_NEAR(Style::secondaryText(palette).alphaF(), 0.5, 0.003);
+  EXPECT_NEAR(Style::tertiaryText(palette).alphaF(), 0.25, 0.003);
+  EXPECT_NEAR(Style::quaternaryText(palette).alphaF(), 0.1, 0.003);
+  EXPECT_EQ(Style::secondaryText(palette).rgb(), palette.color(QPalette::WindowText).rgb());
+  EXPECT_EQ(Style::accentOfFocus(palette), palette.color(QPalette::Highlight));
+  EXPECT_EQ(Style::alertColor(AlertLevel::warning), Style::color(Style::NamedColor::orange));
+  EXPECT_EQ(Style::alertColor(AlertLevel::critical), Style::color(Style::NamedColor::red));
 }
 
 SurfaceEnvironment environment(bool dark, bool flat, bool contrast) {
   return {dark, flat, contrast, dark ? QColor(30, 31, 35) : QColor(236, 236, 238)};
 }
 
-TEST(QuilloraSurfacesTest, ACardDrawsItsFillOnlyFlatAndItsTintOnlyOverTheMaterial) {
-  const AdaptiveColor fill = QuilloraStyle::color(PaletteColor::cardFill);
-  const AdaptiveColor tint = QuilloraStyle::adaptive(QColor(255, 149, 0, 40), QColor(255, 159, 10, 60));
-  const QuilloraCardSurface card{12, fill, std::nullopt, tint};
+TEST(SurfacesTest, ACardDrawsItsFillOnlyFlatAndItsTintOnlyOverTheMaterial) {
+  const AdaptiveColor fill = Style::color(PaletteColor::cardFill);
+  const AdaptiveColor tint = Style::adaptive(QColor(255, 149, 0, 40), QColor(255, 159, 10, 60));
+  const CardSurface card{12, fill, std::nullopt, tint};
   for (const bool dark : {false, true}) {
     SCOPED_TRACE(dark);
     const SurfaceLook flat = card.look(environment(dark, true, false));
     EXPECT_EQ(flat.fills, std::vector<QColor>{fill.resolve(dark)});
-    EXPECT_EQ(flat.stroke.color, QuilloraStyle::color(PaletteColor::cardBorder).resolve(dark));
+    EXPECT_EQ(flat.stroke.color, Style::color(PaletteColor::cardBorder).resolve(dark));
     EXPECT_EQ(flat.stroke.width, 1);
 
     const SurfaceLook material = card.look(environment(dark, false, false));
     EXPECT_EQ(material.fills, (std::vector<QColor>{environment(dark, false, false).material, tint.resolve(dark)}));
     EXPECT_FALSE(material.stroke.color);
-    EXPECT_EQ(material.stroke.gradient, QuilloraStyle::rimGradient(dark));
+    EXPECT_EQ(material.stroke.gradient, Style::rimGradient(dark));
     EXPECT_EQ(material.stroke.gradient.size(), 3);
     EXPECT_EQ(material.stroke.width, 1);
   }
 }
 
-TEST(QuilloraSurfacesTest, IncreasedContrastWinsOverACardsOwnBorder) {
-  const AdaptiveColor border = QuilloraStyle::adaptive(Qt::red, Qt::darkRed);
-  const QuilloraCardSurface card{12, QuilloraStyle::color(PaletteColor::cardFill), border, std::nullopt};
+TEST(SurfacesTest, IncreasedContrastWinsOverACardsOwnBorder) {
+  const AdaptiveColor border = Style::adaptive(Qt::red, Qt::darkRed);
+  const CardSurface card{12, Style::color(PaletteColor::cardFill), border, std::nullopt};
   EXPECT_EQ(card.look(environment(false, true, false)).stroke, (SurfaceStroke{QColor(Qt::red), {}, 1}));
   EXPECT_EQ(card.look(environment(true, false, false)).stroke, (SurfaceStroke{QColor(Qt::darkRed), {}, 1}));
   for (const bool flat : {false, true}) {
     const SurfaceStroke stroke = card.look(environment(true, flat, true)).stroke;
-    EXPECT_EQ(stroke.color, QuilloraStyle::color(PaletteColor::contrastBorder).dark);
+    EXPECT_EQ(stroke.color, Style::color(PaletteColor::contrastBorder).dark);
     EXPECT_EQ(stroke.width, 1.5);
   }
 }
 
-TEST(QuilloraSurfacesTest, RowsUseTheirOwnFillsAndAThinnerRim) {
-  const QuilloraRowSurface rest{10, false};
-  const QuilloraRowSurface hovered{10, true};
+TEST(SurfacesTest, RowsUseTheirOwnFillsAndAThinnerRim) {
+  const RowSurface rest{10, false};
+  const RowSurface hovered{10, true};
   EXPECT_EQ(rest.look(environment(false, true, false)).fills,
-            std::vector<QColor>{QuilloraStyle::color(PaletteColor::rowFill).light});
+            std::vector<QColor>{Style::color(PaletteColor::rowFill).light});
   EXPECT_EQ(hovered.look(environment(false, true, false)).fills,
-            std::vector<QColor>{QuilloraStyle::color(PaletteColor::rowHoverFill).light});
-  EXPECT_EQ(rest.look(environment(true, true, false)).stroke.color, QuilloraStyle::color(PaletteColor::rowBorder).dark);
+            std::vector<QColor>{Style::color(PaletteColor::rowHoverFill).light});
+  EXPECT_EQ(rest.look(environment(true, true, false)).stroke.color, Style::color(PaletteColor::rowBorder).dark);
   EXPECT_EQ(hovered.look(environment(true, false, false)).fills,
-            std::vector<QColor>{QuilloraStyle::color(PaletteColor::rowMaterialHoverFill).dark});
+            std::vector<QColor>{Style::color(PaletteColor::rowMaterialHoverFill).dark});
   const SurfaceLook material = rest.look(environment(false, false, false));
   EXPECT_FALSE(material.stroke.color);
   EXPECT_EQ(material.stroke.width, 0.75);
   EXPECT_EQ(rest.look(environment(false, false, true)).stroke.width, 1.5);
 }
 
-TEST(QuilloraSurfacesTest, ReducedTransparencyMakesEverySurfaceFlat) {
+TEST(SurfacesTest, ReducedTransparencyMakesEverySurfaceFlat) {
   ViewContext context;
-  SurfaceView card(QuilloraCardSurface{12, QuilloraStyle::color(PaletteColor::cardFill), std::nullopt, std::nullopt},
+  SurfaceView card(CardSurface{12, Style::color(PaletteColor::cardFill), std::nullopt, std::nullopt},
                    &context);
-  QuilloraBackdrop backdrop(QuilloraBackdrop::Kind::panel, &context);
+  Backdrop backdrop(Backdrop::Kind::panel, &context);
   card.setPalette(test::palette(test::Appearance::light));
   backdrop.setPalette(test::palette(test::Appearance::light));
   EXPECT_EQ(backdrop.fills().size(), 2u);
@@ -156,10 +156,10 @@ TEST(QuilloraSurfacesTest, ReducedTransparencyMakesEverySurfaceFlat) {
   context.setReduceTransparency(true);
   EXPECT_TRUE(context.surfacesAreFlat());
   EXPECT_EQ(backdrop.fills(), std::vector<QColor>{QColor(236, 236, 238)});
-  EXPECT_EQ(card.currentLook().stroke.color, QuilloraStyle::color(PaletteColor::cardBorder).light);
+  EXPECT_EQ(card.currentLook().stroke.color, Style::color(PaletteColor::cardBorder).light);
 }
 
-TEST(QuilloraSurfacesTest, TheStrokeLiesWhollyInsideTheShape) {
+TEST(SurfacesTest, TheStrokeLiesWhollyInsideTheShape) {
   QImage image(40, 20, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
@@ -236,7 +236,7 @@ TEST(FootprintBarTest, APartialFigureIsDrawnAtReducedOpacity) {
     bar.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image.pixelColor(25, 2).alphaF();
   };
-  const double trackAlpha = QuilloraStyle::color(PaletteColor::trackFill).light.alphaF();
+  const double trackAlpha = Style::color(PaletteColor::trackFill).light.alphaF();
   EXPECT_NEAR(fillAlpha(false), 1.0, 0.01);
   // The fill at 0.55 over the track.
   EXPECT_NEAR(fillAlpha(true), 1 - (1 - 0.55) * (1 - trackAlpha), 0.02);

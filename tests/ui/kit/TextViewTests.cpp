@@ -9,8 +9,8 @@ namespace {
 // text wrap sooner.
 TEST(TextViewTest, ALeadingSymbolTakesRoomFromTheText) {
   const QString text = QStringLiteral("Above 90% for over 2 minutes.");
-  TextView plain(text, QuilloraStyle::TextStyle::caption);
-  TextView marked(text, QuilloraStyle::TextStyle::caption);
+  TextView plain(text, Style::TextStyle::caption);
+  TextView marked(text, Style::TextStyle::caption);
   marked.setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
   EXPECT_GT(marked.sizeHint().width(), plain.sizeHint().width());
   EXPECT_EQ(marked.sizeHint().height(), plain.sizeHint().height());

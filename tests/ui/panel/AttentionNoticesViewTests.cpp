@@ -163,7 +163,7 @@ TEST(AttentionNoticesViewTest, NamesFromOtherProgramsStayPlainText) {
 }
 
 TEST(AttentionNoticesViewTest, ALongSentenceIsCutAfterTwoLines) {
-  TextView text(QString(), QuilloraStyle::TextStyle::callout);
+  TextView text(QString(), Style::TextStyle::callout);
   text.setWrapping(true);
   text.setMaximumLines(2);
   text.setText(QStringLiteral("A sentence that says rather more than two short lines can hold, so the second "

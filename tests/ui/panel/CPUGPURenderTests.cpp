@@ -14,7 +14,7 @@
 #include "ui/panel/CPUSectionView.h"
 #include "ui/panel/GPUSectionView.h"
 #include "ui/panel/PanelSnapshot.h"
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/Sparkline.h"
 #include "ui/kit/ViewContext.h"
 
@@ -165,7 +165,7 @@ TEST(CPUGPURenderTest, StillAndFlowingSparklines) {
     for (const auto& [title, history, alert] : histories) {
       auto* graph = new Sparkline(&context);
       graph->setHistory(history);
-      graph->setTint(QuilloraStyle::alertColor(alert));
+      graph->setTint(Style::alertColor(alert));
       graph->setMotion(flowing ? std::optional(motionOf(busy, hard)) : std::nullopt);
       layout->addWidget(new QLabel((flowing ? QStringLiteral("Flowing, last minute: ") : QStringLiteral("Still: ")) + title));
       layout->addWidget(graph);

@@ -8,7 +8,7 @@
 namespace tw {
 namespace {
 
-const QuilloraStyle::AdaptiveColor kTint = QuilloraStyle::alertColor(AlertLevel::none);
+const Style::AdaptiveColor kTint = Style::alertColor(AlertLevel::none);
 
 TEST(ClusterBarsTest, BarsAreTwoApartAndShareTheRest) {
   EXPECT_DOUBLE_EQ(ClusterBars::barWidth(100, 8), 10.75);

@@ -272,7 +272,7 @@ TEST(ConsumerRowTest, RowsRender) {
   for (const bool flat : {false, true}) {
     ViewContext context;
     context.setAppIconCache(&cache);
-    context.setQuilloraFlatSurfaces(flat);
+    context.setFlatSurfaces(flat);
     context.setProgramOverrides({{"org.example.Editor", ProgramOverride{"Notes", std::nullopt, std::nullopt}}});
     QWidget list;
     auto* layout = new QVBoxLayout(&list);

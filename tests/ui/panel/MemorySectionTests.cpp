@@ -126,7 +126,7 @@ TEST(RAMUsedFigureTest, UsedLeavesCachedFilesOutAndATotalOfZeroIsNoPercent) {
 }
 
 TEST(PressureBadgeTest, EachPressureHasItsWordSymbolAndColour) {
-  using QuilloraStyle::NamedColor;
+  using Style::NamedColor;
   const std::vector<std::tuple<MemoryPressure, QString, QString, TextTone>> cases{
       {MemoryPressure::normal, "Normal", "checkmark.circle.fill", TextTone::of(NamedColor::green)},
       {MemoryPressure::warning, "Elevated", "exclamationmark.triangle.fill", TextTone::of(NamedColor::orange)},

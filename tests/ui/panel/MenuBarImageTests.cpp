@@ -11,7 +11,7 @@
 #include "support/TempFolder.h"
 #include "ui/panel/MenuBarLabelView.h"
 #include "ui/panel/MenuBarRenderer.h"
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/TrayIconDrawing.h"
 
 namespace tw {
@@ -64,7 +64,7 @@ TEST(MenuBarImageTest, FontsResolve) { ASSERT_TRUE(test::fontsResolve()); }
 
 TEST(MenuBarImageTest, EveryValueColumnIsAsWideAsOneHundredPercent) {
   const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-  const QFontMetricsF metrics(QuilloraStyle::systemFont(11, QFont::DemiBold, device), &device);
+  const QFontMetricsF metrics(Style::systemFont(11, QFont::DemiBold, device), &device);
   EXPECT_EQ(MenuBarLabelView::valueColumnWidth(), std::ceil(metrics.horizontalAdvance(QStringLiteral("100%"))));
 
   const MenuBarLabelView withGauges{normal(), true, AlertLevel::none, Layer::all};
@@ -93,8 +93,8 @@ TEST(MenuBarImageTest, BothPartialLayersShareOneLayout) {
     // Each part is drawn by exactly one partial layer.
     EXPECT_EQ(plain[i].opacity + alerts[i].opacity, 1.0) << static_cast<int>(plain[i].kind);
   }
-  const QColor red = QuilloraStyle::alertColor(AlertLevel::critical).light;
-  const QColor orange = QuilloraStyle::alertColor(AlertLevel::warning).light;
+  const QColor red = Style::alertColor(AlertLevel::critical).light;
+  const QColor orange = Style::alertColor(AlertLevel::warning).light;
   // The CPU reading alerts: in red, in the alerts layer only; its label stays plain.
   EXPECT_EQ(find(alerts, Part::Kind::value, 0)->color, red);
   EXPECT_EQ(find(alerts, Part::Kind::gaugeFill, 0)->color, red);
@@ -173,7 +173,7 @@ TEST(MenuBarImageTest, ComposingTintsThePlainPartsAndKeepsTheAlertColours) {
   MenuBarRenderer renderer;
   const auto cpuWarning = pictureCases()[1];
   const MenuBarImage image = *renderer.render(cpuWarning.readings, true, AlertLevel::none);
-  const QColor orange = QuilloraStyle::alertColor(AlertLevel::warning).light;
+  const QColor orange = Style::alertColor(AlertLevel::warning).light;
   const QImage onLight = MenuBarRenderer::composed(image, QColor(20, 20, 20));
   const QImage onDark = MenuBarRenderer::composed(image, QColor(240, 240, 240));
   EXPECT_GT(count(onLight, QColor(20, 20, 20)), 50);

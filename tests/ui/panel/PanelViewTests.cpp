@@ -22,7 +22,7 @@
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
-#include "ui/kit/QuilloraBackdrop.h"
+#include "ui/kit/Backdrop.h"
 #include "ui/panel/ThermalRow.h"
 #include "ui/kit/ViewContext.h"
 
@@ -41,7 +41,7 @@ class PanelRig {
     launchAtLogin = std::make_unique<LaunchAtLogin>(platform.fakeAutostart());
     windows = new AppWindows(monitor, platform.userDefaults(), &context);
     context.setAppWindows(windows);
-    auto* backdrop = new QuilloraBackdrop(QuilloraBackdrop::Kind::panel, &context);
+    auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context);
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(0, 0, 0, 0);
     view = new PanelView(PanelView::Services{monitor, *launchAtLogin, updater, platform.systemMonitor(),

@@ -9,8 +9,8 @@
 #include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
 #include "ui/kit/FootprintBar.h"
-#include "ui/kit/QuilloraStyle.h"
-#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Surfaces.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/TrayIconDrawing.h"
 #include "ui/kit/ViewContext.h"
@@ -80,27 +80,27 @@ QWidget* surfaceColumn(const QString& title, ViewContext& context, const MemoryU
   auto* layout = new QVBoxLayout(column);
   layout->setSpacing(10);
   auto* heading = new QLabel(title);
-  heading->setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::headline, *heading));
+  heading->setFont(Style::font(Style::TextStyle::headline, *heading));
   layout->addWidget(heading);
-  const auto fill = QuilloraStyle::color(QuilloraStyle::PaletteColor::cardFill);
+  const auto fill = Style::color(Style::PaletteColor::cardFill);
   const auto add = [&layout, &context](SurfaceView::Surface surface, const QString& text) {
     auto* view = new SurfaceView(std::move(surface), &context);
     auto* inner = new QVBoxLayout(view);
     inner->setContentsMargins(12, 10, 12, 10);
     auto* label = new QLabel(text);
-    label->setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::callout, *label));
+    label->setFont(Style::font(Style::TextStyle::callout, *label));
     inner->addWidget(label);
     view->setFixedSize(220, 44);
     layout->addWidget(view);
   };
-  add(QuilloraCardSurface{12, fill, std::nullopt, std::nullopt}, QStringLiteral("Card"));
-  add(QuilloraCardSurface{12, fill, QuilloraStyle::color(QuilloraStyle::NamedColor::orange), std::nullopt},
+  add(CardSurface{12, fill, std::nullopt, std::nullopt}, QStringLiteral("Card"));
+  add(CardSurface{12, fill, Style::color(Style::NamedColor::orange), std::nullopt},
       QStringLiteral("Card with its own border"));
-  add(QuilloraCardSurface{12, fill, std::nullopt,
-                          QuilloraStyle::adaptive(QColor(255, 149, 0, 36), QColor(255, 159, 10, 56))},
+  add(CardSurface{12, fill, std::nullopt,
+                          Style::adaptive(QColor(255, 149, 0, 36), QColor(255, 159, 10, 56))},
       QStringLiteral("Card with a tint"));
-  add(QuilloraRowSurface{10, false}, QStringLiteral("Row"));
-  add(QuilloraRowSurface{10, true}, QStringLiteral("Row under the pointer"));
+  add(RowSurface{10, false}, QStringLiteral("Row"));
+  add(RowSurface{10, true}, QStringLiteral("Row under the pointer"));
   for (std::size_t i = 0; i < snapshot.groups.size(); ++i) {
     auto* bar = new FootprintBar(&context);
     bar->setFraction(FootprintBar::fraction(snapshot.groups[i], snapshot), i == 2);
@@ -124,7 +124,7 @@ TEST(ScenarioRenderTest, ASheetOfSurfacesAndFootprintBars) {
   ViewContext material;
   material.setReduceMotion(true);
   ViewContext flat;
-  flat.setQuilloraFlatSurfaces(true);
+  flat.setFlatSurfaces(true);
   flat.setReduceMotion(true);
   ViewContext contrast;
   contrast.setIncreasedContrast(true);

@@ -175,7 +175,7 @@ TEST(FlowingSparklineTest, TheSlideKeepsOneStepPerInterval) {
 }
 
 TEST(FlowingSparklineTest, OnlyAVisibleAnimatedGraphSlides) {
-  const QuilloraStyle::AdaptiveColor tint = QuilloraStyle::alertColor(AlertLevel::none);
+  const Style::AdaptiveColor tint = Style::alertColor(AlertLevel::none);
   const std::vector<double> values(40, 0.5);
   FlowingSparkline graph;
   graph.resize(120, 36);

@@ -7,7 +7,7 @@
 #include "sampling/Format.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/ThermalRow.h"
 #include "ui/kit/WidthReservingText.h"
 
@@ -23,7 +23,7 @@ ThermalRowValues values(ThermalState state, std::optional<double> celsius, Tempe
 }
 
 TEST(ThermalRowTest, StatesHaveTheirWordsAndColours) {
-  using QuilloraStyle::NamedColor;
+  using Style::NamedColor;
   const std::vector<std::tuple<ThermalState, QString, TextTone>> cases{
       {ThermalState::nominal, "Normal", TextTone::of(NamedColor::green)},
       {ThermalState::fair, "Fair", TextTone::of(NamedColor::yellow)},

@@ -8,7 +8,7 @@
 #include <QRawFont>
 #include <QWidget>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw::test {
 
@@ -43,7 +43,7 @@ QString name(Appearance appearance) {
 
 ::testing::AssertionResult fontsResolve() {
   const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-  const QFont font = QuilloraStyle::systemFont(13, QFont::Normal, device);
+  const QFont font = Style::systemFont(13, QFont::Normal, device);
   const QFontInfo info(font);
   if (info.family() != font.family())
     return ::testing::AssertionFailure() << "the font \"" << font.family().toStdString() << "\" resolved to \""

@@ -1,10 +1,10 @@
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 #include <QPaintDevice>
 #include <array>
 #include <utility>
 
-namespace tw::QuilloraStyle {
+namespace tw::Style {
 namespace {
 
 QColor rgba(int r, int g, int b, double alpha) {
@@ -124,4 +124,4 @@ QFont font(TextStyle style, const QPaintDevice& device) {
   return systemFont(pointSize(style), weight, device);
 }
 
-}  // namespace tw::QuilloraStyle
+}  // namespace tw::Style

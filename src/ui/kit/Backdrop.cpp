@@ -1,31 +1,31 @@
-#include "ui/kit/QuilloraBackdrop.h"
+#include "ui/kit/Backdrop.h"
 
 #include <QPainter>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
 
-QuilloraBackdrop::QuilloraBackdrop(Kind kind, const ViewContext* context, QWidget* parent)
+Backdrop::Backdrop(Kind kind, const ViewContext* context, QWidget* parent)
     : QWidget(parent), kind_(kind), context_(context) {
   if (context_) connect(context_, &ViewContext::changed, this, [this] { update(); });
 }
 
-std::vector<QColor> QuilloraBackdrop::fills() const {
+std::vector<QColor> Backdrop::fills() const {
   QColor window = palette().color(QPalette::Window);
   window.setAlpha(255);
   if (context_ && context_->surfacesAreFlat()) return {window};
-  const bool dark = QuilloraStyle::isDarkAppearance(palette());
-  return {window, QuilloraStyle::color(QuilloraStyle::PaletteColor::backdropTint).resolve(dark)};
+  const bool dark = Style::isDarkAppearance(palette());
+  return {window, Style::color(Style::PaletteColor::backdropTint).resolve(dark)};
 }
 
-void QuilloraBackdrop::setCornerRadius(double radius) {
+void Backdrop::setCornerRadius(double radius) {
   cornerRadius_ = radius;
   update();
 }
 
-void QuilloraBackdrop::paintEvent(QPaintEvent*) {
+void Backdrop::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);

@@ -11,7 +11,7 @@ class QPaintDevice;
 
 // The program's one look: the palette of light and dark colours, the standard named colours,
 // the text styles and the shared gradients. Every view takes its colours and fonts from here.
-namespace tw::QuilloraStyle {
+namespace tw::Style {
 
 // A colour with a light and a dark variant, resolved against the appearance it is drawn in.
 struct AdaptiveColor {
@@ -82,4 +82,4 @@ double pointSize(TextStyle style);
 QFont systemFont(double logicalPixels, QFont::Weight weight, const QPaintDevice& device);
 QFont font(TextStyle style, const QPaintDevice& device);
 
-}  // namespace tw::QuilloraStyle
+}  // namespace tw::Style

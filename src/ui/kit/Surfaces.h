@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/kit/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 class QPainter;
 
@@ -49,17 +49,17 @@ struct SurfaceLook {
 };
 
 // The rounded container of every section and card. `fill` shows only when flat, `tint` only when not.
-struct QuilloraCardSurface {
+struct CardSurface {
   double radius = 12;
-  QuilloraStyle::AdaptiveColor fill;
-  std::optional<QuilloraStyle::AdaptiveColor> border;
-  std::optional<QuilloraStyle::AdaptiveColor> tint;
+  Style::AdaptiveColor fill;
+  std::optional<Style::AdaptiveColor> border;
+  std::optional<Style::AdaptiveColor> tint;
 
   SurfaceLook look(const SurfaceEnvironment& environment) const;
 };
 
 // The surface of a list row, brighter under the pointer.
-struct QuilloraRowSurface {
+struct RowSurface {
   double radius = 10;
   bool hovered = false;
 
@@ -76,7 +76,7 @@ class SurfaceView final : public QWidget {
   Q_OBJECT
 
  public:
-  using Surface = std::variant<QuilloraCardSurface, QuilloraRowSurface>;
+  using Surface = std::variant<CardSurface, RowSurface>;
 
   SurfaceView(Surface surface, const ViewContext* context, QWidget* parent = nullptr);
 

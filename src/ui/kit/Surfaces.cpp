@@ -1,4 +1,4 @@
-#include "ui/kit/QuilloraSurfaces.h"
+#include "ui/kit/Surfaces.h"
 
 #include <QChildEvent>
 #include <QLinearGradient>
@@ -10,14 +10,14 @@
 namespace tw {
 namespace {
 
-using QuilloraStyle::PaletteColor;
+using Style::PaletteColor;
 
 constexpr double kContrastWidth = 1.5;
 
 SurfaceStroke colorStroke(const QColor& color, double width) { return {color, {}, width}; }
-SurfaceStroke rimStroke(bool dark, double width) { return {std::nullopt, QuilloraStyle::rimGradient(dark), width}; }
+SurfaceStroke rimStroke(bool dark, double width) { return {std::nullopt, Style::rimGradient(dark), width}; }
 
-QColor paletteColor(PaletteColor name, bool dark) { return QuilloraStyle::color(name).resolve(dark); }
+QColor paletteColor(PaletteColor name, bool dark) { return Style::color(name).resolve(dark); }
 
 // Paints the surface's stroke over the container's children.
 class StrokeOverlay final : public QWidget {
@@ -43,11 +43,11 @@ SurfaceEnvironment SurfaceEnvironment::of(const QWidget& widget, const ViewConte
   const QPalette& palette = widget.palette();
   QColor material = palette.color(QPalette::Window);
   material.setAlpha(255);
-  return {QuilloraStyle::isDarkAppearance(palette), context && context->surfacesAreFlat(),
+  return {Style::isDarkAppearance(palette), context && context->surfacesAreFlat(),
           context && context->increasedContrast(), material};
 }
 
-SurfaceLook QuilloraCardSurface::look(const SurfaceEnvironment& environment) const {
+SurfaceLook CardSurface::look(const SurfaceEnvironment& environment) const {
   const bool dark = environment.dark;
   SurfaceLook look;
   if (environment.flat) {
@@ -68,7 +68,7 @@ SurfaceLook QuilloraCardSurface::look(const SurfaceEnvironment& environment) con
   return look;
 }
 
-SurfaceLook QuilloraRowSurface::look(const SurfaceEnvironment& environment) const {
+SurfaceLook RowSurface::look(const SurfaceEnvironment& environment) const {
   const bool dark = environment.dark;
   SurfaceLook look;
   if (environment.flat) {

@@ -9,13 +9,13 @@ class ViewContext;
 
 // The ground behind the panel and the windows. Flat: the window colour. Otherwise the material
 // (the window colour, opaque: there is no visual-effect view here) under the translucent veil.
-class QuilloraBackdrop final : public QWidget {
+class Backdrop final : public QWidget {
   Q_OBJECT
 
  public:
   enum class Kind { panel, window };
 
-  QuilloraBackdrop(Kind kind, const ViewContext* context, QWidget* parent = nullptr);
+  Backdrop(Kind kind, const ViewContext* context, QWidget* parent = nullptr);
 
   Kind kind() const { return kind_; }
   // Rounds the backdrop's own corners smoothly, for a translucent window.
