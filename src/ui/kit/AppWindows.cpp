@@ -4,10 +4,12 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/UserDefaults.h"
 #include "ui/kit/PlaceholderPage.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/kit/WindowPlacement.h"
 
 namespace tw {
 namespace {
@@ -16,64 +18,88 @@ const char kFrameName[] = "frameName";
 
 }  // namespace
 
-AppWindows::AppWindows(SystemMonitor& monitor, UserDefaults& frames, QObject* parent)
-    : QObject(parent), monitor_(monitor), frames_(frames), context_(new ViewContext(this)) {
-  context_->setAppWindows(this);
-}
+AppWindows::AppWindows(SystemMonitor& monitor, UserDefaults& frames, const ViewContext& context, QObject* parent)
+    : QObject(parent),
+      monitor_(monitor),
+      frames_(frames),
+      context_(context),
+      slots_{Slot{{QStringLiteral("Usage Advisor"), QSize(780, 900), QStringLiteral("UsageAdvisor")}, {}, {}, {}},
+             Slot{{QStringLiteral("What's Using RAM and CPU?"), QSize(760, 780), QStringLiteral("MemoryList")},
+                  {}, {}, {}}} {}
 
 AppWindows::~AppWindows() {
   // Windows still open at the end keep their frames for the next run.
-  for (QWidget* window : {advisor_.data(), memory_.data()}) {
-    if (!window) continue;
-    saveFrame(*window);
-    delete window;
+  for (Slot& slot : slots_) {
+    if (!slot.window) continue;
+    saveFrame(*slot.window);
+    delete slot.window;
   }
 }
 
-void AppWindows::showUsageAdvisor() {
-  show(advisor_, {QStringLiteral("Usage Advisor"), QSize(780, 900), QStringLiteral("UsageAdvisor")});
-}
+void AppWindows::setPageFactory(Window window, PageFactory factory) { slot(window).factory = std::move(factory); }
 
-void AppWindows::showMemoryWindow() {
-  show(memory_, {QStringLiteral("What's Using RAM and CPU?"), QSize(760, 780), QStringLiteral("MemoryList")});
-}
+void AppWindows::showUsageAdvisor() { show(slot(Window::usageAdvisor)); }
 
-void AppWindows::show(QPointer<QWidget>& slot, const Kind& kind) {
-  if (!slot) slot = make(kind);
+void AppWindows::showMemoryWindow() { show(slot(Window::memory)); }
+
+void AppWindows::show(Slot& slot) {
+  if (!slot.window) make(slot);
   if (willShowWindow) willShowWindow();
-  slot->show();
-  slot->raise();
-  slot->activateWindow();
+  slot.window->show();
+  slot.window->raise();
+  slot.window->activateWindow();
 }
 
-QWidget* AppWindows::make(const Kind& kind) {
+void AppWindows::make(Slot& slot) {
+  const Kind& kind = slot.kind;
   auto* window = new QWidget(nullptr, Qt::Window);
   window->setWindowTitle(kind.title);
   window->setProperty(kFrameName, kind.frameName);
   auto* layout = new QVBoxLayout(window);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new PlaceholderPage(kind.title, context_, window));
-  window->resize(kind.size);
-  const std::optional<QByteArray> frame = frames_.dataValue(kind.frameName);
-  if (!frame || !window->restoreGeometry(*frame)) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect centred(QPoint(0, 0), kind.size);
-      centred.moveCenter(screen->availableGeometry().center());
-      window->move(centred.topLeft());
-    }
-  }
+  QWidget* page = slot.factory ? slot.factory(context_) : new PlaceholderPage(kind.title, &context_);
+  layout->addWidget(page);
+  place(*window, kind);
   window->installEventFilter(this);
-  return window;
+  slot.window = window;
+  slot.page = page;
+}
+
+void AppWindows::place(QWidget& window, const Kind& kind) const {
+  window.resize(kind.size);
+  std::optional<QRect> saved;
+  const std::optional<QByteArray> stored = frames_.dataValue(kind.frameName);
+  if (stored && window.restoreGeometry(*stored)) saved = window.geometry();
+  const QScreen* screen = saved ? QGuiApplication::screenAt(saved->center()) : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // The frame the window system adds, where it is known before the window shows, stays on screen too.
+  window.winId();
+  const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+  const WindowPlacement placement = WindowPlacement::place(saved, kind.size, window.minimumSizeHint(),
+                                                           screen->availableGeometry().marginsRemoved(frame));
+  window.setMinimumSize(placement.minimum);
+  window.setGeometry(placement.frame);
 }
 
 bool AppWindows::eventFilter(QObject* watched, QEvent* event) {
-  auto* window = qobject_cast<QWidget*>(watched);
-  if (window && event->type() == QEvent::Close && (window == advisor_ || window == memory_)) {
+  if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+  for (Slot& slot : slots_) {
+    if (!slot.window || watched != slot.window) continue;
+    if (slot.page) {
+      // The page may refuse, say while an edit is unsaved; then the window stays as it is.
+      QCloseEvent ask;
+      QCoreApplication::sendEvent(slot.page, &ask);
+      if (!ask.isAccepted()) {
+        event->ignore();
+        return true;
+      }
+    }
     // Closing drops the window and everything in it; the next show builds it anew.
-    saveFrame(*window);
-    if (window == advisor_) advisor_ = nullptr;
-    if (window == memory_) memory_ = nullptr;
-    window->deleteLater();
+    saveFrame(*slot.window);
+    slot.window->deleteLater();
+    slot.window = nullptr;
+    slot.page = nullptr;
   }
   return QObject::eventFilter(watched, event);
 }

@@ -105,8 +105,8 @@ class MemoryConsumersViewWidgetTest : public ::testing::Test {
   FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
   Settings settings{platform.userDefaults(), platform.notifications()};
   SystemMonitor monitor{false, settings, SamplingSources::of(platform), SensorWorkers::unavailable()};
-  AppWindows windows{monitor, platform.userDefaults()};
   ViewContext context;
+  AppWindows windows{monitor, platform.userDefaults(), context};
 };
 
 TEST_F(MemoryConsumersViewWidgetTest, WithoutASnapshotItReadsAndItsHelpShowsTheStandingTexts) {

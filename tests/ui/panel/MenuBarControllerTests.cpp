@@ -19,6 +19,7 @@
 #include "ui/panel/PanelWindow.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/WindowVisibilityObserver.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
@@ -34,6 +35,8 @@ class MenuBarControllerTest : public ::testing::Test {
     monitor = std::make_unique<SystemMonitor>(false, *settings, SamplingSources::of(platform),
                                               SensorWorkers::unavailable());
     launchAtLogin = std::make_unique<LaunchAtLogin>(platform.fakeAutostart());
+    windows = std::make_unique<AppWindows>(*monitor, platform.userDefaults(), context);
+    context.setAppWindows(windows.get());
   }
 
   MenuBarController& make(std::unique_ptr<StatusItem> item = nullptr) {
@@ -43,8 +46,7 @@ class MenuBarControllerTest : public ::testing::Test {
       item = std::move(fake);
     }
     controller = std::make_unique<MenuBarController>(*monitor, *launchAtLogin, std::move(item), updater,
-                                                     platform.userDefaults(), platform.clock(),
-                                                     platform.systemMonitor(), nullptr);
+                                                     platform.clock(), platform.systemMonitor(), *windows, context);
     return *controller;
   }
 
@@ -62,6 +64,8 @@ class MenuBarControllerTest : public ::testing::Test {
   std::unique_ptr<SystemMonitor> monitor;
   std::unique_ptr<LaunchAtLogin> launchAtLogin;
   AppUpdater updater;
+  ViewContext context;
+  std::unique_ptr<AppWindows> windows;
   test::FakeStatusItem* statusItem = nullptr;
   std::unique_ptr<MenuBarController> controller;
 };
@@ -208,8 +212,8 @@ TEST_F(MenuBarControllerTest, WhileTheUpdateInterfaceIsUpAClickBringsItForward) 
   AppUpdater withFramework(std::move(owned));
   auto item = std::make_unique<test::FakeStatusItem>();
   test::FakeStatusItem& fake = *item;
-  MenuBarController shell(*monitor, *launchAtLogin, std::move(item), withFramework, platform.userDefaults(),
-                          platform.clock(), platform.systemMonitor(), nullptr);
+  MenuBarController shell(*monitor, *launchAtLogin, std::move(item), withFramework, platform.clock(),
+                          platform.systemMonitor(), *windows, context);
 
   shell.showPanel();
   withFramework.willShowModalAlert();  // the framework is about to show its alert: the panel goes

@@ -39,7 +39,7 @@ class PanelRig {
  public:
   PanelRig(SystemMonitor& monitor, FakePlatform& platform) : monitor_(monitor), platform_(platform) {
     launchAtLogin = std::make_unique<LaunchAtLogin>(platform.fakeAutostart());
-    windows = new AppWindows(monitor, platform.userDefaults(), &context);
+    windows = new AppWindows(monitor, platform.userDefaults(), context, &context);
     context.setAppWindows(windows);
     auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context);
     auto* layout = new QVBoxLayout(backdrop);
