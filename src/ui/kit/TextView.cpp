@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Symbols.h"
 
 namespace tw {
@@ -86,12 +87,13 @@ double TextView::symbolWidth() const {
 }
 
 QStringList TextView::linesAt(double width) const {
-  if (!wraps_) return {text_};
   width -= symbolWidth();
+  if (!wraps_) return {QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, std::max(width, 0.0))};
   QStringList lines;
   QTextLayout layout(text_, font());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTextDirection(Qt::LeftToRight);
   layout.setTextOption(option);
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -146,6 +148,7 @@ void TextView::paintEvent(QPaintEvent*) {
   }
   painter.setFont(font());
   painter.setPen(color);
+  painter.setLayoutDirection(Qt::LeftToRight);
   const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
   for (const QString& line : lines) {
     painter.drawText(QRectF(left, top, width() - left, step), int(horizontal | Qt::AlignVCenter), line);
@@ -158,9 +161,27 @@ void TextView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
+void TextView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  showCutTextAsToolTip();
+}
+
 void TextView::relayout() {
   updateGeometry();
   update();
+  showCutTextAsToolTip();
+}
+
+void TextView::showCutTextAsToolTip() {
+  if (wraps_ && !toolTipIsCutText_) return;
+  const bool cut = !wraps_ && linesAt(width()).constFirst() != text_;
+  if (cut) {
+    setToolTip(plainToolTip(text_));
+    toolTipIsCutText_ = true;
+  } else if (toolTipIsCutText_) {
+    setToolTip(QString());
+    toolTipIsCutText_ = false;
+  }
 }
 
 }  // namespace tw

@@ -12,7 +12,8 @@ namespace tw {
 
 // A label that only ever shows plain text (names from other programs are never rich text), in one
 // of the style's text styles and tones, optionally after a glyph. It can wrap, and then be held to
-// a number of lines, the last one cut with "…".
+// a number of lines, the last one cut with "…". On one line, a text wider than the view ends in
+// "…" and shows in full as its tooltip. Paragraphs run left to right, whatever script a name is in.
 class TextView final : public QWidget {
   Q_OBJECT
 
@@ -34,7 +35,8 @@ class TextView final : public QWidget {
   // A glyph before the text, in the text's tone, as tall as the font's ascent.
   void setSymbol(const QString& name);
 
-  // The lines drawn at `width` (the glyph's room included), after wrapping and the line limit.
+  // The lines drawn at `width` (the glyph's room included), after wrapping, the line limit and
+  // the cut of a single line.
   QStringList linesAt(double width) const;
 
   QSize sizeHint() const override;
@@ -45,10 +47,12 @@ class TextView final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TextView(const QString& text, QWidget* parent);
   void relayout();
+  void showCutTextAsToolTip();
   double lineHeight() const;
   double symbolWidth() const;
 
@@ -58,6 +62,8 @@ class TextView final : public QWidget {
   bool wraps_ = false;
   int maximumLines_ = 0;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  // The tooltip is the cut text's, set here; one set from outside is left alone.
+  bool toolTipIsCutText_ = false;
 };
 
 }  // namespace tw
