@@ -14,7 +14,7 @@
 #include "ui/panel/MemorySectionView.h"
 #include "ui/panel/PanelSnapshot.h"
 #include "ui/panel/ThermalRow.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 
 namespace {
 

@@ -5,13 +5,16 @@
 namespace tw {
 
 class AppIconCache;
+class AppWindows;
 class LaunchAtLogin;
 class MenuBarController;
 class Platform;
 class SystemMonitor;
+class ViewContext;
 
-// The program's visible side over a composed monitor: the login item, the one icon cache and the
-// status item with its panel and windows, made as start-up makes them.
+// The program's visible side over a composed monitor: the login item, the one icon cache, the one
+// view context the panel and every window read, the window keeper, and the status item with its
+// panel, made as start-up makes them.
 class Shell {
  public:
   // Without a tray host, a small window stands in for the tray icon.
@@ -19,10 +22,13 @@ class Shell {
   ~Shell();
 
   MenuBarController& controller() const { return *controller_; }
+  const ViewContext& viewContext() const { return *context_; }
 
  private:
   std::unique_ptr<LaunchAtLogin> launchAtLogin_;
   std::unique_ptr<AppIconCache> appIcons_;
+  std::unique_ptr<ViewContext> context_;
+  std::unique_ptr<AppWindows> windows_;
   std::unique_ptr<MenuBarController> controller_;
 };
 

@@ -5,14 +5,14 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
 
-using QuilloraStyle::NamedColor;
+using Style::NamedColor;
 
 // A small-scale glyph stands about as high as the text's capitals.
 constexpr double symbolScale = 0.85;
@@ -51,35 +51,35 @@ void ProgramBadgeLabel::setBadge(ProgramBadge badge) {
   update();
 }
 
-QuilloraStyle::AdaptiveColor ProgramBadgeLabel::tint(const ProgramBadge& badge) {
+Style::AdaptiveColor ProgramBadgeLabel::tint(const ProgramBadge& badge) {
   switch (badge.kind) {
     case ProgramBadge::Kind::macOS: {
       const QColor slate = QColor::fromRgbF(0.40f, 0.47f, 0.56f);
       return {slate, slate};
     }
     case ProgramBadge::Kind::utilities:
-      return QuilloraStyle::color(NamedColor::cyan);
+      return tw::Style::color(NamedColor::cyan);
     case ProgramBadge::Kind::category:
       break;
   }
   switch (badge.category) {
     case WorkflowCategory::gaming:
-      return QuilloraStyle::color(NamedColor::purple);
+      return tw::Style::color(NamedColor::purple);
     case WorkflowCategory::photoDesign:
-      return QuilloraStyle::color(NamedColor::pink);
+      return tw::Style::color(NamedColor::pink);
     case WorkflowCategory::video:
-      return QuilloraStyle::color(NamedColor::teal);
+      return tw::Style::color(NamedColor::teal);
     case WorkflowCategory::development:
-      return QuilloraStyle::color(NamedColor::blue);
+      return tw::Style::color(NamedColor::blue);
     case WorkflowCategory::localAI:
-      return QuilloraStyle::color(NamedColor::indigo);
+      return tw::Style::color(NamedColor::indigo);
     case WorkflowCategory::everyday:
-      return QuilloraStyle::color(NamedColor::brown);
+      return tw::Style::color(NamedColor::brown);
     case WorkflowCategory::mixed:
     case WorkflowCategory::none:
       break;
   }
-  return QuilloraStyle::color(NamedColor::gray);
+  return tw::Style::color(NamedColor::gray);
 }
 
 bool ProgramBadgeLabel::showsGlass() const {
@@ -87,8 +87,8 @@ bool ProgramBadgeLabel::showsGlass() const {
 }
 
 QFont ProgramBadgeLabel::titleFont() const {
-  QFont font = QuilloraStyle::font(
-      style_ == Style::large ? QuilloraStyle::TextStyle::callout : QuilloraStyle::TextStyle::caption, *this);
+  QFont font = tw::Style::font(
+      style_ == Style::large ? tw::Style::TextStyle::callout : tw::Style::TextStyle::caption, *this);
   font.setWeight(style_ == Style::large ? QFont::DemiBold : QFont::Medium);
   return font;
 }
@@ -144,7 +144,7 @@ void ProgramBadgeLabel::paintEvent(QPaintEvent*) {
                  tintColor);
   x += symbol.width() + m.spacing;
   painter.setFont(font);
-  painter.setPen(QuilloraStyle::primaryText(palette()));
+  painter.setPen(tw::Style::primaryText(palette()));
   const double titleWidth = fm.horizontalAdvance(badge_.title());
   painter.drawText(QPointF(x, baseline()), badge_.title());
   x += titleWidth;
@@ -152,7 +152,7 @@ void ProgramBadgeLabel::paintEvent(QPaintEvent*) {
     x += m.spacing;
     const QSizeF glyph = glyphSize(chevron, symbol.height() * 0.7);
     Symbols::paint(painter, chevron, QRectF(x, middle - glyph.height() / 2, glyph.width(), glyph.height()),
-                   QuilloraStyle::secondaryText(palette()));
+                   tw::Style::secondaryText(palette()));
   }
 }
 

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "processes/ProgramBadge.h"
-#include "ui/detail/CapsuleSurface.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -28,7 +28,7 @@ class ProgramBadgeLabel final : public QWidget {
   bool editable() const { return editable_; }
 
   // The tints of the table: the standard colours, and the system's own slate blue.
-  static QuilloraStyle::AdaptiveColor tint(const ProgramBadge& badge);
+  static tw::Style::AdaptiveColor tint(const ProgramBadge& badge);
   // Glass only for an editable large badge while surfaces are not flat.
   bool showsGlass() const;
   // Distance from the top to the title's baseline, for rows that align on text baselines.

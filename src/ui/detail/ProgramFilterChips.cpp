@@ -11,10 +11,10 @@
 
 #include "processes/ForeignText.h"
 #include "ui/detail/ProgramBadgeLabel.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
@@ -31,9 +31,9 @@ QSizeF glyphSize(const QString& name, double height) {
   return {std::min(height * natural.width() / natural.height(), height * maxSymbolAspect), height};
 }
 
-QuilloraStyle::AdaptiveColor chipTint(const ProgramFilter& filter) {
+Style::AdaptiveColor chipTint(const ProgramFilter& filter) {
   if (const auto badge = filter.badge()) return ProgramBadgeLabel::tint(*badge);
-  return QuilloraStyle::color(QuilloraStyle::PaletteColor::accent);
+  return Style::color(Style::PaletteColor::accent);
 }
 
 QString chipHelp(const ProgramFilter& filter) {
@@ -91,8 +91,8 @@ class FilterChip final : public QAbstractButton {
     const SurfaceEnvironment environment = SurfaceEnvironment::of(*this, context_);
     const QColor tint = chipTint(filter_).resolve(environment.dark);
     const ChipSurface surface{tint, selected_, environment.increasedContrast,
-                              context_ && context_->reduceTransparency(), context_ && context_->quilloraFlatSurfaces()};
-    paintCapsule(painter, QRectF(rect()), surface.look(QuilloraStyle::primaryText(palette()), environment.dark));
+                              context_ && context_->reduceTransparency(), context_ && context_->flatSurfaces()};
+    paintCapsule(painter, QRectF(rect()), surface.look(Style::primaryText(palette()), environment.dark));
 
     const QFontMetricsF fm(font_);
     const double width = ideal(filter_, symbol_, font_).width();
@@ -105,10 +105,10 @@ class FilterChip final : public QAbstractButton {
       x += size.width() + innerSpacing;
     }
     painter.setFont(font_);
-    painter.setPen(selected_ ? QuilloraStyle::primaryText(palette()) : QuilloraStyle::secondaryText(palette()));
+    painter.setPen(selected_ ? Style::primaryText(palette()) : Style::secondaryText(palette()));
     painter.drawText(QPointF(x, middle - fm.height() / 2 + fm.ascent()), filter_.title());
     if (hasFocus()) {
-      painter.setPen(QPen(QuilloraStyle::accentOfFocus(palette()), 2));
+      painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
       painter.setBrush(Qt::NoBrush);
       const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
       painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
@@ -168,7 +168,7 @@ std::vector<ProgramFilterChips::Candidate> ProgramFilterChips::candidates() cons
 }
 
 QFont ProgramFilterChips::chipFont(bool selected) const {
-  QFont font = QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *this);
+  QFont font = Style::font(Style::TextStyle::caption, *this);
   font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
   return font;
 }
@@ -195,7 +195,7 @@ double ProgramFilterChips::idealWidth(const Candidate& candidate) const {
 double ProgramFilterChips::moreWidth() const {
   if (!moreWidth_) {
     QToolButton probe;
-    probe.setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *this));
+    probe.setFont(Style::font(Style::TextStyle::caption, *this));
     probe.setText(QStringLiteral("More"));
     probe.setAutoRaise(true);
     probe.setPopupMode(QToolButton::InstantPopup);
@@ -262,7 +262,7 @@ void ProgramFilterChips::rebuild() {
   }
   if (!shown_.more) return;
   more_ = new QToolButton(this);
-  more_->setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *this));
+  more_->setFont(Style::font(Style::TextStyle::caption, *this));
   more_->setText(QStringLiteral("More"));
   more_->setAutoRaise(true);
   more_->setPopupMode(QToolButton::InstantPopup);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "processes/ProgramFilter.h"
-#include "ui/detail/CapsuleSurface.h"
+#include "ui/kit/CapsuleSurface.h"
 
 class QAbstractButton;
 class QToolButton;

@@ -8,26 +8,26 @@
 
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
-#include "ui/panel/AppIconCache.h"
-#include "ui/panel/Glyphs.h"
-#include "ui/panel/PlainToolTip.h"
-#include "ui/panel/Popover.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/TextView.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/PlainToolTip.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
 
-using QuilloraStyle::NamedColor;
-using QuilloraStyle::TextStyle;
+using Style::NamedColor;
+using Style::TextStyle;
 
 constexpr int kIconSide = 16;
 constexpr double kSnoozeSeconds = 14400;
 
-QuilloraStyle::AdaptiveColor orangeAt(double opacity) {
-  const auto& orange = QuilloraStyle::color(NamedColor::orange);
+Style::AdaptiveColor orangeAt(double opacity) {
+  const auto& orange = Style::color(NamedColor::orange);
   QColor light = orange.light;
   QColor dark = orange.dark;
   light.setAlphaF(float(opacity));
@@ -35,7 +35,7 @@ QuilloraStyle::AdaptiveColor orangeAt(double opacity) {
   return {light, dark};
 }
 
-QuilloraCardSurface noticeCard() { return {10, orangeAt(0.09), orangeAt(0.32), orangeAt(0.12)}; }
+CardSurface noticeCard() { return {10, orangeAt(0.09), orangeAt(0.32), orangeAt(0.12)}; }
 
 // The program's icon, 16 × 16.
 class IconView final : public QWidget {
@@ -104,7 +104,7 @@ class AttentionNoticesView::Line final : public QWidget {
     expected_->setObjectName(QStringLiteral("expected"));
     expected_->setToolTip(plainToolTip(expectedToolTip()));
     for (QPushButton* button : {review_, expected_}) {
-      button->setFont(QuilloraStyle::font(TextStyle::subheadline, *button));
+      button->setFont(Style::font(TextStyle::subheadline, *button));
       button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     layout->addWidget(kind_, 0, Qt::AlignVCenter);

@@ -8,8 +8,8 @@
 #include "sampling/Format.h"
 #include "ui/panel/CoreGridView.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -23,9 +23,9 @@ CPUSectionView::CPUSectionView(const ViewContext* context, QWidget* parent)
     : QWidget(parent),
       header_(new MetricHeaderRow(QStringLiteral("CPU"), QStringLiteral("cpu"), QStringLiteral("CPU"), context, this)),
       grid_(new CoreGridView(context, this)),
-      summary_(new TextView(QString(), QuilloraStyle::TextStyle::caption, this)),
+      summary_(new TextView(QString(), Style::TextStyle::caption, this)),
       banner_(new QWidget(this)),
-      bannerText_(new TextView(QString(), QuilloraStyle::TextStyle::caption, banner_)) {
+      bannerText_(new TextView(QString(), Style::TextStyle::caption, banner_)) {
   summary_->setTone(TextTone::secondary());
   summary_->setWrapping(true);
   summary_->setMaximumLines(1);
@@ -36,7 +36,7 @@ CPUSectionView::CPUSectionView(const ViewContext* context, QWidget* parent)
   bannerPolicy.setVerticalPolicy(QSizePolicy::Preferred);
   bannerText_->setSizePolicy(bannerPolicy);
   bannerText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  auto* hint = new TextView(bannerHint(), QuilloraStyle::TextStyle::caption, banner_);
+  auto* hint = new TextView(bannerHint(), Style::TextStyle::caption, banner_);
   hint->setTone(TextTone::secondary());
   hint->setWrapping(true);
   auto* bannerStack = new QVBoxLayout(banner_);
@@ -93,20 +93,20 @@ void CPUSectionView::resizeEvent(QResizeEvent*) { fitSummary(); }
 void CPUSectionView::fitSummary() {
   // Not laid out yet: the first resize fits it.
   if (summary_->width() <= 0) return;
-  const double size = QuilloraStyle::pointSize(QuilloraStyle::TextStyle::caption);
-  const QFont natural = QuilloraStyle::systemFont(size, QFont::Normal, *summary_);
+  const double size = Style::pointSize(Style::TextStyle::caption);
+  const QFont natural = Style::systemFont(size, QFont::Normal, *summary_);
   const double scale = summaryScale(QFontMetricsF(natural).horizontalAdvance(summary_->text()), summary_->width());
-  const QFont fitted = scale < 1 ? QuilloraStyle::systemFont(size * scale, QFont::Normal, *summary_) : natural;
+  const QFont fitted = scale < 1 ? Style::systemFont(size * scale, QFont::Normal, *summary_) : natural;
   if (fitted != summary_->font()) summary_->setFont(fitted);
 }
 
 void CPUSectionView::setFields(const Fields& fields, std::optional<SparklineMotion> motion) {
-  const QuilloraStyle::AdaptiveColor& tint = QuilloraStyle::alertColor(fields.alert);
+  const Style::AdaptiveColor& tint = Style::alertColor(fields.alert);
   const std::optional<double> total =
       fields.usage ? std::optional(fields.usage->user + fields.usage->system) : std::nullopt;
   header_->setValue(Format::percent(total));
   header_->setHistory(fields.history);
-  header_->setTint(QuilloraStyle::alertColorName(fields.alert));
+  header_->setTint(Style::alertColorName(fields.alert));
   header_->setMotion(motion);
   grid_->setVisible(!fields.clusters.empty());
   grid_->setInputs(fields.clusters, fields.coreLoads, tint, motion);
@@ -116,7 +116,7 @@ void CPUSectionView::setFields(const Fields& fields, std::optional<SparklineMoti
   if (alerting) {
     bannerText_->setText(bannerSentence(fields.sustainedFor, fields.sustainedCores, fields.coreLoads.size(),
                                         fields.onBattery));
-    bannerText_->setTone(TextTone::of(QuilloraStyle::alertColorName(fields.alert)));
+    bannerText_->setTone(TextTone::of(Style::alertColorName(fields.alert)));
   }
   banner_->setVisible(alerting);
 }

@@ -57,7 +57,7 @@ double ClusterBars::heightAt(double from, double to, double delay, double durati
   return from + (to - from) * curve.valueForProgress(t);
 }
 
-void ClusterBars::setInputs(const std::vector<std::optional<double>>& loads, const QuilloraStyle::AdaptiveColor& tint,
+void ClusterBars::setInputs(const std::vector<std::optional<double>>& loads, const Style::AdaptiveColor& tint,
                             double interval, bool animated) {
   interval_ = interval;
   animated_ = animated;
@@ -126,8 +126,8 @@ void ClusterBars::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  const QColor track = QuilloraStyle::quaternaryText(palette());
-  const QColor fill = tint_.resolve(QuilloraStyle::isDarkAppearance(palette()));
+  const QColor track = Style::quaternaryText(palette());
+  const QColor fill = tint_.resolve(Style::isDarkAppearance(palette()));
   const QSizeF area = size();
   for (int i = 0; i < n; ++i) {
     painter.setBrush(track);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -29,7 +29,7 @@ class ClusterBars final : public QWidget {
   explicit ClusterBars(QWidget* parent = nullptr);
 
   // `loads`: one per core, absent where the core has no reading.
-  void setInputs(const std::vector<std::optional<double>>& loads, const QuilloraStyle::AdaptiveColor& tint,
+  void setInputs(const std::vector<std::optional<double>>& loads, const Style::AdaptiveColor& tint,
                  double interval, bool animated);
 
   // 0 for an absent, non-finite or non-positive load, 1 above 1, else the load.
@@ -64,7 +64,7 @@ class ClusterBars final : public QWidget {
   void finishGlide();
 
   std::vector<std::optional<double>> loads_;
-  QuilloraStyle::AdaptiveColor tint_;
+  Style::AdaptiveColor tint_;
   double interval_ = 2;
   bool animated_ = true;
   std::vector<Bar> bars_;

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {
@@ -23,7 +23,7 @@ SortHeader::SortHeader(MemoryUsageSnapshot::Sort column, int width, QWidget* par
   setText(title(column));
   setToolTip(toolTipText(column));
   setAccessibleName(spokenText(column));
-  setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *this));
+  setFont(Style::font(Style::TextStyle::caption, *this));
   setFixedWidth(width);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
@@ -55,7 +55,7 @@ void SortHeader::paintEvent(QPaintEvent*) {
   const bool chosen = selected();
   QFont titleFont = font();
   titleFont.setWeight(chosen ? QFont::DemiBold : QFont::Normal);
-  const QColor color = chosen ? QuilloraStyle::primaryText(palette()) : QuilloraStyle::secondaryText(palette());
+  const QColor color = chosen ? Style::primaryText(palette()) : Style::secondaryText(palette());
   const double chevron = chosen ? kChevronSpacing + kChevronWidth : 0;
   // Trailing-aligned: the chevron at the trailing edge, the title before it.
   QRectF textRect(0, 0, width() - chevron, height());
@@ -67,7 +67,7 @@ void SortHeader::paintEvent(QPaintEvent*) {
     Symbols::paint(painter, QStringLiteral("chevron.down"), glyph, color);
   }
   if (hasFocus()) {
-    painter.setPen(QPen(QuilloraStyle::accentOfFocus(palette()), 1));
+    painter.setPen(QPen(Style::accentOfFocus(palette()), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
   }

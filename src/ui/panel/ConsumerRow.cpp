@@ -14,13 +14,13 @@
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/detail/ProgramBadgeLabel.h"
-#include "ui/panel/AppIconCache.h"
-#include "ui/panel/FootprintBar.h"
-#include "ui/panel/PlainToolTip.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/QuilloraSurfaces.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/FootprintBar.h"
+#include "ui/kit/PlainToolTip.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
@@ -189,11 +189,11 @@ std::optional<QString> ConsumerRow::iconSymbol(const MemoryUsageSnapshot::Group&
   return std::nullopt;
 }
 
-QFont ConsumerRow::nameFont() const { return QuilloraStyle::systemFont(nameSize, QFont::DemiBold, *this); }
-QFont ConsumerRow::detailFont() const { return QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *this); }
-QFont ConsumerRow::cpuFont() const { return QuilloraStyle::systemFont(cpuSize, QFont::Normal, *this); }
+QFont ConsumerRow::nameFont() const { return Style::systemFont(nameSize, QFont::DemiBold, *this); }
+QFont ConsumerRow::detailFont() const { return Style::font(Style::TextStyle::caption, *this); }
+QFont ConsumerRow::cpuFont() const { return Style::systemFont(cpuSize, QFont::Normal, *this); }
 QFont ConsumerRow::ramFont(bool measured) const {
-  return QuilloraStyle::systemFont(ramSize, measured ? QFont::DemiBold : QFont::Normal, *this);
+  return Style::systemFont(ramSize, measured ? QFont::DemiBold : QFont::Normal, *this);
 }
 
 double ConsumerRow::blockHeight() const {
@@ -307,14 +307,14 @@ void ConsumerRow::mouseReleaseEvent(QMouseEvent* event) {
 
 void ConsumerRow::paintIcon(QPainter& painter, const QRectF& rect) {
   if (const std::optional<QString> symbol = iconSymbol(group_)) {
-    const bool dark = QuilloraStyle::isDarkAppearance(palette());
+    const bool dark = Style::isDarkAppearance(palette());
     const double tileRadius = geometry_.iconSize * tileRadiusScale;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QuilloraStyle::color(QuilloraStyle::PaletteColor::trackFill).resolve(dark));
+    painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
     painter.drawRoundedRect(rect, tileRadius, tileRadius);
     const double side = geometry_.iconSize * tileSymbolScale;
     Symbols::paint(painter, *symbol, QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side),
-                   QuilloraStyle::secondaryText(palette()));
+                   Style::secondaryText(palette()));
     return;
   }
   AppIconCache* cache = context_ ? context_->appIconCache() : nullptr;
@@ -331,7 +331,7 @@ void ConsumerRow::paintIcon(QPainter& painter, const QRectF& rect) {
 void ConsumerRow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const SurfaceLook look = QuilloraRowSurface{radius, hovered_}.look(SurfaceEnvironment::of(*this, context_));
+  const SurfaceLook look = RowSurface{radius, hovered_}.look(SurfaceEnvironment::of(*this, context_));
   const QRectF bounds = QRectF(rect());
   paintSurfaceFills(painter, bounds, radius, look);
   paintSurfaceStroke(painter, bounds, radius, look);
@@ -339,8 +339,8 @@ void ConsumerRow::paintEvent(QPaintEvent*) {
   const Parts p = parts();
   paintIcon(painter, p.icon);
 
-  const QColor primary = QuilloraStyle::primaryText(palette());
-  const QColor secondary = QuilloraStyle::secondaryText(palette());
+  const QColor primary = Style::primaryText(palette());
+  const QColor secondary = Style::secondaryText(palette());
   // Left to right even when the name is in a right-to-left script.
   painter.setLayoutDirection(Qt::LeftToRight);
   const QFontMetricsF nameMetrics(nameFont());

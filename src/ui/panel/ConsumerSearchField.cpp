@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "ui/panel/Glyphs.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 namespace {
@@ -27,7 +27,7 @@ ConsumerSearchField::ConsumerSearchField(QWidget* parent) : QWidget(parent) {
   field_ = new QLineEdit(this);
   field_->setFrame(false);
   field_->setPlaceholderText(QStringLiteral("Filter by name"));
-  field_->setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *field_));
+  field_->setFont(Style::font(Style::TextStyle::caption, *field_));
   field_->setAccessibleName(QStringLiteral("Filter by name"));
   field_->setTextMargins(0, 0, 0, 0);
   field_->installEventFilter(this);
@@ -63,7 +63,7 @@ bool ConsumerSearchField::eventFilter(QObject* watched, QEvent* event) {
 void ConsumerSearchField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  QColor fill = QuilloraStyle::quaternaryText(palette());
+  QColor fill = Style::quaternaryText(palette());
   fill.setAlphaF(float(fill.alphaF() * kBackgroundOpacity));
   painter.setPen(Qt::NoPen);
   painter.setBrush(fill);
@@ -79,8 +79,8 @@ void ConsumerSearchField::applyPalette() {
   // A plain field: no base of its own, the placeholder in the secondary text colour.
   QPalette fieldPalette = field_->palette();
   fieldPalette.setColor(QPalette::Base, Qt::transparent);
-  fieldPalette.setColor(QPalette::Text, QuilloraStyle::primaryText(palette()));
-  fieldPalette.setColor(QPalette::PlaceholderText, QuilloraStyle::secondaryText(palette()));
+  fieldPalette.setColor(QPalette::Text, Style::primaryText(palette()));
+  fieldPalette.setColor(QPalette::PlaceholderText, Style::secondaryText(palette()));
   field_->setPalette(fieldPalette);
 }
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "ui/panel/ClusterBars.h"
-#include "ui/panel/TextView.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
@@ -55,7 +55,7 @@ QString CoreGridView::accessibilityValue(const std::vector<CoreCluster>& cluster
 }
 
 void CoreGridView::setInputs(const std::vector<CoreCluster>& clusters, const std::vector<double>& loads,
-                             const QuilloraStyle::AdaptiveColor& tint, std::optional<SparklineMotion> motion) {
+                             const Style::AdaptiveColor& tint, std::optional<SparklineMotion> motion) {
   const bool newClusters = clusters != clusters_;
   clusters_ = clusters;
   loads_ = loads;
@@ -80,7 +80,7 @@ void CoreGridView::rebuild() {
     auto* bars = new ClusterBars(column);
     bars->setFixedHeight(barHeight);
     stack->addWidget(bars);
-    auto* name = new TextView(cluster.name, QuilloraStyle::TextStyle::caption2, column);
+    auto* name = new TextView(cluster.name, Style::TextStyle::caption2, column);
     name->setTone(TextTone::secondary());
     stack->addWidget(name, 0, Qt::AlignHCenter);
     // Columns share the row by their core counts, so every bar comes out about as wide.

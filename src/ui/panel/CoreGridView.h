@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sampling/CoreCluster.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {
@@ -29,7 +29,7 @@ class CoreGridView final : public QWidget {
   explicit CoreGridView(const ViewContext* context, QWidget* parent = nullptr);
 
   void setInputs(const std::vector<CoreCluster>& clusters, const std::vector<double>& loads,
-                 const QuilloraStyle::AdaptiveColor& tint, std::optional<SparklineMotion> motion);
+                 const Style::AdaptiveColor& tint, std::optional<SparklineMotion> motion);
 
   // The loads of the cluster's CPUs in order; absent for a CPU beyond the loads.
   static std::vector<std::optional<double>> clusterLoads(const CoreCluster& cluster, const std::vector<double>& loads);
@@ -46,7 +46,7 @@ class CoreGridView final : public QWidget {
   const ViewContext* context_;
   std::vector<CoreCluster> clusters_;
   std::vector<double> loads_;
-  QuilloraStyle::AdaptiveColor tint_;
+  Style::AdaptiveColor tint_;
   std::optional<SparklineMotion> motion_;
   std::vector<ClusterBars*> bars_;
 };

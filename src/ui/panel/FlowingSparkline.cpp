@@ -23,7 +23,7 @@ FlowingSparkline::FlowingSparkline(QWidget* parent) : QWidget(parent) {
 }
 
 void FlowingSparkline::setInputs(const std::vector<double>& values, std::optional<double> sampledAt, double interval,
-                                 const QuilloraStyle::AdaptiveColor& tint, bool animated) {
+                                 const Style::AdaptiveColor& tint, bool animated) {
   if (tint != tint_) {
     tint_ = tint;
     QWidget::update();
@@ -151,7 +151,7 @@ void FlowingSparkline::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(rect());
-  const QColor tint = tint_.resolve(QuilloraStyle::isDarkAppearance(palette()));
+  const QColor tint = tint_.resolve(Style::isDarkAppearance(palette()));
   QLinearGradient gradient(0, 0, 0, height());
   QColor top = tint;
   top.setAlphaF(tint.alphaF() * Sparkline::topOpacity);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -32,7 +32,7 @@ class FlowingSparkline final : public QWidget {
   explicit FlowingSparkline(QWidget* parent = nullptr);
 
   void setInputs(const std::vector<double>& values, std::optional<double> sampledAt, double interval,
-                 const QuilloraStyle::AdaptiveColor& tint, bool animated);
+                 const Style::AdaptiveColor& tint, bool animated);
 
   // 60 / interval rounded, at least 4; 30 for an interval that is not positive.
   static int samplesPerMinute(double interval);
@@ -63,7 +63,7 @@ class FlowingSparkline final : public QWidget {
   std::vector<double> values_;
   std::optional<double> sampledAt_;
   double interval_ = 2;
-  QuilloraStyle::AdaptiveColor tint_;
+  Style::AdaptiveColor tint_;
   bool animated_ = true;
   QSize drawnSize_;
   QPainterPath line_;

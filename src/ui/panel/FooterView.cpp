@@ -10,19 +10,19 @@
 #include "history/HistoryRecorder.h"
 #include "platform/SystemMonitorLauncher.h"
 #include "sampling/Format.h"
-#include "ui/panel/AppWindows.h"
-#include "ui/panel/Glyphs.h"
+#include "ui/kit/AppWindows.h"
+#include "ui/kit/Glyphs.h"
 #include "ui/panel/LaunchAtLogin.h"
-#include "ui/panel/LinkButton.h"
+#include "ui/kit/LinkButton.h"
 #include "ui/panel/SettingsMenu.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 #include "ui/panel/UsageAdvisorButton.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
 
-using QuilloraStyle::TextStyle;
+using Style::TextStyle;
 
 TextView* captionText(const QString& text) {
   auto* view = new TextView(text, TextStyle::caption);
@@ -105,7 +105,7 @@ QWidget* FooterView::warningRow(TextView* text, QWidget* action) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new SymbolView(QStringLiteral("exclamationmark.triangle.fill"), QSize(14, 14), QSizeF(12, 12),
-                                   TextTone::of(QuilloraStyle::NamedColor::yellow)),
+                                   TextTone::of(Style::NamedColor::yellow)),
                     0, Qt::AlignTop);
   layout->addWidget(text, 1);
   if (action) layout->addWidget(action, 0, Qt::AlignTop);

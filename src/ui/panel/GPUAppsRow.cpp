@@ -7,13 +7,13 @@
 #include <numeric>
 
 #include "processes/ForeignText.h"
-#include "ui/panel/PlainToolTip.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/PlainToolTip.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
 GPUAppsRow::GPUAppsRow(QWidget* parent) : QWidget(parent) {
-  setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *this));
+  setFont(Style::font(Style::TextStyle::caption, *this));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -71,7 +71,7 @@ void GPUAppsRow::paintEvent(QPaintEvent*) {
     if (!entry.icon.isNull()) fixed += iconSide + iconSpacing;
   }
   const std::vector<double> widths = fittedWidths(natural, width() - fixed);
-  const QColor text = QuilloraStyle::primaryText(palette());
+  const QColor text = Style::primaryText(palette());
   const double middle = height() / 2.0;
   double x = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -7,8 +7,8 @@
 #include "sampling/Format.h"
 #include "ui/panel/GPUAppsRow.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -24,7 +24,7 @@ GPUSectionView::GPUSectionView(const ViewContext* context, IconLookup icons, QWi
       header_(new MetricHeaderRow(QStringLiteral("GPU"), QStringLiteral("cube.transparent"), QStringLiteral("GPU"),
                                   context, this)),
       apps_(new GPUAppsRow(this)),
-      warning_(new TextView(warningText(), QuilloraStyle::TextStyle::caption, this)) {
+      warning_(new TextView(warningText(), Style::TextStyle::caption, this)) {
   warning_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   warning_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
   QSizePolicy keep = warning_->sizePolicy();
@@ -59,7 +59,7 @@ QString GPUSectionView::helpText() {
 }
 
 void GPUSectionView::setFields(const Fields& fields, std::optional<SparklineMotion> motion) {
-  const QuilloraStyle::NamedColor tint = QuilloraStyle::alertColorName(fields.alert);
+  const Style::NamedColor tint = Style::alertColorName(fields.alert);
   header_->setValue(Format::percent(fields.usage ? std::optional(fields.usage->utilization) : std::nullopt));
   header_->setHistory(fields.history);
   header_->setTint(tint);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ui/panel/MemorySegment.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -37,8 +37,8 @@ void MemoryBar::paintEvent(QPaintEvent*) {
   QPainterPath capsule;
   capsule.addRoundedRect(bounds, height / 2.0, height / 2.0);
   painter.setClipPath(capsule);
-  painter.fillRect(bounds, QuilloraStyle::quaternaryText(palette()));
-  const bool dark = QuilloraStyle::isDarkAppearance(palette());
+  painter.fillRect(bounds, Style::quaternaryText(palette()));
+  const bool dark = Style::isDarkAppearance(palette());
   const std::vector<double> widths = segmentWidths(breakdown_, total_, bounds.width());
   double x = 0;
   for (std::size_t i = 0; i < widths.size(); ++i) {

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "sampling/Format.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -21,7 +21,7 @@ MemoryConsumersHelp::MemoryConsumersHelp(const std::optional<MemoryUsageSnapshot
   const QStringList lines = texts(snapshot, hiddenTiny, hiddenUnavailable, locale);
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const bool title = i == 0;
-    auto* text = new TextView(lines[i], title ? QuilloraStyle::TextStyle::headline : QuilloraStyle::TextStyle::callout,
+    auto* text = new TextView(lines[i], title ? Style::TextStyle::headline : Style::TextStyle::callout,
                               this);
     text->setWrapping(true);
     if (!title) text->setTone(TextTone::secondary());

@@ -9,23 +9,23 @@
 
 #include "sampling/Format.h"
 #include "ui/detail/ProgramFilterChips.h"
-#include "ui/panel/AppWindows.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/ConsumerSearchField.h"
-#include "ui/panel/FootprintBar.h"
-#include "ui/panel/Glyphs.h"
-#include "ui/panel/LinkButton.h"
+#include "ui/kit/FootprintBar.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/LinkButton.h"
 #include "ui/panel/MemoryConsumersHelp.h"
-#include "ui/panel/PlainToolTip.h"
-#include "ui/panel/Popover.h"
-#include "ui/panel/TextView.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/PlainToolTip.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
 
-using QuilloraStyle::TextStyle;
+using Style::TextStyle;
 using Sort = MemoryUsageSnapshot::Sort;
 
 QString entries(int count) {

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -18,7 +18,7 @@ constexpr double swatchSide = 8;
 constexpr double swatchRadius = 2;
 constexpr double cellSpacing = 4;
 
-QFont captionFont(const QWidget& widget) { return QuilloraStyle::font(QuilloraStyle::TextStyle::caption, widget); }
+QFont captionFont(const QWidget& widget) { return Style::font(Style::TextStyle::caption, widget); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void MemoryLegendCell::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QFontMetricsF metrics(font());
-  const bool dark = QuilloraStyle::isDarkAppearance(palette());
+  const bool dark = Style::isDarkAppearance(palette());
   const double middle = height() / 2.0;
   painter.setPen(Qt::NoPen);
   painter.setBrush(color(segment_).resolve(dark));
@@ -57,10 +57,10 @@ void MemoryLegendCell::paintEvent(QPaintEvent*) {
   const double baseline = middle + (metrics.ascent() - metrics.descent()) / 2;
   double x = swatchSide + cellSpacing;
   painter.setFont(font());
-  painter.setPen(QuilloraStyle::secondaryText(palette()));
+  painter.setPen(Style::secondaryText(palette()));
   painter.drawText(QPointF(x, baseline), title(segment_));
   x += metrics.horizontalAdvance(title(segment_)) + cellSpacing;
-  painter.setPen(QuilloraStyle::primaryText(palette()));
+  painter.setPen(Style::primaryText(palette()));
   painter.drawText(QPointF(x, baseline), bytesText_);
 }
 
@@ -82,7 +82,7 @@ MemoryLegend::MemoryLegend(int columns, QWidget* parent) : QWidget(parent) {
   }
   layout->addLayout(grid);
   layout->setAlignment(grid, Qt::AlignLeft);
-  freedLine_ = new TextView(QString(), QuilloraStyle::TextStyle::caption, this);
+  freedLine_ = new TextView(QString(), Style::TextStyle::caption, this);
   freedLine_->setTone(TextTone::secondary());
   freedLine_->setWrapping(true);
   freedLine_->setToolTip(QStringLiteral(

@@ -7,11 +7,11 @@
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryLegend.h"
 #include "ui/panel/PressureBadge.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/RAMUsedFigure.h"
 #include "ui/panel/Sparkline.h"
 #include "ui/panel/SwapLines.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -20,7 +20,7 @@ constexpr int sectionSpacing = 6;
 const QString sparklineName = QStringLiteral("RAM used");
 
 TextView* sectionLabel(const QString& text, QWidget* parent) {
-  auto* label = new TextView(text, QuilloraStyle::TextStyle::subheadline, parent);
+  auto* label = new TextView(text, Style::TextStyle::subheadline, parent);
   label->setWeight(QFont::DemiBold);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->setSymbol(QStringLiteral("memorychip"));
@@ -89,7 +89,7 @@ MemorySectionView::Full MemorySectionView::makeFull(const ViewContext* context) 
   layout->addLayout(header);
   parts.usedLine = new RAMUsedLine(parts.page);
   layout->addWidget(parts.usedLine, 0, Qt::AlignLeft);
-  parts.noReading = new TextView(QStringLiteral("RAM used \u2013"), QuilloraStyle::TextStyle::title, parts.page);
+  parts.noReading = new TextView(QStringLiteral("RAM used \u2013"), Style::TextStyle::title, parts.page);
   parts.noReading->setWeight(QFont::DemiBold);
   layout->addWidget(parts.noReading, 0, Qt::AlignLeft);
   parts.sparkline = new Sparkline(context, parts.page);

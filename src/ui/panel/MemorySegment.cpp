@@ -5,8 +5,8 @@
 namespace tw {
 namespace {
 
-QuilloraStyle::AdaptiveColor faded(QuilloraStyle::NamedColor name, double opacity) {
-  QuilloraStyle::AdaptiveColor color = QuilloraStyle::color(name);
+Style::AdaptiveColor faded(Style::NamedColor name, double opacity) {
+  Style::AdaptiveColor color = Style::color(name);
   color.light.setAlphaF(float(color.light.alphaF() * opacity));
   color.dark.setAlphaF(float(color.dark.alphaF() * opacity));
   return color;
@@ -25,16 +25,16 @@ QString title(MemorySegment segment) {
   return {};
 }
 
-QuilloraStyle::AdaptiveColor color(MemorySegment segment) {
-  using QuilloraStyle::NamedColor;
+Style::AdaptiveColor color(MemorySegment segment) {
+  using Style::NamedColor;
   switch (segment) {
-    case MemorySegment::app: return QuilloraStyle::color(NamedColor::green);
+    case MemorySegment::app: return Style::color(NamedColor::green);
     case MemorySegment::wired: return faded(NamedColor::green, 0.65);
     case MemorySegment::compressed: return faded(NamedColor::green, 0.4);
     case MemorySegment::other: return faded(NamedColor::green, 0.22);
     case MemorySegment::cachedFiles: return faded(NamedColor::gray, 0.35);
   }
-  return QuilloraStyle::color(NamedColor::green);
+  return Style::color(NamedColor::green);
 }
 
 std::uint64_t bytes(MemorySegment segment, const MemoryBreakdown& breakdown) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "sampling/MemoryStats.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -20,7 +20,7 @@ inline constexpr std::array<MemorySegment, 5> allMemorySegments{
 
 QString title(MemorySegment segment);
 // Shades of green for what counts as used, gray for cached files.
-QuilloraStyle::AdaptiveColor color(MemorySegment segment);
+Style::AdaptiveColor color(MemorySegment segment);
 // `other` is purgeable plus reserved.
 std::uint64_t bytes(MemorySegment segment, const MemoryBreakdown& breakdown);
 // What the segment is; `other` names its two figures, written in `locale`.

@@ -6,16 +6,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
 #include "sampling/SystemMonitor.h"
 #include "ui/panel/AppUpdater.h"
-#include "ui/panel/AppWindows.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
-#include "ui/panel/QuilloraBackdrop.h"
+#include "ui/kit/Backdrop.h"
 #include "ui/panel/StatusItem.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
@@ -28,27 +27,20 @@ std::optional<QRectF> availableGeometry(const QScreen* screen) {
 }  // namespace
 
 MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin,
-                                     std::unique_ptr<StatusItem> statusItem, AppUpdater& updater,
-                                     UserDefaults& windowFrames, const Clock& clock,
-                                     SystemMonitorLauncher& systemMonitorLauncher, AppIconCache* appIcons,
-                                     QObject* parent)
+                                     std::unique_ptr<StatusItem> statusItem, AppUpdater& updater, const Clock& clock,
+                                     SystemMonitorLauncher& systemMonitorLauncher, AppWindows& windows,
+                                     const ViewContext& context, QObject* parent)
     : QObject(parent),
       monitor_(monitor),
       launchAtLogin_(launchAtLogin),
       updater_(updater),
       clock_(clock),
       systemMonitorLauncher_(systemMonitorLauncher),
-      context_(new ViewContext(this)),
-      windows_(new AppWindows(monitor, windowFrames, this)),
+      windows_(windows),
+      context_(context),
       statusItem_(std::move(statusItem)) {
-  context_->setAppWindows(windows_);
-  context_->setAppIconCache(appIcons);
-  // Every view names and sorts programs by the user's overrides.
-  context_->setProgramOverrides(monitor_.settings().programOverrides());
-  connect(&monitor_.settings(), &Settings::programOverridesChanged, context_,
-          [this] { context_->setProgramOverrides(monitor_.settings().programOverrides()); });
   const QPointer<MenuBarController> guard(this);
-  windows_->willShowWindow = [guard] {
+  windows_.willShowWindow = [guard] {
     if (guard) guard->closePanel();
   };
   // The update framework's windows never appear under an open panel.
@@ -61,7 +53,10 @@ MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& laun
   updateStatusItem();
 }
 
-MenuBarController::~MenuBarController() { updater_.willPresentUI = nullptr; }
+MenuBarController::~MenuBarController() {
+  updater_.willPresentUI = nullptr;
+  windows_.willShowWindow = nullptr;
+}
 
 PanelWindow& MenuBarController::panel() {
   if (!panel_) panel_.reset(makePanel());
@@ -71,7 +66,7 @@ PanelWindow& MenuBarController::panel() {
 bool MenuBarController::isPanelVisible() const { return panel_ && panel_->isVisible(); }
 
 PanelWindow* MenuBarController::makePanel() {
-  auto* backdrop = new QuilloraBackdrop(QuilloraBackdrop::Kind::panel, context_);
+  auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context_);
   auto* layout = new QVBoxLayout(backdrop);
   layout->setContentsMargins(0, 0, 0, 0);
   // exit(), not quit(): the panel and the tray's stand-in refuse to close, which would refuse quit().
@@ -79,7 +74,7 @@ PanelWindow* MenuBarController::makePanel() {
   layout->addWidget(new PanelView(
       PanelView::Services{monitor_, launchAtLogin_, updater_, systemMonitorLauncher_, clock_,
                           [] { QCoreApplication::exit(0); }},
-      context_, false, backdrop));
+      &context_, false, backdrop));
   auto* panel = new PanelWindow(backdrop);
   if (panel->isTranslucent()) backdrop->setCornerRadius(PanelWindow::cornerRadius);
   const QPointer<MenuBarController> guard(this);

@@ -9,7 +9,6 @@
 
 namespace tw {
 
-class AppIconCache;
 class AppUpdater;
 class AppWindows;
 class Clock;
@@ -18,7 +17,6 @@ class PanelWindow;
 class StatusItem;
 class SystemMonitor;
 class SystemMonitorLauncher;
-class UserDefaults;
 class ViewContext;
 
 // The program's shell: the status item with the monitor's picture and spoken label, the panel
@@ -29,18 +27,17 @@ class MenuBarController final : public QObject {
   Q_OBJECT
 
  public:
-  // `windowFrames` keeps the windows' frames; `clock` is the one the monitor runs on; without
-  // `appIcons` the views draw the generic icons.
+  // `clock` is the one the monitor runs on; the panel reads the program's one `context`.
   MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin, std::unique_ptr<StatusItem> statusItem,
-                    AppUpdater& updater, UserDefaults& windowFrames, const Clock& clock,
-                    SystemMonitorLauncher& systemMonitorLauncher, AppIconCache* appIcons, QObject* parent = nullptr);
+                    AppUpdater& updater, const Clock& clock, SystemMonitorLauncher& systemMonitorLauncher,
+                    AppWindows& windows, const ViewContext& context, QObject* parent = nullptr);
   ~MenuBarController() override;
 
   SystemMonitor& monitor() const { return monitor_; }
   LaunchAtLogin& launchAtLogin() const { return launchAtLogin_; }
-  AppWindows& windows() const { return *windows_; }
+  AppWindows& windows() const { return windows_; }
   StatusItem& statusItem() const { return *statusItem_; }
-  const ViewContext& viewContext() const { return *context_; }
+  const ViewContext& viewContext() const { return context_; }
   // Made on first use, then kept.
   PanelWindow& panel();
   bool isPanelVisible() const;
@@ -64,8 +61,8 @@ class MenuBarController final : public QObject {
   AppUpdater& updater_;
   const Clock& clock_;
   SystemMonitorLauncher& systemMonitorLauncher_;
-  ViewContext* context_;
-  AppWindows* windows_;
+  AppWindows& windows_;
+  const ViewContext& context_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<PanelWindow> panel_;
   std::optional<PanelPlacement> placement_;

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {
@@ -25,11 +25,11 @@ const QImage& referenceDevice() {
 }
 
 const QFont& labelFont() {
-  static const QFont font = QuilloraStyle::systemFont(MenuBarLabelView::labelSize, QFont::DemiBold, referenceDevice());
+  static const QFont font = Style::systemFont(MenuBarLabelView::labelSize, QFont::DemiBold, referenceDevice());
   return font;
 }
 const QFont& valueFont() {
-  static const QFont font = QuilloraStyle::systemFont(MenuBarLabelView::valueSize, QFont::DemiBold, referenceDevice());
+  static const QFont font = Style::systemFont(MenuBarLabelView::valueSize, QFont::DemiBold, referenceDevice());
   return font;
 }
 
@@ -43,7 +43,7 @@ QString metricLabel(Metric metric) {
 }
 
 // The alert colours are drawn as they are; black stands for the ink that tinting replaces.
-QColor alertColor(AlertLevel level) { return QuilloraStyle::alertColor(level).light; }
+QColor alertColor(AlertLevel level) { return Style::alertColor(level).light; }
 QColor ink() { return Qt::black; }
 
 // Gauge and value: a reading with an alert belongs to the alerts layer, one without to the plain.

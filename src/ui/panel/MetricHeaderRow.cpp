@@ -3,14 +3,14 @@
 #include <QHBoxLayout>
 
 #include "ui/panel/Sparkline.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 
 MetricHeaderRow::MetricHeaderRow(const QString& title, const QString& systemImage, const QString& accessibilityName,
                                  const ViewContext* context, QWidget* parent)
     : QWidget(parent),
-      title_(new TextView(title, QuilloraStyle::TextStyle::subheadline, this)),
+      title_(new TextView(title, Style::TextStyle::subheadline, this)),
       value_(new TextView(QStringLiteral("–"), valuePixelSize, QFont::DemiBold, this)),
       sparkline_(new Sparkline(context, this)) {
   title_->setWeight(QFont::DemiBold);
@@ -30,9 +30,9 @@ void MetricHeaderRow::setValue(const QString& value) { value_->setText(value); }
 
 void MetricHeaderRow::setHistory(const RingBuffer<double>& history) { sparkline_->setHistory(history); }
 
-void MetricHeaderRow::setTint(QuilloraStyle::NamedColor tint) {
+void MetricHeaderRow::setTint(Style::NamedColor tint) {
   title_->setTone(TextTone::of(tint));
-  sparkline_->setTint(QuilloraStyle::color(tint));
+  sparkline_->setTint(Style::color(tint));
 }
 
 void MetricHeaderRow::setMotion(std::optional<SparklineMotion> motion) { sparkline_->setMotion(motion); }

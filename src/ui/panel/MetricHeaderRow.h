@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "sampling/RingBuffer.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {
@@ -28,7 +28,7 @@ class MetricHeaderRow final : public QWidget {
 
   void setValue(const QString& value);
   void setHistory(const RingBuffer<double>& history);
-  void setTint(QuilloraStyle::NamedColor tint);
+  void setTint(Style::NamedColor tint);
   void setMotion(std::optional<SparklineMotion> motion);
 
   const TextView& titleLabel() const { return *title_; }

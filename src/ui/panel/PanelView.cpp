@@ -11,9 +11,9 @@
 #include "platform/Clock.h"
 #include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
-#include "ui/detail/MemoryDetailFocus.h"
-#include "ui/panel/AppIconCache.h"
-#include "ui/panel/AppWindows.h"
+#include "ui/kit/MemoryDetailFocus.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/panel/AttentionNoticesView.h"
 #include "ui/panel/CPUSectionView.h"
 #include "ui/panel/FooterView.h"
@@ -21,9 +21,9 @@
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MemoryConsumersView.h"
 #include "ui/panel/MemorySectionView.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/ThermalRow.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/WindowVisibilityObserver.h"
 
 namespace tw {
@@ -45,7 +45,7 @@ class Divider final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QColor ink = QuilloraStyle::primaryText(palette());
+    QColor ink = Style::primaryText(palette());
     ink.setAlphaF(0.12);
     painter.fillRect(rect(), ink);
   }

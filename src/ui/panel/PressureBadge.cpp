@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {
@@ -17,7 +17,7 @@ constexpr double spacing = 4;
 }  // namespace
 
 PressureBadge::PressureBadge(QWidget* parent) : QWidget(parent) {
-  setFont(QuilloraStyle::font(QuilloraStyle::TextStyle::caption, *this));
+  setFont(Style::font(Style::TextStyle::caption, *this));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setToolTip(QStringLiteral(
       "Memory pressure is the system's measure of how hard it's working to provide memory. It isn't the RAM used "
@@ -46,7 +46,7 @@ QString PressureBadge::symbol(MemoryPressure pressure) {
 }
 
 TextTone PressureBadge::pressureTone(MemoryPressure pressure) {
-  using QuilloraStyle::NamedColor;
+  using Style::NamedColor;
   switch (pressure) {
     case MemoryPressure::normal: return TextTone::of(NamedColor::green);
     case MemoryPressure::warning: return TextTone::of(NamedColor::orange);
@@ -82,7 +82,7 @@ void PressureBadge::paintEvent(QPaintEvent*) {
   const QRectF bounds = rect();
   const double radius = bounds.height() / 2;
   painter.setPen(Qt::NoPen);
-  painter.setBrush(QuilloraStyle::quaternaryText(palette()));
+  painter.setBrush(Style::quaternaryText(palette()));
   painter.drawRoundedRect(bounds, radius, radius);
   const double side = symbolSide();
   const double middle = bounds.height() / 2;
@@ -90,7 +90,7 @@ void PressureBadge::paintEvent(QPaintEvent*) {
                  pressureTone(pressure_).resolve(palette()));
   const QFontMetricsF metrics(font());
   painter.setFont(font());
-  painter.setPen(QuilloraStyle::primaryText(palette()));
+  painter.setPen(Style::primaryText(palette()));
   painter.drawText(QPointF(horizontalInset + side + spacing, middle + (metrics.ascent() - metrics.descent()) / 2),
                    text());
 }

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "platform/MemoryPressure.h"
-#include "ui/panel/TextTone.h"
+#include "ui/kit/TextTone.h"
 
 namespace tw {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 namespace {
@@ -15,7 +15,7 @@ constexpr double largePixels = 22;
 constexpr double headerTailPixels = 15;
 constexpr double lineSpacing = 6;
 
-QFont largeFont(const QWidget& widget) { return QuilloraStyle::systemFont(largePixels, QFont::DemiBold, widget); }
+QFont largeFont(const QWidget& widget) { return Style::systemFont(largePixels, QFont::DemiBold, widget); }
 
 // Texts of different sizes drawn on one baseline, left to right with `spacing` between them.
 struct BaselineRun {
@@ -61,17 +61,17 @@ void describe(QWidget& widget, const RAMUsedFigure& figure) {
 }
 
 BaselineRun headerRun(const QWidget& widget, const RAMUsedFigure& figure, const QString& tail) {
-  return {{{figure.used, largeFont(widget), QuilloraStyle::primaryText(widget.palette())},
-           {tail, QuilloraStyle::systemFont(headerTailPixels, QFont::Medium, widget),
-            QuilloraStyle::secondaryText(widget.palette())}},
+  return {{{figure.used, largeFont(widget), Style::primaryText(widget.palette())},
+           {tail, Style::systemFont(headerTailPixels, QFont::Medium, widget),
+            Style::secondaryText(widget.palette())}},
           0};
 }
 
 BaselineRun lineRun(const QWidget& widget, const RAMUsedFigure& figure, const QString& tail) {
-  const QFont caption = QuilloraStyle::font(QuilloraStyle::TextStyle::caption, widget);
-  const QColor secondary = QuilloraStyle::secondaryText(widget.palette());
+  const QFont caption = Style::font(Style::TextStyle::caption, widget);
+  const QColor secondary = Style::secondaryText(widget.palette());
   return {{{QStringLiteral("RAM used"), caption, secondary},
-           {figure.used, largeFont(widget), QuilloraStyle::primaryText(widget.palette())},
+           {figure.used, largeFont(widget), Style::primaryText(widget.palette())},
            {tail, caption, secondary}},
           lineSpacing};
 }

@@ -10,10 +10,10 @@
 #include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "ui/panel/AppUpdater.h"
-#include "ui/panel/AppWindows.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/panel/LaunchAtLogin.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "sampling/Format.h"
 #include "ui/panel/FlowingSparkline.h"
-#include "ui/panel/ViewContext.h"
+#include "ui/kit/ViewContext.h"
 
 namespace tw {
 double Sparkline::clamped(double value) {
@@ -31,7 +31,7 @@ void Sparkline::setHistory(const RingBuffer<double>& history) {
   showMode();
 }
 
-void Sparkline::setTint(const QuilloraStyle::AdaptiveColor& tint) {
+void Sparkline::setTint(const Style::AdaptiveColor& tint) {
   if (tint == tint_) return;
   tint_ = tint;
   showMode();
@@ -159,7 +159,7 @@ void Sparkline::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(rect());
-  const QColor tint = tint_.resolve(QuilloraStyle::isDarkAppearance(palette()));
+  const QColor tint = tint_.resolve(Style::isDarkAppearance(palette()));
   const QPainterPath curve = smoothPath(points);
   QLinearGradient gradient(0, 0, 0, height);
   QColor top = tint;

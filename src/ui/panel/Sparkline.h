@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sampling/RingBuffer.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {
@@ -34,7 +34,7 @@ class Sparkline final : public QWidget {
   explicit Sparkline(const ViewContext* context, QWidget* parent = nullptr);
 
   void setHistory(const RingBuffer<double>& history);
-  void setTint(const QuilloraStyle::AdaptiveColor& tint);
+  void setTint(const Style::AdaptiveColor& tint);
   void setAccessibilityName(const QString& name);
   void setMotion(std::optional<SparklineMotion> motion);
 
@@ -66,7 +66,7 @@ class Sparkline final : public QWidget {
   FlowingSparkline* flowing_;
   std::vector<double> values_;
   std::size_t capacity_ = 0;
-  QuilloraStyle::AdaptiveColor tint_;
+  Style::AdaptiveColor tint_;
   std::optional<SparklineMotion> motion_;
 };
 

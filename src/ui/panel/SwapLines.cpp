@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "sampling/Format.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/TextView.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 
@@ -12,8 +12,8 @@ SwapLines::SwapLines(Qt::Alignment alignment, QWidget* parent) : QWidget(parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(1);
-  occupied_ = new TextView(QString(), QuilloraStyle::TextStyle::caption, this);
-  activity_ = new TextView(QString(), QuilloraStyle::TextStyle::caption, this);
+  occupied_ = new TextView(QString(), Style::TextStyle::caption, this);
+  activity_ = new TextView(QString(), Style::TextStyle::caption, this);
   for (TextView* line : {occupied_, activity_}) {
     line->setTone(TextTone::secondary());
     line->setAlignment(alignment);

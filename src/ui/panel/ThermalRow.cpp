@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/Glyphs.h"
-#include "ui/panel/Popover.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
-#include "ui/panel/TextView.h"
-#include "ui/panel/WidthReservingText.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/WidthReservingText.h"
 
 namespace tw {
 namespace {
@@ -94,7 +94,7 @@ struct Run {
 };
 
 QFont rowFont(const QWidget& widget, QFont::Weight weight = QFont::Normal) {
-  return QuilloraStyle::systemFont(rowPixels, weight, widget);
+  return Style::systemFont(rowPixels, weight, widget);
 }
 
 Piece glyph(const QString& symbol, double frame, QSizeF size, QColor color, double gapBefore) {
@@ -122,8 +122,8 @@ Piece text(const QString& content, const QFont& font, QColor color, double gapBe
 }
 
 QColor accent(const QWidget& widget) {
-  return QuilloraStyle::color(QuilloraStyle::PaletteColor::accent)
-      .resolve(QuilloraStyle::isDarkAppearance(widget.palette()));
+  return Style::color(Style::PaletteColor::accent)
+      .resolve(Style::isDarkAppearance(widget.palette()));
 }
 
 Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
@@ -131,7 +131,7 @@ Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
   // The thermometer in a frame 10 wide, as tall as the row's capitals and a little more.
   run.pieces.push_back(glyph(QStringLiteral("thermometer.medium"), 10, {7.2, 12}, accent(widget), 0));
   if (wide) run.pieces.push_back(text(QStringLiteral("Thermal"), rowFont(widget, QFont::DemiBold),
-                                      QuilloraStyle::primaryText(widget.palette()), 4));
+                                      Style::primaryText(widget.palette()), 4));
   const QColor stateColor = ThermalRow::stateTone(values.state).resolve(widget.palette());
   Piece dot;
   dot.kind = Piece::Kind::dot;
@@ -146,9 +146,9 @@ Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
   if (values.showsTemperature) {
     const QString shown = Format::temperature(values.celsius, values.unit);
     const bool known = Format::temperatureValue(values.celsius, values.unit).has_value();
-    run.pieces.push_back(text(shown, QuilloraStyle::systemFont(temperaturePixels, QFont::Bold, widget),
-                              known ? QuilloraStyle::primaryText(widget.palette())
-                                    : QuilloraStyle::secondaryText(widget.palette()),
+    run.pieces.push_back(text(shown, Style::systemFont(temperaturePixels, QFont::Bold, widget),
+                              known ? Style::primaryText(widget.palette())
+                                    : Style::secondaryText(widget.palette()),
                               6, {{ThermalRow::temperaturePlaceholder(values.unit)}, Qt::AlignLeft}));
   }
   return run;
@@ -158,8 +158,8 @@ Run fanRun(const QWidget& widget, const std::vector<std::optional<double>>& rpm)
   constexpr double spacing = 3;
   Run run;
   run.pieces.push_back(glyph(QStringLiteral("fan"), 12, {11, 11}, accent(widget), 0));
-  const QColor primary = QuilloraStyle::primaryText(widget.palette());
-  const QColor secondary = QuilloraStyle::secondaryText(widget.palette());
+  const QColor primary = Style::primaryText(widget.palette());
+  const QColor secondary = Style::secondaryText(widget.palette());
   for (std::size_t i = 0; i < rpm.size(); ++i) {
     if (i > 0) {
       // The dot sits half a point right of its frame's centre, between the figures' inks.
@@ -253,7 +253,7 @@ QString ThermalRow::stateWord(ThermalState state) {
 }
 
 TextTone ThermalRow::stateTone(ThermalState state) {
-  using QuilloraStyle::NamedColor;
+  using Style::NamedColor;
   switch (state) {
     case ThermalState::nominal: return TextTone::of(NamedColor::green);
     case ThermalState::fair: return TextTone::of(NamedColor::yellow);
@@ -365,7 +365,7 @@ void ThermalRow::fillHelp() {
   const QStringList paragraphs = helpText(values_.fanRPM.has_value()).split(QStringLiteral("\n\n"));
   auto* layout = static_cast<QVBoxLayout*>(helpContent_->layout());
   while (helpParagraphs_.size() < std::size_t(paragraphs.size())) {
-    auto* paragraph = new TextView(QString(), QuilloraStyle::TextStyle::callout, helpContent_);
+    auto* paragraph = new TextView(QString(), Style::TextStyle::callout, helpContent_);
     paragraph->setWrapping(true);
     layout->setSpacing(int(std::round(QFontMetricsF(paragraph->font()).lineSpacing())));
     layout->addWidget(paragraph);

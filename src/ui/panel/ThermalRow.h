@@ -8,7 +8,7 @@
 
 #include "app/TemperatureUnit.h"
 #include "platform/ThermalStateSource.h"
-#include "ui/panel/TextTone.h"
+#include "ui/kit/TextTone.h"
 
 namespace tw {
 

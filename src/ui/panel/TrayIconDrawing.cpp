@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "ui/panel/BrandMark.h"
-#include "ui/panel/QuilloraStyle.h"
-#include "ui/panel/Symbols.h"
+#include "ui/kit/BrandMark.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {
@@ -42,7 +42,7 @@ class PaintedIconEngine final : public QIconEngine {
 std::vector<Part> TrayIconDrawing::parts() const {
   // On a light ink (a dark tray) the alert colours take their dark-appearance variants.
   const bool dark = ink.lightnessF() > 0.5;
-  const auto alertColor = [dark](AlertLevel level) { return QuilloraStyle::alertColor(level).resolve(dark); };
+  const auto alertColor = [dark](AlertLevel level) { return Style::alertColor(level).resolve(dark); };
 
   const bool hot = thermalAlert != AlertLevel::none;
   const double right = side - kMargin - (hot ? kThermometerWidth + 1 : 0);

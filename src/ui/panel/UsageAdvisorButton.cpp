@@ -5,8 +5,8 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "ui/panel/BrandMark.h"
-#include "ui/panel/QuilloraStyle.h"
+#include "ui/kit/BrandMark.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 namespace {
@@ -28,7 +28,7 @@ UsageAdvisorButton::UsageAdvisorButton(QWidget* parent) : QAbstractButton(parent
   setText(QStringLiteral("Usage Advisor"));
   setAccessibleName(QStringLiteral("Usage Advisor"));
   setToolTip(QStringLiteral("Open the Usage Advisor: your workflows and whether the RAM kept up"));
-  setFont(QuilloraStyle::systemFont(QuilloraStyle::pointSize(QuilloraStyle::TextStyle::body), QFont::DemiBold, *this));
+  setFont(Style::systemFont(Style::pointSize(Style::TextStyle::body), QFont::DemiBold, *this));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -53,8 +53,8 @@ bool UsageAdvisorButton::hitButton(const QPoint& position) const {
 void UsageAdvisorButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const bool dark = QuilloraStyle::isDarkAppearance(palette());
-  const QColor green = QuilloraStyle::color(QuilloraStyle::NamedColor::green).resolve(dark);
+  const bool dark = Style::isDarkAppearance(palette());
+  const QColor green = Style::color(Style::NamedColor::green).resolve(dark);
   const QRectF bounds(rect());
 
   QColor fill = green;
@@ -71,13 +71,13 @@ void UsageAdvisorButton::paintEvent(QPaintEvent*) {
   const double contentWidth = mark.width() + spacing + metrics.horizontalAdvance(text());
   const double left = bounds.center().x() - contentWidth / 2;
   BrandMark::paint(painter, QRectF(left, bounds.center().y() - mark.height() / 2, mark.width(), mark.height()));
-  painter.setPen(QuilloraStyle::primaryText(palette()));
+  painter.setPen(Style::primaryText(palette()));
   painter.setFont(font());
   painter.drawText(QRectF(left + mark.width() + spacing, bounds.top(), metrics.horizontalAdvance(text()) + 1,
                           bounds.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text());
   if (hasFocus()) {
-    painter.setPen(QPen(QuilloraStyle::accentOfFocus(palette()), 2));
+    painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(capsule(bounds.adjusted(1, 1, -1, -1)));
   }

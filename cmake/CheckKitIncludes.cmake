@@ -1,0 +1,15 @@
+# Fails when a file of the kit (KIT_DIR) includes a header of the panel or of a window: the kit is
+# what they share, so it may depend on none of them. Touches STAMP when the kit is clean.
+file(GLOB files "${KIT_DIR}/*.h" "${KIT_DIR}/*.cpp")
+set(offending)
+foreach(file IN LISTS files)
+  file(STRINGS "${file}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*(panel|detail|advisor)/")
+  foreach(hit IN LISTS hits)
+    list(APPEND offending "${file}: ${hit}")
+  endforeach()
+endforeach()
+if(offending)
+  list(JOIN offending "\n  " lines)
+  message(FATAL_ERROR "The kit includes the panel or a window:\n  ${lines}")
+endif()
+file(TOUCH "${STAMP}")

@@ -1,0 +1,52 @@
+#include "ui/kit/Glyphs.h"
+
+#include <QPainter>
+
+#include "ui/kit/Symbols.h"
+
+namespace tw {
+namespace {
+
+void paintCentred(QWidget& widget, const QString& symbol, QSizeF glyph, const QColor& color) {
+  QPainter painter(&widget);
+  const QRectF frame(widget.rect());
+  const QRectF target(frame.center().x() - glyph.width() / 2, frame.center().y() - glyph.height() / 2, glyph.width(),
+                      glyph.height());
+  Symbols::paint(painter, symbol, target, color);
+}
+
+}  // namespace
+
+SymbolView::SymbolView(const QString& symbol, QSize frame, QSizeF glyph, TextTone tone, QWidget* parent)
+    : QWidget(parent), symbol_(symbol), frame_(frame), glyph_(glyph), tone_(tone) {
+  setFixedSize(frame);
+}
+
+void SymbolView::setSymbol(const QString& symbol) {
+  if (symbol == symbol_) return;
+  symbol_ = symbol;
+  update();
+}
+
+void SymbolView::setTone(TextTone tone) {
+  if (tone == tone_) return;
+  tone_ = tone;
+  update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*) { paintCentred(*this, symbol_, glyph_, tone_.resolve(palette())); }
+
+SymbolButton::SymbolButton(const QString& symbol, QSize frame, QSizeF glyph, TextTone tone, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol), frame_(frame), glyph_(glyph), tone_(tone) {
+  setFixedSize(frame);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void SymbolButton::paintEvent(QPaintEvent*) {
+  QColor color = tone_.resolve(palette());
+  if (isDown()) color.setAlphaF(color.alphaF() * 0.6f);
+  paintCentred(*this, symbol_, glyph_, color);
+}
+
+}  // namespace tw

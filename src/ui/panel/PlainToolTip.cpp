@@ -1,9 +1,0 @@
-#include "ui/panel/PlainToolTip.h"
-
-namespace tw {
-
-QString plainToolTip(const QString& text) {
-  return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
-}  // namespace tw

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+
+#include "platform/fake/FakeAppIconSource.h"
+#include "platform/fake/FakeProcessSource.h"
+#include "platform/fake/ManualClock.h"
+#include "processes/AppIdentity.h"
+#include "ui/kit/AppIconCache.h"
+
+namespace tw {
+namespace {
+
+// Keeps posted jobs until the test runs them, as a busy worker thread would.
+class HeldWorker final : public Worker {
+ public:
+  void post(std::function<void()> job) override { jobs.push_back(std::move(job)); }
+  void postAndWait(std::function<void()> job) override { job(); }
+
+  void runAll() {
+    auto due = std::move(jobs);
+    jobs.clear();
+    for (auto& job : due) job();
+    while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
+  }
+
+  std::vector<std::function<void()>> jobs;
+};
+
+IconFile pngFile(const QColor& color, int side = 32) {
+  QImage image(side, side, QImage::Format_ARGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return {QStringLiteral("/icons/%1.png").arg(color.name()), bytes};
+}
+
+FakeProcess process(std::int32_t pid, std::uint64_t start, const QString& path) {
+  FakeProcess process;
+  process.pid = pid;
+  process.start = start;
+  process.executablePath = path;
+  return process;
+}
+
+QRgb centre(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
+
+class AppIconCacheTest : public ::testing::Test {
+ protected:
+  AppIconCache& asynchronous() {
+    auto worker = std::make_unique<HeldWorker>();
+    worker_ = worker.get();
+    cache_ = std::make_unique<AppIconCache>(icons_, processes_, std::move(worker));
+    return *cache_;
+  }
+  AppIconCache& synchronous() {
+    cache_ = std::make_unique<AppIconCache>(icons_, processes_, nullptr);
+    return *cache_;
+  }
+
+  ManualClock clock_{Date(1'700'000'000), 1000};
+  FakeAppIconSource icons_;
+  FakeProcessSource processes_{clock_};
+  HeldWorker* worker_ = nullptr;
+  std::unique_ptr<AppIconCache> cache_;
+};
+
+TEST_F(AppIconCacheTest, AMissAnswersTheGenericIconAndTwoQuickRequestsStartOneLoad) {
+  icons_.applicationIcons["org.example.Editor"] = pngFile(Qt::red);
+  AppIconCache& cache = asynchronous();
+  int revisions = 0;
+  QObject::connect(&cache, &AppIconCache::revisionChanged, [&] { ++revisions; });
+
+  EXPECT_EQ(cache.icon("org.example.Editor"), AppIconCache::genericApplicationIcon());
+  EXPECT_EQ(cache.icon("org.example.Editor"), AppIconCache::genericApplicationIcon());
+  EXPECT_EQ(worker_->jobs.size(), 1u);
+  EXPECT_TRUE(icons_.applicationQuestions.isEmpty());  // asked only on the worker
+  worker_->runAll();
+
+  EXPECT_EQ(icons_.applicationQuestions, QStringList{"org.example.Editor"});
+  EXPECT_EQ(cache.revision(), 1);
+  EXPECT_EQ(revisions, 1);
+  EXPECT_EQ(centre(cache.icon("org.example.Editor")), QColor(Qt::red).rgba());
+  // Nothing is loaded twice, whatever came of it.
+  cache.request("org.example.Editor");
+  EXPECT_TRUE(worker_->jobs.empty());
+}
+
+TEST_F(AppIconCacheTest, EveryStoreRaisesTheRevisionAndMissesStoreTheGenericIcon) {
+  icons_.applicationIcons["org.example.Editor"] = pngFile(Qt::blue);
+  icons_.applicationIcons["org.example.Broken"] = IconFile{"/icons/broken.png", "not a picture"};
+  icons_.applicationIcons["org.example.Hostile"] =
+      IconFile{"/icons/hostile.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">)"
+                                     R"(<image href="/etc/hostname" width="8" height="8"/></svg>)"};
+  AppIconCache& cache = asynchronous();
+  for (const char* key : {"org.example.Editor", "org.example.Broken", "org.example.Hostile", "org.example.Gone", ""})
+    cache.request(key);
+  worker_->runAll();
+
+  EXPECT_EQ(cache.revision(), 5);
+  EXPECT_EQ(cache.icons().size(), 5);
+  for (const char* key : {"org.example.Broken", "org.example.Hostile", "org.example.Gone", ""}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(cache.icon(key), AppIconCache::genericApplicationIcon());
+  }
+  // The empty key names no app: the desktop is never asked about it.
+  EXPECT_FALSE(icons_.applicationQuestions.contains(QString()));
+  // A store replaces and always notifies.
+  cache.store("org.example.Editor", pngFile(Qt::green));
+  EXPECT_EQ(cache.revision(), 6);
+  EXPECT_EQ(centre(cache.icon("org.example.Editor")), QColor(Qt::green).rgba());
+}
+
+TEST_F(AppIconCacheTest, TheSynchronousModeAnswersAtOnceAndLargeIconsAreScaledDown) {
+  icons_.applicationIcons["org.example.Editor"] = pngFile(Qt::red, 512);
+  icons_.applicationIcons["org.example.Huge"] = pngFile(Qt::red, 2048);
+  AppIconCache& cache = synchronous();
+  const QImage icon = cache.icon("org.example.Editor");
+  EXPECT_EQ(icon.size(), QSize(128, 128));
+  EXPECT_EQ(centre(icon), QColor(Qt::red).rgba());
+  EXPECT_EQ(cache.revision(), 1);
+  EXPECT_EQ(cache.icon(""), AppIconCache::genericApplicationIcon());
+  EXPECT_EQ(cache.icon("org.example.Huge"), AppIconCache::genericApplicationIcon());
+  EXPECT_EQ(icons_.applicationQuestions, (QStringList{"org.example.Editor", "org.example.Huge"}));
+}
+
+TEST_F(AppIconCacheTest, AProcessIconIsCheckedAgainstItsProcessOncePerPair) {
+  const QString path = "/opt/tool/bin/tool";
+  const QString program = AppIdentity::ofExecutable(path).id;
+  icons_.executableIcons[path] = pngFile(Qt::magenta);
+  processes_.setProcesses({process(40, 5'000'000, path), process(41, 6'000'000, path)});
+  AppIconCache& cache = synchronous();
+  int revisions = 0;
+  QObject::connect(&cache, &AppIconCache::revisionChanged, [&] { ++revisions; });
+
+  // No process: nothing to check, nothing recorded.
+  EXPECT_EQ(cache.processIcon(program, std::nullopt), AppIconCache::genericExecutableIcon());
+  EXPECT_TRUE(cache.triedProcesses().empty());
+
+  // The pid now belongs to a process with another start: not its icon, and not tried again.
+  const AppProcessIdentity reused{40, 4'000'000};
+  EXPECT_EQ(cache.processIcon(program, reused), AppIconCache::genericExecutableIcon());
+  EXPECT_EQ(cache.processIcon(program, reused), AppIconCache::genericExecutableIcon());
+  EXPECT_TRUE(icons_.executableQuestions.isEmpty());
+  EXPECT_EQ(cache.triedProcesses().size(), 1u);
+
+  // Another program's id does not take this executable's icon.
+  EXPECT_EQ(cache.processIcon("process:other", AppProcessIdentity{40, 5'000'000}),
+            AppIconCache::genericExecutableIcon());
+
+  const QImage icon = cache.processIcon(program, AppProcessIdentity{40, 5'000'000});
+  EXPECT_EQ(centre(icon), QColor(Qt::magenta).rgba());
+  EXPECT_EQ(icons_.executableQuestions, QStringList{path});
+  // Once the program has an icon, any process of it, or none, shows it.
+  EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{41, 6'000'000}), icon);
+  EXPECT_EQ(cache.processIcon(program, std::nullopt), icon);
+  EXPECT_EQ(icons_.executableQuestions.size(), 1);
+  EXPECT_EQ(revisions, 0);
+}
+
+TEST_F(AppIconCacheTest, AProcessThatEndsWhileItsIconIsReadGivesTheGenericIcon) {
+  const QString path = "/opt/tool/bin/tool";
+  const QString program = AppIdentity::ofExecutable(path).id;
+  icons_.executableIcons[path] = pngFile(Qt::magenta);
+  processes_.setProcesses({process(40, 5'000'000, path)});
+  AppIconCache& cache = synchronous();
+  // The first check has passed once the icon is asked for; the pid then goes to a new process.
+  processes_.setBeforeQuery([&](std::int32_t) {
+    if (!icons_.executableQuestions.isEmpty()) processes_.setProcesses({process(40, 9'000'000, path)});
+  });
+
+  EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{40, 5'000'000}), AppIconCache::genericExecutableIcon());
+  EXPECT_TRUE(cache.processIcons().empty());
+  processes_.setBeforeQuery({});
+  EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{40, 5'000'000}), AppIconCache::genericExecutableIcon());
+  EXPECT_EQ(icons_.executableQuestions.size(), 1);
+}
+
+}  // namespace
+}  // namespace tw

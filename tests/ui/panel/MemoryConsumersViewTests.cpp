@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QScrollArea>
+
+#include "app/Settings.h"
+#include "platform/fake/FakePlatform.h"
+#include "processes/ProgramFilter.h"
+#include "sampling/SystemMonitor.h"
+#include "support/TempFolder.h"
+#include "ui/kit/AppWindows.h"
+#include "ui/panel/ConsumerColumnHeaders.h"
+#include "ui/panel/ConsumerRow.h"
+#include "ui/panel/MemoryConsumersHelp.h"
+#include "ui/panel/MemoryConsumersView.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+using EmptyState = MemoryConsumersView::EmptyState;
+using Sort = MemoryUsageSnapshot::Sort;
+constexpr std::uint64_t GB = 1ull << 30;
+
+TEST(MemoryConsumersViewTest, TheEmptyListSaysWhyInTheGivenOrder) {
+  struct Case {
+    const char* what;
+    bool hasRows;
+    ProgramFilter filter;
+    QString search;
+    int idle;
+    int unavailable;
+    EmptyState state;
+  };
+  const ProgramFilter gaming = ProgramFilter::of(WorkflowCategory::gaming);
+  const std::vector<Case> cases{
+      {"rows", true, gaming, "x", 3, 1, EmptyState::none},
+      {"a chip first", false, gaming, "xcode", 3, 1, EmptyState::programCount},
+      {"then a search", false, ProgramFilter::all(), " xcode ", 3, 1, EmptyState::noMatch},
+      {"spaces only are no search", false, ProgramFilter::all(), "   ", 3, 0, EmptyState::hidden},
+      {"a line break is a search", false, ProgramFilter::all(), "\n", 0, 0, EmptyState::noMatch},
+      {"hidden unavailable", false, ProgramFilter::all(), "", 0, 1, EmptyState::hidden},
+      {"nothing read", false, ProgramFilter::all(), "  ", 0, 0, EmptyState::nothingRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MemoryConsumersView::emptyState(c.hasRows, c.filter, c.search, c.idle, c.unavailable), c.state);
+  }
+}
+
+TEST(MemoryConsumersViewTest, TheChipLineNamesTheChipAndTheSearch) {
+  const ProgramFilter gaming = ProgramFilter::of(WorkflowCategory::gaming);
+  EXPECT_EQ(MemoryConsumersView::programCountText("", gaming), "No Gaming programs right now.");
+  EXPECT_EQ(MemoryConsumersView::programCountText("xcode", gaming), "No Gaming program matches “xcode”.");
+  EXPECT_EQ(MemoryConsumersView::programCountText("", ProgramFilter::of(WorkflowCategory::none)),
+            "No Unclassified programs right now.");
+  EXPECT_EQ(MemoryConsumersView::trimmedOfWhiteSpace(" \txcode  "), "xcode");
+  EXPECT_EQ(MemoryConsumersView::noMatchText(" code "), "No app matches “ code ”.");
+}
+
+TEST(MemoryConsumersViewTest, TheHiddenSentenceCountsEntriesInTheLocale) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  EXPECT_EQ(MemoryConsumersView::hiddenText(3, 0, english),
+            "All 3 entries read so far are idle (0%, 0.0 GB) and hidden. Settings › Include Idle Entries lists them.");
+  EXPECT_EQ(MemoryConsumersView::hiddenText(1, 1, english),
+            "All entries are hidden: 1 entry are idle (0%, 0.0 GB) and 1 entry couldn't be read (unknown, not zero). "
+            "Settings › Include Idle Entries and Include Unavailable Entries list them.");
+  EXPECT_EQ(MemoryConsumersView::hiddenText(0, 2, english),
+            "All 2 entries read so far couldn't be measured (unknown, not zero) and are hidden. Settings › Include "
+            "Unavailable Entries lists them.");
+  EXPECT_EQ(MemoryConsumersView::hiddenText(1, 0, QLocale(QLocale::German, QLocale::Germany)),
+            "All 1 entry read so far are idle (0%, 0,0 GB) and hidden. Settings › Include Idle Entries lists them.");
+}
+
+MemoryUsageSnapshot::Group group(const QString& id, const QString& name, std::optional<std::uint64_t> footprint,
+                                 std::optional<double> cpu, std::optional<ProgramHint> hint = std::nullopt) {
+  MemoryUsageSnapshot::Group g;
+  g.app = AppIdentity{id, name};
+  g.footprint = footprint;
+  g.cpu = cpu;
+  g.processes = 1;
+  g.hint = hint;
+  return g;
+}
+
+// An editor and a browser at work, one idle tool, one program that couldn't be measured.
+MemoryUsageSnapshot desk() {
+  MemoryUsageSnapshot snapshot;
+  snapshot.groups = {group("code", "Visual Studio Code", 3 * GB, 0.4),
+                     group("firefox-esr", "Firefox ESR", 2 * GB, 0.2),
+                     group("org.example.Idle.desktop", "Idle Tool", 10'000'000, 0.0),
+                     group("org.example.Sealed.desktop", "Sealed", std::nullopt, std::nullopt)};
+  snapshot.processCount = 4;
+  snapshot.inventoryComplete = true;
+  snapshot.cpuInterval = 15;
+  return snapshot;
+}
+
+class MemoryConsumersViewWidgetTest : public ::testing::Test {
+ protected:
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
+  Settings settings{platform.userDefaults(), platform.notifications()};
+  SystemMonitor monitor{false, settings, SamplingSources::of(platform), SensorWorkers::unavailable()};
+  ViewContext context;
+  AppWindows windows{monitor, platform.userDefaults(), context};
+};
+
+TEST_F(MemoryConsumersViewWidgetTest, WithoutASnapshotItReadsAndItsHelpShowsTheStandingTexts) {
+  MemoryConsumersView view(&context);
+  view.show();
+  EXPECT_TRUE(view.rows().empty());
+  EXPECT_FALSE(view.scrollArea()->isVisible());
+  view.setShowsHelp(true);
+  ASSERT_TRUE(view.helpPopover()->isVisible());
+  const auto texts = view.helpPopover()->findChildren<TextView*>();
+  EXPECT_EQ(int(texts.size()), 7);
+}
+
+TEST_F(MemoryConsumersViewWidgetTest, RowsChipsAndHiddenCountsComeFromTheSnapshot) {
+  MemoryConsumersView view(&context);
+  view.setSnapshot(desk());
+  std::vector<QString> ids;
+  for (const auto& row : view.rows()) ids.push_back(row.app.id);
+  EXPECT_EQ(ids, (std::vector<QString>{"code", "firefox-esr"}));
+  EXPECT_EQ(view.hiddenTiny(), 1);
+  EXPECT_EQ(view.hiddenUnavailable(), 1);
+  // The help names the hidden entries.
+  view.show();
+  view.setShowsHelp(true);
+  bool named = false;
+  for (const TextView* text : view.helpPopover()->findChildren<TextView*>()) {
+    named |= text->text().startsWith("1 idle entry (0% CPU, 0.0 GB) is hidden");
+  }
+  EXPECT_TRUE(named);
+
+  // A chosen chip stays offered although nothing matches it.
+  const ProgramFilter gaming = ProgramFilter::of(WorkflowCategory::gaming);
+  view.setFilter(gaming);
+  EXPECT_TRUE(view.rows().empty());
+  EXPECT_EQ(view.offeredChips().front(), ProgramFilter::all());
+  EXPECT_NE(std::find(view.offeredChips().begin(), view.offeredChips().end(), gaming), view.offeredChips().end());
+  EXPECT_EQ(view.emptyState(), EmptyState::programCount);
+  EXPECT_EQ(view.emptyText(), "No Gaming programs right now.");
+  view.setSearch("xcode");
+  EXPECT_EQ(view.emptyText(), "No Gaming program matches “xcode”.");
+
+  // Everything hidden, and a search of spaces: the hidden sentence.
+  view.setFilter(ProgramFilter::all());
+  view.setSearch("   ");
+  MemoryUsageSnapshot idle = desk();
+  idle.groups = {idle.groups[2], idle.groups[3]};
+  view.setSnapshot(idle);
+  EXPECT_EQ(view.emptyState(), EmptyState::hidden);
+  EXPECT_EQ(view.emptyText(),
+            "All entries are hidden: 1 entry are idle (0%, 0.0 GB) and 1 entry couldn't be read (unknown, not zero). "
+            "Settings › Include Idle Entries and Include Unavailable Entries list them.");
+  view.setSnapshot(MemoryUsageSnapshot{});
+  EXPECT_EQ(view.emptyText(), "No apps could be read.");
+}
+
+TEST_F(MemoryConsumersViewWidgetTest, RowsAreKeptByProgramAcrossSnapshots) {
+  MemoryConsumersView view(&context);
+  view.setSnapshot(desk());
+  ConsumerRow* code = view.row("code");
+  ASSERT_NE(code, nullptr);
+  MemoryUsageSnapshot later = desk();
+  later.groups[0].footprint = 4 * GB;
+  std::swap(later.groups[0], later.groups[1]);
+  view.setSnapshot(later);
+  EXPECT_EQ(view.row("code"), code);
+  EXPECT_EQ(view.rows()[1].app.id, "code");
+}
+
+TEST_F(MemoryConsumersViewWidgetTest, OpenInWindowHandsTheListOverOnlyWithAWindowKeeper) {
+  MemoryConsumersView view(&context);
+  view.setSnapshot(desk());
+  view.setSort(Sort::cpu);
+  view.setSearch("code");
+  view.setFilter(ProgramFilter::of(WorkflowCategory::development));
+  view.openInWindow();  // no keeper yet
+  EXPECT_EQ(windows.memoryFocus().token(), 0);
+  EXPECT_EQ(windows.memory(), nullptr);
+
+  context.setAppWindows(&windows);
+  view.openInWindow();
+  const MemoryDetailFocus& focus = windows.memoryFocus();
+  EXPECT_EQ(focus.token(), 1);
+  EXPECT_EQ(focus.sort(), Sort::cpu);
+  EXPECT_EQ(focus.search(), "code");
+  EXPECT_EQ(focus.filter(), ProgramFilter::of(WorkflowCategory::development));
+  EXPECT_FALSE(focus.program());
+  EXPECT_NE(windows.memory(), nullptr);
+}
+
+TEST_F(MemoryConsumersViewWidgetTest, ARowOpensItsProgramOnlyWithAWindowKeeper) {
+  MemoryConsumersView view(&context);
+  view.setSnapshot(desk());
+  ASSERT_NE(view.row("firefox-esr"), nullptr);
+  EXPECT_FALSE(view.row("firefox-esr")->hasAction());
+
+  context.setAppWindows(&windows);
+  ConsumerRow* row = view.row("firefox-esr");
+  ASSERT_TRUE(row->hasAction());
+  view.setSort(Sort::cpu);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(row, &enter);
+  const MemoryDetailFocus& focus = windows.memoryFocus();
+  EXPECT_EQ(focus.program(), std::optional<QString>("firefox-esr"));
+  EXPECT_EQ(focus.sort(), Sort::ram);  // a row leaves the list's request as it was
+  EXPECT_EQ(focus.token(), 1);
+}
+
+TEST_F(MemoryConsumersViewWidgetTest, AppearingAppliesTheInitialSortSearchAndHelp) {
+  MemoryConsumersView view(&context);
+  view.setSnapshot(desk());
+  view.setFilter(ProgramFilter::of(WorkflowCategory::development));
+  view.setInitialSort(Sort::cpu);
+  view.setInitialSearch("fire");
+  view.setHelpInitiallyShown(true);
+  view.show();
+  EXPECT_EQ(view.sort(), Sort::cpu);
+  EXPECT_EQ(view.columnHeaders()->sort(), Sort::cpu);
+  EXPECT_EQ(view.search(), "fire");
+  EXPECT_EQ(view.filter(), ProgramFilter::of(WorkflowCategory::development));
+  EXPECT_TRUE(view.showsHelp());
+  EXPECT_TRUE(view.helpPopover()->isVisible());
+
+  // A search already typed stays when the view appears again.
+  view.hide();
+  view.setSearch("code");
+  view.show();
+  EXPECT_EQ(view.search(), "code");
+}
+
+TEST_F(MemoryConsumersViewWidgetTest, TheColumnHeadersMatchTheMeasuredRowWidth) {
+  MemoryConsumersView view(&context);
+  view.resize(560, 400);
+  EXPECT_EQ(view.rowsWidth(), 0);  // natural width until a row is measured
+  view.setSnapshot(desk());
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_GT(view.rowsWidth(), 0);
+  EXPECT_EQ(view.columnHeaders()->width(), int(view.rowsWidth()));
+  EXPECT_EQ(view.columnHeaders()->sort(), Sort::ram);
+}
+
+}  // namespace
+}  // namespace tw

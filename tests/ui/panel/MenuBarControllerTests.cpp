@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "FakeStatusItem.h"
+#include "FakeUpdaterController.h"
+#include "RenderHarness.h"
+#include "app/Settings.h"
+#include "platform/fake/FakePlatform.h"
+#include "sampling/SystemMonitor.h"
+#include "support/TempFolder.h"
+#include "ui/panel/AppUpdater.h"
+#include "ui/kit/AppWindows.h"
+#include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/MenuBarController.h"
+#include "ui/panel/MenuBarRenderer.h"
+#include "ui/panel/PanelWindow.h"
+#include "ui/panel/StatusWindow.h"
+#include "ui/panel/WindowVisibilityObserver.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+void processEvents() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+class MenuBarControllerTest : public ::testing::Test {
+ protected:
+  MenuBarControllerTest() {
+    settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
+    monitor = std::make_unique<SystemMonitor>(false, *settings, SamplingSources::of(platform),
+                                              SensorWorkers::unavailable());
+    launchAtLogin = std::make_unique<LaunchAtLogin>(platform.fakeAutostart());
+    windows = std::make_unique<AppWindows>(*monitor, platform.userDefaults(), context);
+    context.setAppWindows(windows.get());
+  }
+
+  MenuBarController& make(std::unique_ptr<StatusItem> item = nullptr) {
+    if (!item) {
+      auto fake = std::make_unique<test::FakeStatusItem>();
+      statusItem = fake.get();
+      item = std::move(fake);
+    }
+    controller = std::make_unique<MenuBarController>(*monitor, *launchAtLogin, std::move(item), updater,
+                                                     platform.clock(), platform.systemMonitor(), *windows, context);
+    return *controller;
+  }
+
+  // What a key press reaches: the focused widget of the active window, as the keyboard would.
+  static void pressEscape() {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!target) return;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  }
+
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
+  std::unique_ptr<Settings> settings;
+  std::unique_ptr<SystemMonitor> monitor;
+  std::unique_ptr<LaunchAtLogin> launchAtLogin;
+  AppUpdater updater;
+  ViewContext context;
+  std::unique_ptr<AppWindows> windows;
+  test::FakeStatusItem* statusItem = nullptr;
+  std::unique_ptr<MenuBarController> controller;
+};
+
+TEST_F(MenuBarControllerTest, TheStatusItemShowsTheTitleUntilAPictureExists) {
+  make();
+  EXPECT_FALSE(statusItem->look.image);
+  EXPECT_EQ(statusItem->look.title, "Tidewatcher");
+  EXPECT_EQ(statusItem->look.accessibilityLabel, "CPU unavailable, GPU unavailable, RAM unavailable");
+
+  monitor->setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
+  ASSERT_TRUE(statusItem->look.image);
+  EXPECT_EQ(statusItem->look.title, QString());
+  EXPECT_EQ(statusItem->look.readings, monitor->lastLabelState()->readings);
+  EXPECT_EQ(statusItem->look.accessibilityLabel, monitor->menuBarAccessibilityLabel());
+}
+
+TEST_F(MenuBarControllerTest, AClickTogglesThePanelUnderTheButton) {
+  make();
+  EXPECT_FALSE(controller->isPanelVisible());
+  statusItem->click();
+  ASSERT_TRUE(controller->isPanelVisible());
+  PanelWindow& panel = controller->panel();
+  EXPECT_EQ(panel.y(), 30);  // 6 under the button
+  // Centred under the button, but kept 6 inside the screen.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(panel.x(), std::min(qRound(611 - panel.width() / 2.0), area.right() + 1 - 6 - panel.width()));
+  ASSERT_TRUE(controller->placement());
+  EXPECT_FALSE(statusItem->highlighted);  // on after the click is handled
+  processEvents();
+  EXPECT_TRUE(statusItem->highlighted);
+
+  statusItem->click();
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_FALSE(controller->placement());
+  EXPECT_FALSE(statusItem->highlighted);
+  // The same panel, kept for the life of the process.
+  statusItem->click();
+  EXPECT_EQ(&controller->panel(), &panel);
+}
+
+TEST_F(MenuBarControllerTest, ShowingAShownPanelChangesNothing) {
+  make();
+  controller->showPanel();
+  PanelWindow& panel = controller->panel();
+  const QPoint position = panel.pos();
+  int reports = 0;
+  QObject::connect(&panel, &PanelWindow::presenceChanged, [&reports] { ++reports; });
+  statusItem->geometry = QRectF(100, 0, 22, 24);
+  controller->showPanel();
+  EXPECT_EQ(panel.pos(), position);
+  EXPECT_EQ(reports, 0);
+}
+
+TEST_F(MenuBarControllerTest, EscapeClosesThePanelOnlyWhileItHasTheFocus) {
+  make();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QApplication::setActiveWindow(&other);
+  controller->showPanel();
+  PanelWindow& panel = controller->panel();
+  pressEscape();
+  EXPECT_TRUE(controller->isPanelVisible());
+
+  panel.activateWindow();
+  QApplication::setActiveWindow(&panel);
+  pressEscape();
+  EXPECT_FALSE(controller->isPanelVisible());
+}
+
+TEST_F(MenuBarControllerTest, TheWindowSystemCannotHideThePanelBehindTheControllersBack) {
+  make();
+  controller->showPanel();
+  controller->panel().close();
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_FALSE(controller->placement());
+}
+
+TEST_F(MenuBarControllerTest, EveryShowAndHideIsAPresenceReport) {
+  make();
+  std::vector<bool> reports;
+  PanelWindow& panel = controller->panel();
+  auto* observer = new WindowVisibilityObserver([&reports](bool visible) { reports.push_back(visible); },
+                                                panel.findChild<QWidget*>());
+  processEvents();
+  EXPECT_EQ(reports, std::vector<bool>{false});  // the deferred first report
+  controller->showPanel();
+  controller->closePanel();
+  controller->showPanel();
+  EXPECT_EQ(reports, (std::vector<bool>{false, true, false, true}));
+  processEvents();
+
+  delete observer;
+  controller->closePanel();
+  controller->showPanel();
+  processEvents();
+  EXPECT_EQ(reports.size(), 4u);
+}
+
+TEST_F(MenuBarControllerTest, ThePanelKeepsItsTopWhenItsContentGrows) {
+  make();
+  controller->showPanel();
+  PanelWindow& panel = controller->panel();
+  QWidget& content = *panel.findChild<QWidget*>();
+  const int top = panel.y();
+  const int height = panel.height();
+  content.setMinimumHeight(height + 120);
+  processEvents();
+  ASSERT_EQ(panel.height(), height + 120);
+  EXPECT_EQ(panel.y(), top);
+
+  // A tray at the bottom: the bottom edge stays.
+  controller->closePanel();
+  content.setMinimumHeight(0);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  statusItem->geometry = QRectF(area.center().x(), area.bottom() - 23, 22, 24);
+  controller->showPanel();
+  const int bottom = panel.geometry().bottom();
+  EXPECT_EQ(bottom + 1, qRound(statusItem->geometry->top() - 6));
+  content.setMinimumHeight(panel.height() + 60);
+  processEvents();
+  EXPECT_EQ(panel.geometry().bottom(), bottom);
+}
+
+TEST_F(MenuBarControllerTest, ThePanelClosesBeforeEitherWindowComesForward) {
+  make();
+  controller->showPanel();
+  std::optional<bool> windowShownWhenPanelWent;
+  AppWindows& windows = controller->windows();
+  QObject::connect(&controller->panel(), &PanelWindow::presenceChanged,
+                   [&] { windowShownWhenPanelWent = windows.memory() && windows.memory()->isVisible(); });
+  windows.memoryFocus().showProgram(QStringLiteral("firefox-esr"));
+  windows.showMemoryWindow();
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_EQ(windowShownWhenPanelWent, false);
+  ASSERT_TRUE(windows.memory());
+  EXPECT_TRUE(windows.memory()->isVisible());
+}
+
+TEST_F(MenuBarControllerTest, WhileTheUpdateInterfaceIsUpAClickBringsItForward) {
+  auto owned = std::make_unique<test::FakeUpdaterController>();
+  test::FakeUpdaterController& framework = *owned;
+  AppUpdater withFramework(std::move(owned));
+  auto item = std::make_unique<test::FakeStatusItem>();
+  test::FakeStatusItem& fake = *item;
+  MenuBarController shell(*monitor, *launchAtLogin, std::move(item), withFramework, platform.clock(),
+                          platform.systemMonitor(), *windows, context);
+
+  shell.showPanel();
+  withFramework.willShowModalAlert();  // the framework is about to show its alert: the panel goes
+  EXPECT_FALSE(shell.isPanelVisible());
+  fake.click();
+  EXPECT_FALSE(shell.isPanelVisible());
+  EXPECT_EQ(framework.checks, 1);
+  EXPECT_TRUE(withFramework.isPresentingUI());
+
+  withFramework.willFinishUpdateSession();
+  fake.click();
+  EXPECT_TRUE(shell.isPanelVisible());
+}
+
+TEST_F(MenuBarControllerTest, WithoutAnUpdateFrameworkThePanelIsNeverLockedOut) {
+  make();
+  updater.beginPresentingUI();
+  ASSERT_TRUE(updater.isPresentingUI());
+  statusItem->click();
+  EXPECT_TRUE(controller->isPanelVisible());
+  EXPECT_FALSE(updater.isPresentingUI());
+}
+
+TEST_F(MenuBarControllerTest, TheFallbackWindowsButtonIsTheStatusButton) {
+  ASSERT_TRUE(test::fontsResolve());
+  auto owned = std::make_unique<StatusWindow>();
+  StatusWindow& fallback = *owned;
+  make(std::move(owned));
+  fallback.window().move(200, 100);
+  processEvents();
+  EXPECT_EQ(fallback.window().windowTitle(), "Tidewatcher");
+  EXPECT_EQ(fallback.button().text(), "Tidewatcher");  // no picture yet
+
+  monitor->setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
+  EXPECT_EQ(fallback.button().text(), QString());
+  EXPECT_FALSE(fallback.button().icon().isNull());
+  EXPECT_EQ(fallback.button().accessibleName(), monitor->menuBarAccessibilityLabel());
+
+  fallback.button().click();
+  ASSERT_TRUE(controller->isPanelVisible());
+  const QRect button(fallback.button().mapToGlobal(QPoint(0, 0)), fallback.button().size());
+  EXPECT_EQ(controller->panel().y(), button.y() + button.height() + 6);
+  processEvents();
+  EXPECT_TRUE(fallback.button().isChecked());
+  fallback.button().click();
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_FALSE(fallback.button().isChecked());
+
+  // Closing the stand-in for the tray is refused.
+  fallback.window().close();
+  EXPECT_TRUE(fallback.window().isVisible());
+
+  fallback.window().setPalette(test::palette(test::Appearance::dark));
+  EXPECT_TRUE(test::saveArtifact(test::grab(fallback.window(), 2), "panel", "fallback-window-dark@2x.png"));
+  fallback.window().setPalette(test::palette(test::Appearance::light));
+  EXPECT_TRUE(test::saveArtifact(test::grab(fallback.window(), 2), "panel", "fallback-window-light@2x.png"));
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,313 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "RenderHarness.h"
+#include "ScenarioFixture.h"
+#include "app/Settings.h"
+#include "platform/fake/FakePlatform.h"
+#include "processes/AppUsageCollector.h"
+#include "sampling/SystemMonitor.h"
+#include "support/TempFolder.h"
+#include "ui/kit/MemoryDetailFocus.h"
+#include "ui/panel/AppUpdater.h"
+#include "ui/kit/AppWindows.h"
+#include "ui/panel/AttentionNoticesView.h"
+#include "ui/panel/FooterView.h"
+#include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/MemoryConsumersView.h"
+#include "ui/panel/MenuBarRenderer.h"
+#include "ui/panel/PanelView.h"
+#include "ui/panel/PanelWindow.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/panel/ThermalRow.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+void processEvents() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// The panel as the program makes it, over a played scenario: the backdrop holding the panel view,
+// in the panel window, with the window keeper in its view context.
+class PanelRig {
+ public:
+  PanelRig(SystemMonitor& monitor, FakePlatform& platform) : monitor_(monitor), platform_(platform) {
+    launchAtLogin = std::make_unique<LaunchAtLogin>(platform.fakeAutostart());
+    windows = new AppWindows(monitor, platform.userDefaults(), context, &context);
+    context.setAppWindows(windows);
+    auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context);
+    auto* layout = new QVBoxLayout(backdrop);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view = new PanelView(PanelView::Services{monitor, *launchAtLogin, updater, platform.systemMonitor(),
+                                             platform.clock(), [this] { ++quits; }},
+                         &context, false, backdrop);
+    layout->addWidget(view);
+    window = std::make_unique<PanelWindow>(backdrop);
+    windows->willShowWindow = [this] { window->orderOut(); };
+  }
+
+  // Work the show starts at once (the collector's first pass) runs before the test looks.
+  void show() {
+    window->orderFront();
+    processEvents();
+    platform_.manualScheduler().runDue();
+    processEvents();
+  }
+  void hide() {
+    window->orderOut();
+    processEvents();
+  }
+  // Sampling ticks at the current interval.
+  void tick(int count) {
+    for (int i = 0; i < count; ++i) {
+      platform_.manualScheduler().advance(rawValue(monitor_.settings().updateInterval()));
+      processEvents();
+    }
+  }
+  QWidget& backdrop() const { return *view->parentWidget(); }
+
+  AppUpdater updater;
+  ViewContext context;
+  AppWindows* windows;
+  std::unique_ptr<LaunchAtLogin> launchAtLogin;
+  PanelView* view;
+  std::unique_ptr<PanelWindow> window;
+  int quits = 0;
+
+ private:
+  SystemMonitor& monitor_;
+  FakePlatform& platform_;
+};
+
+// A played scenario whose panel was never made: the script's own panel is hidden again.
+class ScenarioPanel {
+ public:
+  explicit ScenarioPanel(const QString& script) : scenario(script) {
+    scenario.monitor().setPanelVisible(false);
+    scenario.monitor().updatePanelViewer();
+    rig = std::make_unique<PanelRig>(scenario.monitor(), scenario.platform());
+  }
+
+  test::ScenarioFixture scenario;
+  std::unique_ptr<PanelRig> rig;
+};
+
+TEST(PanelViewTest, TheNoticesTakeTheirRoomFromTheList) {
+  struct Case {
+    bool shown;
+    double noticeHeight;
+    int listHeight;
+  };
+  for (const Case c : {Case{true, 0, 414}, Case{true, 120, 282}, Case{true, 202, 200}, Case{true, 300, 200},
+                       Case{false, 120, 414}}) {
+    EXPECT_EQ(PanelView::listHeight(c.shown, c.noticeHeight), c.listHeight) << c.noticeHeight;
+  }
+}
+
+TEST(PanelViewTest, ShownItIsAViewerAndLiveHiddenItIsFrozenAndIdle) {
+  ScenarioPanel panel(QStringLiteral("panel-calm"));
+  SystemMonitor& monitor = panel.scenario.monitor();
+  AppUsageCollector& collector = panel.scenario.collector();
+  PanelRig& rig = *panel.rig;
+  ASSERT_EQ(collector.viewers(), 0);
+  processEvents();
+  // The first report, before the panel was ever shown, says hidden: the first freeze.
+  ASSERT_TRUE(rig.view->frozen());
+  EXPECT_FALSE(rig.view->isReportedVisible());
+
+  const int passes = collector.collections();
+  rig.show();
+  EXPECT_TRUE(rig.view->isReportedVisible());
+  EXPECT_TRUE(monitor.isPanelVisible());
+  EXPECT_EQ(collector.viewers(), 1);
+  EXPECT_EQ(collector.collections(), passes + 1);
+  ASSERT_TRUE(rig.view->shownList());
+  EXPECT_FALSE(rig.view->shownList()->groups.empty());
+
+  // Every tick is drawn from one new snapshot.
+  int taken = rig.view->snapshotsTaken();
+  rig.tick(3);
+  EXPECT_EQ(rig.view->snapshotsTaken(), taken + 3);
+  EXPECT_EQ(rig.view->shown().uptime, monitor.uptime());
+
+  rig.hide();
+  EXPECT_FALSE(monitor.isPanelVisible());
+  EXPECT_EQ(collector.viewers(), 0);
+  ASSERT_TRUE(rig.view->frozen());
+  const std::optional<double> frozenAt = rig.view->frozen()->uptime;
+  EXPECT_EQ(frozenAt, monitor.uptime());
+  taken = rig.view->snapshotsTaken();
+  rig.tick(3);
+  EXPECT_EQ(rig.view->snapshotsTaken(), taken);
+  EXPECT_EQ(rig.view->shown().uptime, frozenAt);
+  EXPECT_NE(monitor.uptime(), frozenAt);
+  // The collector let its list go with the last viewer; the panel keeps the frozen one.
+  EXPECT_FALSE(collector.snapshot());
+  EXPECT_TRUE(rig.view->shownList());
+
+  // A repeated hidden report keeps the first frozen snapshot.
+  rig.view->visibilityChanged(false);
+  EXPECT_EQ(rig.view->frozen()->uptime, frozenAt);
+
+  rig.show();
+  EXPECT_EQ(rig.view->shown().uptime, monitor.uptime());
+  EXPECT_EQ(collector.viewers(), 1);
+  EXPECT_TRUE(rig.view->shownList());
+}
+
+TEST(PanelViewTest, TheSectionsShowTheSnapshotAndTheSparklinesFollowTheInterval) {
+  ScenarioPanel panel(QStringLiteral("panel-busy"));
+  PanelRig& rig = *panel.rig;
+  Settings& settings = panel.scenario.settings();
+  rig.show();
+  const PanelSnapshot& shown = rig.view->shown();
+  ASSERT_TRUE(shown.uptime);
+  ASSERT_TRUE(shown.thermalState);
+  EXPECT_FALSE(rig.view->thermalRow().isHidden());
+  EXPECT_EQ(rig.view->thermalRow().values().state, *shown.thermalState);
+  EXPECT_EQ(rig.view->sparklineMotion(), (SparklineMotion{*shown.uptime, 2}));
+
+  settings.setUpdateInterval(UpdateInterval::fiveSeconds);
+  processEvents();
+  ASSERT_TRUE(rig.view->sparklineMotion());
+  EXPECT_EQ(rig.view->sparklineMotion()->interval, 5);
+  EXPECT_EQ(rig.view->sparklineMotion()->sampledAt, *rig.view->shown().uptime);
+  EXPECT_EQ(rig.view->width(), PanelView::panelWidth);
+}
+
+TEST(PanelViewTest, BeforeAnyThermalStateTheGPUStandsAlone) {
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
+  Settings settings(platform.userDefaults(), platform.notifications());
+  SystemMonitor monitor(false, settings, SamplingSources::of(platform), SensorWorkers::unavailable());
+  PanelRig rig(monitor, platform);
+  EXPECT_FALSE(rig.view->shown().uptime);
+  EXPECT_FALSE(rig.view->sparklineMotion());
+  EXPECT_TRUE(rig.view->thermalRow().isHidden());
+  EXPECT_TRUE(rig.view->notices().isHidden());
+  EXPECT_EQ(rig.view->currentListHeight(), PanelView::fullListHeight);
+}
+
+QAbstractButton* buttonNamed(const QWidget& parent, const QString& text) {
+  for (QAbstractButton* button : parent.findChildren<QAbstractButton*>())
+    if (button->text() == text && button->isVisibleTo(&parent)) return button;
+  return nullptr;
+}
+
+TEST(PanelViewTest, ExpectedForNowOnTheOnlyNoticeGivesTheListBackItsRoom) {
+  ScenarioPanel panel(QStringLiteral("panel-busy"));
+  SystemMonitor& monitor = panel.scenario.monitor();
+  AppUsageCollector& collector = panel.scenario.collector();
+  PanelRig& rig = *panel.rig;
+  ASSERT_EQ(collector.attentionNotices().size(), 1u);
+  rig.show();
+  ASSERT_FALSE(rig.view->notices().isHidden());
+  const int noticeHeight = rig.view->notices().height();
+  ASSERT_GT(noticeHeight, 0);
+  EXPECT_EQ(rig.view->currentListHeight(), PanelView::listHeight(true, noticeHeight));
+  EXPECT_LT(rig.view->currentListHeight(), PanelView::fullListHeight);
+  EXPECT_EQ(rig.view->consumers().scrollArea()->height(), rig.view->currentListHeight());
+  ASSERT_TRUE(monitor.menuBarAccessibilityLabel().contains(QStringLiteral("needs attention")));
+
+  QAbstractButton* expected = buttonNamed(rig.view->notices(), QStringLiteral("Expected for now"));
+  ASSERT_TRUE(expected);
+  expected->click();
+  processEvents();
+  EXPECT_TRUE(collector.attentionNotices().empty());
+  EXPECT_TRUE(rig.view->notices().isHidden());
+  EXPECT_EQ(rig.view->currentListHeight(), PanelView::fullListHeight);
+  EXPECT_EQ(rig.view->consumers().scrollArea()->height(), PanelView::fullListHeight);
+  EXPECT_FALSE(monitor.menuBarAccessibilityLabel().contains(QStringLiteral("needs attention")));
+}
+
+TEST(PanelViewTest, ReviewingANoticeOpensTheMemoryWindowOnItAndThePanelGoes) {
+  ScenarioPanel panel(QStringLiteral("panel-busy"));
+  PanelRig& rig = *panel.rig;
+  const AttentionNotice notice = panel.scenario.collector().attentionNotices().at(0);
+  rig.show();
+  QAbstractButton* review = buttonNamed(rig.view->notices(), QStringLiteral("Review…"));
+  ASSERT_TRUE(review);
+  review->click();
+  processEvents();
+  // The show's pass may have lengthened the episode: the same notice by id.
+  ASSERT_TRUE(rig.windows->memoryFocus().notice());
+  EXPECT_EQ(rig.windows->memoryFocus().notice()->id, notice.id);
+  EXPECT_EQ(rig.windows->memoryFocus().sort(), MemoryUsageSnapshot::Sort::cpu);
+  ASSERT_TRUE(rig.windows->memory());
+  EXPECT_TRUE(rig.windows->memory()->isVisible());
+  EXPECT_FALSE(rig.window->isVisible());
+  EXPECT_FALSE(rig.view->isReportedVisible());
+}
+
+TEST(PanelViewTest, ALoginItemApprovedWhileHiddenShowsOnTheNextShow) {
+  ScenarioPanel panel(QStringLiteral("panel-calm"));
+  PanelRig& rig = *panel.rig;
+  FakeAutostart& autostart = panel.scenario.platform().fakeAutostart();
+  autostart.setStatus(LoginItemStatus::requiresApproval);
+  rig.show();
+  EXPECT_EQ(rig.launchAtLogin->status(), LoginItemStatus::requiresApproval);
+  EXPECT_EQ(rig.view->footer().warnings(), QStringList{QStringLiteral("Launch at login needs your approval.")});
+  rig.hide();
+  autostart.setStatus(LoginItemStatus::enabled);
+  rig.tick(1);
+  EXPECT_EQ(rig.launchAtLogin->status(), LoginItemStatus::requiresApproval);
+  rig.show();
+  EXPECT_EQ(rig.launchAtLogin->status(), LoginItemStatus::enabled);
+  EXPECT_TRUE(rig.view->footer().warnings().isEmpty());
+}
+
+TEST(PanelViewTest, QuitIsTheFootersAndCtrlQ) {
+  ScenarioPanel panel(QStringLiteral("panel-calm"));
+  PanelRig& rig = *panel.rig;
+  rig.show();
+  QAbstractButton* quit = buttonNamed(rig.view->footer(), QStringLiteral("Quit"));
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+  quit->click();
+  EXPECT_EQ(rig.quits, 1);
+}
+
+// The whole panel as the program shows it, light and dark, at 1x and 2x.
+// The collector's follow-up pass, 3 s after the first, has measured CPU by then.
+void renderPanel(PanelRig& rig, const QString& name) {
+  rig.show();
+  rig.tick(2);
+  rig.backdrop().adjustSize();
+  EXPECT_EQ(test::renderAll(rig.backdrop(), QStringLiteral("panel"), QStringLiteral("whole-panel-") + name).size(),
+            4u);
+}
+
+TEST(PanelRenderTest, TheBusyDeskWithAndWithoutItsNotice) {
+  ASSERT_TRUE(test::fontsResolve());
+  ScenarioPanel panel(QStringLiteral("panel-busy"));
+  PanelRig& rig = *panel.rig;
+  renderPanel(rig, QStringLiteral("busy-notice"));
+  rig.view->expectForNow(panel.scenario.collector().attentionNotices().at(0));
+  processEvents();
+  renderPanel(rig, QStringLiteral("busy"));
+}
+
+TEST(PanelRenderTest, TheCalmDesk) {
+  ASSERT_TRUE(test::fontsResolve());
+  ScenarioPanel panel(QStringLiteral("panel-calm"));
+  renderPanel(*panel.rig, QStringLiteral("calm"));
+}
+
+TEST(PanelRenderTest, BeforeTheFirstSample) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
+  Settings settings(platform.userDefaults(), platform.notifications());
+  SystemMonitor monitor(false, settings, SamplingSources::of(platform), SensorWorkers::unavailable());
+  PanelRig rig(monitor, platform);
+  renderPanel(rig, QStringLiteral("before-first-sample"));
+}
+
+}  // namespace
+}  // namespace tw

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMenu>
+
+#include "FakeUpdaterController.h"
+#include "ScenarioFixture.h"
+#include "app/Settings.h"
+#include "history/HistoryRecorder.h"
+#include "platform/fake/FakeAutostart.h"
+#include "platform/fake/FakeNotificationCenter.h"
+#include "platform/fake/FakePlatform.h"
+#include "ui/panel/AppUpdater.h"
+#include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/SettingsMenu.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+// What one menu item shows: its title, "[x]" when checked, "(off)" when disabled, "›" for a submenu.
+QStringList items(const QMenu& menu) {
+  QStringList shown;
+  for (const QAction* action : menu.actions()) {
+    if (action->isSeparator()) {
+      shown << QStringLiteral("---");
+      continue;
+    }
+    QString item = action->text();
+    if (action->menu()) item += QStringLiteral(" ›");
+    if (action->isChecked()) item += QStringLiteral(" [x]");
+    if (!action->isEnabled()) item += QStringLiteral(" (off)");
+    shown << item;
+  }
+  return shown;
+}
+
+QAction* item(const QMenu& menu, const QString& title) {
+  for (QAction* action : menu.actions()) {
+    if (action->text() == title) return action;
+  }
+  return nullptr;
+}
+
+class SettingsMenuTest : public ::testing::Test {
+ protected:
+  SettingsMenuTest() : fixture_(QStringLiteral("panel-calm")) {}
+
+  QStringList shown(HistoryRecorder* history) {
+    SettingsMenu gear(settings(), launchAtLogin_, history, updater_, &context_);
+    QMenu menu;
+    gear.populate(menu);
+    return items(menu);
+  }
+
+  Settings& settings() { return fixture_.settings(); }
+
+  test::ScenarioFixture fixture_;
+  FakeAutostart autostart_;
+  LaunchAtLogin launchAtLogin_{autostart_};
+  AppUpdater updater_;
+  ViewContext context_;
+};
+
+TEST_F(SettingsMenuTest, ItemsInOrderWithAndWithoutARecorder) {
+  const QStringList common{
+      "Update Every ›",
+      "Temperature Unit ›",
+      "---",
+      "Show in Menu Bar (off)",
+      "CPU [x]",
+      "GPU [x]",
+      "RAM [x]",
+      "Mini Gauges [x]",
+      "---",
+      "Panel Memory List (off)",
+      "Include Idle Entries (0%, 0.0 GB)",
+      "Include Unavailable Entries",
+      "---",
+      "Notify If Draining Battery",
+      "---",
+      "Launch at Login",
+      "---",
+      "Check for Updates… (off)",
+      "Check for Updates Automatically",
+      "Download and Install Updates Automatically (off)",
+  };
+  settings().setShownMetrics({Metric::cpu, Metric::gpu, Metric::ram});
+  EXPECT_EQ(shown(nullptr), common);
+  ASSERT_NE(fixture_.recorder(), nullptr);
+  EXPECT_EQ(shown(fixture_.recorder()),
+            QStringList({"Usage Advisor…", "Record Usage History [x]", "Include app usage", "---"}) + common);
+}
+
+TEST_F(SettingsMenuTest, TheLastShownMetricCannotBeHidden) {
+  const struct {
+    std::set<Metric> shownMetrics;
+    QStringList toggles;
+  } cases[] = {
+      {{Metric::ram}, {"CPU", "GPU", "RAM [x] (off)"}},
+      {{Metric::cpu, Metric::ram}, {"CPU [x]", "GPU", "RAM [x]"}},
+  };
+  for (const auto& c : cases) {
+    settings().setShownMetrics(c.shownMetrics);
+    const QStringList menu = shown(nullptr);
+    const qsizetype first = menu.indexOf(QStringLiteral("Show in Menu Bar (off)")) + 1;
+    EXPECT_EQ(menu.mid(first, 3), c.toggles);
+  }
+}
+
+TEST_F(SettingsMenuTest, ChoosingAnItemWritesItsModel) {
+  SettingsMenu gear(settings(), launchAtLogin_, fixture_.recorder(), updater_, &context_);
+  QMenu menu;
+  gear.populate(menu);
+  item(menu, QStringLiteral("Record Usage History"))->trigger();
+  EXPECT_FALSE(settings().recordHistory());
+  gear.populate(menu);
+  EXPECT_TRUE(item(menu, QStringLiteral("Include app usage"))->isEnabled());
+
+  item(*item(menu, QStringLiteral("Update Every"))->menu(), QStringLiteral("5 s"))->trigger();
+  EXPECT_EQ(settings().updateInterval(), UpdateInterval::fiveSeconds);
+  item(*item(menu, QStringLiteral("Temperature Unit"))->menu(), QStringLiteral("Fahrenheit (°F)"))->trigger();
+  EXPECT_EQ(settings().temperatureUnit(), TemperatureUnit::fahrenheit);
+  item(menu, QStringLiteral("Include Unavailable Entries"))->trigger();
+  EXPECT_TRUE(settings().showUnavailableMemoryEntries());
+  item(menu, QStringLiteral("Launch at Login"))->trigger();
+  EXPECT_EQ(launchAtLogin_.status(), LoginItemStatus::enabled);
+
+  gear.populate(menu);
+  EXPECT_TRUE(item(*item(menu, QStringLiteral("Update Every"))->menu(), QStringLiteral("5 s"))->isChecked());
+  EXPECT_TRUE(item(menu, QStringLiteral("Launch at Login"))->isChecked());
+}
+
+TEST_F(SettingsMenuTest, LaunchAtLoginIsOnWhileEnabledOrAwaitingApproval) {
+  const struct {
+    LoginItemStatus status;
+    bool on;
+  } cases[] = {{LoginItemStatus::notRegistered, false},
+               {LoginItemStatus::enabled, true},
+               {LoginItemStatus::requiresApproval, true},
+               {LoginItemStatus::notFound, false}};
+  for (const auto& c : cases) {
+    autostart_.setStatus(c.status);
+    launchAtLogin_.refreshStatus();
+    SettingsMenu gear(settings(), launchAtLogin_, nullptr, updater_, &context_);
+    QMenu menu;
+    gear.populate(menu);
+    EXPECT_EQ(item(menu, QStringLiteral("Launch at Login"))->isChecked(), c.on) << int(c.status);
+  }
+}
+
+TEST_F(SettingsMenuTest, UpdateItemsFollowTheController) {
+  auto owned = std::make_unique<test::FakeUpdaterController>();
+  test::FakeUpdaterController& controller = *owned;
+  controller.canCheck = true;
+  AppUpdater updater(std::move(owned));
+  SettingsMenu gear(settings(), launchAtLogin_, nullptr, updater, &context_);
+  QMenu menu;
+  gear.populate(menu);
+  EXPECT_TRUE(item(menu, QStringLiteral("Check for Updates…"))->isEnabled());
+  EXPECT_TRUE(item(menu, QStringLiteral("Download and Install Updates Automatically"))->isEnabled());
+  item(menu, QStringLiteral("Check for Updates…"))->trigger();
+  EXPECT_EQ(controller.checks, 1);
+  EXPECT_TRUE(updater.isPresentingUI());
+
+  item(menu, QStringLiteral("Check for Updates Automatically"))->trigger();
+  gear.populate(menu);
+  EXPECT_FALSE(controller.checksAutomatically);
+  EXPECT_FALSE(item(menu, QStringLiteral("Download and Install Updates Automatically"))->isEnabled());
+  EXPECT_FALSE(controller.downloadsAutomatically);
+}
+
+TEST_F(SettingsMenuTest, DrainNotificationsFollowThePermissionAnswer) {
+  FakeNotificationCenter& notifications = fixture_.platform().fakeNotifications();
+  for (const bool granted : {true, false}) {
+    settings().setNotifyWhenDraining(false);
+    notifications.setGrants(granted);
+    SettingsMenu gear(settings(), launchAtLogin_, nullptr, updater_, &context_);
+    QMenu menu;
+    gear.populate(menu);
+    item(menu, QStringLiteral("Notify If Draining Battery"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(settings().notifyWhenDraining(), granted);
+    EXPECT_EQ(settings().notificationsDenied(), !granted);
+    gear.populate(menu);
+    EXPECT_EQ(item(menu, QStringLiteral("Notify If Draining Battery"))->isChecked(), granted);
+  }
+}
+
+}  // namespace
+}  // namespace tw
