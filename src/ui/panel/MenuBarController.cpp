@@ -172,6 +172,7 @@ void MenuBarController::updateStatusItem() {
   if (const auto& state = monitor_.lastLabelState()) {
     look.readings = state->readings;
     look.thermalAlert = state->thermalAlert;
+    look.showGauges = state->showGauges;
   }
   look.title = look.image ? QString() : QStringLiteral("Tidewatcher");
   look.accessibilityLabel = monitor_.menuBarAccessibilityLabel();
