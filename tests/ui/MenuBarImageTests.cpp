@@ -274,7 +274,8 @@ TEST(MenuBarImageTest, RendersOfTheEdgeCases) {
     }
     // The tray's colour need not follow the program's palette: each ink on each tray.
     for (const int side : {22, 44}) {
-      for (const auto& [inkName, ink] : {std::pair{"dark-ink", QColor(26, 26, 28)}, std::pair{"light-ink", QColor(232, 232, 236)}}) {
+      for (const auto& [inkName, ink] :
+           {std::pair{"dark-ink", QColor(26, 26, 28)}, std::pair{"light-ink", QColor(232, 232, 236)}}) {
         for (const auto& [trayName, ground] : {std::pair{"light-tray", lightBar}, std::pair{"dark-tray", darkBar}}) {
           QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
           icon.fill(ground);

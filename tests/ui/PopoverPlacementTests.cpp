@@ -74,7 +74,8 @@ TEST(PopoverPlacementTest, APopoverTallerThanItsScreenScrollsInsideIt) {
   EXPECT_TRUE(area.contains(popover.geometry()))
       << popover.geometry().top() << ".." << popover.geometry().bottom() << " in " << area.top() << ".."
       << area.bottom() << "; " << popover.geometry().left() << ".." << popover.geometry().right();
-  EXPECT_TRUE(test::saveArtifact(test::grab(popover, 1), QStringLiteral("panel"), QStringLiteral("popover-scrolling.png")));
+  EXPECT_TRUE(
+      test::saveArtifact(test::grab(popover, 1), QStringLiteral("panel"), QStringLiteral("popover-scrolling.png")));
 
   // A short one fits under its button again and does not scroll.
   tall->setFixedSize(300, 100);

@@ -84,7 +84,8 @@ std::vector<Part> TrayIconDrawing::parts() const {
   };
   if (!showGauges) {
     // One line per figure, the attention dot before it.
-    const bool marked = std::any_of(readings.begin(), readings.end(), [](const MenuBarReading& r) { return r.attention; });
+    const bool marked =
+        std::any_of(readings.begin(), readings.end(), [](const MenuBarReading& r) { return r.attention; });
     const double textLeft = kMargin + (marked ? kDotSize + 1 : 0);
     const double line = count > 0 ? (side - 2 * kMargin) / count : 0;
     for (int i = 0; i < count; ++i) {
