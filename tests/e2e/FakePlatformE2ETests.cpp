@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QToolTip>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "ui/panel/MenuBarController.h"
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelWindow.h"
+#include "ui/panel/PressureBadge.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/TrayStatusItem.h"
 #include "ui/panel/UsageAdvisorButton.h"
@@ -59,12 +61,13 @@ void clickAt(QPoint point) {
 }
 
 // The whole virtual screen, after the events of the step have been drawn.
-void screenshot(const QString& name) {
+QImage screenshot(const QString& name) {
   waitFor([] { return false; }, 300);
   const QString folder = QStringLiteral(TW_ARTIFACTS_DIR "/e2e");
   QDir().mkpath(folder);
-  QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                               folder + QStringLiteral("/fake-") + name + QStringLiteral(".png")});
+  const QString file = folder + QStringLiteral("/fake-") + name + QStringLiteral(".png");
+  QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+  return QImage(file);
 }
 
 // The program as start-up composes its interface, over the runner's core on the fake platform and
@@ -177,10 +180,36 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
   ASSERT_TRUE(waitFor([&panel, icon] { return panel.geometry().top() == icon.bottom() + 1 + 6; }))
       << panel.geometry().top() << " under an icon ending at " << icon.bottom();
   tick();
-  const QRect screen = panel.screen()->geometry();
-  EXPECT_GE(panel.geometry().left(), screen.left() + 6);
-  EXPECT_LE(panel.geometry().right(), screen.right() - 6);
-  screenshot(QStringLiteral("tray-02-panel"));
+  // The whole panel lies 6 inside the screen, its list giving up what the panel lacks.
+  const QRect screen = panel.screen()->availableGeometry();
+  ASSERT_TRUE(waitFor([&panel, screen] { return screen.adjusted(6, 6, -6, -6).contains(panel.geometry()); }))
+      << "the panel spans " << panel.geometry().top() << ".." << panel.geometry().bottom() << " on a screen of "
+      << screen.height();
+  const QImage before = screenshot(QStringLiteral("tray-02-panel"));
+
+  // Hover help shows on the first hover, before any click has given the panel the keyboard.
+  {
+    auto* badge = panel.findChild<PressureBadge*>();
+    ASSERT_TRUE(badge && badge->isVisible());
+    ASSERT_FALSE(panel.isActiveWindow());
+    xdotool({QStringLiteral("mousemove"), QString::number(centreOf(*badge).x()),
+             QString::number(centreOf(*badge).y())});
+    ASSERT_TRUE(waitFor([badge] { return QToolTip::isVisible() && QToolTip::text() == badge->toolTip(); }))
+        << "no tooltip on the pressure badge";
+    QRect tip;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+      if (window->inherits("QTipLabel") && window->isVisible()) tip = window->geometry();
+    ASSERT_FALSE(tip.isEmpty());
+    // On screen, not only in Qt's word: the screenshot's pixels under the tooltip changed.
+    const QImage hovered = screenshot(QStringLiteral("tray-02-tooltip"));
+    ASSERT_EQ(hovered.size(), before.size());
+    int changed = 0;
+    for (int y = tip.top(); y <= tip.bottom(); ++y)
+      for (int x = tip.left(); x <= tip.right(); ++x) changed += hovered.pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(changed, tip.width() * tip.height() / 4);
+    xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()), QString::number(icon.center().y())});
+    ASSERT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+  }
 
   // The footer's "Usage Advisor": the panel goes first, then the window comes.
   AppWindows& windows = shell_->controller().windows();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The real program on a virtual X server, driven by real clicks. With trayer as the tray host
-# ("tray"): the icon docks and the panel opens 6 px under it. Without one ("fallback"): the small
-# stand-in window appears and its button opens the panel. Then Esc closes the panel, Ctrl+Q ends the
-# program through the normal path and the history file holds the minute that was open.
-# Run under `xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session`. Screenshots go to $2/$3-*.png.
+# The real program on a virtual X server, driven by real clicks. With trayer as the tray host at the
+# top ("tray"): the icon docks and the panel opens 6 px under it; at the bottom ("tray-bottom"): 6 px
+# over it. Without one ("fallback"): the small stand-in window appears and its button opens the panel.
+# The whole panel lies on the screen. Then Esc closes the panel, Ctrl+Q ends the program through the
+# normal path and the history file holds the minute that was open.
+# Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`. Screenshots go to $2/$3-*.png.
 set -euo pipefail
 program="$1"
 shots="$2"
@@ -51,16 +52,21 @@ tray_width() {
 tray_up() { [ -n "$(tray_width)" ]; }
 docked() { local w; w="$(tray_width)"; [ -n "$w" ] && [ "$w" -ge 16 ]; }
 
-read -r screen_width _ < <(xdotool getdisplaygeometry)
-if [ "$mode" = tray ]; then
-  trayer --edge top --align right --widthtype request --height 24 --SetDockType true --transparent false &
+read -r screen_width screen_height < <(xdotool getdisplaygeometry)
+tray_edge=""
+case "$mode" in
+  tray) tray_edge=top ;;
+  tray-bottom) tray_edge=bottom ;;
+esac
+if [ -n "$tray_edge" ]; then
+  trayer --edge "$tray_edge" --align right --widthtype request --height 24 --SetDockType true --transparent false &
   tray_pid=$!
   # The program looks for a tray host once, at start.
   wait_for tray_up || fail "trayer did not start"
 fi
 "$program" > "$shots/$mode-program.log" 2>&1 &
 program_pid=$!
-if [ "$mode" = tray ]; then
+if [ -n "$tray_edge" ]; then
   wait_for docked || fail "the icon did not dock"
   # The icon's window inside the dock: "0xID "Tidewatcher": (...)  WxH+x+y  +absX+absY".
   read -r status_window status_w status_h status_x status_y < <(xwininfo -root -tree |
@@ -83,8 +89,12 @@ eval "$(xdotool getwindowgeometry --shell "$(panel_window)")"
 shot 02-panel
 [ "$WIDTH" -eq 740 ] || fail "the panel is $WIDTH wide"
 [ $((X + WIDTH)) -le $((screen_width - 6)) ] && [ "$X" -ge 6 ] || fail "the panel is not 6 px inside the screen"
-if [ "$mode" = tray ]; then
+[ "$Y" -ge 6 ] && [ $((Y + HEIGHT)) -le $((screen_height - 6)) ] ||
+  fail "the panel spans $Y..$((Y + HEIGHT)) on a screen $screen_height high"
+if [ "$tray_edge" = top ]; then
   [ "$Y" -eq $((status_y + status_h + 6)) ] || fail "the panel's top is $Y, the icon's bottom $((status_y + status_h))"
+elif [ "$tray_edge" = bottom ]; then
+  [ $((Y + HEIGHT)) -eq $((status_y - 6)) ] || fail "the panel's bottom is $((Y + HEIGHT)), the icon's top $status_y"
 else
   [ "$Y" -gt "$status_y" ] || fail "the panel is not under the stand-in window"
 fi

@@ -2,43 +2,84 @@
 
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/kit/PopoverPlacement.h"
 #include "ui/kit/Style.h"
 
 namespace tw {
 namespace {
 
-constexpr int kGap = 4;
+constexpr int kBorder = 1;
 
 }  // namespace
 
-Popover::Popover(QWidget* content, QWidget* parent) : QFrame(parent, Qt::Popup), content_(content) {
+Popover::Popover(QWidget* content, QWidget* parent)
+    : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), content_(content), scroll_(new QScrollArea(this)) {
   setAttribute(Qt::WA_NoMouseReplay);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(1, 1, 1, 1);
+  layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  layout->addWidget(content);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The content keeps the size place() gives it; a scroll area would stretch wrapping text to its
+  // minimum height.
+  scroll_->setWidgetResizable(false);
+  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->setWidget(content);
+  // The popover's own fill shows through, as it did before the content could scroll.
+  content->setAutoFillBackground(false);
+  layout->addWidget(scroll_);
+  place();
 }
 
 void Popover::setContent(QWidget* content) {
-  layout()->replaceWidget(content_, content);
-  delete content_;
+  delete scroll_->takeWidget();
   content_ = content;
-  adjustSize();
+  scroll_->setWidget(content);
+  content->setAutoFillBackground(false);
+  place();
 }
 
 void Popover::showBelow(QWidget& anchor) {
-  adjustSize();
-  QPoint origin = anchor.mapToGlobal(QPoint(anchor.width() / 2, anchor.height() + kGap));
-  origin.rx() -= width() / 2;
-  if (const QScreen* screen = anchor.screen()) {
-    const QRect available = screen->availableGeometry();
-    origin.setX(std::clamp(origin.x(), available.left(), std::max(available.left(), available.right() - width())));
-    origin.setY(std::clamp(origin.y(), available.top(), std::max(available.top(), available.bottom() - height())));
-  }
-  move(origin);
+  anchor_ = &anchor;
+  place();
   show();
+}
+
+bool Popover::scrolls() const { return scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
+
+void Popover::place() {
+  // The content's own size, as a layout would give it: its hint within its limits, its height for
+  // that width where its text wraps.
+  QSize natural = content_->sizeHint()
+                      .expandedTo(content_->minimumSizeHint())
+                      .expandedTo(content_->minimumSize())
+                      .boundedTo(content_->maximumSize())
+                      .expandedTo(QSize(0, 0));
+  if (content_->hasHeightForWidth()) natural.setHeight(content_->heightForWidth(natural.width()));
+  content_->resize(natural);
+  const QScreen* screen = anchor_ ? anchor_->screen() : nullptr;
+  PopoverPlacement placement{QRectF(QPointF(), QSizeF(natural)), PopoverPlacement::Side::below, false};
+  if (screen) {
+    const QRectF area(screen->availableGeometry());
+    const QRectF anchor(QRectF(anchor_->mapToGlobal(QPoint()), QSizeF(anchor_->size())));
+    const QSizeF framed = QSizeF(natural) + QSizeF(2 * kBorder, 2 * kBorder);
+    placement = PopoverPlacement::place(anchor, framed, area);
+    // A scrolling popover is a scroll bar wider.
+    if (placement.scrolls) {
+      const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+      placement = PopoverPlacement::place(anchor, framed + QSizeF(bar, 0), area);
+    }
+    placement.frame.adjust(kBorder, kBorder, -kBorder, -kBorder);
+  }
+  scroll_->setVerticalScrollBarPolicy(placement.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  scroll_->setFixedSize(placement.frame.size().toSize());
+  adjustSize();
+  if (screen) move(placement.frame.topLeft().toPoint() - QPoint(kBorder, kBorder));
 }
 
 void Popover::paintEvent(QPaintEvent*) {

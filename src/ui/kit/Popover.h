@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
+
+class QScrollArea;
 
 namespace tw {
 
-// A small window under the control that opened it. A click outside closes it; that click does not
+// A small window next to the control that opened it. A click outside closes it; that click does not
 // reach the control, so a toggle button opens and closes it on alternate presses.
 class Popover final : public QFrame {
   Q_OBJECT
@@ -16,8 +19,11 @@ class Popover final : public QFrame {
   QWidget* content() const { return content_; }
   // Takes `content` in place of the one shown, which is deleted.
   void setContent(QWidget* content);
-  // Centred under `anchor`'s bottom edge, kept on the anchor's screen.
+  // Under `anchor`, else over it, else beside it, inside the anchor's screen; where it fits nowhere,
+  // its content scrolls.
   void showBelow(QWidget& anchor);
+  // Whether the content is cut to the screen and scrolls.
+  bool scrolls() const;
 
  signals:
   void closed();
@@ -27,7 +33,11 @@ class Popover final : public QFrame {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  void place();
+
   QWidget* content_;
+  QScrollArea* scroll_;
+  QPointer<QWidget> anchor_;
 };
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "sampling/SystemMonitor.h"
 #include "ui/panel/AppUpdater.h"
@@ -18,6 +19,15 @@
 
 namespace tw {
 namespace {
+
+// Lays `window` out now, innermost layouts first, rather than at the event loop's next passes, so that
+// its size is the one it will show at.
+void settleLayouts(QWidget& window) {
+  const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+  for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget)
+    if (QLayout* layout = (*widget)->layout()) layout->activate();
+  if (QLayout* layout = window.layout()) layout->activate();
+}
 
 std::optional<QRectF> availableGeometry(const QScreen* screen) {
   if (!screen) return std::nullopt;
@@ -71,10 +81,10 @@ PanelWindow* MenuBarController::makePanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   // exit(), not quit(): the panel and the tray's stand-in refuse to close, which would refuse quit().
   // The recorder's flush on aboutToQuit still runs.
-  layout->addWidget(new PanelView(
-      PanelView::Services{monitor_, launchAtLogin_, updater_, systemMonitorLauncher_, clock_,
-                          [] { QCoreApplication::exit(0); }},
-      &context_, false, backdrop));
+  panelView_ = new PanelView(PanelView::Services{monitor_, launchAtLogin_, updater_, systemMonitorLauncher_, clock_,
+                                                 [] { QCoreApplication::exit(0); }},
+                             &context_, false, backdrop);
+  layout->addWidget(panelView_);
   auto* panel = new PanelWindow(backdrop);
   if (panel->isTranslucent()) backdrop->setCornerRadius(PanelWindow::cornerRadius);
   const QPointer<MenuBarController> guard(this);
@@ -120,9 +130,19 @@ void MenuBarController::closePanel() {
   statusItem_->setHighlighted(false);
 }
 
+PanelPlacement MenuBarController::placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
+                                             const std::optional<QRectF>& visible) {
+  const std::optional<double> room = PanelPlacement::room(button, visible);
+  view.setHeightLimit(room ? std::optional(static_cast<int>(std::floor(*room))) : std::nullopt);
+  settleLayouts(window);
+  window.adjustSize();
+  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(window.size()));
+  window.move(placement.origin.toPoint());
+  return placement;
+}
+
 void MenuBarController::positionPanel() {
   PanelWindow& window = panel();
-  window.adjustSize();
   // The status button; else, where the host tells nothing, the top-right corner of the screen.
   std::optional<QRectF> button = statusItem_->buttonGeometry();
   if (!button) {
@@ -132,8 +152,7 @@ void MenuBarController::positionPanel() {
   }
   std::optional<QRectF> visible = availableGeometry(QGuiApplication::screenAt(button->center().toPoint()));
   if (!visible) visible = availableGeometry(QGuiApplication::primaryScreen());
-  placement_ = PanelPlacement::place(*button, visible, QSizeF(window.size()));
-  window.move(placement_->origin.toPoint());
+  placement_ = placePanel(window, *panelView_, *button, visible);
 }
 
 void MenuBarController::keepPanelAnchored() {
@@ -148,6 +167,7 @@ void MenuBarController::updateStatusItem() {
   if (const auto& state = monitor_.lastLabelState()) {
     look.readings = state->readings;
     look.thermalAlert = state->thermalAlert;
+    look.showGauges = state->showGauges;
   }
   look.title = look.image ? QString() : QStringLiteral("Tidewatcher");
   look.accessibilityLabel = monitor_.menuBarAccessibilityLabel();

@@ -13,6 +13,7 @@ class AppUpdater;
 class AppWindows;
 class Clock;
 class LaunchAtLogin;
+class PanelView;
 class PanelWindow;
 class StatusItem;
 class SystemMonitor;
@@ -44,6 +45,11 @@ class MenuBarController final : public QObject {
   // Where the panel was placed while it is shown; none while it is hidden.
   const std::optional<PanelPlacement>& placement() const { return placement_; }
 
+  // Hangs the panel next to `button` within `visible`, its list giving up the height the panel
+  // lacks there.
+  static PanelPlacement placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
+                                   const std::optional<QRectF>& visible);
+
   // The status item's click.
   void togglePanel();
   // Also what reopening the program does.
@@ -65,6 +71,7 @@ class MenuBarController final : public QObject {
   const ViewContext& context_;
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<PanelWindow> panel_;
+  PanelView* panelView_ = nullptr;
   std::optional<PanelPlacement> placement_;
 };
 

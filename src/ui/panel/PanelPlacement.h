@@ -10,7 +10,8 @@ namespace tw {
 // Where the panel goes next to the status button B within the visible area V of B's screen (Qt's
 // y axis points down). Under B, its top 6 below B and 6 inside V; when B lies in the lower half of
 // V (trays often sit at the bottom), above B, its bottom 6 above B. Horizontally centred on B and
-// kept 6 inside V; a panel wider than V less 12 keeps its right edge inside.
+// kept 6 inside V; a panel wider than V less 12 keeps its right edge inside. A panel taller than
+// the room beside B is moved inside V, its top kept when even V is too short.
 struct PanelPlacement {
   // The edge that stays still while the panel's content changes height.
   enum class Edge { top, bottom };
@@ -21,15 +22,23 @@ struct PanelPlacement {
   QPointF origin;
   Edge edge = Edge::top;
   double anchor = 0;  // y of the anchored edge
+  // V, when B's screen is known.
+  std::optional<QRectF> bounds;
 
   friend bool operator==(const PanelPlacement&, const PanelPlacement&) = default;
 
   // Without a screen, B itself stands for V.
   static PanelPlacement place(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& panel);
+  // The height the panel has beside B, from the anchored edge to 6 inside V; none without a screen.
+  static std::optional<double> room(const QRectF& button, const std::optional<QRectF>& visible);
 
-  // After a resize: the origin that puts the anchored edge back, or none when it moved by no more
-  // than half a point.
+  // After a resize: the origin that puts the anchored edge back, kept inside V, or none when the
+  // panel lies within half a point of it.
   std::optional<QPointF> keptAnchored(const QRectF& frame) const;
+
+ private:
+  // The top for a panel `height` tall: at the anchor, moved inside V where it must.
+  double top(double height) const;
 };
 
 }  // namespace tw

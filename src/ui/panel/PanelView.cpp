@@ -146,7 +146,18 @@ int PanelView::listHeight(bool noticesShown, double noticeHeight) {
   return std::max(static_cast<int>(std::lround(fullListHeight - (noticeHeight + spacing))), minimumListHeight);
 }
 
-int PanelView::currentListHeight() const { return listHeight(!notices_->isHidden(), noticeHeight_); }
+int PanelView::fittedListHeight(int wanted, int shown, int panelHeight, std::optional<int> limit) {
+  if (!limit) return wanted;
+  return std::clamp(shown + *limit - panelHeight, std::min(scrollingFloor, wanted), wanted);
+}
+
+void PanelView::setHeightLimit(std::optional<int> limit) {
+  if (limit == heightLimit_) return;
+  heightLimit_ = limit;
+  updateListHeight();
+}
+
+int PanelView::currentListHeight() const { return listHeight_; }
 
 void PanelView::visibilityChanged(bool visible) {
   const bool wasVisible = reportedVisible_;
@@ -171,6 +182,14 @@ void PanelView::review(const AttentionNotice& notice) {
 }
 
 void PanelView::expectForNow(const AttentionNotice& notice) { services_.monitor.appCollector().snooze(notice.id); }
+
+bool PanelView::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // The content's height changed (a list came, a row of readings grew): fitted again. Each pass
+  // moves the list by no more than the panel is off, so the passes settle.
+  if (event->type() == QEvent::LayoutRequest && heightLimit_) updateListHeight();
+  return handled;
+}
 
 bool PanelView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == notices_ && event->type() == QEvent::Resize) {
@@ -260,6 +279,10 @@ void PanelView::showNotices() {
   updateListHeight();
 }
 
-void PanelView::updateListHeight() { consumers_->setListHeight(currentListHeight()); }
+void PanelView::updateListHeight() {
+  const int wanted = listHeight(!notices_->isHidden(), noticeHeight_);
+  listHeight_ = heightLimit_ ? fittedListHeight(wanted, listHeight_, sizeHint().height(), heightLimit_) : wanted;
+  consumers_->setListHeight(listHeight_);
+}
 
 }  // namespace tw

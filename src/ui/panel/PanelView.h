@@ -59,6 +59,14 @@ class PanelView final : public QWidget {
 
   // The notices take their room from the list, down to the list's minimum.
   static int listHeight(bool noticesShown, double noticeHeight);
+  // The list's height that brings a panel `panelHeight` tall, whose list is `shown` high, within
+  // `limit`: what the panel lacks comes out of the list, below its minimum where it must (it
+  // scrolls), down to `scrollingFloor`; never more than `wanted`.
+  static int fittedListHeight(int wanted, int shown, int panelHeight, std::optional<int> limit);
+  static constexpr int scrollingFloor = 60;
+
+  // The most height the panel may take where it is shown; none: no limit.
+  void setHeightLimit(std::optional<int> limit);
 
   // The window's visibility as its observer reports it.
   void visibilityChanged(bool visible);
@@ -87,6 +95,7 @@ class PanelView final : public QWidget {
   FooterView& footer() const { return *footer_; }
 
  protected:
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -103,6 +112,8 @@ class PanelView final : public QWidget {
   bool reportedVisible_ = false;
   bool offersReview_ = false;
   double noticeHeight_ = 0;
+  std::optional<int> heightLimit_;
+  int listHeight_ = fullListHeight;
   std::optional<PanelSnapshot> frozen_;
   PanelSnapshot shown_;
   std::optional<MemoryUsageSnapshot> shownList_;

@@ -14,6 +14,9 @@ PanelWindow::PanelWindow(QWidget* content)
     : PresenceReportingWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       translucent_(CompositingManager::isRunning()) {
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // Qt shows tooltips only in the active window, and the panel opens without activating: its hover
+  // help must not wait for a click.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
   setWindowTitle(QStringLiteral("Tidewatcher"));
   if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QVBoxLayout(this);

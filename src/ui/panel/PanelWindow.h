@@ -10,7 +10,7 @@ namespace tw {
 // and hides only when told (not on an outside click or a change of the active window). Corners
 // are rounded by 14: where a compositing manager runs, the window is translucent and its content
 // draws a smooth rounded backdrop; elsewhere a window mask cuts the corners. Esc, while the panel
-// has the focus, asks it to close.
+// has the focus, asks it to close. Its tooltips show without the focus.
 class PanelWindow final : public PresenceReportingWindow {
   Q_OBJECT
 

@@ -11,12 +11,13 @@
 
 namespace tw {
 
-// What the status item shows: the monitor's picture with the readings it was drawn from, the title
-// "Tidewatcher" while there is no picture, and the spoken label.
+// What the status item shows: the monitor's picture with the readings and gauge setting it was drawn
+// from, the title "Tidewatcher" while there is no picture, and the spoken label.
 struct StatusItemLook {
   std::optional<MenuBarImage> image;
   std::vector<MenuBarReading> readings;
   AlertLevel thermalAlert = AlertLevel::none;
+  bool showGauges = true;
   QString title;
   QString accessibilityLabel;
 

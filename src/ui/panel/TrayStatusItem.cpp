@@ -36,7 +36,7 @@ void TrayStatusItem::setLook(const StatusItemLook& look) {
 void TrayStatusItem::applyLook() {
   if (look_.image) {
     const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
-    tray_.setIcon(TrayIconDrawing{look_.readings, look_.thermalAlert, ink}.icon());
+    tray_.setIcon(TrayIconDrawing{look_.readings, look_.thermalAlert, ink, look_.showGauges}.icon());
   } else {
     tray_.setIcon(TrayIconDrawing::markIcon());
   }

@@ -272,19 +272,76 @@ TEST(MenuBarImageTest, RendersOfTheEdgeCases) {
       EXPECT_TRUE(test::saveArtifact(strip(MenuBarRenderer::composed(image, QColor(232, 232, 236)), darkBar), "panel",
                                      "menubar-" + c.name + "-dark" + suffix));
     }
+    // The tray's colour need not follow the program's palette: each ink on each tray.
     for (const int side : {22, 44}) {
-      for (const auto& [appearance, ground, ink] :
-           {std::tuple{"light", lightBar, QColor(26, 26, 28)}, std::tuple{"dark", darkBar, QColor(232, 232, 236)}}) {
-        QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
-        icon.fill(ground);
-        QPainter painter(&icon);
-        TrayIconDrawing{c.readings, c.thermal, ink}.paint(painter, QRectF(0, 0, side, side));
-        painter.end();
-        EXPECT_TRUE(test::saveArtifact(icon, "panel",
-                                       QStringLiteral("tray-%1-%2-%3px.png").arg(c.name, appearance).arg(side)));
+      for (const auto& [inkName, ink] :
+           {std::pair{"dark-ink", QColor(26, 26, 28)}, std::pair{"light-ink", QColor(232, 232, 236)}}) {
+        for (const auto& [trayName, ground] : {std::pair{"light-tray", lightBar}, std::pair{"dark-tray", darkBar}}) {
+          QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
+          icon.fill(ground);
+          QPainter painter(&icon);
+          TrayIconDrawing{c.readings, c.thermal, ink, c.showGauges}.paint(painter, QRectF(0, 0, side, side));
+          painter.end();
+          EXPECT_TRUE(test::saveArtifact(
+              icon, "panel", QStringLiteral("tray-%1-%2-on-%3-%4px.png").arg(c.name, inkName, trayName).arg(side)));
+        }
       }
     }
   }
+}
+
+double luminance(QRgb pixel) { return QColor(pixel).lightnessF(); }
+
+// The gauges and figures read on a light and on a dark tray whichever ink the program's palette
+// gives: a gauge's fill stands out from its empty track, a figure from the tray.
+TEST(MenuBarImageTest, TheTrayIconReadsOnLightAndDarkTraysWhateverTheInk) {
+  constexpr int side = 44;
+  constexpr double scale = side / TrayIconDrawing::side;
+  const std::vector<MenuBarReading> readings{reading(Metric::cpu, 0.5), reading(Metric::gpu, 0.04),
+                                             reading(Metric::ram, 0.61)};
+  for (const QColor& ink : {QColor(26, 26, 28), QColor(232, 232, 236)}) {
+    for (const QColor& ground : {QColor(236, 236, 238), QColor(30, 31, 35)}) {
+      SCOPED_TRACE(QStringLiteral("ink %1 on %2").arg(ink.name(), ground.name()).toStdString());
+      const auto draw = [&](bool gauges) {
+        QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(ground);
+        QPainter painter(&icon);
+        TrayIconDrawing{readings, AlertLevel::none, ink, gauges}.paint(painter, QRectF(0, 0, side, side));
+        return icon;
+      };
+      const QImage gauges = draw(true);
+      const TrayIconDrawing drawing{readings, AlertLevel::none, ink, true};
+      const std::vector<TrayIconDrawing::Part> parts = drawing.parts();
+      const auto track = std::find_if(parts.begin(), parts.end(), [](const TrayIconDrawing::Part& p) {
+        return p.kind == TrayIconDrawing::Part::Kind::gaugeTrack;
+      });
+      ASSERT_NE(track, parts.end());
+      // The CPU gauge is half full: a quarter of the way down is empty, three quarters down full.
+      const QRectF frame(track->frame.topLeft() * scale, track->frame.size() * scale);
+      const QPoint empty = QPointF(frame.center().x(), frame.top() + frame.height() / 4).toPoint();
+      const QPoint full = QPointF(frame.center().x(), frame.bottom() - frame.height() / 4).toPoint();
+      EXPECT_GT(std::abs(luminance(gauges.pixel(full)) - luminance(gauges.pixel(empty))), 0.3);
+
+      // Without gauges the figures show instead, standing out from the tray.
+      const QImage figures = draw(false);
+      int differing = 0;
+      int standingOut = 0;
+      for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+          differing += figures.pixel(x, y) != gauges.pixel(x, y);
+          standingOut += std::abs(luminance(figures.pixel(x, y)) - ground.lightnessF()) > 0.4;
+        }
+      }
+      EXPECT_GT(differing, side * side / 10);
+      EXPECT_GT(standingOut, side * side / 10);
+    }
+  }
+  QStringList texts;
+  for (const TrayIconDrawing::Part& part : TrayIconDrawing{readings, AlertLevel::none, Qt::black, false}.parts()) {
+    EXPECT_NE(part.kind, TrayIconDrawing::Part::Kind::gaugeTrack);
+    if (part.kind == TrayIconDrawing::Part::Kind::figure) texts.append(part.text);
+  }
+  EXPECT_EQ(texts, QStringList({QStringLiteral("50"), QStringLiteral("4"), QStringLiteral("61")}));
 }
 
 }  // namespace

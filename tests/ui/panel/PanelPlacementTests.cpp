@@ -42,8 +42,8 @@ TEST(PanelPlacementTest, ThePanelHangsNextToTheButtonInsideTheVisibleArea) {
 }
 
 TEST(PanelPlacementTest, AGrowingPanelKeepsItsAnchoredEdgeBeyondHalfAPoint) {
-  const PanelPlacement top{{411, 30}, Edge::top, 30};
-  const PanelPlacement bottom{{411, 470}, Edge::bottom, 770};
+  const PanelPlacement top{{411, 30}, Edge::top, 30, std::nullopt};
+  const PanelPlacement bottom{{411, 470}, Edge::bottom, 770, std::nullopt};
   struct Case {
     const char* what;
     PanelPlacement placement;
@@ -61,6 +61,41 @@ TEST(PanelPlacementTest, AGrowingPanelKeepsItsAnchoredEdgeBeyondHalfAPoint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.placement.keptAnchored(c.frame), c.origin);
+  }
+}
+
+TEST(PanelPlacementTest, APanelTallerThanTheRoomBesideTheButtonMovesInsideTheArea) {
+  const QRectF screen(0, 0, 1280, 720);
+  const QRectF topButton(600, 0, 22, 24);
+  const QRectF bottomButton(600, 696, 22, 24);
+  struct Case {
+    const char* what;
+    QRectF button;
+    std::optional<QRectF> visible;
+    double height;
+    std::optional<double> room;
+    double top;
+  };
+  const std::vector<Case> cases{
+      {"fits under a top tray", topButton, screen, 684, 684, 30},
+      {"too tall: up over the tray, its bottom 6 inside", topButton, screen, 700, 684, 14},
+      {"taller than the area: its top 6 inside", topButton, screen, 760, 684, 6},
+      {"taller than an area that starts below the tray: its top at the area's", topButton, QRectF(0, 40, 1280, 680),
+       700, 674, 40},
+      {"fits over a bottom tray", bottomButton, screen, 684, 684, 6},
+      {"too tall: down over the tray, its top 6 inside", bottomButton, screen, 700, 684, 6},
+      {"taller than the area: its top 6 inside", bottomButton, screen, 760, 684, 6},
+      {"no screen: no room known, nothing moved", topButton, std::nullopt, 760, std::nullopt, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PanelPlacement::room(c.button, c.visible), c.room);
+    const PanelPlacement placement = PanelPlacement::place(c.button, c.visible, QSizeF(400, c.height));
+    EXPECT_EQ(placement.origin.y(), c.top);
+    // A resize keeps it inside the area too.
+    const QRectF frame(placement.origin, QSizeF(400, c.height));
+    EXPECT_EQ(placement.keptAnchored(frame), std::nullopt);
+    EXPECT_EQ(placement.keptAnchored(frame.translated(0, 50)), std::optional(placement.origin));
   }
 }
 

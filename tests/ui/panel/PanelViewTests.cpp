@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QPainter>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
@@ -19,12 +20,15 @@
 #include "ui/panel/FooterView.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MemoryConsumersView.h"
+#include "ui/panel/MenuBarController.h"
 #include "ui/panel/MenuBarRenderer.h"
+#include "ui/panel/PanelPlacement.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/panel/ThermalRow.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/TrayIconDrawing.h"
 
 namespace tw {
 namespace {
@@ -107,6 +111,30 @@ TEST(PanelViewTest, TheNoticesTakeTheirRoomFromTheList) {
   for (const Case c : {Case{true, 0, 414}, Case{true, 120, 282}, Case{true, 202, 200}, Case{true, 300, 200},
                        Case{false, 120, 414}}) {
     EXPECT_EQ(PanelView::listHeight(c.shown, c.noticeHeight), c.listHeight) << c.noticeHeight;
+  }
+}
+
+TEST(PanelViewTest, AShortScreenTakesItsHeightFromTheListThatScrolls) {
+  struct Case {
+    const char* what;
+    int wanted;
+    int shown;
+    int panelHeight;
+    std::optional<int> limit;
+    int listHeight;
+  };
+  const std::vector<Case> cases{
+      {"no limit", 414, 300, 900, std::nullopt, 414},
+      {"room to spare: never more than wanted", 414, 414, 833, 1044, 414},
+      {"short by 101", 414, 414, 833, 732, 313},
+      {"below the usual minimum where it must", 341, 240, 732, 684, 192},
+      {"room again: grows back", 414, 200, 619, 732, 313},
+      {"never below the scrolling floor", 414, 414, 833, 300, PanelView::scrollingFloor},
+      {"nor above a wanted height under it", 40, 40, 500, 300, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PanelView::fittedListHeight(c.wanted, c.shown, c.panelHeight, c.limit), c.listHeight);
   }
 }
 
@@ -307,6 +335,83 @@ TEST(PanelRenderTest, BeforeTheFirstSample) {
   SystemMonitor monitor(false, settings, SamplingSources::of(platform), SensorWorkers::unavailable());
   PanelRig rig(monitor, platform);
   renderPanel(rig, QStringLiteral("before-first-sample"));
+}
+
+
+// The panel on common screens with the tray at the top and at the bottom, with and without a notice
+// card: it lies 6 inside the screen's available area, beside the tray, its list giving up the height
+// it lacks. Renders of the 1366x768 screen go to panel/screen-*.png.
+TEST(PanelOnScreenTest, ThePanelLiesInsideTheAvailableArea) {
+  using Edge = PanelPlacement::Edge;
+  constexpr double trayHeight = 24;
+  struct Case {
+    QSize screen;
+    Edge tray;
+    bool notice;
+    int listHeight;
+  };
+  const std::vector<Case> cases{
+      {{1920, 1080}, Edge::top, false, 414}, {{1920, 1080}, Edge::bottom, false, 414},
+      {{1920, 1080}, Edge::top, true, 341},  {{1920, 1080}, Edge::bottom, true, 341},
+      {{1366, 768}, Edge::top, false, 313},  {{1366, 768}, Edge::bottom, false, 313},
+      {{1366, 768}, Edge::top, true, 240},   {{1366, 768}, Edge::bottom, true, 240},
+      // Below the list's usual minimum: it scrolls.
+      {{1280, 720}, Edge::top, false, 265},  {{1280, 720}, Edge::bottom, false, 265},
+      {{1280, 720}, Edge::top, true, 192},   {{1280, 720}, Edge::bottom, true, 192},
+  };
+  for (const bool notice : {false, true}) {
+    ScenarioPanel panel(QStringLiteral("panel-busy"));
+    PanelRig& rig = *panel.rig;
+    rig.show();
+    if (!notice) rig.view->expectForNow(panel.scenario.collector().attentionNotices().at(0));
+    rig.tick(2);
+    ASSERT_EQ(rig.view->notices().isHidden(), !notice);
+    for (const Case& c : cases) {
+      if (c.notice != notice) continue;
+      const QRectF screen(QPointF(0, 0), QSizeF(c.screen));
+      const bool top = c.tray == Edge::top;
+      // A tray that reserves its strip, with the icon near its right end.
+      const QRectF button(screen.width() - 60, top ? 0 : screen.height() - trayHeight, trayHeight, trayHeight);
+      const QRectF area = screen.adjusted(0, top ? trayHeight : 0, 0, top ? 0 : -trayHeight);
+      const std::string what = QStringLiteral("%1x%2, tray at the %3, %4")
+                                   .arg(c.screen.width())
+                                   .arg(c.screen.height())
+                                   .arg(top ? QStringLiteral("top") : QStringLiteral("bottom"))
+                                   .arg(notice ? QStringLiteral("a notice") : QStringLiteral("calm"))
+                                   .toStdString();
+      SCOPED_TRACE(what);
+      const PanelPlacement placement = MenuBarController::placePanel(*rig.window, *rig.view, button, area);
+      // Placed at the size it keeps: nothing moves once the event loop has run.
+      const QRect placed = rig.window->geometry();
+      processEvents();
+      if (const std::optional<QPointF> origin = placement.keptAnchored(QRectF(rig.window->geometry())))
+        rig.window->move(origin->toPoint());
+      EXPECT_EQ(rig.window->geometry(), placed);
+      const QRectF frame(placed);
+      EXPECT_EQ(rig.view->currentListHeight(), c.listHeight);
+      EXPECT_TRUE(area.adjusted(6, 6, -6, -6).contains(frame));
+      EXPECT_EQ(top ? frame.top() : frame.bottom(), top ? button.bottom() + 6 : button.top() - 6);
+      const QAbstractButton* quit = buttonNamed(rig.view->footer(), QStringLiteral("Quit"));
+      ASSERT_TRUE(quit);
+      EXPECT_TRUE(area.contains(QRectF(QRect(quit->mapTo(rig.window.get(), QPoint()), quit->size())).translated(
+          frame.topLeft())));
+      if (c.screen.width() == 1366) {
+        QImage screenImage(c.screen, QImage::Format_ARGB32_Premultiplied);
+        screenImage.fill(QColor(58, 84, 110));
+        QPainter painter(&screenImage);
+        painter.fillRect(screen.adjusted(0, top ? 0 : screen.height() - trayHeight, 0,
+                                         top ? trayHeight - screen.height() : 0),
+                         QColor(36, 36, 40));
+        TrayIconDrawing::markIcon().paint(&painter, button.toRect());
+        painter.drawImage(frame.topLeft(), test::grab(rig.backdrop(), 1));
+        painter.end();
+        EXPECT_TRUE(test::saveArtifact(screenImage, QStringLiteral("panel"),
+                                       QStringLiteral("screen-1366x768-tray-%1-%2.png")
+                                           .arg(top ? QStringLiteral("top") : QStringLiteral("bottom"),
+                                                notice ? QStringLiteral("notice") : QStringLiteral("calm"))));
+      }
+    }
+  }
 }
 
 }  // namespace
