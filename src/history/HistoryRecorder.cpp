@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "history/HistoryRetention.h"
 #include "history/WorkflowPresenceReader.h"
+#include "platform/LocalCalendar.h"
 #include "platform/Platform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/AppUsageWorker.h"
@@ -21,7 +22,7 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platf
   Clock& clock = platform.clock();
   auto recorder = std::make_unique<HistoryRecorder>(
       std::make_unique<HistoryStore>(platform), settings, [&clock] { return clock.now(); },
-      [] { return QTimeZone::systemTimeZone(); },
+      [] { return localCalendar(); },
       std::make_unique<AppUsageCollector>(clock, platform.scheduler(), platform.processes(),
                                           platform.makeWorker(AppUsageWorker::queueName)),
       platform.memory().physicalMemory());

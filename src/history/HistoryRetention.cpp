@@ -44,8 +44,11 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
 
 void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   if (clockIsFarBehind(database, now)) return;
+  // A calendar without days would put the start of the year kept at "now": it keeps nothing.
+  const HistoryWindow retention = HistoryWindow::retention(now, calendar);
+  if (retention.days.empty()) return;
 
-  const Date retentionStart = HistoryWindow::retention(now, calendar).start;
+  const Date retentionStart = retention.start;
   const Date limit = now + aheadLimitSeconds;
   const std::int64_t keepFrom = retentionStart.minuteCeil();
   const std::int64_t limitMinute = limit.minuteFloor();
