@@ -220,8 +220,10 @@ std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generat
     const QString path = path_ + QLatin1StringView(suffix);
     const std::filesystem::path file = fileSystemPath(path);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) continue;
-    std::filesystem::remove(file, error);
+    // Only a file known to be absent is skipped: one whose status cannot be read may be there.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) continue;
+    if (!error) std::filesystem::remove(file, error);
     if (error) {
       return HistoryStoreError::failed(
           QStringLiteral("%1 couldn't be removed (%2).").arg(QFileInfo(path).fileName(), describe(error)));
