@@ -101,7 +101,10 @@ bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
   }
   accumulator_.add(sample);
   if (!lastFlush_) lastFlush_ = sample.date;
-  return frontier && accumulator_.frontier && *accumulator_.frontier < *frontier;
+  const bool pulledBack = frontier && accumulator_.frontier && *accumulator_.frontier < *frontier;
+  // The write that follows drops the workflow minutes beyond it too.
+  if (pulledBack) workflows_.pullFrontierBack(*accumulator_.frontier);
+  return pulledBack;
 }
 
 void AppUsageRecorder::flush(Done done) {

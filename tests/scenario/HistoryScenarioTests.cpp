@@ -112,6 +112,16 @@ TEST(HistoryScenarioTest, AClockSetBackShowsWhenRecordingResumes) {
   EXPECT_EQ(years.file().real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), (noon + 10) * 60.0);
 }
 
+TEST(HistoryScenarioTest, AfterAClockSetBackTheSystemAppAndWorkflowTablesHoldTheSameMinutes) {
+  const Played played("history-clock-back-2h-apps.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  auto db = played.file();
+  const QStringList system = db.texts(QStringLiteral("SELECT DISTINCT minute FROM minutes ORDER BY minute"));
+  EXPECT_EQ(system.size(), 130);
+  EXPECT_EQ(db.texts(QStringLiteral("SELECT DISTINCT minute FROM app_minutes ORDER BY minute")), system);
+  EXPECT_EQ(db.texts(QStringLiteral("SELECT minute FROM workflow_minutes ORDER BY minute")), system);
+}
+
 TEST(HistoryScenarioTest, DeleteHistoryAlsoClearsTheProgramOverrides) {
   const Played played("history-delete.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
