@@ -1,6 +1,8 @@
 #include "history/HistoryRetention.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <map>
 
 #include "analysis/DaySummary.h"
@@ -30,6 +32,30 @@ bool clockIsFarBehind(SQLiteDatabase& database, Date now) {
   return now.secondsSince1970 < query.real(0) - clockResetSeconds;
 }
 
+// A recorded-through time lies at the end of the newest row it recorded. One more than a day
+// beyond every stored row, or no date at all, is damage that would stop recording for good: the
+// newest stored row's end stands in for it (without rows, only a value that is no date goes).
+void repairFrontiers(SQLiteDatabase& database) {
+  auto newest = database.prepare(
+      "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM minutes UNION ALL SELECT max(end_minute) FROM "
+      "day_summaries UNION ALL SELECT max(minute) + 1 FROM app_minutes UNION ALL SELECT max(end_minute) FROM "
+      "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes)");
+  const bool hasRows = newest.step() && !newest.isNull(0);
+  const double end = hasRows ? newest.real(0) * 60 : 0;
+  for (const std::int64_t key : {HistoryFileFormat::systemFrontierKey, HistoryFileFormat::appFrontierKey}) {
+    auto stored = database.prepare("SELECT value FROM meta WHERE key = ?");
+    stored.bind(key, 1);
+    if (!stored.step()) continue;
+    const double value = stored.real(0);
+    if (std::isfinite(value) && (!hasRows || value <= end + clockResetSeconds)) continue;
+    auto repair =
+        database.prepare(hasRows ? "UPDATE meta SET value = ?2 WHERE key = ?1" : "DELETE FROM meta WHERE key = ?1");
+    repair.bind(key, 1);
+    if (hasRows) repair.bind(end, 2);
+    repair.step();
+  }
+}
+
 void deleteMinutesBefore(SQLiteDatabase& database, const char* sql, std::int64_t cutoff) {
   auto statement = database.prepare(sql);
   statement.bind(cutoff, 1);
@@ -43,6 +69,7 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
 }
 
 void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
+  repairFrontiers(database);
   if (clockIsFarBehind(database, now)) return;
   // A calendar without days would put the start of the year kept at "now": it keeps nothing.
   const HistoryWindow retention = HistoryWindow::retention(now, calendar);

@@ -174,6 +174,23 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordingW
   EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
 }
 
+TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording) {
+  recordFor(10 * 60);
+  recorder_->flush();
+  deliver();
+  // Year 2100, far beyond every stored minute.
+  file().exec(QStringLiteral("UPDATE meta SET value = 4102444800 WHERE key IN (1, 2)"));
+
+  makeRecorder();
+  platform_.manualClock().advance(2);
+  recordFor(60);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 660);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+}
+
 TEST_F(HistoryRecorderFlowTest, ClosedMinutesQueuedBehindAWriteThatDoesNotFinishAreCappedAtTwoDays) {
   interval_ = 5;
   recordFor(65);  // minute 0 closes and goes out
