@@ -60,13 +60,13 @@ void AppUsageRecorder::prepare(Done done) {
 }
 
 void AppUsageRecorder::record(const AppUsageSample& sample, int epoch) {
-  if (!enabled_ || !collecting_ || !ready_ || epoch != epoch_) return;
+  if (!enabled_ || !collecting_ || !ready_ || epoch != epoch_ || !clockCheck_(sample.date, sample.uptime)) return;
   updatePresence(sample);
   workflows_.observe(sample, classify_);
 }
 
 void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::function<void()> done) {
-  if (!enabled_ || !collecting_ || epoch != epoch_) {
+  if (!enabled_ || !collecting_ || epoch != epoch_ || !clockCheck_(sample.date, sample.uptime)) {
     done();
     return;
   }

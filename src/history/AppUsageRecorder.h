@@ -62,6 +62,8 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
 
   void setClassify(WorkflowClassifier classify) { classify_ = std::move(classify); }
   void setPresence(Presence presence) { presence_ = std::move(presence); }
+  // Whether a sample's wall clock may be recorded against; samples it refuses are ignored.
+  void setClockCheck(std::function<bool(Date date, double uptime)> check) { clockCheck_ = std::move(check); }
 
   // The result of the last preparation or app write; none when it succeeded.
   const std::optional<HistoryStoreError>& error() const { return error_; }
@@ -108,6 +110,7 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   WorkflowTracker workflows_;
   WorkflowClassifier classify_;
   Presence presence_;
+  std::function<bool(Date, double)> clockCheck_ = [](Date, double) { return true; };
   bool enabled_ = false;
   bool ready_ = false;
   std::optional<Date> lastFlush_;

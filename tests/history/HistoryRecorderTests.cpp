@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cctype>
+#include <string>
 
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
@@ -79,7 +81,7 @@ TEST_F(HistoryRecorderFlowTest, SamplesBeforeStartUpHasFinishedAreIgnored) {
   test::HeldWorker* held = worker.get();
   ManualClock& clock = platform_.manualClock();
   recorder_ = std::make_unique<HistoryRecorder>(
-      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, [&clock] { return clock.now(); },
+      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock,
       [] { return QTimeZone::utc(); }, makeCollector(), 0);
   recordFor(30);
   held->release();
@@ -190,6 +192,76 @@ TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording)
   EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
   EXPECT_EQ(recorder_->error(), std::nullopt);
 }
+
+// A wall clock stepped while the program runs, after three hours recorded through T. Samples come
+// every 5 s; the clock is held at its step for `held` seconds (then stepped back when `back`), and
+// ten more minutes follow.
+struct ClockStepCase {
+  const char* name;
+  double step;
+  double held;
+  bool back;
+  bool untrusted;        // the error line says the clock is too far ahead
+  int keptMinutes;       // of the 180 minutes recorded before
+  double storedSeconds;  // all told at the end
+  bool waitsForT;        // recording still waits for the clock to pass T
+};
+
+void PrintTo(const ClockStepCase& c, std::ostream* os) { *os << c.name; }
+
+class HistoryClockStepTest : public test::HistoryRecorderTest,
+                             public ::testing::WithParamInterface<ClockStepCase> {};
+
+TEST_P(HistoryClockStepTest, TheHistoryIsKeptAndRecordingFollowsTheClockOnlyOnceItIsBelievable) {
+  const ClockStepCase& c = GetParam();
+  interval_ = 5;
+  worker_->hold();
+  recordFor(180 * 60);
+  worker_->release();
+  deliver();
+  const Date through = now();
+  const std::int64_t first = through.minuteFloor() - 180;
+  ASSERT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
+
+  platform_.manualClock().stepWall(c.step);
+  platform_.manualClock().advance(interval_);
+  recordNow();
+  EXPECT_EQ(recorder_->error() == HistoryStoreError::clockAhead(), c.untrusted);
+  recordFor(c.held);
+  if (c.back) platform_.manualClock().stepWall(-c.step);
+  platform_.manualClock().advance(interval_);
+  recordFor(600);
+  recorder_->flush();
+  deliver();
+
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                        .arg(first)
+                        .arg(first + 180)),
+            c.keptMinutes);
+  EXPECT_DOUBLE_EQ(storedSeconds(), c.storedSeconds);
+  EXPECT_LE(largestMinute(), 60 + 1e-9);
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_EQ(recorder_->resumesAfter(), c.waitsForT ? std::optional(through) : std::nullopt);
+}
+
+constexpr double year = 365 * 86400.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HistoryClockStepTest,
+    ::testing::Values(
+        // Ahead for a moment: nothing is recorded or trimmed against it, and recording goes on.
+        ClockStepCase{"two years ahead for 10 s", 2 * year, 10, true, true, 180, 10800 + 600, false},
+        ClockStepCase{"thirty days ahead for a minute", 30 * 86400.0, 60, true, true, 180, 10800 + 600, false},
+        // Held for ten minutes, the new time is right: the year kept ends there.
+        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 0, 605, false},
+        // A day ahead is still believed.
+        ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false}),
+    [](const ::testing::TestParamInfo<ClockStepCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
 TEST_F(HistoryRecorderFlowTest, ClosedMinutesQueuedBehindAWriteThatDoesNotFinishAreCappedAtTwoDays) {
   interval_ = 5;
