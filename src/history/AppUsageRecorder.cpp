@@ -52,6 +52,7 @@ void AppUsageRecorder::prepare(Done done) {
                        if (generation == generation_) {
                          accumulator_.advanceFrontier(prepared.recordedThrough);
                          workflows_.advanceFrontier(prepared.recordedThrough);
+                         waitsForClock_ = prepared.waitsForClock;
                          setError(prepared.error);
                          ready_ = !prepared.error;
                        }
@@ -71,10 +72,10 @@ void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::func
     return;
   }
   if (ready_) updatePresence(sample);
-  const bool pulledBack = accumulate(sample, epoch);
+  const bool urgent = accumulate(sample, epoch);
   // A frontier pulled back goes to the store at once, so the rows beyond it are gone before
   // anything is recorded for those minutes again.
-  if (pulledBack || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
+  if (urgent || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
     flush(std::move(done));
   } else {
     done();
@@ -93,11 +94,15 @@ void AppUsageRecorder::updatePresence(const AppUsageSample& sample) {
 bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
   if (!enabled_ || !ready_ || epoch != epoch_) return false;
   const std::optional<Date> frontier = accumulator_.frontier;
+  if (!frontier || *frontier <= sample.date) waitsForClock_ = false;
   // A clock more than a day behind what was recorded was reset, not corrected: nothing recorded
-  // is given up, and recording waits until the clock has passed it.
-  if (frontier && *frontier - sample.date > HistoryRetention::clockResetSeconds) {
+  // is given up, and recording waits until the clock has passed it, also once it is within a day.
+  if (frontier && (waitsForClock_ || *frontier - sample.date > HistoryRetention::clockResetSeconds)) {
+    // The store sees this clock at once, so it keeps waiting too once the clock is within a day.
+    const bool found = !waitsForClock_;
+    waitsForClock_ = true;
     accumulator_.previous.reset();
-    return false;
+    return found;
   }
   accumulator_.add(sample);
   if (!lastFlush_) lastFlush_ = sample.date;

@@ -91,7 +91,8 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
 
   void prepare(Done done);
   void updatePresence(const AppUsageSample& sample);
-  // Whether the sample pulled the app frontier back after the clock was set back.
+  // Whether the store must see the sample's clock at once: it pulled the app frontier back, or it
+  // was found more than a day behind.
   bool accumulate(const AppUsageSample& sample, int epoch);
   void awaitInFlight(std::int64_t generation, Done next);
   void send(std::int64_t generation, Done done);
@@ -114,6 +115,9 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   bool enabled_ = false;
   bool ready_ = false;
   std::optional<Date> lastFlush_;
+  // The clock was found more than a day behind the app frontier: nothing is pulled back until it
+  // has passed it.
+  bool waitsForClock_ = false;
   Now now_;
   Calendar calendar_;
   std::optional<Date> lastPresence_;

@@ -86,7 +86,8 @@ HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) 
   try {
     SQLiteDatabase& database = openDatabase();
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
-    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt};
+    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt,
+            HistoryRetention::waitsForClock(database)};
   } catch (...) {
     return {pendingFrontier_, currentFailure()};
   }
@@ -123,7 +124,7 @@ HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calend
   try {
     SQLiteDatabase& database = openDatabase();
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
-    return {AppHistoryTables::appFrontier(database), std::nullopt};
+    return {AppHistoryTables::appFrontier(database), std::nullopt, HistoryRetention::waitsForClock(database)};
   } catch (...) {
     return {std::nullopt, currentFailure()};
   }

@@ -69,6 +69,7 @@ void HistoryRecorder::start() {
     isReady_ = true;
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);
+    waitsForClock_ = prepared.waitsForClock;
     setReadError(prepared.error);
   });
 }
@@ -127,10 +128,16 @@ void HistoryRecorder::setClockAhead(bool ahead) {
 
 void HistoryRecorder::pullFrontierBack(Date sampleDate) {
   const std::optional<Date>& frontier = accumulator_.frontier;
+  if (!frontier || *frontier <= sampleDate) waitsForClock_ = false;
   if (!frontier || *frontier <= sampleDate + HistoryRetention::aheadLimitSeconds) return;
   // A clock more than a day behind was reset rather than corrected: nothing is given up, and
-  // recording waits until the clock has passed what was recorded.
-  if (*frontier - sampleDate > HistoryRetention::clockResetSeconds) return;
+  // recording waits until the clock has passed what was recorded, also once it is within a day.
+  if (waitsForClock_ || *frontier - sampleDate > HistoryRetention::clockResetSeconds) {
+    // The store sees this clock at once, so it keeps waiting too once the clock is within a day.
+    if (!waitsForClock_) writeRequested_ = true;
+    waitsForClock_ = true;
+    return;
+  }
   accumulator_.frontier = sampleDate + HistoryRetention::aheadLimitSeconds;
   writeRequested_ = true;
 }

@@ -155,6 +155,9 @@ class HistoryRecorder final : public QObject {
   // The frontier was pulled back: the next batch goes out even when empty, so the store drops the
   // rows beyond it before anything is recorded again.
   bool writeRequested_ = false;
+  // The clock was found more than a day behind the frontier: nothing is pulled back until it has
+  // passed it.
+  bool waitsForClock_ = false;
   std::vector<Done> idleWaiters_;
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;

@@ -21,15 +21,37 @@ namespace {
 // Minute detail covers today and the 30 days before it.
 constexpr int minuteDetailDays = 31;
 
+std::optional<double> heldThrough(SQLiteDatabase& database) {
+  auto query = database.prepare("SELECT value FROM meta WHERE key = ?");
+  query.bind(HistoryFileFormat::clockHeldKey, 1);
+  if (!query.step()) return std::nullopt;
+  return query.real(0);
+}
+
 // A clock more than a day behind what was already recorded was most likely reset (a machine
 // booting without its real-time clock). Trimming against it would delete every row as "ahead of
-// the clock", so nothing is trimmed, folded or lowered until the clock is right again.
-bool clockIsFarBehind(SQLiteDatabase& database, Date now) {
+// the clock", so nothing is trimmed, folded or lowered until the clock has passed the recorded-
+// through time, also once it has come within a day of it. The file remembers that time, so a
+// restart meanwhile waits as well.
+bool clockIsHeld(SQLiteDatabase& database, Date now) {
+  if (const std::optional<double> held = heldThrough(database)) {
+    if (now.secondsSince1970 < *held) return true;
+    auto release = database.prepare("DELETE FROM meta WHERE key = ?");
+    release.bind(HistoryFileFormat::clockHeldKey, 1);
+    release.step();
+    return false;
+  }
   auto query = database.prepare("SELECT max(value) FROM meta WHERE key IN (?, ?)");
   query.bind(HistoryFileFormat::systemFrontierKey, 1);
   query.bind(HistoryFileFormat::appFrontierKey, 2);
   if (!query.step() || query.isNull(0)) return false;
-  return now.secondsSince1970 < query.real(0) - clockResetSeconds;
+  const double through = query.real(0);
+  if (now.secondsSince1970 >= through - clockResetSeconds) return false;
+  auto hold = database.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
+  hold.bind(HistoryFileFormat::clockHeldKey, 1);
+  hold.bind(through, 2);
+  hold.step();
+  return true;
 }
 
 // A recorded-through time lies at the end of the newest row it recorded. One more than a day
@@ -70,7 +92,7 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
 
 void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   repairFrontiers(database);
-  if (clockIsFarBehind(database, now)) return;
+  if (clockIsHeld(database, now)) return;
   // A calendar without days would put the start of the year kept at "now": it keeps nothing.
   const HistoryWindow retention = HistoryWindow::retention(now, calendar);
   if (retention.days.empty()) return;
@@ -106,6 +128,8 @@ void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   // unreferenced names reads every app row, far too much for each minute's write.
   if (appRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
 }
+
+bool waitsForClock(SQLiteDatabase& database) { return heldThrough(database).has_value(); }
 
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {
   auto oldestQuery = database.prepare(

@@ -228,6 +228,7 @@ TEST_P(HistoryClockStepTest, TheHistoryIsKeptAndRecordingFollowsTheClockOnlyOnce
   recordNow();
   EXPECT_EQ(recorder_->error() == HistoryStoreError::clockAhead(), c.untrusted);
   recordFor(c.held);
+
   if (c.back) platform_.manualClock().stepWall(-c.step);
   platform_.manualClock().advance(interval_);
   recordFor(600);
@@ -255,7 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Held for ten minutes, the new time is right: the year kept ends there.
         ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 0, 605, false},
         // A day ahead is still believed.
-        ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false}),
+        ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false},
+        // Found more than a day behind: nothing is given up, then or later.
+        ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800, true},
+        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180, 10800,
+                      true}),
     [](const ::testing::TestParamInfo<ClockStepCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

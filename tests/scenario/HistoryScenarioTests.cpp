@@ -55,6 +55,8 @@ TEST(HistoryScenarioTest, ScriptsLeaveTheExpectedMinutesAndNoneAboveSixtySeconds
       {"history-gap.json", gap},
       {"history-clock-back-2h.json", setBack},
       {"history-clock-back-2y.json", fullMinutes(noon, 10)},
+      // Found 25 hours behind: still nothing given up once the clock is within a day.
+      {"history-clock-back-25h.json", fullMinutes(noon, 10)},
       {"history-sleep.json", asleep},
       {"history-terminate-mid-minute.json", terminated},
       {"history-delete.json", deleted},
