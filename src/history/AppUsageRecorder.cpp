@@ -54,6 +54,7 @@ void AppUsageRecorder::prepare(Done done) {
                        if (generation == generation_) {
                          accumulator_.advanceFrontier(prepared.recordedThrough);
                          workflows_.advanceFrontier(prepared.recordedThrough);
+                         waitsForClock_ = prepared.waitsForClock;
                          setError(prepared.error);
                          ready_ = !prepared.error;
                        }
@@ -62,21 +63,21 @@ void AppUsageRecorder::prepare(Done done) {
 }
 
 void AppUsageRecorder::record(const AppUsageSample& sample, int epoch) {
-  if (!enabled_ || !collecting_ || epoch != epoch_) return;
+  if (!enabled_ || !collecting_ || epoch != epoch_ || !clockCheck_(sample.date, sample.uptime)) return;
   updatePresence(sample);
   workflows_.observe(sample, classify_);
 }
 
 void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::function<void()> done) {
-  if (!enabled_ || !collecting_ || epoch != epoch_) {
+  if (!enabled_ || !collecting_ || epoch != epoch_ || !clockCheck_(sample.date, sample.uptime)) {
     done();
     return;
   }
   updatePresence(sample);
-  const bool pulledBack = accumulate(sample, epoch);
+  const bool urgent = accumulate(sample, epoch);
   // A frontier pulled back goes to the store at once, so the rows beyond it are gone before
   // anything is recorded for those minutes again.
-  if (pulledBack || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
+  if (urgent || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
     flush(std::move(done));
   } else {
     done();
@@ -95,15 +96,22 @@ void AppUsageRecorder::updatePresence(const AppUsageSample& sample) {
 bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
   if (!enabled_ || epoch != epoch_) return false;
   const std::optional<Date> frontier = accumulator_.frontier;
+  if (!frontier || *frontier <= sample.date) waitsForClock_ = false;
   // A clock more than a day behind what was recorded was reset, not corrected: nothing recorded
-  // is given up, and recording waits until the clock has passed it.
-  if (frontier && *frontier - sample.date > HistoryRetention::clockResetSeconds) {
+  // is given up, and recording waits until the clock has passed it, also once it is within a day.
+  if (frontier && (waitsForClock_ || *frontier - sample.date > HistoryRetention::clockResetSeconds)) {
+    // The store sees this clock at once, so it keeps waiting too once the clock is within a day.
+    const bool found = !waitsForClock_;
+    waitsForClock_ = true;
     accumulator_.previous.reset();
-    return false;
+    return found;
   }
   accumulator_.add(sample);
   if (!lastFlush_) lastFlush_ = sample.date;
-  return frontier && accumulator_.frontier && *accumulator_.frontier < *frontier;
+  const bool pulledBack = frontier && accumulator_.frontier && *accumulator_.frontier < *frontier;
+  // The write that follows drops the workflow minutes beyond it too.
+  if (pulledBack) workflows_.pullFrontierBack(*accumulator_.frontier);
+  return pulledBack;
 }
 
 void AppUsageRecorder::flush(Done done) {

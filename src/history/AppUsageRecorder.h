@@ -62,6 +62,8 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
 
   void setClassify(WorkflowClassifier classify) { classify_ = std::move(classify); }
   void setPresence(Presence presence) { presence_ = std::move(presence); }
+  // Whether a sample's wall clock may be recorded against; samples it refuses are ignored.
+  void setClockCheck(std::function<bool(Date date, double uptime)> check) { clockCheck_ = std::move(check); }
 
   // The result of the last preparation or app write; none when it succeeded.
   const std::optional<HistoryStoreError>& error() const { return error_; }
@@ -89,7 +91,8 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
 
   void prepare(Done done);
   void updatePresence(const AppUsageSample& sample);
-  // Whether the sample pulled the app frontier back after the clock was set back.
+  // Whether the store must see the sample's clock at once: it pulled the app frontier back, or it
+  // was found more than a day behind.
   bool accumulate(const AppUsageSample& sample, int epoch);
   void awaitInFlight(std::int64_t generation, Done next);
   void send(std::int64_t generation, Done done);
@@ -108,9 +111,13 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   WorkflowTracker workflows_;
   WorkflowClassifier classify_;
   Presence presence_;
+  std::function<bool(Date, double)> clockCheck_ = [](Date, double) { return true; };
   bool enabled_ = false;
   bool ready_ = false;
   std::optional<Date> lastFlush_;
+  // The clock was found more than a day behind the app frontier: nothing is pulled back until it
+  // has passed it.
+  bool waitsForClock_ = false;
   Now now_;
   Calendar calendar_;
   std::optional<Date> lastPresence_;

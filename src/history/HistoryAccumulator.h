@@ -14,8 +14,10 @@ namespace tw {
 
 // Turns consecutive samples into per-minute totals. Each sample is paired with the one before;
 // only a pair whose clocks agree and whose gap is short is recorded, anything else is a gap,
-// never idle time. Recorded time is split over the wall-clock minutes it covers and kept in open
-// buckets until the recorder drains them.
+// never idle time. A recorded pair counts the smaller of its uptime and wall-clock gaps: that rule
+// keeps every minute within 60 s when the wall clock is set back by less than the pairs tolerate.
+// Recorded time is split over the wall-clock minutes it covers and kept in open buckets until the
+// recorder drains them.
 struct HistoryAccumulator {
   std::optional<HistorySample> previous;
   std::unordered_map<std::int64_t, UsageTotals> buckets;

@@ -79,7 +79,8 @@ HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) 
   try {
     SQLiteDatabase& database = openDatabase();
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
-    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt};
+    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt,
+            HistoryRetention::waitsForClock(database)};
   } catch (...) {
     return {pendingFrontier_, currentFailure()};
   }
@@ -116,7 +117,7 @@ HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calend
   try {
     SQLiteDatabase& database = openDatabase();
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
-    return {AppHistoryTables::appFrontier(database), std::nullopt};
+    return {AppHistoryTables::appFrontier(database), std::nullopt, HistoryRetention::waitsForClock(database)};
   } catch (...) {
     return {std::nullopt, currentFailure()};
   }
@@ -213,8 +214,10 @@ std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generat
     const QString path = path_ + QLatin1StringView(suffix);
     const std::filesystem::path file = fileSystemPath(path);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) continue;
-    std::filesystem::remove(file, error);
+    // Only a file known to be absent is skipped: one whose status cannot be read may be there.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+    if (status.type() == std::filesystem::file_type::not_found) continue;
+    if (!error) std::filesystem::remove(file, error);
     if (error) {
       return HistoryStoreError::failed(
           QStringLiteral("%1 couldn't be removed (%2).").arg(QFileInfo(path).fileName(), describe(error)));

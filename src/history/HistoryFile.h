@@ -28,6 +28,8 @@ class HistoryFile {
   struct Prepared {
     std::optional<Date> recordedThrough;
     std::optional<HistoryStoreError> error;
+    // The clock was found more than a day behind it: nothing is pulled back until it has passed it.
+    bool waitsForClock = false;
 
     friend bool operator==(const Prepared&, const Prepared&) = default;
   };

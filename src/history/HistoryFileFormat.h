@@ -21,10 +21,12 @@ inline constexpr std::int64_t currentVersion = 4;
 
 // Meta keys (every value REAL): 1 and 2 the recorded-through times of the system and the app
 // minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
-// workflow minute ever written.
+// workflow minute ever written; 6, while the clock is found more than a day behind, the
+// recorded-through time it must pass before anything is trimmed again.
 inline constexpr std::int64_t systemFrontierKey = 1;
 inline constexpr std::int64_t appFrontierKey = 2;
 inline constexpr std::int64_t firstWorkflowKey = 5;
+inline constexpr std::int64_t clockHeldKey = 6;
 
 // One figure of UsageTotals as a column of the minutes table. A sum adds when two values of the
 // same minute meet; a peak keeps the larger.

@@ -6,6 +6,8 @@
 #include "app/Settings.h"
 #include "history/HistoryRetention.h"
 #include "history/WorkflowPresenceReader.h"
+#include "platform/Clock.h"
+#include "platform/LocalCalendar.h"
 #include "platform/Platform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/AppUsageWorker.h"
@@ -20,8 +22,8 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platf
   if (runsUnderTestOrPreviewSwitch(launch)) return nullptr;
   Clock& clock = platform.clock();
   auto recorder = std::make_unique<HistoryRecorder>(
-      std::make_unique<HistoryStore>(platform), settings, [&clock] { return clock.now(); },
-      [] { return QTimeZone::systemTimeZone(); },
+      std::make_unique<HistoryStore>(platform), settings, clock,
+      [] { return localCalendar(); },
       std::make_unique<AppUsageCollector>(clock, platform.scheduler(), platform.processes(),
                                           platform.makeWorker(AppUsageWorker::queueName)),
       platform.memory().physicalMemory());
@@ -33,15 +35,18 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platf
   return recorder;
 }
 
-HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, Now now, Calendar calendar,
+HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, const Clock& clock,
+                                 Calendar calendar,
                                  std::unique_ptr<AppUsageCollector> collector, std::uint64_t installedRAM,
                                  QObject* parent)
     : QObject(parent),
       settings_(settings),
       store_(std::move(store)),
-      apps_(std::make_unique<AppUsageRecorder>(*store_, now, calendar, std::move(collector), installedRAM)),
-      now_(std::move(now)),
+      apps_(std::make_unique<AppUsageRecorder>(*store_, [this] { return now(); }, calendar, std::move(collector),
+                                               installedRAM)),
+      clock_(clock),
       calendar_(std::move(calendar)) {
+  apps_->setClockCheck([this](Date date, double uptime) { return clockTrusted(date, uptime); });
   // The user's kind of work for a program reaches workflow recording from the next minute on.
   apps_->setClassify([settings = QPointer<Settings>(&settings)](const AppIdentity& app,
                                                                 const std::optional<ProgramHint>& hint) {
@@ -60,10 +65,11 @@ HistoryRecorder::~HistoryRecorder() = default;
 
 void HistoryRecorder::start() {
   const std::int64_t generation = generation_;
-  store_->prepare(now_(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
+  store_->prepare(now(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
     isReady_ = true;
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);
+    waitsForClock_ = prepared.waitsForClock;
     setReadError(prepared.error);
   });
 }
@@ -72,7 +78,11 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
   events.observe(this, SystemEvents::Observer{
                            // The sleep waits for the write: the delay goes once the write is done.
                            .willSleep = [this](const SleepDelay& delay) { prepareForSleep([delay] {}); },
-                           .didWake = [this] { resetPairing(); },
+                           .didWake =
+                               [this] {
+                                 clockTrust_.forget();
+                                 resetPairing();
+                               },
                            .clockDidChange = [this] { resetPairing(); },
                            .willPowerOff = [this] { flushForTermination(); },
                        });
@@ -80,7 +90,7 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
 }
 
 void HistoryRecorder::record(const HistorySample& sample) {
-  if (!settings_.recordHistory() || !isReady_) return;
+  if (!settings_.recordHistory() || !isReady_ || !clockTrusted(sample.date, sample.uptime)) return;
   pullFrontierBack(sample.date);
   accumulator_.add(sample);
 
@@ -98,12 +108,36 @@ void HistoryRecorder::record(const HistorySample& sample) {
   currentMinute_ = minute;
 }
 
+Date HistoryRecorder::now() {
+  const Date date = clockTrust_.trusted(clock_.now(), clock_.uptime());
+  setClockAhead(!clockTrust_.isTrusted());
+  return date;
+}
+
+bool HistoryRecorder::clockTrusted(Date date, double uptime) {
+  const bool trusted = clockTrust_.check(date, uptime);
+  setClockAhead(!trusted);
+  return trusted;
+}
+
+void HistoryRecorder::setClockAhead(bool ahead) {
+  if (clockAhead_ == ahead) return;
+  clockAhead_ = ahead;
+  publishError();
+}
+
 void HistoryRecorder::pullFrontierBack(Date sampleDate) {
   const std::optional<Date>& frontier = accumulator_.frontier;
+  if (!frontier || *frontier <= sampleDate) waitsForClock_ = false;
   if (!frontier || *frontier <= sampleDate + HistoryRetention::aheadLimitSeconds) return;
   // A clock more than a day behind was reset rather than corrected: nothing is given up, and
-  // recording waits until the clock has passed what was recorded.
-  if (*frontier - sampleDate > HistoryRetention::clockResetSeconds) return;
+  // recording waits until the clock has passed what was recorded, also once it is within a day.
+  if (waitsForClock_ || *frontier - sampleDate > HistoryRetention::clockResetSeconds) {
+    // The store sees this clock at once, so it keeps waiting too once the clock is within a day.
+    if (!waitsForClock_) writeRequested_ = true;
+    waitsForClock_ = true;
+    return;
+  }
   accumulator_.frontier = sampleDate + HistoryRetention::aheadLimitSeconds;
   writeRequested_ = true;
 }
@@ -120,7 +154,7 @@ void HistoryRecorder::submit() {
   inFlight_ = batch;
   writing_ = true;
   const std::int64_t generation = generation_;
-  store_->submit(std::move(batch), now_(), calendar_(), this,
+  store_->submit(std::move(batch), now(), calendar_(), this,
                  [this, generation](std::optional<HistoryStoreError> error) {
                    inFlight_.reset();
                    writing_ = false;
@@ -156,7 +190,7 @@ void HistoryRecorder::loadReport(Done done) {
   const std::int64_t generation = generation_;
   const HistoryRange range = range_;
   flush([this, generation, range, done = std::move(done)] {
-    store_->loadReport(range, now_(), calendar_(), this,
+    store_->loadReport(range, now(), calendar_(), this,
                        [this, generation, range, done](HistoryFile::LoadedReport loaded) {
                          if (generation == generation_ && range == range_) {
                            setReport(std::move(loaded.report));
@@ -202,18 +236,18 @@ void HistoryRecorder::resetPairing() {
 void HistoryRecorder::flushForTermination() {
   apps_->flushForTermination();
   appendUnsent(accumulator_.drain(std::nullopt));
-  const Date now = now_();
+  const Date date = now();
   const QTimeZone calendar = calendar_();
   // The running write may not have reached the store yet: its batch goes again under its own number,
   // so whichever copy comes second is ignored.
   if (inFlight_) {
     HistoryBatch again = *inFlight_;
     again.frontier.reset();
-    publishWriteResult(store_->submitAndWait(std::move(again), now, calendar));
+    publishWriteResult(store_->submitAndWait(std::move(again), date, calendar));
   }
   writeRequested_ = false;
   publishWriteResult(store_->submitAndWait(
-      HistoryBatch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_}, now, calendar));
+      HistoryBatch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_}, date, calendar));
 }
 
 void HistoryRecorder::setRecordHistory(bool record) {
@@ -243,14 +277,14 @@ HistoryInspectionSource HistoryRecorder::inspectionSource() {
           done({});
           return;
         }
-        self->store_->inspectedDay(day, self->now_(), self->calendar_(), context, std::move(done));
+        self->store_->inspectedDay(day, self->now(), self->calendar_(), context, std::move(done));
       },
       [self](std::int64_t first, std::int64_t end, QObject* context, HistoryInspectionSource::IntervalDone done) {
         if (!self) {
           done({});
           return;
         }
-        self->store_->inspectedInterval(first, end, self->now_(), self->calendar_(), context, std::move(done));
+        self->store_->inspectedInterval(first, end, self->now(), self->calendar_(), context, std::move(done));
       },
   };
 }
@@ -280,6 +314,7 @@ void HistoryRecorder::setResumesAfter(std::optional<Date> resumesAfter) {
 }
 
 std::optional<HistoryStoreError> HistoryRecorder::error() const {
+  if (clockAhead_) return HistoryStoreError::clockAhead();
   if (writeError_) return writeError_;
   if (apps_->error()) return apps_->error();
   return readError_;

@@ -18,11 +18,13 @@
 #include "history/HistorySample.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryStoreError.h"
+#include "history/WallClockTrust.h"
 #include "platform/Date.h"
 
 namespace tw {
 
 class AppUsageCollector;
+class Clock;
 class Platform;
 class Settings;
 class SystemEvents;
@@ -37,7 +39,6 @@ class HistoryRecorder final : public QObject {
   Q_OBJECT
 
  public:
-  using Now = std::function<Date()>;
   using Calendar = std::function<QTimeZone()>;
   using Done = std::function<void()>;
 
@@ -50,7 +51,7 @@ class HistoryRecorder final : public QObject {
 
   // Starts reading the recorded-through time at once; samples are ignored until it is known. The
   // recorder of app usage is made over the same store with `collector`, and starts switched off.
-  HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, Now now, Calendar calendar,
+  HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, const Clock& clock, Calendar calendar,
                   std::unique_ptr<AppUsageCollector> collector, std::uint64_t installedRAM,
                   QObject* parent = nullptr);
   ~HistoryRecorder() override;
@@ -91,7 +92,8 @@ class HistoryRecorder final : public QObject {
   std::optional<Date> resumesAfter() const { return resumesAfter_; }
   const std::optional<HistoryStoreError>& writeError() const { return writeError_; }
   const std::optional<HistoryStoreError>& readError() const { return readError_; }
-  // The error to show: the write error, else the app recorder's, else the read error.
+  // The error to show: the clock too far ahead to record against, else the write error, else the app
+  // recorder's, else the read error.
   std::optional<HistoryStoreError> error() const;
   std::int64_t generation() const { return generation_; }
   Settings& settings() const { return settings_; }
@@ -111,6 +113,11 @@ class HistoryRecorder final : public QObject {
 
  private:
   void start();
+  // The time to record and trim against: the wall clock, unless it jumped too far ahead to trust.
+  Date now();
+  // Whether a sample's clock may be recorded against; system and app recording follow one answer.
+  bool clockTrusted(Date date, double uptime);
+  void setClockAhead(bool ahead);
   void pullFrontierBack(Date sampleDate);
   void appendUnsent(std::vector<MinuteSummary> minutes);
   void submit();
@@ -136,7 +143,9 @@ class HistoryRecorder final : public QObject {
   // After the store, which it writes to, so that it goes first.
   std::unique_ptr<AppUsageRecorder> apps_;
   std::optional<HistoryStoreError> shownError_;
-  Now now_;
+  const Clock& clock_;
+  WallClockTrust clockTrust_;
+  bool clockAhead_ = false;
   Calendar calendar_;
   HistoryAccumulator accumulator_;
   std::optional<std::int64_t> currentMinute_;
@@ -146,6 +155,9 @@ class HistoryRecorder final : public QObject {
   // The frontier was pulled back: the next batch goes out even when empty, so the store drops the
   // rows beyond it before anything is recorded again.
   bool writeRequested_ = false;
+  // The clock was found more than a day behind the frontier: nothing is pulled back until it has
+  // passed it.
+  bool waitsForClock_ = false;
   std::vector<Done> idleWaiters_;
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;

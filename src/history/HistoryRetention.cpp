@@ -1,6 +1,8 @@
 #include "history/HistoryRetention.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <map>
 
 #include "analysis/DaySummary.h"
@@ -19,15 +21,61 @@ namespace {
 // Minute detail covers today and the 30 days before it.
 constexpr int minuteDetailDays = 31;
 
+std::optional<double> heldThrough(SQLiteDatabase& database) {
+  auto query = database.prepare("SELECT value FROM meta WHERE key = ?");
+  query.bind(HistoryFileFormat::clockHeldKey, 1);
+  if (!query.step()) return std::nullopt;
+  return query.real(0);
+}
+
 // A clock more than a day behind what was already recorded was most likely reset (a machine
 // booting without its real-time clock). Trimming against it would delete every row as "ahead of
-// the clock", so nothing is trimmed, folded or lowered until the clock is right again.
-bool clockIsFarBehind(SQLiteDatabase& database, Date now) {
+// the clock", so nothing is trimmed, folded or lowered until the clock has passed the recorded-
+// through time, also once it has come within a day of it. The file remembers that time, so a
+// restart meanwhile waits as well.
+bool clockIsHeld(SQLiteDatabase& database, Date now) {
+  if (const std::optional<double> held = heldThrough(database)) {
+    if (now.secondsSince1970 < *held) return true;
+    auto release = database.prepare("DELETE FROM meta WHERE key = ?");
+    release.bind(HistoryFileFormat::clockHeldKey, 1);
+    release.step();
+    return false;
+  }
   auto query = database.prepare("SELECT max(value) FROM meta WHERE key IN (?, ?)");
   query.bind(HistoryFileFormat::systemFrontierKey, 1);
   query.bind(HistoryFileFormat::appFrontierKey, 2);
   if (!query.step() || query.isNull(0)) return false;
-  return now.secondsSince1970 < query.real(0) - clockResetSeconds;
+  const double through = query.real(0);
+  if (now.secondsSince1970 >= through - clockResetSeconds) return false;
+  auto hold = database.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
+  hold.bind(HistoryFileFormat::clockHeldKey, 1);
+  hold.bind(through, 2);
+  hold.step();
+  return true;
+}
+
+// A recorded-through time lies at the end of the newest row it recorded. One more than a day
+// beyond every stored row, or no date at all, is damage that would stop recording for good: the
+// newest stored row's end stands in for it (without rows, only a value that is no date goes).
+void repairFrontiers(SQLiteDatabase& database) {
+  auto newest = database.prepare(
+      "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM minutes UNION ALL SELECT max(end_minute) FROM "
+      "day_summaries UNION ALL SELECT max(minute) + 1 FROM app_minutes UNION ALL SELECT max(end_minute) FROM "
+      "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes)");
+  const bool hasRows = newest.step() && !newest.isNull(0);
+  const double end = hasRows ? newest.real(0) * 60 : 0;
+  for (const std::int64_t key : {HistoryFileFormat::systemFrontierKey, HistoryFileFormat::appFrontierKey}) {
+    auto stored = database.prepare("SELECT value FROM meta WHERE key = ?");
+    stored.bind(key, 1);
+    if (!stored.step()) continue;
+    const double value = stored.real(0);
+    if (std::isfinite(value) && (!hasRows || value <= end + clockResetSeconds)) continue;
+    auto repair =
+        database.prepare(hasRows ? "UPDATE meta SET value = ?2 WHERE key = ?1" : "DELETE FROM meta WHERE key = ?1");
+    repair.bind(key, 1);
+    if (hasRows) repair.bind(end, 2);
+    repair.step();
+  }
 }
 
 void deleteMinutesBefore(SQLiteDatabase& database, const char* sql, std::int64_t cutoff) {
@@ -43,9 +91,13 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
 }
 
 void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
-  if (clockIsFarBehind(database, now)) return;
+  repairFrontiers(database);
+  if (clockIsHeld(database, now)) return;
+  // A calendar without days would put the start of the year kept at "now": it keeps nothing.
+  const HistoryWindow retention = HistoryWindow::retention(now, calendar);
+  if (retention.days.empty()) return;
 
-  const Date retentionStart = HistoryWindow::retention(now, calendar).start;
+  const Date retentionStart = retention.start;
   const Date limit = now + aheadLimitSeconds;
   const std::int64_t keepFrom = retentionStart.minuteCeil();
   const std::int64_t limitMinute = limit.minuteFloor();
@@ -76,6 +128,8 @@ void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   // unreferenced names reads every app row, far too much for each minute's write.
   if (appRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
 }
+
+bool waitsForClock(SQLiteDatabase& database) { return heldThrough(database).has_value(); }
 
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {
   auto oldestQuery = database.prepare(

@@ -26,6 +26,10 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar);
 
 void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
 
+// Whether the last pass found the clock behind a recorded-through time it was once more than a day
+// behind: until the clock has passed it, nothing recorded is given up.
+bool waitsForClock(SQLiteDatabase& database);
+
 // Folds every minute before `cutoff` into day rows of `calendar`'s local days, then deletes them.
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar);
 

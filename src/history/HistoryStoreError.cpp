@@ -14,6 +14,8 @@ HistoryStoreError HistoryStoreError::failed(QString detail) { return {Kind::fail
 
 HistoryStoreError HistoryStoreError::unrecognizedFile() { return {Kind::unrecognizedFile, 0, {}}; }
 
+HistoryStoreError HistoryStoreError::clockAhead() { return {Kind::clockAhead, 0, {}}; }
+
 HistoryStoreError HistoryStoreError::fromSQLite(const SQLiteError& error) {
   switch (error.code & 0xff) {
     case SQLITE_CORRUPT:
@@ -40,6 +42,10 @@ QString HistoryStoreError::message() const {
     case Kind::unrecognizedFile:
       return QStringLiteral(
           "The history file isn't one Tidewatcher recognizes. It was left untouched; Delete History replaces it.");
+    case Kind::clockAhead:
+      return QStringLiteral(
+          "The clock moved more than a day ahead, so history isn't recorded until it is set right or has held for "
+          "10 minutes.");
   }
   return {};
 }

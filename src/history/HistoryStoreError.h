@@ -12,12 +12,14 @@ namespace tw {
 // are equal.
 class HistoryStoreError {
  public:
-  enum class Kind { unsupportedVersion, damaged, failed, unrecognizedFile };
+  enum class Kind { unsupportedVersion, damaged, failed, unrecognizedFile, clockAhead };
 
   static HistoryStoreError unsupportedVersion(std::int64_t version);
   static HistoryStoreError damaged(QString detail);
   static HistoryStoreError failed(QString detail);
   static HistoryStoreError unrecognizedFile();
+  // Not the file's: the wall clock jumped too far ahead to be recorded against yet.
+  static HistoryStoreError clockAhead();
 
   // SQLite's corruption and not-a-database codes say something about the file; every other code is
   // a failed operation.

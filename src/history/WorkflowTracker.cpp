@@ -224,6 +224,11 @@ void WorkflowTracker::advanceFrontier(std::optional<Date> frontier) {
   if (frontier && (!frontier_ || *frontier > *frontier_)) frontier_ = frontier;
 }
 
+void WorkflowTracker::pullFrontierBack(Date frontier) {
+  const Date start = Date::fromMinute(frontier.minuteFloor());
+  if (frontier_ && start < *frontier_) frontier_ = start;
+}
+
 void WorkflowTracker::breakContinuity() {
   for (const auto& [kind, session] : sessions_) emitPending(kind, session);
   sessions_.clear();

@@ -39,6 +39,9 @@ class WorkflowTracker {
   void notePresence(const WorkflowPresence& presence);
   // Nothing before the frontier is recorded again; it only moves forward.
   void advanceFrontier(std::optional<Date> frontier);
+  // After the clock was set back, the store drops every minute from the one holding `frontier` on:
+  // those minutes are recorded again.
+  void pullFrontierBack(Date frontier);
   // Ends everything in progress: forming sessions go to the output without a session, open minutes
   // are dropped, and nothing pairs across the break.
   void breakContinuity();

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include "platform/Date.h"
+#include "platform/LocalCalendar.h"
 
 namespace tw::Format {
 
@@ -12,7 +13,7 @@ namespace tw::Format {
 // passes it to every date text, so the texts name the same days the report counted. Order and
 // punctuation follow the locale; the examples are for English.
 struct ReportDates {
-  QTimeZone timeZone = QTimeZone::systemTimeZone();
+  QTimeZone timeZone = localCalendar();
   QLocale locale;
 
   QString dayAndTime(Date date) const;   // Mar 3, 3:41 PM

@@ -348,7 +348,9 @@ TEST_F(AppUsageRecorderTest, AClockMoreThanADayBehindDeletesNothingAndPullsNoFro
     clock().advance(15);
     ingestNow(epoch);
   }
-  EXPECT_EQ(apps().sequence(), sent);
+  // A write lets the store see the clock at once, so it waits too; it gives up nothing.
+  EXPECT_GT(apps().sequence(), sent);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 180);
   EXPECT_EQ(apps().accumulator().frontier, frontier);
   EXPECT_TRUE(apps().accumulator().buckets.empty());
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <vector>
 
 #include "history/HistoryAccumulator.h"
 #include "history/HistoryFixtures.h"
@@ -29,12 +30,44 @@ TEST_F(HistoryClockSetBackTest, AClockMoreThanADayBehindDeletesAndLowersNothing)
   recordThreeHoursThrough(through);
   platform_.manualClock().stepWall(-3 * 86400.0);
 
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt, true}));
   // The recorder keeps its frontier and goes on sending it.
   EXPECT_EQ(submit({}, through), std::nullopt);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), through.secondsSince1970);
+}
+
+TEST_F(HistoryClockSetBackTest, ARecordedThroughTimeFarBeyondEveryRowIsTakenForDamage) {
+  struct Case {
+    const char* name;
+    QString value;
+    bool repaired;
+  };
+  const Date through = now();
+  const std::int64_t newestEnd = through.minuteFloor();
+  const std::vector<Case> cases{
+      {"year 2100", QStringLiteral("4102444800"), true},
+      {"1e300", QStringLiteral("1e300"), true},
+      {"not finite", QStringLiteral("1e999"), true},
+      {"half an hour after the newest row", QString::number(newestEnd * 60.0 + 1800, 'f'), false},
+  };
+  for (const Case& c : cases) {
+    recordThreeHoursThrough(through);
+    test::RawSQLite(path()).exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
+                                     .arg(c.value));
+    const HistoryFile::Prepared prepared = prepare();
+    EXPECT_EQ(prepared.error, std::nullopt) << c.name;
+    if (c.repaired) {
+      // The newest stored minute's end stands in.
+      EXPECT_EQ(prepared.recordedThrough, Date::fromMinute(newestEnd)) << c.name;
+      EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), newestEnd * 60.0) << c.name;
+      EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), newestEnd * 60.0) << c.name;
+    } else {
+      EXPECT_EQ(prepared.recordedThrough, Date::fromMinute(newestEnd) + 1800.0) << c.name;
+    }
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180) << c.name;
+  }
 }
 
 TEST_F(HistoryClockSetBackTest, APendingRecordedThroughTimeIsNotLoweredByAResetClock) {

@@ -88,7 +88,7 @@ class HistoryRecorderTest : public ::testing::Test {
     worker_ = worker.get();
     ManualClock& clock = platform_.manualClock();
     recorder_ = std::make_unique<HistoryRecorder>(
-        std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, [&clock] { return clock.now(); },
+        std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock,
         [] { return QTimeZone::utc(); }, makeCollector(), std::uint64_t{16} << 30);
     recorder_->observeSystemEvents(platform_.fakeSystemEvents(), platform_.fakeTermination());
     deliver();

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cctype>
+#include <string>
 
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
@@ -79,7 +81,7 @@ TEST_F(HistoryRecorderFlowTest, SamplesBeforeStartUpHasFinishedAreIgnored) {
   test::HeldWorker* held = worker.get();
   ManualClock& clock = platform_.manualClock();
   recorder_ = std::make_unique<HistoryRecorder>(
-      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, [&clock] { return clock.now(); },
+      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock,
       [] { return QTimeZone::utc(); }, makeCollector(), 0);
   recordFor(30);
   held->release();
@@ -173,6 +175,98 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordingW
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
   EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
 }
+
+TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording) {
+  recordFor(10 * 60);
+  recorder_->flush();
+  deliver();
+  // Year 2100, far beyond every stored minute.
+  file().exec(QStringLiteral("UPDATE meta SET value = 4102444800 WHERE key IN (1, 2)"));
+
+  makeRecorder();
+  platform_.manualClock().advance(2);
+  recordFor(60);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 660);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+}
+
+// A wall clock stepped while the program runs, after three hours recorded through T. Samples come
+// every 5 s; the clock is held at its step for `held` seconds (then stepped back when `back`), and
+// ten more minutes follow.
+struct ClockStepCase {
+  const char* name;
+  double step;
+  double held;
+  bool back;
+  bool untrusted;        // the error line says the clock is too far ahead
+  int keptMinutes;       // of the 180 minutes recorded before
+  double storedSeconds;  // all told at the end
+  bool waitsForT;        // recording still waits for the clock to pass T
+};
+
+void PrintTo(const ClockStepCase& c, std::ostream* os) { *os << c.name; }
+
+class HistoryClockStepTest : public test::HistoryRecorderTest,
+                             public ::testing::WithParamInterface<ClockStepCase> {};
+
+TEST_P(HistoryClockStepTest, TheHistoryIsKeptAndRecordingFollowsTheClockOnlyOnceItIsBelievable) {
+  const ClockStepCase& c = GetParam();
+  interval_ = 5;
+  worker_->hold();
+  recordFor(180 * 60);
+  worker_->release();
+  deliver();
+  const Date through = now();
+  const std::int64_t first = through.minuteFloor() - 180;
+  ASSERT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
+
+  platform_.manualClock().stepWall(c.step);
+  platform_.manualClock().advance(interval_);
+  recordNow();
+  EXPECT_EQ(recorder_->error() == HistoryStoreError::clockAhead(), c.untrusted);
+  recordFor(c.held);
+
+  if (c.back) platform_.manualClock().stepWall(-c.step);
+  platform_.manualClock().advance(interval_);
+  recordFor(600);
+  recorder_->flush();
+  deliver();
+
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                        .arg(first)
+                        .arg(first + 180)),
+            c.keptMinutes);
+  EXPECT_DOUBLE_EQ(storedSeconds(), c.storedSeconds);
+  EXPECT_LE(largestMinute(), 60 + 1e-9);
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_EQ(recorder_->resumesAfter(), c.waitsForT ? std::optional(through) : std::nullopt);
+}
+
+constexpr double year = 365 * 86400.0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, HistoryClockStepTest,
+    ::testing::Values(
+        // Ahead for a moment: nothing is recorded or trimmed against it, and recording goes on.
+        ClockStepCase{"two years ahead for 10 s", 2 * year, 10, true, true, 180, 10800 + 600, false},
+        ClockStepCase{"thirty days ahead for a minute", 30 * 86400.0, 60, true, true, 180, 10800 + 600, false},
+        // Held for ten minutes, the new time is right: the year kept ends there.
+        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 0, 605, false},
+        // A day ahead is still believed.
+        ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false},
+        // Found more than a day behind: nothing is given up, then or later.
+        ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800, true},
+        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180, 10800,
+                      true}),
+    [](const ::testing::TestParamInfo<ClockStepCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
 TEST_F(HistoryRecorderFlowTest, ClosedMinutesQueuedBehindAWriteThatDoesNotFinishAreCappedAtTwoDays) {
   interval_ = 5;

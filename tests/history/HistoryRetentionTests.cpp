@@ -311,12 +311,17 @@ TEST_F(HistoryRetentionTest, AClockFarBehindTheRecordedTimeChangesNothing) {
     EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
   }
 
-  // Within a day, the clock is believed: rows more than an hour ahead go, the old day folds.
-  apply(recordedThrough - 86400.0 + 1);
-  EXPECT_FALSE(hasMinute(minuteOf(recordedThrough) - 1));
+  // Once found that far behind, the clock is not believed within a day either: it must pass the
+  // recorded-through time first.
+  for (const Date now : {recordedThrough - 86400.0 + 1, recordedThrough - 1.0}) {
+    apply(now);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 2);
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
+  }
+  apply(recordedThrough);
+  EXPECT_TRUE(hasMinute(minuteOf(recordedThrough) - 1));
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")),
-            recordedThrough.secondsSince1970 - 86400.0 + 1 + 3600);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key = 6")), 0);
 }
 
 TEST_F(HistoryRetentionTest, StoredValuesNeverFailTheFoldAndValuesOutOfRangeAreNotFolded) {

@@ -8,6 +8,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "support/TempFolder.h"
 
 namespace tw {
 namespace {
@@ -207,6 +208,20 @@ TEST_F(HistoryStoreBatchTest, AFailedRemovalEndsTheDeleteWithItsReason) {
       << error->message().toStdString();
   EXPECT_FALSE(QFile::exists(path()));
   EXPECT_TRUE(QFile::exists(path() + QStringLiteral("-wal")));  // later files are left
+}
+
+TEST_F(HistoryStoreBatchTest, AFileWhoseStatusCannotBeReadIsAFailedDelete) {
+  // The history folder is reached through a link that leads back to itself: the file's status
+  // cannot be read, and it may well be there.
+  test::TempFolder folder;
+  const QString looped = folder.file(QStringLiteral("History"));
+  ASSERT_TRUE(QFile::link(looped, looped));
+  HistoryFile file(looped);
+  const auto error = file.deleteHistory(1);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->message(),
+            QStringLiteral("History couldn't be saved: UsageHistory.sqlite couldn't be removed (Too many levels of "
+                           "symbolic links)."));
 }
 
 TEST_F(HistoryStoreBatchTest, AnswersArriveOnTheMainQueueAndOnlyWhileTheirContextLives) {

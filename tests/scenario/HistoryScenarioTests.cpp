@@ -55,6 +55,8 @@ TEST(HistoryScenarioTest, ScriptsLeaveTheExpectedMinutesAndNoneAboveSixtySeconds
       {"history-gap.json", gap},
       {"history-clock-back-2h.json", setBack},
       {"history-clock-back-2y.json", fullMinutes(noon, 10)},
+      // Found 25 hours behind: still nothing given up once the clock is within a day.
+      {"history-clock-back-25h.json", fullMinutes(noon, 10)},
       {"history-sleep.json", asleep},
       {"history-terminate-mid-minute.json", terminated},
       {"history-delete.json", deleted},
@@ -110,6 +112,41 @@ TEST(HistoryScenarioTest, AClockSetBackShowsWhenRecordingResumes) {
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_EQ(waits[0].value("date").toString(), "2026-03-02T12:10:00.000Z");
   EXPECT_EQ(years.file().real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), (noon + 10) * 60.0);
+}
+
+TEST(HistoryScenarioTest, AfterAClockSetBackTheSystemAppAndWorkflowTablesHoldTheSameMinutes) {
+  const Played played("history-clock-back-2h-apps.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  auto db = played.file();
+  const QStringList system = db.texts(QStringLiteral("SELECT DISTINCT minute FROM minutes ORDER BY minute"));
+  EXPECT_EQ(system.size(), 130);
+  EXPECT_EQ(db.texts(QStringLiteral("SELECT DISTINCT minute FROM app_minutes ORDER BY minute")), system);
+  EXPECT_EQ(db.texts(QStringLiteral("SELECT minute FROM workflow_minutes ORDER BY minute")), system);
+}
+
+TEST(HistoryScenarioTest, AClockTwoYearsAheadForTenSecondsKeepsTheHistoryAndRecordingGoesOn) {
+  const Played played("history-clock-ahead-2y.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  auto db = played.file();
+  // Three days from 2026-02-27 11:00 UTC, then ten minutes after the clock came back.
+  const std::int64_t start = noon - 3 * 1440 - 60;
+  const QStringList system = db.texts(QStringLiteral("SELECT DISTINCT minute FROM minutes ORDER BY minute"));
+  ASSERT_EQ(system.size(), 3 * 1440 + 11);
+  EXPECT_EQ(system.front().toLongLong(), start);
+  EXPECT_EQ(db.texts(QStringLiteral("SELECT DISTINCT minute FROM app_minutes ORDER BY minute")), system);
+  const double end = (start + 3 * 1440 + 10) * 60.0 + 10;
+  EXPECT_EQ(db.real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), end);
+  EXPECT_EQ(db.real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), end);
+  EXPECT_TRUE(played.log("resumesAfter").empty());
+
+  // The error line says why nothing is recorded while the clock is ahead, and clears once it is back.
+  const std::vector<QJsonObject> errors = played.log("error");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].value("message").toString(),
+            "The clock moved more than a day ahead, so history isn't recorded until it is set right or has held "
+            "for 10 minutes.");
+  EXPECT_TRUE(errors[1].value("message").isNull());
+  EXPECT_DOUBLE_EQ(errors[1].value("t").toDouble() - errors[0].value("t").toDouble(), 10);
 }
 
 TEST(HistoryScenarioTest, DeleteHistoryAlsoClearsTheProgramOverrides) {

@@ -147,7 +147,7 @@ TEST_F(FooterViewTest, RendersWithEachWarningAndTheOpenMenu) {
   QFile(blocked).open(QIODevice::WriteOnly);
   HistoryRecorder failing(
       std::make_unique<HistoryStore>(blocked + QStringLiteral("/History"), std::make_unique<InlineWorker>()),
-      fixture_.settings(), [&platform] { return platform.clock().now(); }, [] { return QTimeZone::utc(); },
+      fixture_.settings(), platform.clock(), [] { return QTimeZone::utc(); },
       std::make_unique<AppUsageCollector>(platform.clock(), platform.scheduler(), AppUsageCollector::defaultInterval,
                                           AppUsageCollector::defaultAttentionInterval,
                                           [](bool, std::function<void(AppUsageSample)>) {}),
