@@ -104,11 +104,14 @@ class DescriptorTree {
 
 // Only while the panel is open, on the GPU client worker: a search looks at every descriptor of
 // every process, at most every 15 s; the reads between look only at the processes holding clients.
-void gpuClientSearch(benchmark::State& state) {
-  DRMGPUSource gpu(kSys, kProc);
+// The machine's own /proc, with its own /sys (a machine without DRM nodes is not searched) and with
+// the workstation's cards.
+void gpuClientSearch(benchmark::State& state, const QString& sys) {
+  DRMGPUSource gpu(sys, kProc);
   for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes(true));
 }
-BENCHMARK(gpuClientSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gpuClientSearch, machine, kSys)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gpuClientSearch, workstationCards, kGPUSys)->Unit(benchmark::kMillisecond);
 
 void gpuClientSearchOf20000Descriptors(benchmark::State& state) {
   const DescriptorTree tree;
