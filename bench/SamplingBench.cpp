@@ -1,11 +1,15 @@
 // What one sampling tick reads on Linux: each source on its own, then the whole set the monitor
 // reads per tick. Run on the real /proc and /sys; thermal zones and power supplies are also read from
-// the laptop fixture, as a machine without them costs nothing to read.
+// the laptop fixture, as a machine without them costs nothing to read. The GPU client search also
+// runs on a made-up /proc of 20,000 descriptors, a busy desktop's count.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "platform/linux/DRMGPUSource.h"
 #include "platform/linux/LinuxHardware.h"
@@ -62,12 +66,68 @@ void gpuDevices(benchmark::State& state, const QString& sys) {
 BENCHMARK_CAPTURE(gpuDevices, machine, kSys);
 BENCHMARK_CAPTURE(gpuDevices, workstationFixture, kGPUSys);
 
-// Only while the panel is open: every descriptor of every process is looked at.
-void gpuClientTimes(benchmark::State& state) {
-  DRMGPUSource gpu(kSys, kProc);
-  for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes());
+// A /proc of 200 processes with 100 descriptors each, of which four processes hold a GPU client,
+// beside a /sys with one card.
+class DescriptorTree {
+ public:
+  static constexpr int kProcesses = 200;
+  static constexpr int kDescriptorsEach = 100;
+
+  DescriptorTree() {
+    QDir().mkpath(folder_.filePath("sys/class/drm/card0/device"));
+    const QByteArray fdinfo = "pos:\t0\ndrm-driver:\tamdgpu\ndrm-pdev:\t0000:03:00.0\ndrm-client-id:\t%1\n"
+                              "drm-engine-gfx:\t3298730181 ns\n";
+    for (int pid = 1000; pid < 1000 + kProcesses; ++pid) {
+      const QString process = folder_.filePath(QStringLiteral("proc/%1").arg(pid));
+      QDir().mkpath(process + QStringLiteral("/fd"));
+      QDir().mkpath(process + QStringLiteral("/fdinfo"));
+      for (int fd = 0; fd < kDescriptorsEach; ++fd) {
+        const bool client = pid % 50 == 0 && fd == 3;
+        const QString target = client ? QStringLiteral("/dev/dri/renderD128")
+                                       : fd < 3 ? QStringLiteral("/dev/pts/0")
+                                                : QStringLiteral("socket:[%1]").arg(pid * 1000 + fd);
+        QFile::link(target, process + QStringLiteral("/fd/%1").arg(fd));
+        if (!client) continue;
+        QFile info(process + QStringLiteral("/fdinfo/%1").arg(fd));
+        info.open(QIODevice::WriteOnly);
+        info.write(QString::fromLatin1(fdinfo).arg(pid).toLatin1());
+      }
+    }
+  }
+
+  QString proc() const { return folder_.filePath("proc"); }
+  QString sys() const { return folder_.filePath("sys"); }
+
+ private:
+  QTemporaryDir folder_;
+};
+
+// Only while the panel is open, on the GPU client worker: a search looks at every descriptor of
+// every process, at most every 15 s; the reads between look only at the processes holding clients.
+// The machine's own /proc, with its own /sys (a machine without DRM nodes is not searched) and with
+// the workstation's cards.
+void gpuClientSearch(benchmark::State& state, const QString& sys) {
+  DRMGPUSource gpu(sys, kProc);
+  for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes(true));
 }
-BENCHMARK(gpuClientTimes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gpuClientSearch, machine, kSys)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(gpuClientSearch, workstationCards, kGPUSys)->Unit(benchmark::kMillisecond);
+
+void gpuClientSearchOf20000Descriptors(benchmark::State& state) {
+  const DescriptorTree tree;
+  DRMGPUSource gpu(tree.sys(), tree.proc());
+  for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes(true));
+  state.counters["descriptors"] = DescriptorTree::kProcesses * DescriptorTree::kDescriptorsEach;
+}
+BENCHMARK(gpuClientSearchOf20000Descriptors)->Unit(benchmark::kMillisecond);
+
+void gpuClientRereadOf20000Descriptors(benchmark::State& state) {
+  const DescriptorTree tree;
+  DRMGPUSource gpu(tree.sys(), tree.proc());
+  gpu.clientTimes(true);
+  for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes(false));
+}
+BENCHMARK(gpuClientRereadOf20000Descriptors)->Unit(benchmark::kMicrosecond);
 
 // Read once at start, not per tick.
 void hardwareInfo(benchmark::State& state) {

@@ -22,8 +22,8 @@ class AppIconSource {
 
   // The icon of the app with this desktop id. Slow: called on the icon worker, one call at a time.
   virtual std::optional<IconFile> applicationIcon(const QString& desktopId) = 0;
-  // The icon of the app whose desktop entry starts the executable at this real path. Main thread,
-  // once per process the icon cache checks.
+  // The icon of the app whose desktop entry starts the executable at this real path. Slow: called
+  // on the icon worker, once per process the icon cache checks.
   virtual std::optional<IconFile> executableIcon(const QString& executablePath) = 0;
 };
 

@@ -21,15 +21,18 @@ struct GPUStatistics {
 // nanoseconds; a client that several processes or descriptors share is counted once.
 using ClientGPUTimes = std::map<std::int32_t, std::uint64_t>;
 
-// The machine's graphics devices. Main thread only.
+// The machine's graphics devices. `devices` is read on the main thread, `clientTimes` on the GPU
+// client worker, one call at a time.
 class GPUSource {
  public:
   virtual ~GPUSource() = default;
 
   // Every graphics device, in the machine's order; empty when there is none.
   virtual std::vector<GPUStatistics> devices() = 0;
-  // Empty when no client can be read.
-  virtual ClientGPUTimes clientTimes() = 0;
+  // The clients of the processes that held one at the last search; with `search`, of every
+  // process (slow: finding clients means looking at every open file). Empty when no client can
+  // be read.
+  virtual ClientGPUTimes clientTimes(bool search) = 0;
 };
 
 }  // namespace tw

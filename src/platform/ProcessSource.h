@@ -38,7 +38,8 @@ struct DesktopApp {
 
 // What the system reads about running processes. Any figure that cannot be read (the process has
 // ended, belongs to another user, or is a kernel thread) is absent, never zero.
-// `startTime` and `executablePath` keep no state: the icon cache also asks them on the main thread.
+// `startTime`, `executablePath` and `parentPid` keep no state: the icon cache also asks the first
+// two on the main thread, and the GPU client worker the first and last.
 class ProcessSource {
  public:
   virtual ~ProcessSource() = default;

@@ -6,6 +6,8 @@
 namespace tw::GPUAppRecency {
 namespace {
 
+constexpr std::size_t kMostAncestors = 3;
+
 bool isApp(const AppIdentity& program) {
   return !program.id.isEmpty() && !program.id.startsWith(u"process:") && !program.isSimulatorGroup();
 }
@@ -18,19 +20,40 @@ Owners owningApplications(const AppUsageSample& sample) {
     const bool worksForHost =
         reading.presentation == AppProcessReading::Presentation::webKitHost && reading.presentedHost;
     const AppIdentity& program = worksForHost ? *reading.presentedHost : reading.app;
-    if (isApp(program)) owners[identity.pid] = program;
+    if (isApp(program)) owners[identity] = program;
   }
   return owners;
 }
 
-std::vector<AppGPUUsage> apps(const std::map<std::int32_t, double>& shares, const Owners& owners, std::size_t limit,
-                              double minimumShare) {
+Lineage lineage(ProcessSource& processes, std::int32_t pid) {
+  Lineage lineage;
+  std::optional<std::int32_t> next = pid;
+  while (next && lineage.size() <= kMostAncestors) {
+    const std::optional<AppProcessIdentity> process = currentProcessIdentity(processes, *next);
+    if (!process) break;
+    lineage.push_back(*process);
+    next = processes.parentPid(*next);
+    if (next && *next < 2) break;
+  }
+  return lineage;
+}
+
+std::optional<AppIdentity> owningApplication(const Lineage& lineage, const Owners& owners) {
+  for (const AppProcessIdentity& process : lineage)
+    if (const auto owner = owners.find(process); owner != owners.end()) return owner->second;
+  return std::nullopt;
+}
+
+std::vector<AppGPUUsage> apps(const std::map<std::int32_t, double>& shares, const Lineages& lineages,
+                              const Owners& owners, std::size_t limit, double minimumShare) {
   // Per app, the owner met first names it; the shares of all its processes add up.
   std::map<QString, AppGPUUsage> byID;
   for (const auto& [pid, share] : shares) {
-    const auto owner = owners.find(pid);
-    if (owner == owners.end()) continue;
-    const AppIdentity& app = owner->second;
+    const auto found = lineages.find(pid);
+    const std::optional<AppIdentity> owner =
+        found == lineages.end() ? std::nullopt : owningApplication(found->second, owners);
+    if (!owner) continue;
+    const AppIdentity& app = *owner;
     const auto row = byID.try_emplace(app.id, AppGPUUsage{app.id, app.name.isEmpty() ? app.id : app.name, 0, false});
     row.first->second.share += share;
   }

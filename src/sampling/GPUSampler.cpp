@@ -21,6 +21,12 @@ std::vector<GPUUsage> GPUSampler::sample() {
   return devices;
 }
 
+GPUClients GPUSampler::clients(ProcessSource& processes, bool search) const {
+  GPUClients clients{source_.clientTimes(search), {}};
+  for (const auto& [pid, time] : clients.times) clients.lineages[pid] = GPUAppRecency::lineage(processes, pid);
+  return clients;
+}
+
 std::optional<GPUUsage> GPUSampler::usage(const GPUStatistics& statistics) {
   if (!statistics.utilizationPercent) return std::nullopt;
   return GPUUsage{fraction(*statistics.utilizationPercent), fraction(statistics.rendererPercent),

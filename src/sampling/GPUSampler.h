@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/GPUSource.h"
+#include "platform/ProcessSource.h"
+#include "processes/GPUAppRecency.h"
 #include "sampling/GPUUsage.h"
 
 namespace tw {
@@ -13,15 +15,25 @@ namespace tw {
 // Each process's share of the GPU over one interval, 0..1.
 using GPUShares = std::map<std::int32_t, double>;
 
+// One reading of the GPU's clients: their times, and the lineage of each process holding one, which
+// tells the app it works for.
+struct GPUClients {
+  ClientGPUTimes times;
+  GPUAppRecency::Lineages lineages;
+
+  friend bool operator==(const GPUClients&, const GPUClients&) = default;
+};
+
 // The graphics devices' load and the GPU time of their clients. Holds no state: the monitor keeps
-// the previous client times. Main thread only.
+// the previous client times. Main thread only, but for `clients`.
 class GPUSampler {
  public:
   explicit GPUSampler(GPUSource& source) : source_(source) {}
 
   // Every device that gives a utilisation, in the machine's order.
   std::vector<GPUUsage> sample();
-  ClientGPUTimes clientGPUTimes() { return source_.clientTimes(); }
+  // Reads /proc: runs on the GPU client worker. `search` as GPUSource::clientTimes.
+  GPUClients clients(ProcessSource& processes, bool search) const;
 
   // Percentages become fractions clamped to 0..1; absent without a utilisation.
   static std::optional<GPUUsage> usage(const GPUStatistics& statistics);

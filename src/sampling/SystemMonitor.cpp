@@ -26,6 +26,9 @@ constexpr double kUnknownLogicalCores = 8;
 constexpr std::size_t kGPUAppLimit = 3;
 constexpr double kMinimumGPUShare = 0.01;
 constexpr double kRecentGPUAppWindow = 30;
+// Processes that held no GPU client at the last search are searched again this often: a new
+// client waits at most this long to be listed.
+constexpr double kGPUClientSearchSpacing = 15;
 
 // Two decimals, halves away from zero: the menu-bar item is redrawn only when these change.
 double roundedToHundredths(double value) { return std::round(value * 100) / 100; }
@@ -90,13 +93,15 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
       cpuTicks_(sources.cpuTicks),
       power_(sources.power),
       thermalStateSource_(sources.thermalState),
+      processes_(sources.processes),
       sensors_(std::move(sensors)),
       hardware_(sources.hardware.hardwareInfo()),
       memorySampler_(sources.memory),
       gpuSampler_(sources.gpu),
       heavyLoad_(SustainedLoad::heavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
       veryHeavyLoad_(SustainedLoad::veryHeavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
-      drainNotifier_(sources.notifications) {
+      drainNotifier_(sources.notifications),
+      gpuWorker_(sources.makeWorker("gpu-clients")) {
   coreClusters_ = CoreCluster::layout(hardware_.coreTypes, hardware_.logicalCores.value_or(0));
   settings_.setOnDisplayChange([guard = QPointer<SystemMonitor>(this)] {
     if (guard) guard->rebuildLabel();
@@ -148,6 +153,8 @@ double SystemMonitor::intervalSeconds() const { return rawValue(settings_.update
 
 void SystemMonitor::tick() {
   const double u = clock_.uptime();
+  // First, so that the worker reads while the rest of the tick runs.
+  if (isPanelViewer_) updateGPUApps(u);
   const CPUTicksReading ticks = cpuTicks_.read();
   publish(cpu_, cpuSampler_.sample(ticks.machine), &SystemMonitor::cpuChanged);
   // Without new per-core loads the last ones stay.
@@ -168,26 +175,41 @@ void SystemMonitor::tick() {
   publish(swapActivity_, swapWindow_.reading(), &SystemMonitor::swapActivityChanged);
   if (history_) history_->record(makeHistorySample(u));
   evaluateAlerts(u);
-  if (isPanelViewer_) updateGPUApps(u);
   rebuildLabel();
 }
 
-// Client GPU times are read only while the panel looks; a share needs two readings, so the first
-// call after the panel appears only takes the baseline.
+// Client GPU times are read only while the panel looks, off the main thread since finding them
+// reads every descriptor; a share needs two readings, so the first one after the panel appears
+// only takes the baseline.
 void SystemMonitor::updateGPUApps(double u) {
-  ClientGPUTimes current = gpuSampler_.clientGPUTimes();
+  if (gpuClientsInFlight_) return;
+  const bool search = !lastGPUClientSearch_ || u - *lastGPUClientSearch_ >= kGPUClientSearchSpacing;
+  if (search) lastGPUClientSearch_ = u;
+  gpuClientsInFlight_ = true;
+  const GPUSampler* sampler = &gpuSampler_;
+  ProcessSource* processes = &processes_;
+  gpuWorker_->run([sampler, processes, search] { return sampler->clients(*processes, search); }, this,
+                  [this, u, viewing = gpuViewing_](GPUClients clients) {
+                    gpuClientsInFlight_ = false;
+                    if (viewing == gpuViewing_) applyGPUClients(std::move(clients), u);
+                  });
+}
+
+void SystemMonitor::applyGPUClients(GPUClients clients, double u) {
   if (lastClientTimes_) {
-    const GPUShares shares = GPUSampler::shares(lastClientTimes_->times, current, u - lastClientTimes_->uptime);
-    // Only the latest process pass says which app a process belongs to.
+    const GPUShares shares = GPUSampler::shares(lastClientTimes_->times, clients.times, u - lastClientTimes_->uptime);
+    // The latest process pass says which app a process belongs to; a process it did not count
+    // under an app works for its nearest ancestor's.
     const std::vector<AppUsageCollector::Reading>& readings = appCollector_->recentReadings();
     const GPUAppRecency::Owners owners =
         readings.empty() ? GPUAppRecency::Owners{} : GPUAppRecency::owningApplications(readings.back().sample);
-    const std::vector<AppGPUUsage> rows = GPUAppRecency::apps(shares, owners, kGPUAppLimit, kMinimumGPUShare);
+    const std::vector<AppGPUUsage> rows =
+        GPUAppRecency::apps(shares, clients.lineages, owners, kGPUAppLimit, kMinimumGPUShare);
     gpuApps_ = GPUAppRecency::merge(rows, recentGPUApps_, kGPUAppLimit, u, kRecentGPUAppWindow);
     emit gpuAppsChanged();
     publish(gpuAppsReady_, true, &SystemMonitor::gpuAppsReadyChanged);
   }
-  lastClientTimes_ = ClientTimes{std::move(current), u};
+  lastClientTimes_ = ClientTimes{std::move(clients.times), u};
 }
 
 void SystemMonitor::evaluateAlerts(double u) {
@@ -326,6 +348,7 @@ void SystemMonitor::updatePanelViewer() {
   // Only a switch counts, so showing the panel twice makes it one viewer.
   if (isPanelVisible_ == isPanelViewer_) return;
   isPanelViewer_ = isPanelVisible_;
+  ++gpuViewing_;
   if (isPanelViewer_) {
     appCollector_->addViewer();
     updateGPUApps(clock_.uptime());
@@ -333,6 +356,7 @@ void SystemMonitor::updatePanelViewer() {
   }
   appCollector_->removeViewer();
   lastClientTimes_.reset();
+  lastGPUClientSearch_.reset();
   recentGPUApps_.clear();
   gpuApps_.clear();
   emit gpuAppsChanged();

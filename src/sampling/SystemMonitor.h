@@ -186,7 +186,10 @@ class SystemMonitor final : public QObject {
   void requestSensors();
   void appendHistories();
   void evaluateAlerts(double u);
+  // Reads the GPU's clients on the GPU worker, unless a reading runs; the result is applied on the
+  // main thread for the uptime `u` it was started at.
   void updateGPUApps(double u);
+  void applyGPUClients(GPUClients clients, double u);
   LabelState currentLabelState() const;
 
   Settings& settings_;
@@ -198,6 +201,7 @@ class SystemMonitor final : public QObject {
   CPUTicksSource& cpuTicks_;
   PowerSource& power_;
   ThermalStateSource& thermalStateSource_;
+  ProcessSource& processes_;
   SensorWorkers sensors_;
 
   std::optional<CPUUsage> cpu_;
@@ -249,6 +253,13 @@ class SystemMonitor final : public QObject {
   };
   std::optional<ClientTimes> lastClientTimes_;
   GPUAppRecency::Entries recentGPUApps_;
+  // Rises whenever the panel stops or starts being a viewer: a reading started before is dropped.
+  std::uint64_t gpuViewing_ = 0;
+  bool gpuClientsInFlight_ = false;
+  // The uptime of the last search of every process for GPU clients.
+  std::optional<double> lastGPUClientSearch_;
+  // Last, so that it finishes its reading before anything it may touch is gone.
+  std::unique_ptr<Worker> gpuWorker_;
 };
 
 }  // namespace tw

@@ -80,7 +80,7 @@ TEST(DRMGPUSourceTest, EachClientCountsOnceForTheLowestPidHoldingIt) {
   // 1200's client 58 through two descriptors once, plus its client 61; 1300 inherited 58 and
   // keeps only its own client; 1500's client 58 is on the other card. The file, xe's cycles,
   // nouveau and the non-numeric folder give nothing.
-  EXPECT_EQ(source.clientTimes(),
+  EXPECT_EQ(source.clientTimes(true),
             (ClientGPUTimes{{1200, 3298730181ull + 14430011ull + 1000ull}, {1300, 346249}, {1500, 500}}));
 }
 
@@ -93,10 +93,10 @@ TEST(DRMGPUSourceTest, UnreadableDescriptorsAndProcessesGiveNoClients) {
   // Something other than a regular file where fdinfo should be is never read.
   tree.makeUnreadable(QStringLiteral("proc/1500/fdinfo/8"));
   DRMGPUSource source(tree.sys(), tree.proc());
-  EXPECT_EQ(source.clientTimes(), (ClientGPUTimes{{1200, 3298730181ull + 14430011ull}}));
+  EXPECT_EQ(source.clientTimes(true), (ClientGPUTimes{{1200, 3298730181ull + 14430011ull}}));
 
   DRMGPUSource none(tree.sys(), tree.proc() + QStringLiteral("/missing"));
-  EXPECT_TRUE(none.clientTimes().empty());
+  EXPECT_TRUE(none.clientTimes(true).empty());
 }
 
 TEST(DRMGPUSourceTest, CardsWithABusyFigureInCardOrder) {
@@ -114,11 +114,51 @@ TEST(DRMGPUSourceTest, CardsWithABusyFigureInCardOrder) {
   EXPECT_EQ(source.devices(), (std::vector<GPUStatistics>{{88.0, std::nullopt, std::nullopt, 268435456ull}}));
 }
 
+// Between searches only the processes that held a client at the last one are read again.
+TEST(DRMGPUSourceTest, OnlyASearchFindsNewClients) {
+  const test::FixtureTree tree(QStringLiteral("gpu-workstation"));
+  linkDescriptors(tree);
+  DRMGPUSource source(tree.sys(), tree.proc());
+  const ClientGPUTimes found{{1200, 3298730181ull + 14430011ull + 1000ull}, {1300, 346249}, {1500, 500}};
+  EXPECT_EQ(source.clientTimes(false), ClientGPUTimes{});
+  ASSERT_EQ(source.clientTimes(true), found);
+
+  // A new process opens a client; 1500 closes its own and 1300's time grows.
+  tree.write(QStringLiteral("proc/1700/fdinfo/3"),
+             tree.contents(QStringLiteral("proc/1500/fdinfo/8")).replace("58", "77"));
+  ASSERT_TRUE(QDir().mkpath(tree.proc() + QStringLiteral("/1700/fd")));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/dri/renderD128"), tree.proc() + QStringLiteral("/1700/fd/3")));
+  ASSERT_TRUE(QFile::remove(tree.proc() + QStringLiteral("/1500/fd/8")));
+  tree.write(QStringLiteral("proc/1300/fdinfo/7"),
+             tree.contents(QStringLiteral("proc/1300/fdinfo/7")).replace("346249 ns", "346300 ns"));
+  const ClientGPUTimes held{{1200, 3298730181ull + 14430011ull + 1000ull}, {1300, 346300}};
+  EXPECT_EQ(source.clientTimes(false), held);
+  // 1500 held none at the last read, so its reopened client waits for a search, as 1700's does.
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/dri/card3"), tree.proc() + QStringLiteral("/1500/fd/8")));
+  EXPECT_EQ(source.clientTimes(false), held);
+
+  ClientGPUTimes all = held;
+  all[1500] = 500;
+  all[1700] = 500;
+  EXPECT_EQ(source.clientTimes(true), all);
+}
+
 TEST(DRMGPUSourceTest, MachinesWithoutGraphicsDevicesGiveNothing) {
   const test::FixtureTree tree(QStringLiteral("desktop-session"));
   DRMGPUSource source(tree.sys(), tree.proc());
   EXPECT_TRUE(source.devices().empty());
-  EXPECT_TRUE(source.clientTimes().empty());
+  EXPECT_TRUE(source.clientTimes(true).empty());
+
+  // Without a card or render node, /proc is not searched at all; a render node alone is a device.
+  const test::FixtureTree workstation(QStringLiteral("gpu-workstation"));
+  linkDescriptors(workstation);
+  for (const char* card : {"card0", "card1", "card1-DP-1", "card2", "card3", "card10"})
+    workstation.remove(QStringLiteral("sys/class/drm/") + QString::fromLatin1(card));
+  DRMGPUSource renderOnly(workstation.sys(), workstation.proc());
+  EXPECT_EQ(renderOnly.clientTimes(true).size(), 3u);
+  workstation.remove(QStringLiteral("sys/class/drm/renderD128"));
+  DRMGPUSource none(workstation.sys(), workstation.proc());
+  EXPECT_TRUE(none.clientTimes(true).empty());
 }
 
 }  // namespace

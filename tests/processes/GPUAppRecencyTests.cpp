@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/fake/FakeProcessSource.h"
+#include "platform/fake/ManualClock.h"
 #include "processes/GPUAppRecency.h"
 
 namespace tw {
@@ -7,7 +9,13 @@ namespace {
 
 using GPUAppRecency::Entries;
 using GPUAppRecency::Entry;
+using GPUAppRecency::Lineage;
+using GPUAppRecency::Lineages;
 using GPUAppRecency::Owners;
+
+constexpr std::uint64_t kStart = 1'700'000'000'000'000;
+
+AppProcessIdentity identity(std::int32_t pid, std::uint64_t start = kStart) { return AppProcessIdentity{pid, start}; }
 
 AppIdentity app(const char* id, const char* name) { return AppIdentity{QString::fromLatin1(id), QString::fromLatin1(name)}; }
 
@@ -17,7 +25,7 @@ AppGPUUsage row(const char* id, const char* name, double share, bool isRecent = 
 
 AppProcessReading reading(std::int32_t pid, AppIdentity program) {
   AppProcessReading reading;
-  reading.identity = AppProcessIdentity{pid, 1'700'000'000'000'000};
+  reading.identity = identity(pid);
   reading.app = std::move(program);
   return reading;
 }
@@ -38,15 +46,19 @@ TEST(GPUAppRecencyTest, OwnersAreTheAppsAPassCountedProcessesUnder) {
   add(role);
 
   EXPECT_EQ(GPUAppRecency::owningApplications(sample),
-            (Owners{{10, app("org.example.Editor", "Editor")},
-                    {13, app("org.example.Browser", "Browser")},
-                    {14, app("org.example.Browser", "Browser")}}));
+            (Owners{{identity(10), app("org.example.Editor", "Editor")},
+                    {identity(13), app("org.example.Browser", "Browser")},
+                    {identity(14), app("org.example.Browser", "Browser")}}));
 }
 
 TEST(GPUAppRecencyTest, AppsFromProcessShares) {
-  const Owners owners = {{1, app("a", "Alpha")}, {2, app("a", "Alpha again")}, {3, app("b", "Beta")},
-                         {4, app("c", "")},       {5, app("d", "Delta")},       {6, app("e", "Echo")},
-                         {7, app("f", "Foxtrot")}};
+  const Owners owners = {{identity(1), app("a", "Alpha")}, {identity(2), app("a", "Alpha again")},
+                         {identity(3), app("b", "Beta")},  {identity(4), app("c", "")},
+                         {identity(5), app("d", "Delta")}, {identity(6), app("e", "Echo")},
+                         {identity(7), app("f", "Foxtrot")}};
+  Lineages lineages;
+  for (std::int32_t pid = 1; pid <= 7; ++pid) lineages[pid] = {identity(pid)};
+  lineages[99] = {identity(99)};
   struct Case {
     const char* what;
     std::map<std::int32_t, double> shares;
@@ -59,14 +71,16 @@ TEST(GPUAppRecencyTest, AppsFromProcessShares) {
       {"below the minimum", {{3, 0.009}}, {}},
       {"exactly the minimum stays", {{3, 0.01}}, {row("b", "Beta", 0.01)}},
       {"an app without a name is shown by its id", {{4, 0.5}}, {row("c", "c", 0.5)}},
-      {"processes without an owner are left out", {{99, 0.9}, {3, 0.2}}, {row("b", "Beta", 0.2)}},
+      {"processes without an owner, or without a lineage, are left out",
+       {{99, 0.9}, {98, 0.9}, {3, 0.2}},
+       {row("b", "Beta", 0.2)}},
       {"the three largest of five, and an app may pass the whole GPU",
        {{1, 0.9}, {2, 0.8}, {3, 0.1}, {5, 0.3}, {6, 0.05}, {7, 0.2}},
        {row("a", "Alpha", 1.7), row("d", "Delta", 0.3), row("f", "Foxtrot", 0.2)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<AppGPUUsage> apps = GPUAppRecency::apps(c.shares, owners, 3, 0.01);
+    const std::vector<AppGPUUsage> apps = GPUAppRecency::apps(c.shares, lineages, owners, 3, 0.01);
     ASSERT_EQ(apps.size(), c.apps.size());
     for (std::size_t i = 0; i < apps.size(); ++i) {
       EXPECT_EQ(apps[i].id, c.apps[i].id);
@@ -75,6 +89,58 @@ TEST(GPUAppRecencyTest, AppsFromProcessShares) {
       EXPECT_FALSE(apps[i].isRecent);
     }
   }
+}
+
+// The app's process 10 started a helper 20, which started 30, which started 40, which started 50.
+TEST(GPUAppRecencyTest, AProcessWorksForTheAppOfItsNearestOwnedAncestorWithinThreeHops) {
+  const Owners owners = {{identity(10), app("org.example.Editor", "Editor")},
+                         {identity(60), app("org.example.Game", "Game")}};
+  struct Case {
+    const char* what;
+    Lineage lineage;
+    std::optional<AppIdentity> owner;
+  };
+  const std::vector<Case> cases = {
+      {"a process of the app", {identity(10), identity(1)}, app("org.example.Editor", "Editor")},
+      {"a process the pass counted outside any app, or that started after it",
+       {identity(20), identity(10)},
+       app("org.example.Editor", "Editor")},
+      {"the third ancestor", {identity(40), identity(30), identity(20), identity(10)},
+       app("org.example.Editor", "Editor")},
+      {"the nearest owned ancestor wins", {identity(60), identity(10)}, app("org.example.Game", "Game")},
+      {"a pid the system gave to another process is not the app's", {identity(10, kStart + 1)}, std::nullopt},
+      {"no ancestor of an app", {identity(70), identity(71)}, std::nullopt},
+      {"nothing read", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GPUAppRecency::owningApplication(c.lineage, owners), c.owner);
+  }
+
+  // Read from the process table: the fourth ancestor is not looked at, process 1 never, and a
+  // parent that cannot be read ends the lineage.
+  ManualClock clock(Date(1'700'000'000), 1000);
+  FakeProcessSource processes(clock);
+  const auto process = [](std::int32_t pid, std::optional<std::int32_t> parent) {
+    FakeProcess p;
+    p.pid = pid;
+    p.start = kStart;
+    p.parentPid = parent;
+    return p;
+  };
+  processes.setProcesses({process(1, std::nullopt), process(10, 1), process(20, 10), process(30, 20),
+                          process(40, 30), process(50, 40), process(80, 79)});
+  const std::vector<std::pair<std::int32_t, Lineage>> lineages = {
+      {50, {identity(50), identity(40), identity(30), identity(20)}},
+      {20, {identity(20), identity(10)}},
+      {80, {identity(80)}},
+      {90, {}},
+  };
+  for (const auto& [pid, lineage] : lineages) {
+    SCOPED_TRACE(pid);
+    EXPECT_EQ(GPUAppRecency::lineage(processes, pid), lineage);
+  }
+  EXPECT_EQ(GPUAppRecency::owningApplication(GPUAppRecency::lineage(processes, 50), owners), std::nullopt);
 }
 
 TEST(GPUAppRecencyTest, RecentAppsFillTheFreePlaces) {

@@ -26,7 +26,43 @@ FakeProcess appProcess(std::int32_t pid, const char* id, const char* name) {
   return process;
 }
 
+// A process outside any app, started by another.
+FakeProcess helperProcess(std::int32_t pid, std::int32_t parent) {
+  FakeProcess process = appProcess(pid, "", "Helper");
+  process.app.reset();
+  process.parentPid = parent;
+  return process;
+}
+
 GPUStatistics busy(double percent) { return GPUStatistics{percent, std::nullopt, std::nullopt, std::nullopt}; }
+
+// The GPU client worker: runs a job at once, or holds it while the test keeps the worker busy.
+struct GPUWorkerGate {
+  bool busy = false;
+  std::vector<std::function<void()>> held;
+
+  void finish() {
+    busy = false;
+    auto jobs = std::move(held);
+    held.clear();
+    for (auto& job : jobs) job();
+  }
+};
+
+class GatedWorker final : public Worker {
+ public:
+  explicit GatedWorker(std::shared_ptr<GPUWorkerGate> gate) : gate_(std::move(gate)) {}
+  void post(std::function<void()> job) override {
+    if (gate_->busy)
+      gate_->held.push_back(std::move(job));
+    else
+      job();
+  }
+  void postAndWait(std::function<void()> job) override { job(); }
+
+ private:
+  std::shared_ptr<GPUWorkerGate> gate_;
+};
 
 // Ticks every 2 seconds on a machine with a game and an editor using the GPU.
 class SystemMonitorGPUTest : public ::testing::Test {
@@ -39,7 +75,11 @@ class SystemMonitorGPUTest : public ::testing::Test {
     // Clients that appear between two readings have no share yet, so all three are there from the start.
     gpu().times = {{100, 1}, {200, 1}, {300, 1}};
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
-    monitor = std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform),
+    SamplingSources sources = SamplingSources::of(platform);
+    sources.makeWorker = [gate = gpuWorker, others = sources.makeWorker](const std::string& name) {
+      return name == "gpu-clients" ? std::make_unique<GatedWorker>(gate) : others(name);
+    };
+    monitor = std::make_unique<SystemMonitor>(true, *settings, sources,
                                               SensorWorkers{std::make_shared<test::FakeThermalSensorWorker>(),
                                                             std::make_shared<test::FakeFanSensorWorker>()});
     platform.manualScheduler().advance(0);
@@ -67,6 +107,7 @@ class SystemMonitorGPUTest : public ::testing::Test {
 
   test::TempFolder data;
   FakePlatform platform{data.path(), Date{1'700'000'000}, 1000};
+  std::shared_ptr<GPUWorkerGate> gpuWorker = std::make_shared<GPUWorkerGate>();
   std::unique_ptr<Settings> settings;
   std::unique_ptr<SystemMonitor> monitor;
 };
@@ -173,6 +214,78 @@ TEST_F(SystemMonitorGPUTest, AppsStayOnTheListAsRecentForThirtySeconds) {
   tick({});
   EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Editor", true}, {"Player", true}}));
   EXPECT_EQ(monitor->recentGPUApps().size(), 2u);
+}
+
+TEST_F(SystemMonitorGPUTest, ClientsAreReadOnTheWorkerOneReadingAtATime) {
+  gpuWorker->busy = true;
+  showPanel(true);
+  tick({{100, 0.5}});
+  tick({{100, 0.5}});
+  // Nothing is read on the main thread, and no reading starts while one runs.
+  EXPECT_EQ(gpu().clientReads, 0);
+  EXPECT_EQ(gpuWorker->held.size(), 1u);
+  gpuWorker->finish();
+  platform.manualScheduler().runDue();
+  EXPECT_EQ(gpu().clientReads, 1);
+  EXPECT_FALSE(monitor->gpuAppsReady());  // the baseline
+  tick({{100, 0.5}});
+  EXPECT_EQ(gpu().clientReads, 2);
+  EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Game", false}}));
+
+  // A reading that finishes after the panel closed counts for nothing, even once it is open again.
+  gpuWorker->busy = true;
+  tick({{100, 0.5}});
+  showPanel(false);
+  gpuWorker->finish();
+  platform.manualScheduler().runDue();
+  showPanel(true);
+  platform.manualScheduler().runDue();
+  EXPECT_EQ(gpu().clientReads, 4);
+  EXPECT_FALSE(monitor->gpuAppsReady());
+  EXPECT_TRUE(monitor->gpuApps().empty());
+}
+
+TEST_F(SystemMonitorGPUTest, EveryProcessIsSearchedForClientsAtMostEveryFifteenSeconds) {
+  showPanel(true);
+  EXPECT_EQ(gpu().searches, 1);
+  // Ticks 2 s apart: the search 16 s after the first, then 32 s after it.
+  const std::vector<std::pair<int, int>> searchesAfterTicks = {{7, 1}, {8, 2}, {15, 2}, {16, 3}};
+  int ticks = 0;
+  for (const auto& [after, searches] : searchesAfterTicks) {
+    while (ticks < after) {
+      tick({});
+      ++ticks;
+    }
+    SCOPED_TRACE(after);
+    EXPECT_EQ(gpu().searches, searches);
+  }
+  EXPECT_EQ(gpu().clientReads, 17);
+  // A panel shown again searches at once.
+  showPanel(false);
+  showPanel(true);
+  EXPECT_EQ(gpu().searches, 4);
+}
+
+TEST_F(SystemMonitorGPUTest, AClientOutsideAnyAppWorksForItsNearestAncestorsApp) {
+  // The game's helper runs from the start; the editor starts one after the panel's last process pass.
+  std::vector<FakeProcess> processes = platform.fakeProcesses().processes();
+  processes.push_back(helperProcess(400, 100));
+  platform.fakeProcesses().setProcesses(processes);
+  gpu().times = {{400, 1}};
+  showPanel(true);
+  // The collector's passes come 3 s after it gained a viewer, then every 15 s.
+  tick({});
+  tick({});
+  processes.push_back(helperProcess(500, 200));
+  platform.fakeProcesses().setProcesses(processes);
+  gpu().times[500] = 1;
+  tick({{400, 0.4}});
+  tick({{400, 0.4}, {500, 0.2}});
+
+  const AppUsageSample& pass = monitor->appCollector().recentReadings().back().sample;
+  ASSERT_TRUE(pass.processes.contains(AppProcessIdentity{400, *processes[3].start}));
+  ASSERT_FALSE(pass.processes.contains(AppProcessIdentity{500, *processes[4].start}));
+  EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Game", false}, {"Editor", false}}));
 }
 
 }  // namespace

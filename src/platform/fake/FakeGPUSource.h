@@ -4,18 +4,21 @@
 
 namespace tw {
 
-// Graphics devices and client times the test sets; none at first.
+// Graphics devices and client times the test sets; none at first. Every client read counts, and
+// each search too.
 class FakeGPUSource final : public GPUSource {
  public:
   std::vector<GPUStatistics> devices() override { return deviceStatistics; }
-  ClientGPUTimes clientTimes() override {
+  ClientGPUTimes clientTimes(bool search) override {
     ++clientReads;
+    if (search) ++searches;
     return times;
   }
 
   std::vector<GPUStatistics> deviceStatistics;
   ClientGPUTimes times;
   int clientReads = 0;
+  int searches = 0;
 };
 
 }  // namespace tw

@@ -61,7 +61,7 @@ std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 DRMGPUSource::DRMGPUSource(const QString& sysRoot, const QString& procRoot)
-    : drm_(sysRoot + QStringLiteral("/class/drm")), proc_(procRoot) {}
+    : drm_(sysRoot + QStringLiteral("/class/drm")), proc_(QFile::encodeName(procRoot).toStdString()) {}
 
 std::vector<GPUStatistics> DRMGPUSource::devices() {
   std::vector<std::pair<std::uint64_t, std::string>> cards;
@@ -119,30 +119,46 @@ std::optional<DRMGPUSource::Client> DRMGPUSource::parseClient(std::string_view f
   return Client{pdev.empty() ? driver : pdev, *id, *nanoseconds};
 }
 
-ClientGPUTimes DRMGPUSource::clientTimes() {
-  const std::string proc = QFile::encodeName(proc_).toStdString();
-  std::vector<std::pair<std::uint64_t, std::string>> pids;
-  for (std::string& name : kernelfiles::folderEntries(proc)) {
+bool DRMGPUSource::hasDRMNodes() const {
+  for (const std::string& name : kernelfiles::folderEntries(QFile::encodeName(drm_).toStdString()))
+    if (cardNumber(name) || (name.substr(0, 7) == "renderD" && isNumber(std::string_view(name).substr(7))))
+      return true;
+  return false;
+}
+
+std::vector<std::int32_t> DRMGPUSource::allPids() const {
+  std::vector<std::int32_t> pids;
+  for (const std::string& name : kernelfiles::folderEntries(proc_)) {
     if (!isNumber(name)) continue;
     const auto pid = kernelfiles::parseUnsigned(name);
     if (pid && *pid > 0 && *pid <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()))
-      pids.emplace_back(*pid, std::move(name));
+      pids.push_back(static_cast<std::int32_t>(*pid));
   }
   std::sort(pids.begin(), pids.end());
+  return pids;
+}
 
+ClientGPUTimes DRMGPUSource::clientTimes(bool search) {
+  if (search) clientPids_ = hasDRMNodes() ? allPids() : std::vector<std::int32_t>{};
   ClientGPUTimes times;
   std::set<std::pair<std::string, std::uint64_t>> counted;
-  for (const auto& [pid, name] : pids) {
-    const std::string folder = proc + '/' + name;
+  std::vector<std::int32_t> holders;
+  for (const std::int32_t pid : clientPids_) {
+    const std::string folder = proc_ + '/' + std::to_string(pid);
+    bool holds = false;
     for (const std::string& fd : kernelfiles::folderEntries(folder + "/fd")) {
       if (!isNumber(fd) || !isGPUNode(folder + "/fd/" + fd)) continue;
       const auto text = readText(QFile::decodeName((folder + "/fdinfo/" + fd).c_str()), kMaxFdinfoBytes);
       const auto client = text ? parseClient(*text) : std::nullopt;
-      if (!client || !counted.emplace(client->device, client->id).second) continue;
-      std::uint64_t& time = times[static_cast<std::int32_t>(pid)];
+      if (!client) continue;
+      holds = true;
+      if (!counted.emplace(client->device, client->id).second) continue;
+      std::uint64_t& time = times[pid];
       time = saturatingSum(time, client->engineNanoseconds);
     }
+    if (holds) holders.push_back(pid);
   }
+  clientPids_ = std::move(holders);
   return times;
 }
 

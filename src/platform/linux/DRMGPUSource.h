@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/GPUSource.h"
 
@@ -22,6 +23,10 @@ namespace tw {
 // per client. A client is one open file description: dup'd, inherited and passed descriptors show
 // the same (`drm-pdev`, `drm-client-id`), so each client is counted once, for the lowest pid holding
 // it. Drivers that print only cycles (xe) or no engines (nouveau) give no client time.
+//
+// Finding clients means reading the link of every descriptor of every process (about 11 us each),
+// so only a search does that; other reads look again only at the processes that held a client at
+// the last search. A machine without a DRM card or render node is never searched.
 class DRMGPUSource final : public GPUSource {
  public:
   // One client as a descriptor's fdinfo shows it.
@@ -36,16 +41,19 @@ class DRMGPUSource final : public GPUSource {
   DRMGPUSource(const QString& sysRoot, const QString& procRoot);
 
   std::vector<GPUStatistics> devices() override;
-  ClientGPUTimes clientTimes() override;
+  ClientGPUTimes clientTimes(bool search) override;
 
   // Absent when the text names no client or gives no engine time.
   static std::optional<Client> parseClient(std::string_view fdinfo);
 
  private:
   std::optional<GPUStatistics> readCard(const QString& device) const;
+  bool hasDRMNodes() const;
+  std::vector<std::int32_t> allPids() const;
 
   QString drm_;
-  QString proc_;
+  std::string proc_;
+  std::vector<std::int32_t> clientPids_;  // in pid order
 };
 
 }  // namespace tw

@@ -8,13 +8,11 @@ LinuxAppIconSource::LinuxAppIconSource(DesktopSearchPaths desktop, IconThemePath
     : desktop_(std::move(desktop)), theme_(std::move(icons)) {}
 
 std::optional<IconFile> LinuxAppIconSource::applicationIcon(const QString& desktopId) {
-  const std::lock_guard lock(mutex_);
   desktop_.refresh();
   return read(desktop_.application(desktopId));
 }
 
 std::optional<IconFile> LinuxAppIconSource::executableIcon(const QString& executablePath) {
-  const std::lock_guard lock(mutex_);
   desktop_.refresh();
   return read(desktop_.applicationForExecutable(executablePath));
 }

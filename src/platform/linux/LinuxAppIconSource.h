@@ -1,7 +1,5 @@
 #pragma once
 
-#include <mutex>
-
 #include "platform/AppIconSource.h"
 #include "platform/linux/DesktopEntryIndex.h"
 #include "platform/linux/IconTheme.h"
@@ -11,7 +9,7 @@ namespace tw {
 // An app's icon is the Icon of its desktop entry (found by desktop id, or by the executable its
 // Exec or TryExec starts): an absolute path, or a name looked up in the icon themes and pixmaps.
 // Entries and icon files are read only when they are regular files of modest size. Keeps its own
-// entry index, shared by the icon worker and the main thread under one lock.
+// entry index, used only on the icon worker.
 class LinuxAppIconSource final : public AppIconSource {
  public:
   static constexpr qint64 maxIconBytes = 2 * 1024 * 1024;
@@ -24,7 +22,6 @@ class LinuxAppIconSource final : public AppIconSource {
  private:
   std::optional<IconFile> read(const std::optional<DesktopApp>& app);
 
-  std::mutex mutex_;
   DesktopEntryIndex desktop_;
   IconTheme theme_;
 };

@@ -101,15 +101,31 @@ QImage AppIconCache::processIcon(const QString& programID, const std::optional<A
   if (!process) return genericExecutableIcon();
   if (!triedProcesses_.insert({programID, *process}).second) return genericExecutableIcon();
 
+  // Only the /proc checks run here: the desktop entries and the icon file are read on the worker.
   const std::optional<QString> path = checkedExecutable(programID, *process);
   if (!path) return genericExecutableIcon();
-  const std::optional<IconFile> file = source_.executableIcon(*path);
+  if (!worker_) {
+    storeProcessIcon(programID, *process, *path, source_.executableIcon(*path));
+    return processIcons_.value(programID, genericExecutableIcon());
+  }
+  AppIconSource* source = &source_;
+  worker_->run([source, path = *path] { return source->executableIcon(path); }, this,
+               [this, programID, process = *process, path = *path](std::optional<IconFile> file) {
+                 storeProcessIcon(programID, process, path, file);
+               });
+  return genericExecutableIcon();
+}
+
+void AppIconCache::storeProcessIcon(const QString& programID, const AppProcessIdentity& process, const QString& path,
+                                    const std::optional<IconFile>& file) {
+  if (processIcons_.contains(programID)) return;
   const std::optional<QImage> icon = file ? iconForFile(*file) : std::nullopt;
-  if (!icon) return genericExecutableIcon();
+  if (!icon) return;
   // The process may have ended, and its pid gone to another, while the icon was read.
-  if (checkedExecutable(programID, *process) != path) return genericExecutableIcon();
+  if (checkedExecutable(programID, process) != path) return;
   processIcons_.insert(programID, *icon);
-  return *icon;
+  ++revision_;
+  emit revisionChanged(revision_);
 }
 
 }  // namespace tw

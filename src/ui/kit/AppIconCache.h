@@ -20,7 +20,7 @@ namespace tw {
 // The one store of program icons every list shares. Icons are found off the main thread, one
 // load per key for the life of the cache, and never evicted; views redraw when `revision` rises.
 // Background programs take the icon of a running executable, checked against the process it
-// came from. Main thread only, but for the loads on its worker.
+// came from before and after the load. Main thread only, but for the loads on its worker.
 class AppIconCache final : public QObject {
   Q_OBJECT
   Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
@@ -48,8 +48,8 @@ class AppIconCache final : public QObject {
   // Records the icon read for the key (the generic one for none or one that does not load) and
   // raises `revision`.
   void store(const QString& key, const std::optional<IconFile>& file);
-  // The icon of a background program's running executable, else the generic executable icon.
-  // Each (program, process) pair is tried once; never raises `revision`.
+  // The icon of a background program's running executable, else the generic executable icon while
+  // its load runs or when it has none. Each (program, process) pair is tried once.
   QImage processIcon(const QString& programID, const std::optional<AppProcessIdentity>& process);
 
   static const QImage& genericApplicationIcon();
@@ -63,6 +63,10 @@ class AppIconCache final : public QObject {
  private:
   // The process still runs under this pid and its executable still gives the program's id.
   std::optional<QString> checkedExecutable(const QString& programID, const AppProcessIdentity& process);
+  // Keeps the icon read for the program's executable at `path` while the process still runs it,
+  // and raises `revision`.
+  void storeProcessIcon(const QString& programID, const AppProcessIdentity& process, const QString& path,
+                        const std::optional<IconFile>& file);
 
   AppIconSource& source_;
   ProcessSource& processes_;

@@ -127,12 +127,12 @@ TEST_F(AppIconCacheTest, TheSynchronousModeAnswersAtOnceAndLargeIconsAreScaledDo
   EXPECT_EQ(icons_.applicationQuestions, (QStringList{"org.example.Editor", "org.example.Huge"}));
 }
 
-TEST_F(AppIconCacheTest, AProcessIconIsCheckedAgainstItsProcessOncePerPair) {
+TEST_F(AppIconCacheTest, AProcessIconIsCheckedAgainstItsProcessOncePerPairAndReadOnTheWorker) {
   const QString path = "/opt/tool/bin/tool";
   const QString program = AppIdentity::ofExecutable(path).id;
   icons_.executableIcons[path] = pngFile(Qt::magenta);
   processes_.setProcesses({process(40, 5'000'000, path), process(41, 6'000'000, path)});
-  AppIconCache& cache = synchronous();
+  AppIconCache& cache = asynchronous();
   int revisions = 0;
   QObject::connect(&cache, &AppIconCache::revisionChanged, [&] { ++revisions; });
 
@@ -144,21 +144,47 @@ TEST_F(AppIconCacheTest, AProcessIconIsCheckedAgainstItsProcessOncePerPair) {
   const AppProcessIdentity reused{40, 4'000'000};
   EXPECT_EQ(cache.processIcon(program, reused), AppIconCache::genericExecutableIcon());
   EXPECT_EQ(cache.processIcon(program, reused), AppIconCache::genericExecutableIcon());
-  EXPECT_TRUE(icons_.executableQuestions.isEmpty());
   EXPECT_EQ(cache.triedProcesses().size(), 1u);
 
   // Another program's id does not take this executable's icon.
   EXPECT_EQ(cache.processIcon("process:other", AppProcessIdentity{40, 5'000'000}),
             AppIconCache::genericExecutableIcon());
+  EXPECT_TRUE(worker_->jobs.empty());
+
+  // Painting only checks /proc: the desktop is asked on the worker, and the row waits for the revision.
+  EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{40, 5'000'000}), AppIconCache::genericExecutableIcon());
+  EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{40, 5'000'000}), AppIconCache::genericExecutableIcon());
+  EXPECT_EQ(worker_->jobs.size(), 1u);
+  EXPECT_TRUE(icons_.executableQuestions.isEmpty());
+  worker_->runAll();
+  EXPECT_EQ(icons_.executableQuestions, QStringList{path});
+  EXPECT_EQ(revisions, 1);
 
   const QImage icon = cache.processIcon(program, AppProcessIdentity{40, 5'000'000});
   EXPECT_EQ(centre(icon), QColor(Qt::magenta).rgba());
-  EXPECT_EQ(icons_.executableQuestions, QStringList{path});
   // Once the program has an icon, any process of it, or none, shows it.
   EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{41, 6'000'000}), icon);
   EXPECT_EQ(cache.processIcon(program, std::nullopt), icon);
-  EXPECT_EQ(icons_.executableQuestions.size(), 1);
-  EXPECT_EQ(revisions, 0);
+  EXPECT_TRUE(worker_->jobs.empty());
+  EXPECT_EQ(revisions, 1);
+}
+
+TEST_F(AppIconCacheTest, AProcessThatEndsBeforeItsIconArrivesKeepsTheGenericIcon) {
+  const QString path = "/opt/tool/bin/tool";
+  const QString program = AppIdentity::ofExecutable(path).id;
+  icons_.executableIcons[path] = pngFile(Qt::magenta);
+  processes_.setProcesses({process(40, 5'000'000, path)});
+  AppIconCache& cache = asynchronous();
+  EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{40, 5'000'000}), AppIconCache::genericExecutableIcon());
+  // The pid goes to a new process of the same executable while the worker reads the icon.
+  processes_.setProcesses({process(40, 9'000'000, path)});
+  worker_->runAll();
+
+  EXPECT_EQ(icons_.executableQuestions, QStringList{path});
+  EXPECT_TRUE(cache.processIcons().empty());
+  EXPECT_EQ(cache.revision(), 0);
+  EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{40, 5'000'000}), AppIconCache::genericExecutableIcon());
+  EXPECT_TRUE(worker_->jobs.empty());
 }
 
 TEST_F(AppIconCacheTest, AProcessThatEndsWhileItsIconIsReadGivesTheGenericIcon) {
