@@ -114,6 +114,13 @@ TEST(MemoryThermalRenderTest, TheThermalRowWideNarrowInFahrenheitAndWithStaleFan
   stale.celsius.reset();
   stale.fanRPM = std::vector<std::optional<double>>{std::nullopt, std::nullopt};
   renderThermal(stale, columnWidth, true, QStringLiteral("thermal-stale"));
+
+  // A desktop without thermal zones: the die sensors and fans, no state.
+  ThermalRowValues stateless = values;
+  stateless.state.reset();
+  stateless.celsius = 48.2;
+  stateless.fanRPM = std::vector<std::optional<double>>{812, 1034, 1507};
+  renderThermal(stateless, columnWidth, true, QStringLiteral("thermal-no-state"));
 }
 
 TEST(MemoryThermalRenderTest, TheThermalHelpPopover) {

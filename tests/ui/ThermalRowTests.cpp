@@ -17,7 +17,7 @@ namespace {
 using Speeds = std::vector<std::optional<double>>;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-ThermalRowValues values(ThermalState state, std::optional<double> celsius, TemperatureUnit unit,
+ThermalRowValues values(std::optional<ThermalState> state, std::optional<double> celsius, TemperatureUnit unit,
                         bool showsTemperature = true) {
   return {state, celsius, std::nullopt, unit, showsTemperature};
 }
@@ -48,6 +48,9 @@ TEST(ThermalRowTest, TheSpokenStateCarriesTheTemperatureInTheUsersUnit) {
       {values(ThermalState::fair, nan, TemperatureUnit::celsius), "\u2013",
        "Thermal: Fair, chip sensor temperature unavailable"},
       {values(ThermalState::critical, 64.4, TemperatureUnit::celsius, false), "64\u00B0C", "Thermal: Critical"},
+      {values(std::nullopt, 64.4, TemperatureUnit::celsius), "64\u00B0C", "Thermal: chip sensor maximum 64 degrees Celsius"},
+      {values(std::nullopt, std::nullopt, TemperatureUnit::celsius), "\u2013",
+       "Thermal: chip sensor temperature unavailable"},
   };
   for (const auto& [given, shown, spoken] : cases) {
     EXPECT_EQ(Format::temperature(given.celsius, given.unit), shown);
@@ -127,6 +130,16 @@ TEST(ThermalRowTest, TheRowLeavesOutWhatItIsNotGivenAndDropsItsLabelWhenNarrow) 
   // The fans sit at the trailing end.
   EXPECT_EQ(row.fanGroup().geometry().right(), row.width() - 1);
 
+  // Without a state: no dot and no word, so the group narrows.
+  const int withState = row.stateGroup().sizeHint().width();
+  given.state.reset();
+  row.setValues(given);
+  EXPECT_LT(row.stateGroup().sizeHint().width(), withState);
+  EXPECT_FALSE(row.helpButton().isHidden());
+  EXPECT_FALSE(row.fanGroup().isHidden());
+  EXPECT_EQ(row.stateGroup().accessibleName(), "Thermal: chip sensor maximum 71 degrees Celsius");
+
+  given.state = ThermalState::serious;
   given.showsTemperature = false;
   given.fanRPM.reset();
   row.setValues(given);

@@ -132,17 +132,19 @@ Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
   run.pieces.push_back(glyph(QStringLiteral("thermometer.medium"), 10, {7.2, 12}, accent(widget), 0));
   if (wide) run.pieces.push_back(text(QStringLiteral("Thermal"), rowFont(widget, QFont::DemiBold),
                                       QuilloraStyle::primaryText(widget.palette()), 4));
-  const QColor stateColor = ThermalRow::stateTone(values.state).resolve(widget.palette());
-  Piece dot;
-  dot.kind = Piece::Kind::dot;
-  dot.gapBefore = 6;
-  dot.width = dotSide;
-  dot.color = stateColor;
-  run.pieces.push_back(dot);
-  run.pieces.push_back(text(ThermalRow::stateWord(values.state), rowFont(widget, QFont::DemiBold), stateColor, 4,
-                            {{QStringLiteral("Normal"), QStringLiteral("Fair"), QStringLiteral("Serious"),
-                              QStringLiteral("Critical")},
-                             Qt::AlignLeft}));
+  if (values.state) {
+    const QColor stateColor = ThermalRow::stateTone(*values.state).resolve(widget.palette());
+    Piece dot;
+    dot.kind = Piece::Kind::dot;
+    dot.gapBefore = 6;
+    dot.width = dotSide;
+    dot.color = stateColor;
+    run.pieces.push_back(dot);
+    run.pieces.push_back(text(ThermalRow::stateWord(*values.state), rowFont(widget, QFont::DemiBold), stateColor, 4,
+                              {{QStringLiteral("Normal"), QStringLiteral("Fair"), QStringLiteral("Serious"),
+                                QStringLiteral("Critical")},
+                               Qt::AlignLeft}));
+  }
   if (values.showsTemperature) {
     const QString shown = Format::temperature(values.celsius, values.unit);
     const bool known = Format::temperatureValue(values.celsius, values.unit).has_value();
@@ -289,13 +291,17 @@ QString ThermalRow::helpText(bool hasFans) {
 }
 
 QString ThermalRow::spokenStateText(const ThermalRowValues& values) {
-  QString spoken = QStringLiteral("Thermal: ") + stateWord(values.state);
-  if (!values.showsTemperature) return spoken;
-  const std::optional<double> value = Format::temperatureValue(values.celsius, values.unit);
-  if (!value) return spoken + QStringLiteral(", chip sensor temperature unavailable");
-  const QString unit = values.unit == TemperatureUnit::fahrenheit ? QStringLiteral("degrees Fahrenheit")
-                                                                  : QStringLiteral("degrees Celsius");
-  return spoken + QStringLiteral(", chip sensor maximum %1 %2").arg(qlonglong(std::round(*value))).arg(unit);
+  QStringList parts;
+  if (values.state) parts.append(stateWord(*values.state));
+  if (values.showsTemperature) {
+    const std::optional<double> value = Format::temperatureValue(values.celsius, values.unit);
+    const QString unit = values.unit == TemperatureUnit::fahrenheit ? QStringLiteral("degrees Fahrenheit")
+                                                                    : QStringLiteral("degrees Celsius");
+    parts.append(value ? QStringLiteral("chip sensor maximum %1 %2").arg(qlonglong(std::round(*value))).arg(unit)
+                       : QStringLiteral("chip sensor temperature unavailable"));
+  }
+  if (parts.isEmpty()) return QStringLiteral("Thermal");
+  return QStringLiteral("Thermal: ") + parts.join(QStringLiteral(", "));
 }
 
 QString ThermalRow::spokenFanText(const std::vector<std::optional<double>>& rpm) {

@@ -18,7 +18,8 @@ class TextView;
 
 // What the thermal row shows; the temperature and the fans are already judged fresh or not.
 struct ThermalRowValues {
-  ThermalState state = ThermalState::unknown;
+  // Absent where the system gives no state (no thermal zones): no dot and no word then.
+  std::optional<ThermalState> state;
   // The chip's hottest valid die-sensor reading, °C; absent without a current reading.
   std::optional<double> celsius;
   // One entry per fan in the computer's own fan order, absent where that fan could not be read;
@@ -71,7 +72,7 @@ class ThermalFanGroup final : public QWidget {
   std::vector<std::optional<double>> rpm_;
 };
 
-// The panel's one-line thermal read-out: the state as a coloured dot and word, the hottest die
+// The panel's one-line thermal read-out: the state as a coloured dot and word (when known), the hottest die
 // sensor in the user's unit with a help button, and each fan's speed at the trailing end. Drops
 // its "Thermal" label when the width is too small for it.
 class ThermalRow final : public QWidget {
