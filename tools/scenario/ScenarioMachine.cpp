@@ -113,7 +113,8 @@ void ScenarioMachine::publishCPU() {
   // Busy time is all user time, spread evenly over the CPUs.
   const CPUTicks perCPU{counter(busyTicks_), 0, counter(idleTicks_), 0};
   const CPUTicks machine{counter(std::floor(busyTicks_) * cpus_), 0, counter(std::floor(idleTicks_) * cpus_), 0};
-  platform_.fakeCPUTicks().setReading({machine, std::vector<CPUTicks>(static_cast<std::size_t>(cpus_), perCPU)});
+  platform_.fakeCPUTicks().setReading(
+      {machine, std::vector<std::optional<CPUTicks>>(static_cast<std::size_t>(cpus_), perCPU)});
 }
 
 void ScenarioMachine::publishGPUClients() {

@@ -23,7 +23,7 @@ namespace tw {
 struct PanelSnapshot {
   std::optional<CPUUsage> cpu;
   RingBuffer<double> cpuHistory{SystemMonitor::kHistoryCapacity};
-  std::vector<double> coreLoads;
+  std::vector<std::optional<double>> coreLoads;
   std::optional<double> busyCores;
   AlertLevel cpuAlert = AlertLevel::none;
   double cpuSustainedFor = 0;
