@@ -121,6 +121,11 @@ TEST(MemoryThermalRenderTest, TheThermalRowWideNarrowInFahrenheitAndWithStaleFan
   stateless.celsius = 48.2;
   stateless.fanRPM = std::vector<std::optional<double>>{812, 1034, 1507};
   renderThermal(stateless, columnWidth, true, QStringLiteral("thermal-no-state"));
+
+  // A board chip with seven headers and an embedded controller with two: the first fans that fit.
+  ThermalRowValues manyFans = stateless;
+  manyFans.fanRPM = std::vector<std::optional<double>>{1180, 874, 0, 0, 1420, 0, 0, 2115, 0};
+  renderThermal(manyFans, columnWidth, false, QStringLiteral("thermal-many-fans"));
 }
 
 TEST(MemoryThermalRenderTest, TheThermalHelpPopover) {

@@ -148,6 +148,30 @@ TEST(ThermalRowTest, TheRowLeavesOutWhatItIsNotGivenAndDropsItsLabelWhenNarrow) 
   EXPECT_EQ(row.stateGroup().accessibleName(), "Thermal: Serious");
 }
 
+TEST(ThermalRowTest, FansBeyondTheRowsWidthAreLeftOutOfTheDrawingButSpoken) {
+  ThermalRow row;
+  ThermalRowValues given = values(ThermalState::nominal, 48.0, TemperatureUnit::celsius);
+  given.fanRPM = Speeds{1180, 874, 0, 0, 1420, 0, 0, 2115, 0};
+  row.setValues(given);
+  constexpr int column = 338;
+  EXPECT_GT(row.idealWidth(false), column);
+  EXPECT_LE(row.minimumSizeHint().width(), column);
+  row.show();
+  row.resize(column, row.sizeHint().height());
+  EXPECT_FALSE(row.isWide());
+  const std::size_t shown = row.fanGroup().shownCount();
+  EXPECT_GE(shown, 1u);
+  EXPECT_LT(shown, 9u);
+  // Nothing overlaps: the fans start after the help button and end at the row's end.
+  EXPECT_GT(row.fanGroup().geometry().left(), row.helpButton().geometry().right());
+  EXPECT_EQ(row.fanGroup().geometry().right(), column - 1);
+  EXPECT_TRUE(row.fanGroup().accessibleName().endsWith("fan 8 2,115 RPM, fan 9 0 RPM"));
+
+  // With room again every fan shows.
+  row.resize(row.idealWidth(true), row.sizeHint().height());
+  EXPECT_EQ(row.fanGroup().shownCount(), 9u);
+}
+
 TEST(ThermalRowTest, TheHelpButtonTogglesThePopover) {
   ThermalRow row;
   ThermalRowValues given = values(ThermalState::nominal, 55.0, TemperatureUnit::celsius);

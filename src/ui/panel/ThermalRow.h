@@ -53,7 +53,9 @@ class ThermalStateGroup final : public QWidget {
   bool wide_ = true;
 };
 
-// Each fan's speed between "fan" and "RPM": one accessible element that speaks the fan text.
+// Each fan's speed between "fan" and "RPM": one accessible element that speaks the fan text. Where
+// the row has no room for every fan it draws the first ones that fit (at least one), and still
+// speaks them all.
 class ThermalFanGroup final : public QWidget {
   Q_OBJECT
 
@@ -61,7 +63,12 @@ class ThermalFanGroup final : public QWidget {
   explicit ThermalFanGroup(QWidget* parent = nullptr);
 
   void setSpeeds(const std::vector<std::optional<double>>& rpm);
-  double idealWidth() const;
+  // The width of the group drawing the first `count` fans.
+  double widthFor(std::size_t count) const;
+  double idealWidth() const { return widthFor(rpm_.size()); }
+  // Draws as many fans as fit in `width`.
+  void fitTo(double width);
+  std::size_t shownCount() const { return shown_; }
 
   QSize sizeHint() const override;
 
@@ -69,7 +76,10 @@ class ThermalFanGroup final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  std::vector<std::optional<double>> shownSpeeds() const;
+
   std::vector<std::optional<double>> rpm_;
+  std::size_t shown_ = 0;
 };
 
 // The panel's one-line thermal read-out: the state as a coloured dot and word (when known), the hottest die
@@ -101,7 +111,7 @@ class ThermalRow final : public QWidget {
 
   // With the "Thermal" label; chosen whenever the row is resized.
   bool isWide() const;
-  // The row's width with and without the label.
+  // The row's width with and without the label, with every fan.
   int idealWidth(bool wide) const;
   bool showsHelp() const { return showsHelp_; }
 
@@ -123,6 +133,8 @@ class ThermalRow final : public QWidget {
   void toggleHelp();
   void fillHelp();
   void place();
+  // The state group, the help button and the spacing before the fans.
+  double leadingWidth(bool wide) const;
 
   ThermalRowValues values_;
   ThermalStateGroup* stateGroup_;
