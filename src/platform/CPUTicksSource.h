@@ -11,8 +11,9 @@ namespace tw {
 struct CPUTicksReading {
   // Summed over all CPUs.
   std::optional<CPUTicks> machine;
-  // One entry per logical CPU, in CPU order.
-  std::optional<std::vector<CPUTicks>> perCPU;
+  // One entry per logical CPU, in CPU order, each CPU keeping its place while others go offline;
+  // absent where the CPU is offline.
+  std::optional<std::vector<std::optional<CPUTicks>>> perCPU;
 
   friend bool operator==(const CPUTicksReading&, const CPUTicksReading&) = default;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 namespace tw {
 
-// The machine's fans. Only the fan sensor worker uses it, from its own thread.
+// The machine's fans, on one or more controllers that drive them. Only the fan sensor worker uses
+// it, from its own thread.
 class FanSensors {
  public:
   virtual ~FanSensors() = default;
@@ -12,9 +14,11 @@ class FanSensors {
   // Looks for the fans; false when none can be read.
   virtual bool open() = 0;
   virtual void close() = 0;
-  // How many fans the last successful open found; absent while closed.
-  virtual std::optional<int> fanCount() = 0;
-  // The speed of fan `index` (from 0) in revolutions per minute, unchecked; absent when unreadable.
+  // How many fans each controller had at the last successful open, in controller order; absent
+  // while closed.
+  virtual std::optional<std::vector<int>> fanCounts() = 0;
+  // The speed of fan `index` (from 0, counting every controller's fans in order) in revolutions
+  // per minute, unchecked; absent when unreadable.
   virtual std::optional<double> rpm(int index) = 0;
 };
 

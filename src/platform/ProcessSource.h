@@ -48,7 +48,8 @@ class ProcessSource {
   // When the process started, in microseconds since 1970. Fixed for the life of the process: a
   // later change of the wall clock does not move it.
   virtual std::optional<std::uint64_t> startTime(std::int32_t pid) = 0;
-  // May be empty, which callers treat like a missing path.
+  // May be empty, which callers treat like a missing path. For a program that runs from no file
+  // (from memory), its process name without a folder.
   virtual std::optional<QString> executablePath(std::int32_t pid) = 0;
   virtual std::optional<ProcessMemory> memory(std::int32_t pid) = 0;
   // User plus system CPU time since the process started.

@@ -20,12 +20,24 @@ FanStatus FanSensorReader::read(Date now) {
   throttle_.lastDiscovery = uptime;
   if (!fans_.open()) return withoutConnection(now);
   isOpen_ = true;
-  const std::optional<int> count = fans_.fanCount();
-  if (!count || *count < 0 || *count > kMaximumFans) {
+  const std::optional<std::vector<int>> counts = fans_.fanCounts();
+  std::vector<int> indices;
+  bool believed = counts && counts->empty();
+  int first = 0;
+  for (const int count : counts.value_or(std::vector<int>{})) {
+    if (count < 0) continue;
+    if (count <= kMaximumFans) {
+      believed = true;
+      for (int fan = 0; fan < count; ++fan) indices.push_back(first + fan);
+    }
+    first += count;
+  }
+  if (!believed) {
     close();
     return withoutConnection(now);
   }
-  fanCount_ = count;
+  fanIndices_ = std::move(indices);
+  fanCount_ = static_cast<int>(fanIndices_.size());
   return readFans(now);
 }
 
@@ -37,7 +49,7 @@ void FanSensorReader::reopen() {
 FanStatus FanSensorReader::readFans(Date now) {
   if (*fanCount_ == 0) return FanStatus::fanless();
   FanReading reading{{}, now};
-  for (int fan = 0; fan < *fanCount_; ++fan) reading.rpm.push_back(checkedRPM(fans_.rpm(fan)));
+  for (const int index : fanIndices_) reading.rpm.push_back(checkedRPM(fans_.rpm(index)));
   const bool noneRead = std::none_of(reading.rpm.begin(), reading.rpm.end(),
                                      [](const std::optional<double>& rpm) { return rpm.has_value(); });
   // Every fan failing looks like lost fans: reopen later, within the throttle.

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/Date.h"
 #include "platform/FanSensors.h"
@@ -12,7 +13,8 @@ namespace tw {
 
 // Reads the fan speeds. It keeps the fans open while they can be read, closes them when the count
 // cannot be learned or no fan gives a speed, and opens them again at most once per 60 seconds of
-// uptime. A fan count once learned is kept, also while closed. Used on one thread only.
+// uptime. A controller claiming more than eight fans is not believed and its fans are left out.
+// A fan count once learned is kept, also while closed. Used on one thread only.
 class FanSensorReader {
  public:
   static constexpr int kMaximumFans = 8;
@@ -40,6 +42,7 @@ class FanSensorReader {
   ThermalDiscoveryThrottle throttle_;
   bool isOpen_ = false;
   std::optional<int> fanCount_;
+  std::vector<int> fanIndices_;  // where each fan read is among the controllers' fans
 };
 
 }  // namespace tw

@@ -159,7 +159,8 @@ void SystemMonitor::tick() {
   publish(cpu_, cpuSampler_.sample(ticks.machine), &SystemMonitor::cpuChanged);
   // Without new per-core loads the last ones stay.
   if (auto loads = coreSampler_.sample(ticks.perCPU)) {
-    const double busy = std::accumulate(loads->begin(), loads->end(), 0.0);
+    const double busy = std::accumulate(loads->begin(), loads->end(), 0.0,
+                                        [](double sum, std::optional<double> load) { return sum + load.value_or(0); });
     publish(coreLoads_, std::move(*loads), &SystemMonitor::coreLoadsChanged);
     publish(busyCores_, std::optional<double>(busy), &SystemMonitor::busyCoresChanged);
   }

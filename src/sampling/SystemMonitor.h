@@ -100,7 +100,8 @@ class SystemMonitor final : public QObject {
   // The busiest graphics device; absent when no device gives a utilisation.
   const std::optional<GPUUsage>& gpu() const { return gpu_; }
   const std::optional<SwapActivity::Reading>& swapActivity() const { return swapActivity_; }
-  const std::vector<double>& coreLoads() const { return coreLoads_; }
+  // Per logical CPU, absent while that CPU is offline.
+  const std::vector<std::optional<double>>& coreLoads() const { return coreLoads_; }
   const std::optional<double>& busyCores() const { return busyCores_; }
   // The apps with the most GPU time, kept only while the panel is a viewer; every write notifies.
   const std::vector<AppGPUUsage>& gpuApps() const { return gpuApps_; }
@@ -208,7 +209,7 @@ class SystemMonitor final : public QObject {
   std::optional<MemoryStats> memory_;
   std::optional<GPUUsage> gpu_;
   std::optional<SwapActivity::Reading> swapActivity_;
-  std::vector<double> coreLoads_;
+  std::vector<std::optional<double>> coreLoads_;
   std::optional<double> busyCores_;
   std::vector<AppGPUUsage> gpuApps_;
   bool gpuAppsReady_ = false;

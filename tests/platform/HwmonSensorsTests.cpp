@@ -88,22 +88,60 @@ TEST(HwmonSensorsTest, FansAreEveryFanInputAndNoneMeansNothingToOpen) {
   {
     const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
     HwmonFans fans(tree.sys());
-    EXPECT_EQ(fans.fanCount(), std::nullopt);
+    EXPECT_EQ(fans.fanCounts(), std::nullopt);
     ASSERT_TRUE(fans.open());
-    EXPECT_EQ(fans.fanCount(), 2);
+    EXPECT_EQ(fans.fanCounts(), std::vector<int>{2});
     EXPECT_EQ(fans.rpm(0), 2911.0);
     EXPECT_EQ(fans.rpm(1), 0.0);
     EXPECT_EQ(fans.rpm(2), std::nullopt);
     tree.makeUnreadable(QStringLiteral("sys/class/hwmon/hwmon7/fan1_input"));
     EXPECT_EQ(fans.rpm(0), std::nullopt);
     fans.close();
-    EXPECT_EQ(fans.fanCount(), std::nullopt);
+    EXPECT_EQ(fans.fanCounts(), std::nullopt);
   }
   {
     const test::FixtureTree tree(QStringLiteral("arm-laptop"));
     HwmonFans fans(tree.sys());
     EXPECT_FALSE(fans.open());
-    EXPECT_EQ(fans.fanCount(), std::nullopt);
+    EXPECT_EQ(fans.fanCounts(), std::nullopt);
+  }
+}
+
+TEST(HwmonSensorsTest, EachChipDrivingTheComputersFansIsAControllerAndGraphicsCardsAreLeftOut) {
+  struct Chip {
+    const char* name;
+    int fans;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Chip> chips;  // hwmon0, hwmon1, ...
+    std::optional<std::vector<int>> counts;
+    std::vector<double> speeds;  // the fan J of hwmonK turns at 1000 (K + 1) + J
+  };
+  const std::vector<Case> cases = {
+      {"a board chip and a card", {{"nct6798", 7}, {"amdgpu", 1}}, std::vector<int>{7},
+       {1001, 1002, 1003, 1004, 1005, 1006, 1007}},
+      {"two board chips", {{"it8686", 5}, {"nct6687", 4}, {"coretemp", 0}}, std::vector<int>{5, 4},
+       {1001, 1002, 1003, 1004, 1005, 2001, 2002, 2003, 2004}},
+      {"a laptop with its discrete card", {{"nouveau", 1}, {"dell_smm", 2}, {"i915", 1}}, std::vector<int>{2},
+       {2001, 2002}},
+      {"only cards", {{"radeon", 1}, {"xe", 1}}, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const test::FixtureTree tree(QStringLiteral("desktop-session"));
+    for (std::size_t k = 0; k < c.chips.size(); ++k) {
+      const QString chip = QStringLiteral("sys/class/hwmon/hwmon%1/").arg(k);
+      tree.write(chip + QStringLiteral("name"), QByteArray(c.chips[k].name) + "\n");
+      for (int j = 1; j <= c.chips[k].fans; ++j)
+        tree.write(chip + QStringLiteral("fan%1_input").arg(j), QByteArray::number(1000 * int(k + 1) + j) + "\n");
+    }
+    HwmonFans fans(tree.sys());
+    EXPECT_EQ(fans.open(), c.counts.has_value());
+    EXPECT_EQ(fans.fanCounts(), c.counts);
+    std::vector<double> speeds;
+    for (int i = 0; fans.rpm(i); ++i) speeds.push_back(*fans.rpm(i));
+    EXPECT_EQ(speeds, c.speeds);
   }
 }
 

@@ -85,6 +85,39 @@ TEST(XdgSystemMonitorLauncher, StartsNothingWhenTheFirstEntryCannotRun) {
   }
 }
 
+TEST(XdgSystemMonitorLauncher, StartsATerminalProgramOnlyThroughTheDesktopsTerminal) {
+  const QByteArray terminalMonitor = "Exec=top-like --tree\nTerminal=true\nCategories=System;Monitor;\n";
+  const struct {
+    const char* name;
+    QByteArray laterEntry;  // in the second folder, after the terminal monitor
+    bool hasTerminal;
+    QStringList expected;  // program names under bin/, "-e" as it is; empty: nothing starts
+  } cases[] = {
+      {"a windowed monitor found later wins", "Exec=monitor\nCategories=System;Monitor;\n", true, {"monitor"}},
+      {"Terminal=false is windowed", "Exec=monitor\nTerminal=false\nCategories=System;Monitor;\n", false,
+       {"monitor"}},
+      {"only a terminal monitor, run in the terminal", "", true,
+       {"x-terminal-emulator", "-e", "top-like", "--tree"}},
+      {"only a terminal monitor and no terminal", "", false, {}},
+      {"a broken windowed entry starts nothing", "Exec=missing-monitor\nCategories=System;Monitor;\n", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemMonitorFolders folders;
+    folders.program(QStringLiteral("monitor"));
+    folders.program(QStringLiteral("top-like"));
+    if (c.hasTerminal) folders.program(QStringLiteral("x-terminal-emulator"));
+    folders.entry(QStringLiteral("home"), QStringLiteral("a-top.desktop"), terminalMonitor);
+    if (!c.laterEntry.isEmpty()) folders.entry(QStringLiteral("usr"), QStringLiteral("b-monitor.desktop"), c.laterEntry);
+    std::optional<QStringList> expected;
+    if (!c.expected.isEmpty()) {
+      expected = QStringList();
+      for (const QString& part : c.expected) expected->append(part.startsWith(u'-') ? part : folders.bin(part));
+    }
+    EXPECT_EQ(folders.command(), expected);
+  }
+}
+
 TEST(XdgSystemMonitorLauncher, NoEntryMeansNothingToOpen) {
   SystemMonitorFolders folders;
   EXPECT_EQ(folders.command(), std::nullopt);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "DesktopSession.h"
+#include "processes/AppIdentity.h"
 
 namespace tw {
 namespace {
@@ -83,6 +84,29 @@ TEST(LinuxProcessSourceTest, AnExecutableReplacedOnDiskKeepsItsPath) {
   session.write("bin/tool (deleted)", "");
   session.link("proc/2001/exe", odd);
   EXPECT_EQ(session.source()->executablePath(2001), odd);
+}
+
+TEST(LinuxProcessSourceTest, AProgramRunFromNoFileGoesByItsProcessName) {
+  const struct {
+    const char* target;
+    QByteArray comm;  // empty: no comm file
+    std::optional<QString> expected;
+  } cases[] = {
+      {"/memfd:sealed-runtime (deleted)", "container-rt\n", QStringLiteral("container-rt")},
+      {"anon_inode:[memfd]", "odd tool\n", QStringLiteral("odd tool")},
+      {"/memfd:gone (deleted)", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    DesktopSession session;
+    session.link("proc/2001/exe", QString::fromUtf8(c.target));
+    if (!c.comm.isEmpty()) session.write("proc/2001/comm", c.comm);
+    const std::optional<QString> path = session.source()->executablePath(2001);
+    EXPECT_EQ(path, c.expected);
+    if (path) {
+      EXPECT_EQ(AppIdentity::ofExecutable(*path).name, *c.expected);
+    }
+  }
 }
 
 TEST(LinuxProcessSourceTest, FindsTheAppOfAProcessThroughItsUnitOrItsExecutable) {

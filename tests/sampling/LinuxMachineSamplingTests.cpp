@@ -41,9 +41,10 @@ TEST(LinuxMachineSamplingTest, ReadsPlausibleFiguresFromThisMachine) {
   const auto loads = cores.sample(second.perCPU);
   ASSERT_TRUE(loads);
   EXPECT_EQ(static_cast<int>(loads->size()), onlineCPUs);
-  for (const double load : *loads) {
-    EXPECT_GE(load, 0.0);
-    EXPECT_LE(load, 1.0);
+  for (const std::optional<double>& load : *loads) {
+    ASSERT_TRUE(load);
+    EXPECT_GE(*load, 0.0);
+    EXPECT_LE(*load, 1.0);
   }
 
   const HardwareInfo hardware = LinuxHardware(QStringLiteral("/proc"), QStringLiteral("/sys")).hardwareInfo();

@@ -44,7 +44,7 @@ class SystemMonitorAlertsTest : public ::testing::Test {
   void setCounters() {
     const CPUTicks core{static_cast<std::uint32_t>(busyTicks), 0, static_cast<std::uint32_t>(idleTicks), 0};
     platform.fakeCPUTicks().setReading(
-        {CPUTicks{core.user * kCores, 0, core.idle * kCores, 0}, std::vector<CPUTicks>(kCores, core)});
+        {CPUTicks{core.user * kCores, 0, core.idle * kCores, 0}, std::vector<std::optional<CPUTicks>>(kCores, core)});
   }
 
   std::size_t posted() { return platform.fakeNotifications().posted().size(); }

@@ -71,9 +71,10 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   EXPECT_EQ(monitor.cpuHistory().values().size(), 1u);
 
   ASSERT_EQ(static_cast<int>(monitor.coreLoads().size()), onlineCPUs);
-  for (const double load : monitor.coreLoads()) {
-    EXPECT_GE(load, 0.0);
-    EXPECT_LE(load, 1.0);
+  for (const std::optional<double>& load : monitor.coreLoads()) {
+    ASSERT_TRUE(load);
+    EXPECT_GE(*load, 0.0);
+    EXPECT_LE(*load, 1.0);
   }
   ASSERT_TRUE(monitor.busyCores());
   EXPECT_LE(*monitor.busyCores(), onlineCPUs + 1e-9);

@@ -56,7 +56,7 @@ class SystemMonitorTest : public ::testing::Test {
   // Every one of the four CPUs at the same counters.
   void setCPU(CPUTicks perCore) {
     CPUTicks machine{perCore.user * 4, perCore.system * 4, perCore.idle * 4, perCore.nice * 4};
-    platform.fakeCPUTicks().setReading({machine, std::vector<CPUTicks>(4, perCore)});
+    platform.fakeCPUTicks().setReading({machine, std::vector<std::optional<CPUTicks>>(4, perCore)});
   }
 
   // Answers the request in flight: the thermal read, then the fan read it leads to.
@@ -128,7 +128,7 @@ TEST_F(SystemMonitorTest, FirstTickHasNoCPUUseAndTheSecondHas) {
   ASSERT_TRUE(m.cpu());
   EXPECT_DOUBLE_EQ(m.cpu()->user, 0.3);
   EXPECT_DOUBLE_EQ(m.cpu()->system, 0.1);
-  EXPECT_EQ(m.coreLoads(), (std::vector<double>{0.4, 0.4, 0.4, 0.4}));
+  EXPECT_EQ(m.coreLoads(), (std::vector<std::optional<double>>{0.4, 0.4, 0.4, 0.4}));
   EXPECT_DOUBLE_EQ(m.busyCores().value_or(0), 1.6);
   EXPECT_EQ(values(m.cpuHistory()), (std::vector<double>{0.4}));
   EXPECT_EQ(m.uptime(), 1002.0);
@@ -155,7 +155,7 @@ TEST_F(SystemMonitorTest, UnreadableFiguresBlankOnlyThemselvesAndTheLoopGoesOn) 
   setCPU(ticks(30, 0, 170));
   scheduler().advance(2);
   ASSERT_TRUE(m.cpu());
-  const std::vector<double> loads = m.coreLoads();
+  const std::vector<std::optional<double>> loads = m.coreLoads();
   const std::size_t memoryValues = values(m.memoryHistory()).size();
 
   // Nothing from /proc/stat, no memory figures and no power source for one tick.

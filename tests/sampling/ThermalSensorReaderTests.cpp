@@ -111,7 +111,7 @@ TEST(SensorWorkersTest, ReadingWorkersAnswerOnTheMainThreadAndRediscoverOnReques
 
   dieSensors.sensors = {{"package", 55.0}};
   fans.opensWell = true;
-  fans.count = 1;
+  fans.counts = {{1}};
   fans.speeds = {1800.0};
   clock.advance(5);
   readBoth(false);

@@ -101,7 +101,8 @@ void ScenarioMachine::hold(const Readings& readings) {
   if (*held_.temperature) platform_.fakeDieSensors().sensors.emplace_back("die", *held_.temperature);
   FakeFanSensors& fans = platform_.fakeFans();
   fans.opensWell = held_.fans->has_value();
-  fans.count = *held_.fans ? std::optional<int>(static_cast<int>((*held_.fans)->size())) : std::nullopt;
+  fans.counts.reset();
+  if (*held_.fans) fans.counts = std::vector<int>{static_cast<int>((*held_.fans)->size())};
   fans.speeds = held_.fans->value_or(std::vector<std::optional<double>>{});
   platform_.fakeThermalState().setThermalState(*held_.thermalState);
   platform_.fakePowerSource().setOnBattery(*held_.onBattery);
@@ -112,7 +113,8 @@ void ScenarioMachine::publishCPU() {
   // Busy time is all user time, spread evenly over the CPUs.
   const CPUTicks perCPU{counter(busyTicks_), 0, counter(idleTicks_), 0};
   const CPUTicks machine{counter(std::floor(busyTicks_) * cpus_), 0, counter(std::floor(idleTicks_) * cpus_), 0};
-  platform_.fakeCPUTicks().setReading({machine, std::vector<CPUTicks>(static_cast<std::size_t>(cpus_), perCPU)});
+  platform_.fakeCPUTicks().setReading(
+      {machine, std::vector<std::optional<CPUTicks>>(static_cast<std::size_t>(cpus_), perCPU)});
 }
 
 void ScenarioMachine::publishGPUClients() {

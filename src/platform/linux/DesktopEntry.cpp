@@ -148,6 +148,8 @@ std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString
       entry.hidden = value == u"true";
     else if (key == u"NoDisplay")
       entry.noDisplay = value == u"true";
+    else if (key == u"Terminal")
+      entry.terminal = value == u"true";
     else if (key == u"X-Flatpak" || key == u"X-SnapInstanceName")
       entry.sandboxed = true;
   }

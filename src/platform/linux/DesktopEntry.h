@@ -18,6 +18,7 @@ struct DesktopEntry {
   bool hidden = false;     // counts as deleted, and masks the same id further down the search
   bool noDisplay = false;  // a valid app that menus do not list
   bool sandboxed = false;  // a Flatpak or snap export, whose Exec starts the sandbox, not the app
+  bool terminal = false;   // a program that runs only inside a terminal
 
   friend bool operator==(const DesktopEntry&, const DesktopEntry&) = default;
 };

@@ -92,6 +92,10 @@ void addDieSensors(const Chip& chip, std::vector<std::string>& sensors) {
   }
 }
 
+bool isGraphicsChip(std::string_view name) {
+  return name == "amdgpu" || name == "radeon" || name == "nouveau" || name == "i915" || name == "xe";
+}
+
 }  // namespace
 
 HwmonDieSensors::HwmonDieSensors(const QString& sysRoot) : hwmon_(sysRoot.toStdString() + "/class/hwmon") {}
@@ -113,21 +117,26 @@ std::optional<double> HwmonDieSensors::celsius(const std::string& sensor) {
 HwmonFans::HwmonFans(const QString& sysRoot) : hwmon_(sysRoot.toStdString() + "/class/hwmon") {}
 
 bool HwmonFans::open() {
+  counts_.clear();
   inputs_.clear();
-  for (const Chip& chip : chips(hwmon_))
+  for (const Chip& chip : chips(hwmon_)) {
+    if (chip.fans.empty() || isGraphicsChip(chip.name)) continue;
+    counts_.push_back(static_cast<int>(chip.fans.size()));
     for (const Input& input : chip.fans) inputs_.push_back(input.path);
+  }
   isOpen_ = !inputs_.empty();
   return isOpen_;
 }
 
 void HwmonFans::close() {
+  counts_.clear();
   inputs_.clear();
   isOpen_ = false;
 }
 
-std::optional<int> HwmonFans::fanCount() {
+std::optional<std::vector<int>> HwmonFans::fanCounts() {
   if (!isOpen_) return std::nullopt;
-  return static_cast<int>(inputs_.size());
+  return counts_;
 }
 
 std::optional<double> HwmonFans::rpm(int index) {

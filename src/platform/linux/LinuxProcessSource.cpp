@@ -72,9 +72,16 @@ std::optional<QString> LinuxProcessSource::executablePath(std::int32_t pid) {
   const ssize_t length = ::readlink(pidPath(pid, "exe").c_str(), target, sizeof target);
   if (length < 0 || std::size_t(length) >= sizeof target) return std::nullopt;
   QByteArray path(target, length);
+  static const QByteArray deleted(" (deleted)");
+  // A program run from memory ("/memfd:NAME (deleted)") or from another non-file ("anon_inode:...")
+  // has no path to show or to key it by: its own process name stands in.
+  if (!path.startsWith('/') || (path.startsWith("/memfd:") && path.endsWith(deleted))) {
+    const auto comm = read(pid, "comm");
+    if (!comm) return std::nullopt;
+    return QString::fromUtf8(kernelfiles::trimmed(*comm));
+  }
   // The kernel appends " (deleted)" once the file is gone (an upgrade replaced it); a file really
   // named so would still be there.
-  static const QByteArray deleted(" (deleted)");
   struct stat info {};
   if (path.endsWith(deleted) && ::lstat(path.constData(), &info) != 0) path.chop(deleted.size());
   return QString::fromUtf8(path);

@@ -93,9 +93,14 @@ CPUTicksReading ProcStatCPUTicks::read() {
   std::sort(lines.begin(), lines.end(), [](const CPULine& a, const CPULine& b) { return a.cpu < b.cpu; });
   const auto sameCPU = [](const CPULine& a, const CPULine& b) { return a.cpu == b.cpu; };
   if (std::adjacent_find(lines.begin(), lines.end(), sameCPU) != lines.end()) return reading;
-  std::vector<CPUTicks> perCPU;
-  perCPU.reserve(lines.size());
-  for (const CPULine& line : lines) perCPU.push_back(heldAtHighest(cpuHighest_[line.cpu], line.counters));
+  if (places_.empty())
+    for (const CPULine& line : lines) places_.push_back(line.cpu);
+  std::vector<std::optional<CPUTicks>> perCPU(places_.size());
+  for (const CPULine& line : lines) {
+    const auto place = std::lower_bound(places_.begin(), places_.end(), line.cpu);
+    if (place == places_.end() || *place != line.cpu) continue;
+    perCPU[static_cast<std::size_t>(place - places_.begin())] = heldAtHighest(cpuHighest_[line.cpu], line.counters);
+  }
   reading.perCPU = std::move(perCPU);
   return reading;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/CPUTicksSource.h"
 #include "platform/linux/KernelFiles.h"
@@ -11,8 +12,9 @@
 namespace tw {
 
 // Scheduler ticks from /proc/stat: the `cpu` line for the whole machine, the `cpuN` lines for each
-// online CPU (an offline CPU has no line, so the list holds the online CPUs in order and shrinks
-// while one is off). The kernel's ten
+// online CPU. The CPUs of the first reading are the logical CPUs, in order, as the core grid laid
+// them out at start: an offline CPU has no line, so it keeps its place as a missing entry, and a
+// CPU that comes on line later has no place. The kernel's ten
 // columns fold into the four the system counts: user; nice; system = system + irq + softirq + steal
 // (time the CPU was not ours to idle in); idle = idle + iowait (a CPU waiting for I/O is free to
 // run other work). guest and guest_nice are already inside user and nice.
@@ -32,6 +34,7 @@ class ProcStatCPUTicks final : public CPUTicksSource {
   kernelfiles::KeptOpenFile stat_;
   Counters machineHighest_{};
   std::map<int, Counters> cpuHighest_;
+  std::vector<int> places_;  // the CPU numbers of the first per-CPU reading
 };
 
 }  // namespace tw

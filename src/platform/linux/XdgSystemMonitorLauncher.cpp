@@ -44,15 +44,19 @@ XdgSystemMonitorLauncher::XdgSystemMonitorLauncher(DesktopSearchPaths paths, QSt
     : paths_(std::move(paths)), ownId_(std::move(ownId)) {}
 
 std::optional<QStringList> XdgSystemMonitorLauncher::command() const {
-  std::optional<QStringList> found;
+  // Per kind, the first qualifying entry is the one; when its program is missing it stays empty and
+  // nothing of that kind starts.
+  std::optional<QStringList> windowed;
+  std::optional<QStringList> inTerminal;
   walkApplicationFolders(paths_.applicationFolders, [&](const QString& id, const QString& file) {
-    if (found || id == ownId_) return;
+    if (windowed || id == ownId_) return;
     const std::optional<QByteArray> content = readRegularFile(file, maxEntryBytes);
     if (!content) return;
     const std::optional<DesktopEntry> entry = parseDesktopEntry(*content, QString());
     if (!entry || !isSystemMonitor(*entry)) return;
+    std::optional<QStringList>& found = entry->terminal ? inTerminal : windowed;
+    if (found) return;
     if (!entry->tryExec.isEmpty() && !resolvedProgram(entry->tryExec, paths_.programFolders)) return;
-    // The first qualifying entry is the one; when its program is missing, nothing starts.
     found = QStringList();
     std::optional<QStringList> command = execCommandWithoutFieldCodes(entry->exec);
     if (!command) return;
@@ -61,8 +65,14 @@ std::optional<QStringList> XdgSystemMonitorLauncher::command() const {
     command->first() = *program;
     found = command;
   });
-  if (!found || found->isEmpty()) return std::nullopt;
-  return found;
+  if (windowed) return windowed->isEmpty() ? std::nullopt : windowed;
+  if (!inTerminal || inTerminal->isEmpty()) return std::nullopt;
+  // Started without a terminal, such a monitor quits at once and nothing shows; the desktop's
+  // terminal runs the rest of its arguments as the command.
+  const std::optional<QString> terminal =
+      resolvedProgram(QStringLiteral("x-terminal-emulator"), paths_.programFolders);
+  if (!terminal) return std::nullopt;
+  return QStringList{*terminal, QStringLiteral("-e")} + *inTerminal;
 }
 
 bool XdgSystemMonitorLauncher::open() {

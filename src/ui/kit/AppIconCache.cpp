@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -23,6 +24,17 @@ bool isSelfContainedSVG(const QByteArray& contents) {
   return !contents.contains("<image") && !contents.contains("<!ENTITY");
 }
 
+// Other programs' icons carry faults of their own (an SVG naming a gradient it lacks, a PNG chunk
+// failing its check) that the readers warn about on every load; nothing is logged, so those
+// warnings are off. The only filter rules the program sets.
+void silenceForeignIconWarnings() {
+  static const bool silenced = [] {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.svg*=false\nqt.gui.imageio*=false"));
+    return true;
+  }();
+  Q_UNUSED(silenced);
+}
+
 // The empty key names no app: the desktop is not asked.
 std::optional<IconFile> locate(AppIconSource& source, const QString& key) {
   if (key.isEmpty()) return std::nullopt;
@@ -39,6 +51,7 @@ const QImage& AppIconCache::genericApplicationIcon() { return GenericIcons::appl
 const QImage& AppIconCache::genericExecutableIcon() { return GenericIcons::executable(); }
 
 std::optional<QImage> AppIconCache::iconForFile(const IconFile& file) {
+  silenceForeignIconWarnings();
   QImage image;
   if (isSVG(file.path)) {
     if (!isSelfContainedSVG(file.contents)) return std::nullopt;

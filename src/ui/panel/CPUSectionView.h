@@ -30,7 +30,7 @@ class CPUSectionView final : public QWidget {
     std::optional<CPUUsage> usage;
     RingBuffer<double> history{SystemMonitor::kHistoryCapacity};
     std::vector<CoreCluster> clusters;
-    std::vector<double> coreLoads;
+    std::vector<std::optional<double>> coreLoads;
     std::optional<double> busyCores;
     AlertLevel alert = AlertLevel::none;
     double sustainedFor = 0;

@@ -27,7 +27,7 @@ CoreGridView::CoreGridView(const ViewContext* context, QWidget* parent) : QWidge
 }
 
 std::vector<std::optional<double>> CoreGridView::clusterLoads(const CoreCluster& cluster,
-                                                              const std::vector<double>& loads) {
+                                                              const std::vector<std::optional<double>>& loads) {
   std::vector<std::optional<double>> result;
   for (int cpu = cluster.cores.lowerBound; cpu < cluster.cores.upperBound; ++cpu) {
     if (cpu >= 0 && static_cast<std::size_t>(cpu) < loads.size())
@@ -38,7 +38,7 @@ std::vector<std::optional<double>> CoreGridView::clusterLoads(const CoreCluster&
   return result;
 }
 
-int CoreGridView::busyCount(const CoreCluster& cluster, const std::vector<double>& loads) {
+int CoreGridView::busyCount(const CoreCluster& cluster, const std::vector<std::optional<double>>& loads) {
   int busy = 0;
   for (const std::optional<double>& load : clusterLoads(cluster, loads)) {
     if (load && *load >= busyFrom) ++busy;
@@ -46,7 +46,8 @@ int CoreGridView::busyCount(const CoreCluster& cluster, const std::vector<double
   return busy;
 }
 
-QString CoreGridView::accessibilityValue(const std::vector<CoreCluster>& clusters, const std::vector<double>& loads) {
+QString CoreGridView::accessibilityValue(const std::vector<CoreCluster>& clusters,
+                                        const std::vector<std::optional<double>>& loads) {
   QStringList parts;
   for (const CoreCluster& cluster : clusters) {
     parts << QStringLiteral("%1: %2 of %3 busy").arg(cluster.name).arg(busyCount(cluster, loads)).arg(coreCount(cluster));
@@ -54,7 +55,7 @@ QString CoreGridView::accessibilityValue(const std::vector<CoreCluster>& cluster
   return parts.join(QStringLiteral(", "));
 }
 
-void CoreGridView::setInputs(const std::vector<CoreCluster>& clusters, const std::vector<double>& loads,
+void CoreGridView::setInputs(const std::vector<CoreCluster>& clusters, const std::vector<std::optional<double>>& loads,
                              const Style::AdaptiveColor& tint, std::optional<SparklineMotion> motion) {
   const bool newClusters = clusters != clusters_;
   clusters_ = clusters;

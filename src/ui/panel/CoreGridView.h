@@ -28,14 +28,16 @@ class CoreGridView final : public QWidget {
 
   explicit CoreGridView(const ViewContext* context, QWidget* parent = nullptr);
 
-  void setInputs(const std::vector<CoreCluster>& clusters, const std::vector<double>& loads,
+  void setInputs(const std::vector<CoreCluster>& clusters, const std::vector<std::optional<double>>& loads,
                  const Style::AdaptiveColor& tint, std::optional<SparklineMotion> motion);
 
-  // The loads of the cluster's CPUs in order; absent for a CPU beyond the loads.
-  static std::vector<std::optional<double>> clusterLoads(const CoreCluster& cluster, const std::vector<double>& loads);
+  // The loads of the cluster's CPUs in order; absent for a CPU beyond the loads or offline.
+  static std::vector<std::optional<double>> clusterLoads(const CoreCluster& cluster,
+                                                         const std::vector<std::optional<double>>& loads);
   // How many of the cluster's CPUs have a load of 0.5 or more; a CPU without a load never counts.
-  static int busyCount(const CoreCluster& cluster, const std::vector<double>& loads);
-  static QString accessibilityValue(const std::vector<CoreCluster>& clusters, const std::vector<double>& loads);
+  static int busyCount(const CoreCluster& cluster, const std::vector<std::optional<double>>& loads);
+  static QString accessibilityValue(const std::vector<CoreCluster>& clusters,
+                                    const std::vector<std::optional<double>>& loads);
 
   const std::vector<ClusterBars*>& bars() const { return bars_; }
 
@@ -45,7 +47,7 @@ class CoreGridView final : public QWidget {
 
   const ViewContext* context_;
   std::vector<CoreCluster> clusters_;
-  std::vector<double> loads_;
+  std::vector<std::optional<double>> loads_;
   Style::AdaptiveColor tint_;
   std::optional<SparklineMotion> motion_;
   std::vector<ClusterBars*> bars_;

@@ -24,6 +24,7 @@ PanelSnapshot PanelSnapshot::take(const SystemMonitor& monitor, Date now) {
   s.memoryApps = monitor.appCollector().snapshot();
   s.uptime = monitor.uptime();
   s.thermalState = monitor.thermalState();
+  s.hasTemperature = monitor.thermalReading().has_value();
   s.thermalCelsius = monitor.freshTemperature();
   if (const std::optional<FanStatus>& fans = monitor.fanStatus()) s.fanRPM = fans->freshRPM(now);
   return s;

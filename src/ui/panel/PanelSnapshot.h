@@ -23,7 +23,7 @@ namespace tw {
 struct PanelSnapshot {
   std::optional<CPUUsage> cpu;
   RingBuffer<double> cpuHistory{SystemMonitor::kHistoryCapacity};
-  std::vector<double> coreLoads;
+  std::vector<std::optional<double>> coreLoads;
   std::optional<double> busyCores;
   AlertLevel cpuAlert = AlertLevel::none;
   double cpuSustainedFor = 0;
@@ -39,6 +39,8 @@ struct PanelSnapshot {
   std::optional<MemoryUsageSnapshot> memoryApps;
   std::optional<double> uptime;
   std::optional<ThermalState> thermalState;
+  // The die sensors were read, however long ago: the last read did not fail.
+  bool hasTemperature = false;
   // The hottest die sensor while its reading is 0 to 7.5 s old.
   std::optional<double> thermalCelsius;
   // Per fan, in the machine's fan order: the speeds of a reading 0 to 7.5 s old, all absent for an
@@ -48,6 +50,9 @@ struct PanelSnapshot {
   // The monitor's readings and its collector's process list; the sensor readings are judged against
   // `now`, the time of the clock the monitor runs on.
   static PanelSnapshot take(const SystemMonitor& monitor, Date now);
+
+  // Most desktops have die sensors or fans but no thermal zones, so any one of the three shows the row.
+  bool showsThermalRow() const { return thermalState || hasTemperature || fanRPM; }
 };
 
 }  // namespace tw

@@ -251,9 +251,9 @@ void PanelView::redraw() {
                                          shown_.cpuSustainedCores, shown_.onBattery},
                   motion_);
   gpu_->setFields(GPUSectionView::Fields{shown_.gpu, shown_.gpuHistory, shown_.gpuApps, shown_.gpuAlert}, motion_);
-  thermal_->setVisible(shown_.thermalState.has_value());
-  if (shown_.thermalState)
-    thermal_->setValues(ThermalRowValues{*shown_.thermalState, shown_.thermalCelsius, shown_.fanRPM,
+  thermal_->setVisible(shown_.showsThermalRow());
+  if (shown_.showsThermalRow())
+    thermal_->setValues(ThermalRowValues{shown_.thermalState, shown_.thermalCelsius, shown_.fanRPM,
                                          settings.temperatureUnit(), true});
   memory_->setValues(shown_.memory, shown_.memoryHistory, shown_.swapActivity, true);
   memory_->setMotion(motion_);

@@ -132,17 +132,19 @@ Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
   run.pieces.push_back(glyph(QStringLiteral("thermometer.medium"), 10, {7.2, 12}, accent(widget), 0));
   if (wide) run.pieces.push_back(text(QStringLiteral("Thermal"), rowFont(widget, QFont::DemiBold),
                                       Style::primaryText(widget.palette()), 4));
-  const QColor stateColor = ThermalRow::stateTone(values.state).resolve(widget.palette());
-  Piece dot;
-  dot.kind = Piece::Kind::dot;
-  dot.gapBefore = 6;
-  dot.width = dotSide;
-  dot.color = stateColor;
-  run.pieces.push_back(dot);
-  run.pieces.push_back(text(ThermalRow::stateWord(values.state), rowFont(widget, QFont::DemiBold), stateColor, 4,
-                            {{QStringLiteral("Normal"), QStringLiteral("Fair"), QStringLiteral("Serious"),
-                              QStringLiteral("Critical")},
-                             Qt::AlignLeft}));
+  if (values.state) {
+    const QColor stateColor = ThermalRow::stateTone(*values.state).resolve(widget.palette());
+    Piece dot;
+    dot.kind = Piece::Kind::dot;
+    dot.gapBefore = 6;
+    dot.width = dotSide;
+    dot.color = stateColor;
+    run.pieces.push_back(dot);
+    run.pieces.push_back(text(ThermalRow::stateWord(*values.state), rowFont(widget, QFont::DemiBold), stateColor, 4,
+                              {{QStringLiteral("Normal"), QStringLiteral("Fair"), QStringLiteral("Serious"),
+                                QStringLiteral("Critical")},
+                               Qt::AlignLeft}));
+  }
   if (values.showsTemperature) {
     const QString shown = Format::temperature(values.celsius, values.unit);
     const bool known = Format::temperatureValue(values.celsius, values.unit).has_value();
@@ -211,22 +213,38 @@ ThermalFanGroup::ThermalFanGroup(QWidget* parent) : QWidget(parent) {
 
 void ThermalFanGroup::setSpeeds(const std::vector<std::optional<double>>& rpm) {
   rpm_ = rpm;
+  shown_ = rpm_.size();
   setAccessibleName(ThermalRow::spokenFanText(rpm_));
   updateGeometry();
   update();
 }
 
-double ThermalFanGroup::idealWidth() const { return fanRun(*this, rpm_).width(); }
+double ThermalFanGroup::widthFor(std::size_t count) const {
+  return fanRun(*this, {rpm_.begin(), rpm_.begin() + std::ptrdiff_t(std::min(count, rpm_.size()))}).width();
+}
+
+void ThermalFanGroup::fitTo(double width) {
+  std::size_t count = rpm_.size();
+  while (count > 1 && widthFor(count) > width) --count;
+  if (count == shown_) return;
+  shown_ = count;
+  updateGeometry();
+  update();
+}
+
+std::vector<std::optional<double>> ThermalFanGroup::shownSpeeds() const {
+  return {rpm_.begin(), rpm_.begin() + std::ptrdiff_t(shown_)};
+}
 
 QSize ThermalFanGroup::sizeHint() const {
-  const Run run = fanRun(*this, rpm_);
+  const Run run = fanRun(*this, shownSpeeds());
   return ceiled(run.width(), run.height());
 }
 
 void ThermalFanGroup::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  fanRun(*this, rpm_).paint(painter, height() / 2.0);
+  fanRun(*this, shownSpeeds()).paint(painter, height() / 2.0);
 }
 
 ThermalRow::ThermalRow(QWidget* parent) : QWidget(parent) {
@@ -289,13 +307,17 @@ QString ThermalRow::helpText(bool hasFans) {
 }
 
 QString ThermalRow::spokenStateText(const ThermalRowValues& values) {
-  QString spoken = QStringLiteral("Thermal: ") + stateWord(values.state);
-  if (!values.showsTemperature) return spoken;
-  const std::optional<double> value = Format::temperatureValue(values.celsius, values.unit);
-  if (!value) return spoken + QStringLiteral(", chip sensor temperature unavailable");
-  const QString unit = values.unit == TemperatureUnit::fahrenheit ? QStringLiteral("degrees Fahrenheit")
-                                                                  : QStringLiteral("degrees Celsius");
-  return spoken + QStringLiteral(", chip sensor maximum %1 %2").arg(qlonglong(std::round(*value))).arg(unit);
+  QStringList parts;
+  if (values.state) parts.append(stateWord(*values.state));
+  if (values.showsTemperature) {
+    const std::optional<double> value = Format::temperatureValue(values.celsius, values.unit);
+    const QString unit = values.unit == TemperatureUnit::fahrenheit ? QStringLiteral("degrees Fahrenheit")
+                                                                    : QStringLiteral("degrees Celsius");
+    parts.append(value ? QStringLiteral("chip sensor maximum %1 %2").arg(qlonglong(std::round(*value))).arg(unit)
+                       : QStringLiteral("chip sensor temperature unavailable"));
+  }
+  if (parts.isEmpty()) return QStringLiteral("Thermal");
+  return QStringLiteral("Thermal: ") + parts.join(QStringLiteral(", "));
 }
 
 QString ThermalRow::spokenFanText(const std::vector<std::optional<double>>& rpm) {
@@ -330,10 +352,14 @@ QStringList ThermalRow::helpParagraphs() const {
 bool ThermalRow::isWide() const { return stateGroup_->isWide(); }
 
 int ThermalRow::idealWidth(bool wide) const {
+  return int(std::ceil(leadingWidth(wide) + (values_.fanRPM ? fanGroup_->idealWidth() : 0)));
+}
+
+double ThermalRow::leadingWidth(bool wide) const {
   double width = stateGroup_->idealWidth(wide);
   if (values_.showsTemperature) width += rowSpacing + helpFrame.width();
-  if (values_.fanRPM) width += rowSpacing + spacerMinimum + rowSpacing + fanGroup_->idealWidth();
-  return int(std::ceil(width));
+  if (values_.fanRPM) width += rowSpacing + spacerMinimum + rowSpacing;
+  return width;
 }
 
 QSize ThermalRow::sizeHint() const {
@@ -341,7 +367,11 @@ QSize ThermalRow::sizeHint() const {
   return {idealWidth(true), height};
 }
 
-QSize ThermalRow::minimumSizeHint() const { return {idealWidth(false), sizeHint().height()}; }
+// Fans beyond the first give way before the row grows past its column.
+QSize ThermalRow::minimumSizeHint() const {
+  const double fans = values_.fanRPM ? fanGroup_->widthFor(1) : 0;
+  return {int(std::ceil(leadingWidth(false) + fans)), sizeHint().height()};
+}
 
 void ThermalRow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -355,6 +385,7 @@ void ThermalRow::place() {
   const QSize state = stateGroup_->sizeHint();
   stateGroup_->setGeometry(0, int(std::round(middle - state.height() / 2.0)), state.width(), state.height());
   helpButton_->move(state.width() + int(rowSpacing), int(std::round(middle - helpFrame.height() / 2.0)));
+  if (values_.fanRPM) fanGroup_->fitTo(width() - leadingWidth(wide));
   const QSize fans = fanGroup_->sizeHint();
   fanGroup_->setGeometry(width() - fans.width(), int(std::round(middle - fans.height() / 2.0)), fans.width(),
                          fans.height());

@@ -18,7 +18,8 @@ class TextView;
 
 // What the thermal row shows; the temperature and the fans are already judged fresh or not.
 struct ThermalRowValues {
-  ThermalState state = ThermalState::unknown;
+  // Absent where the system gives no state (no thermal zones): no dot and no word then.
+  std::optional<ThermalState> state;
   // The chip's hottest valid die-sensor reading, °C; absent without a current reading.
   std::optional<double> celsius;
   // One entry per fan in the computer's own fan order, absent where that fan could not be read;
@@ -52,7 +53,9 @@ class ThermalStateGroup final : public QWidget {
   bool wide_ = true;
 };
 
-// Each fan's speed between "fan" and "RPM": one accessible element that speaks the fan text.
+// Each fan's speed between "fan" and "RPM": one accessible element that speaks the fan text. Where
+// the row has no room for every fan it draws the first ones that fit (at least one), and still
+// speaks them all.
 class ThermalFanGroup final : public QWidget {
   Q_OBJECT
 
@@ -60,7 +63,12 @@ class ThermalFanGroup final : public QWidget {
   explicit ThermalFanGroup(QWidget* parent = nullptr);
 
   void setSpeeds(const std::vector<std::optional<double>>& rpm);
-  double idealWidth() const;
+  // The width of the group drawing the first `count` fans.
+  double widthFor(std::size_t count) const;
+  double idealWidth() const { return widthFor(rpm_.size()); }
+  // Draws as many fans as fit in `width`.
+  void fitTo(double width);
+  std::size_t shownCount() const { return shown_; }
 
   QSize sizeHint() const override;
 
@@ -68,10 +76,13 @@ class ThermalFanGroup final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  std::vector<std::optional<double>> shownSpeeds() const;
+
   std::vector<std::optional<double>> rpm_;
+  std::size_t shown_ = 0;
 };
 
-// The panel's one-line thermal read-out: the state as a coloured dot and word, the hottest die
+// The panel's one-line thermal read-out: the state as a coloured dot and word (when known), the hottest die
 // sensor in the user's unit with a help button, and each fan's speed at the trailing end. Drops
 // its "Thermal" label when the width is too small for it.
 class ThermalRow final : public QWidget {
@@ -100,7 +111,7 @@ class ThermalRow final : public QWidget {
 
   // With the "Thermal" label; chosen whenever the row is resized.
   bool isWide() const;
-  // The row's width with and without the label.
+  // The row's width with and without the label, with every fan.
   int idealWidth(bool wide) const;
   bool showsHelp() const { return showsHelp_; }
 
@@ -122,6 +133,8 @@ class ThermalRow final : public QWidget {
   void toggleHelp();
   void fillHelp();
   void place();
+  // The state group, the help button and the spacing before the fans.
+  double leadingWidth(bool wide) const;
 
   ThermalRowValues values_;
   ThermalStateGroup* stateGroup_;

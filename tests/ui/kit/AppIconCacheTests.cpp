@@ -205,5 +205,42 @@ TEST_F(AppIconCacheTest, AProcessThatEndsWhileItsIconIsReadGivesTheGenericIcon) 
   EXPECT_EQ(icons_.executableQuestions.size(), 1);
 }
 
+// A small PNG with a tEXt chunk after the header whose CRC does not match: readers warn and skip it.
+IconFile pngWithBrokenTextChunk() {
+  QByteArray bytes = pngFile(Qt::darkCyan, 16).contents;
+  const QByteArray text = QByteArray::fromHex("0000000774455874") + "Comment" + QByteArray::fromHex("00000000");
+  bytes.insert(8 + 25, text);  // after the signature and the IHDR chunk
+  return {QStringLiteral("/icons/tool.png"), bytes};
+}
+
+QStringList logged;
+
+void keepMessage(QtMsgType, const QMessageLogContext& context, const QString& message) {
+  logged.append(QString::fromUtf8(context.category) + u' ' + message);
+}
+
+// Other programs' icon files carry faults of their own; reading them logs nothing.
+TEST(AppIconFileTest, ForeignIconFaultsLogNothing) {
+  const struct {
+    const char* name;
+    IconFile file;
+  } cases[] = {
+      {"an SVG fill naming a gradient it lacks",
+       {QStringLiteral("/icons/monitor.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+        "<rect width=\"16\" height=\"16\" fill=\"url(#missing)\" stroke=\"url(#gone)\"/></svg>"}},
+      {"a PNG whose text chunk fails its check", pngWithBrokenTextChunk()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    const std::optional<QImage> icon = AppIconCache::iconForFile(c.file);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(icon);
+    EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -58,8 +58,22 @@ TEST(CPUSectionTest, BannerSentence) {
     EXPECT_EQ(CPUSectionView::bannerSentence(c.sustainedFor, c.sustainedCores, c.cores, c.onBattery), c.sentence);
 }
 
+TEST(CoreGridTest, AnOfflineCPUKeepsItsBarEmptyInItsPlace) {
+  CoreGridView grid(nullptr);
+  grid.setInputs({{"Cores", {0, 4}}}, {0.8, std::nullopt, 0.6, 0.4}, Style::alertColor(AlertLevel::none),
+                 std::nullopt);
+  grid.resize(grid.sizeHint());
+  ASSERT_EQ(grid.bars().size(), 1u);
+  const std::vector<double> heights = grid.bars()[0]->shownHeights();
+  ASSERT_EQ(heights.size(), 4u);
+  EXPECT_EQ(heights[1], 0.0);
+  EXPECT_GT(heights[0], heights[2]);
+  EXPECT_GT(heights[2], heights[3]);
+  EXPECT_GT(heights[3], 0.0);
+}
+
 TEST(CoreGridTest, BusyFromHalfAndMissingCoresNeverBusy) {
-  const std::vector<double> loads{0.5, 0.49, 1.2, -1, 0.7, std::nan("")};
+  const std::vector<std::optional<double>> loads{0.5, 0.49, 1.2, -1, 0.7, std::nan(""), std::nullopt};
   struct Case {
     CoreCluster cluster;
     int busy;
@@ -92,7 +106,7 @@ TEST(CPUSectionTest, TheSectionShowsItsFields) {
 
   fields.usage = CPUUsage{0.3, 0.1};
   fields.clusters = {{"Performance", {0, 6}}, {"Efficiency", {6, 10}}};
-  fields.coreLoads = std::vector<double>(10, 0.6);
+  fields.coreLoads = std::vector<std::optional<double>>(10, 0.6);
   fields.busyCores = 6;
   fields.alert = AlertLevel::critical;
   fields.sustainedFor = 400;

@@ -114,6 +114,18 @@ TEST(MemoryThermalRenderTest, TheThermalRowWideNarrowInFahrenheitAndWithStaleFan
   stale.celsius.reset();
   stale.fanRPM = std::vector<std::optional<double>>{std::nullopt, std::nullopt};
   renderThermal(stale, columnWidth, true, QStringLiteral("thermal-stale"));
+
+  // A desktop without thermal zones: the die sensors and fans, no state.
+  ThermalRowValues stateless = values;
+  stateless.state.reset();
+  stateless.celsius = 48.2;
+  stateless.fanRPM = std::vector<std::optional<double>>{812, 1034, 1507};
+  renderThermal(stateless, columnWidth, true, QStringLiteral("thermal-no-state"));
+
+  // A board chip with seven headers and an embedded controller with two: the first fans that fit.
+  ThermalRowValues manyFans = stateless;
+  manyFans.fanRPM = std::vector<std::optional<double>>{1180, 874, 0, 0, 1420, 0, 0, 2115, 0};
+  renderThermal(manyFans, columnWidth, false, QStringLiteral("thermal-many-fans"));
 }
 
 TEST(MemoryThermalRenderTest, TheThermalHelpPopover) {

@@ -86,6 +86,47 @@ TEST_F(PanelSnapshotTest, SensorReadingsAreJudgedWhenTheSnapshotIsTaken) {
   }
 }
 
+TEST_F(PanelSnapshotTest, TheThermalRowShowsWithAStateATemperatureOrAFan) {
+  struct Case {
+    std::string what;
+    std::optional<ThermalState> state;
+    bool temperature;
+    FanStatus fans;
+    bool shows;
+  };
+  const FanStatus oneFan = FanStatus::of({{900}, {}});
+  const std::vector<Case> cases{
+      {"a state alone", ThermalState::nominal, false, FanStatus::unavailable(), true},
+      {"die sensors without thermal zones", std::nullopt, true, FanStatus::fanless(), true},
+      {"fans alone", std::nullopt, false, oneFan, true},
+      {"nothing", std::nullopt, false, FanStatus::unavailable(), false},
+  };
+  for (const Case& c : cases) {
+    platform.fakeThermalState().setThermalState(c.state);
+    platform.manualScheduler().advance(6);  // a tick reads the state and asks the sensors
+    const Date now = platform.manualClock().now();
+    thermal->finish(c.temperature ? std::optional<ThermalReading>(ThermalReading{64.4, now, 2, 2}) : std::nullopt);
+    QCoreApplication::sendPostedEvents();
+    FanStatus fans = c.fans;
+    fans.reading.date = now;
+    fan->finish(std::move(fans));
+    QCoreApplication::sendPostedEvents();
+    const PanelSnapshot snapshot = PanelSnapshot::take(*monitor, now);
+    EXPECT_EQ(snapshot.thermalState, c.state) << c.what;
+    EXPECT_EQ(snapshot.hasTemperature, c.temperature) << c.what;
+    EXPECT_EQ(snapshot.showsThermalRow(), c.shows) << c.what;
+  }
+  // A stale temperature keeps the row, with no figure.
+  platform.manualScheduler().advance(6);
+  thermal->finish(ThermalReading{64.4, platform.manualClock().now() - 60, 2, 2});
+  QCoreApplication::sendPostedEvents();
+  fan->finish(FanStatus::fanless());
+  QCoreApplication::sendPostedEvents();
+  const PanelSnapshot stale = PanelSnapshot::take(*monitor, platform.manualClock().now());
+  EXPECT_TRUE(stale.showsThermalRow());
+  EXPECT_FALSE(stale.thermalCelsius);
+}
+
 TEST_F(PanelSnapshotTest, CopiesTheMonitorsReadings) {
   platform.manualScheduler().advance(2);
   const PanelSnapshot snapshot = PanelSnapshot::take(*monitor, platform.manualClock().now());

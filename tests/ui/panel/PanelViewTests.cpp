@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
+#include "sampling/FakeSensorWorkers.h"
 #include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
 #include "ui/kit/MemoryDetailFocus.h"
@@ -220,6 +221,29 @@ TEST(PanelViewTest, BeforeAnyThermalStateTheGPUStandsAlone) {
   EXPECT_TRUE(rig.view->thermalRow().isHidden());
   EXPECT_TRUE(rig.view->notices().isHidden());
   EXPECT_EQ(rig.view->currentListHeight(), PanelView::fullListHeight);
+}
+
+TEST(PanelViewTest, WithoutThermalZonesTheDieTemperatureAndFansStillShow) {
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
+  platform.fakeThermalState().setThermalState(std::nullopt);
+  Settings settings(platform.userDefaults(), platform.notifications());
+  auto thermal = std::make_shared<test::FakeThermalSensorWorker>();
+  auto fan = std::make_shared<test::FakeFanSensorWorker>();
+  SystemMonitor monitor(true, settings, SamplingSources::of(platform), SensorWorkers{thermal, fan});
+  platform.manualScheduler().runDue();
+  PanelRig rig(monitor, platform);
+  const Date now = platform.manualClock().now();
+  thermal->finish(ThermalReading{52.0, now, 3, 3});
+  processEvents();
+  fan->finish(FanStatus::of({{1034}, now}));
+  processEvents();
+  rig.show();
+  ASSERT_FALSE(rig.view->shown().thermalState);
+  EXPECT_FALSE(rig.view->thermalRow().isHidden());
+  EXPECT_EQ(rig.view->thermalRow().values().state, std::nullopt);
+  EXPECT_EQ(rig.view->thermalRow().values().celsius, 52.0);
+  EXPECT_EQ(rig.view->thermalRow().values().fanRPM, (std::vector<std::optional<double>>{1034}));
 }
 
 QAbstractButton* buttonNamed(const QWidget& parent, const QString& text) {

@@ -17,7 +17,7 @@ namespace {
 using Speeds = std::vector<std::optional<double>>;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-ThermalRowValues values(ThermalState state, std::optional<double> celsius, TemperatureUnit unit,
+ThermalRowValues values(std::optional<ThermalState> state, std::optional<double> celsius, TemperatureUnit unit,
                         bool showsTemperature = true) {
   return {state, celsius, std::nullopt, unit, showsTemperature};
 }
@@ -48,6 +48,9 @@ TEST(ThermalRowTest, TheSpokenStateCarriesTheTemperatureInTheUsersUnit) {
       {values(ThermalState::fair, nan, TemperatureUnit::celsius), "\u2013",
        "Thermal: Fair, chip sensor temperature unavailable"},
       {values(ThermalState::critical, 64.4, TemperatureUnit::celsius, false), "64\u00B0C", "Thermal: Critical"},
+      {values(std::nullopt, 64.4, TemperatureUnit::celsius), "64\u00B0C", "Thermal: chip sensor maximum 64 degrees Celsius"},
+      {values(std::nullopt, std::nullopt, TemperatureUnit::celsius), "\u2013",
+       "Thermal: chip sensor temperature unavailable"},
   };
   for (const auto& [given, shown, spoken] : cases) {
     EXPECT_EQ(Format::temperature(given.celsius, given.unit), shown);
@@ -127,12 +130,46 @@ TEST(ThermalRowTest, TheRowLeavesOutWhatItIsNotGivenAndDropsItsLabelWhenNarrow) 
   // The fans sit at the trailing end.
   EXPECT_EQ(row.fanGroup().geometry().right(), row.width() - 1);
 
+  // Without a state: no dot and no word, so the group narrows.
+  const int withState = row.stateGroup().sizeHint().width();
+  given.state.reset();
+  row.setValues(given);
+  EXPECT_LT(row.stateGroup().sizeHint().width(), withState);
+  EXPECT_FALSE(row.helpButton().isHidden());
+  EXPECT_FALSE(row.fanGroup().isHidden());
+  EXPECT_EQ(row.stateGroup().accessibleName(), "Thermal: chip sensor maximum 71 degrees Celsius");
+
+  given.state = ThermalState::serious;
   given.showsTemperature = false;
   given.fanRPM.reset();
   row.setValues(given);
   EXPECT_TRUE(row.helpButton().isHidden());
   EXPECT_TRUE(row.fanGroup().isHidden());
   EXPECT_EQ(row.stateGroup().accessibleName(), "Thermal: Serious");
+}
+
+TEST(ThermalRowTest, FansBeyondTheRowsWidthAreLeftOutOfTheDrawingButSpoken) {
+  ThermalRow row;
+  ThermalRowValues given = values(ThermalState::nominal, 48.0, TemperatureUnit::celsius);
+  given.fanRPM = Speeds{1180, 874, 0, 0, 1420, 0, 0, 2115, 0};
+  row.setValues(given);
+  constexpr int column = 338;
+  EXPECT_GT(row.idealWidth(false), column);
+  EXPECT_LE(row.minimumSizeHint().width(), column);
+  row.show();
+  row.resize(column, row.sizeHint().height());
+  EXPECT_FALSE(row.isWide());
+  const std::size_t shown = row.fanGroup().shownCount();
+  EXPECT_GE(shown, 1u);
+  EXPECT_LT(shown, 9u);
+  // Nothing overlaps: the fans start after the help button and end at the row's end.
+  EXPECT_GT(row.fanGroup().geometry().left(), row.helpButton().geometry().right());
+  EXPECT_EQ(row.fanGroup().geometry().right(), column - 1);
+  EXPECT_TRUE(row.fanGroup().accessibleName().endsWith("fan 8 2,115 RPM, fan 9 0 RPM"));
+
+  // With room again every fan shows.
+  row.resize(row.idealWidth(true), row.sizeHint().height());
+  EXPECT_EQ(row.fanGroup().shownCount(), 9u);
 }
 
 TEST(ThermalRowTest, TheHelpButtonTogglesThePopover) {
