@@ -15,46 +15,38 @@
 
 namespace tw {
 
-Shell::Shell(Platform &platform, SystemMonitor &monitor, bool trayAvailable)
+Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
     : launchAtLogin_(std::make_unique<LaunchAtLogin>(platform.autostart())),
-      appIcons_(std::make_unique<AppIconCache>(
-          platform.appIcons(), platform.processes(),
-          platform.makeWorker("app-icons"))),
+      appIcons_(std::make_unique<AppIconCache>(platform.appIcons(), platform.processes(),
+                                               platform.makeWorker("app-icons"))),
       context_(std::make_unique<ViewContext>()),
-      windows_(std::make_unique<AppWindows>(monitor, platform.userDefaults(),
-                                            *context_)) {
+      windows_(std::make_unique<AppWindows>(monitor, platform.userDefaults(), *context_)) {
   context_->setAppIconCache(appIcons_.get());
   context_->setAppWindows(windows_.get());
-  windows_->setPageFactory(
-      AppWindows::Window::memory,
-      [this, &monitor, &platform](const ViewContext &context) -> QWidget * {
-        return new MemoryDetailWindow(monitor, &windows_->memoryFocus(),
-                                      &platform.systemMonitor(), context);
-      });
-  // Every view names and sorts programs by the user's overrides, followed as
-  // they change.
-  Settings &settings = monitor.settings();
+  windows_->setPageFactory(AppWindows::Window::memory, [this, &monitor, &platform](const ViewContext& context) {
+    return new MemoryDetailWindow(monitor, &windows_->memoryFocus(), &platform.systemMonitor(), context);
+  });
+  // Every view names and sorts programs by the user's overrides, followed as they change.
+  Settings& settings = monitor.settings();
   context_->setProgramOverrides(settings.programOverrides());
-  QObject::connect(&settings, &Settings::programOverridesChanged,
-                   context_.get(), [this, &settings] {
-                     context_->setProgramOverrides(settings.programOverrides());
-                   });
+  QObject::connect(&settings, &Settings::programOverridesChanged, context_.get(),
+                   [this, &settings] { context_->setProgramOverrides(settings.programOverrides()); });
   std::unique_ptr<StatusItem> statusItem;
   if (trayAvailable) {
     statusItem = std::make_unique<TrayStatusItem>();
   } else {
     statusItem = std::make_unique<StatusWindow>();
   }
-  controller_ = std::make_unique<MenuBarController>(
-      monitor, *launchAtLogin_, std::move(statusItem), AppUpdater::shared(),
-      platform.clock(), platform.systemMonitor(), *windows_, *context_);
+  controller_ = std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem),
+                                                    AppUpdater::shared(), platform.clock(), platform.systemMonitor(),
+                                                    *windows_, *context_);
 }
 
-// The controller goes first, then the windows: both read the context, the login
-// item and the icon cache.
+// The controller goes first, then the windows: both read the context, the login item and the icon
+// cache.
 Shell::~Shell() {
   controller_.reset();
   windows_.reset();
 }
 
-} // namespace tw
+}  // namespace tw

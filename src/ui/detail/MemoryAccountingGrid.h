@@ -22,7 +22,7 @@ namespace tw {
 class MemoryAccountingGrid final : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   struct Row {
     enum class Kind { segment, part, divider, total, cached };
 
@@ -39,10 +39,9 @@ public:
   // The figures behind the rows, clamped so that the parts of App never exceed
   // it.
   struct Figures {
-    std::optional<std::uint64_t> freed; // at most App
-    std::optional<std::uint64_t>
-        measured; // at most App less the freed part; only with a snapshot
-    std::uint64_t remainder = 0; // App less the freed and measured parts
+    std::optional<std::uint64_t> freed;     // at most App
+    std::optional<std::uint64_t> measured;  // at most App less the freed part; only with a snapshot
+    std::uint64_t remainder = 0;            // App less the freed and measured parts
     std::uint64_t other = 0;
     std::uint64_t used = 0;
 
@@ -51,27 +50,21 @@ public:
 
   explicit MemoryAccountingGrid(QWidget *parent = nullptr);
 
-  void setReadings(const MemoryStats &memory,
-                   const std::optional<MemoryUsageSnapshot> &snapshot);
+  void setReadings(const MemoryStats &memory, const std::optional<MemoryUsageSnapshot> &snapshot);
   const std::vector<Row> &shownRows() const { return rows_; }
 
-  static Figures figures(const MemoryStats &memory,
-                         const std::optional<MemoryUsageSnapshot> &snapshot);
-  static std::vector<Row>
-  rows(const MemoryStats &memory,
-       const std::optional<MemoryUsageSnapshot> &snapshot,
-       const QLocale &locale = QLocale());
-  static QString measuredCaption(std::uint64_t footprintTotal,
-                                 std::uint64_t residentTotal,
+  static Figures figures(const MemoryStats &memory, const std::optional<MemoryUsageSnapshot> &snapshot);
+  static std::vector<Row> rows(const MemoryStats &memory, const std::optional<MemoryUsageSnapshot> &snapshot,
+                               const QLocale &locale = QLocale());
+  static QString measuredCaption(std::uint64_t footprintTotal, std::uint64_t residentTotal,
                                  const QLocale &locale = QLocale());
-  static QString
-  compressedCaption(const std::optional<std::uint64_t> &compressorContent,
-                    const QLocale &locale = QLocale());
+  static QString compressedCaption(const std::optional<std::uint64_t> &compressorContent,
+                                   const QLocale &locale = QLocale());
 
-protected:
+ protected:
   void changeEvent(QEvent *event) override;
 
-private:
+ private:
   void rebuild();
 
   std::optional<MemoryStats> memory_;
@@ -80,4 +73,4 @@ private:
   QGridLayout *grid_;
 };
 
-} // namespace tw
+}  // namespace tw

@@ -15,9 +15,10 @@
 
 namespace tw {
 
-MemoryDetailView::MemoryDetailView(MemoryDetailFocus *focus,
-                                   const ViewContext *context, QWidget *parent)
-    : QWidget(parent), focus_(focus), context_(context),
+MemoryDetailView::MemoryDetailView(MemoryDetailFocus *focus, const ViewContext *context, QWidget *parent)
+    : QWidget(parent),
+      focus_(focus),
+      context_(context),
       stack_(new QStackedWidget(this)),
       list_(new ProgramListView(context, stack_)) {
   auto *layout = new QVBoxLayout(this);
@@ -28,48 +29,40 @@ MemoryDetailView::MemoryDetailView(MemoryDetailFocus *focus,
   list_->onOpenProgram = [this](const QString &key) { openProgram(key); };
   if (focus_) {
     connect(focus_, &MemoryDetailFocus::tokenChanged, this, [this] {
-      if (appeared_)
-        applyFocus();
+      if (appeared_) applyFocus();
     });
   }
 }
 
 MemoryDetailView::~MemoryDetailView() = default;
 
-void MemoryDetailView::setSnapshot(
-    const std::optional<MemoryUsageSnapshot> &snapshot) {
+void MemoryDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot) {
   snapshot_ = snapshot;
   list_->setSnapshot(snapshot);
 }
 
 std::optional<QString> MemoryDetailView::pageID() const {
-  if (!selectedProgram_)
-    return std::nullopt;
+  if (!selectedProgram_) return std::nullopt;
   return *selectedProgram_ + (reviewNotice_ ? reviewNotice_->id : QString());
 }
 
 std::optional<AttentionNotice> MemoryDetailView::warning() const {
-  if (reviewNotice_ && reviewProgram_ == selectedProgram_)
-    return reviewNotice_;
+  if (reviewNotice_ && reviewProgram_ == selectedProgram_) return reviewNotice_;
   return std::nullopt;
 }
 
-bool MemoryDetailView::isFading() const {
-  return fade_ && fade_->state() == QAbstractAnimation::Running;
-}
+bool MemoryDetailView::isFading() const { return fade_ && fade_->state() == QAbstractAnimation::Running; }
 
 void MemoryDetailView::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (appeared_ || event->spontaneous())
-    return;
+  if (appeared_ || event->spontaneous()) return;
   appeared_ = true;
   list_->setSort(MemoryUsageSnapshot::Sort::ram);
   applyFocus();
 }
 
 void MemoryDetailView::applyFocus() {
-  if (!focus_ || focus_->token() < 1)
-    return;
+  if (!focus_ || focus_->token() < 1) return;
   if (!focus_->program()) {
     list_->setSort(focus_->sort());
     list_->setSearch(focus_->search());
@@ -81,8 +74,7 @@ void MemoryDetailView::applyFocus() {
   QString key = *focus_->program();
   const std::optional<AttentionNotice> &notice = focus_->notice();
   // A helper counted under its host opens the host's page.
-  if (notice && snapshot_)
-    key = snapshot_->groupID(*notice);
+  if (notice && snapshot_) key = snapshot_->groupID(*notice);
   if (notice) {
     list_->setSort(focus_->sort());
     list_->setSearch(QString());
@@ -102,19 +94,16 @@ void MemoryDetailView::openProgram(const QString &key) {
 void MemoryDetailView::goBack() {
   reviewNotice_.reset();
   setSelectedProgram(std::nullopt, true);
-  if (!lastProgram_)
-    return;
+  if (!lastProgram_) return;
   // After the list is back in place.
   const QString key = *lastProgram_;
   QTimer::singleShot(0, list_, [this, key] { list_->scrollToRow(key); });
 }
 
-void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key,
-                                          bool animated) {
+void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, bool animated) {
   selectedProgram_ = key;
   const std::optional<QString> id = pageID();
-  if (id == shownPageID_)
-    return;
+  if (id == shownPageID_) return;
   shownPageID_ = id;
   if (!key) {
     switchTo(list_, animated);
@@ -127,11 +116,8 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key,
   QString name = *key;
   if (snapshot_) {
     for (const MemoryUsageSnapshot::Group &group : snapshot_->groups) {
-      if (group.app.id != *key)
-        continue;
-      name = ConsumerRow::displayName(group, context_
-                                                 ? context_->programOverrides()
-                                                 : ProgramOverrideMap{});
+      if (group.app.id != *key) continue;
+      name = ConsumerRow::displayName(group, context_ ? context_->programOverrides() : ProgramOverrideMap{});
       break;
     }
   }
@@ -150,11 +136,9 @@ void MemoryDetailView::switchTo(QWidget *incoming, bool animated) {
     delete fade_;
     fade_ = nullptr;
   }
-  for (int i = 0; i < stack_->count(); ++i)
-    stack_->widget(i)->setGraphicsEffect(nullptr);
+  for (int i = 0; i < stack_->count(); ++i) stack_->widget(i)->setGraphicsEffect(nullptr);
   stack_->setCurrentWidget(incoming);
-  if (!animated || (context_ && context_->reduceMotion()))
-    return;
+  if (!animated || (context_ && context_->reduceMotion())) return;
   auto *effect = new QGraphicsOpacityEffect(incoming);
   effect->setOpacity(0);
   incoming->setGraphicsEffect(effect);
@@ -163,9 +147,8 @@ void MemoryDetailView::switchTo(QWidget *incoming, bool animated) {
   fade_->setStartValue(0.0);
   fade_->setEndValue(1.0);
   fade_->setEasingCurve(QEasingCurve::OutCubic);
-  connect(fade_, &QPropertyAnimation::finished, incoming,
-          [incoming] { incoming->setGraphicsEffect(nullptr); });
+  connect(fade_, &QPropertyAnimation::finished, incoming, [incoming] { incoming->setGraphicsEffect(nullptr); });
   fade_->start();
 }
 
-} // namespace tw
+}  // namespace tw

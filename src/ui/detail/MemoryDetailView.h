@@ -26,23 +26,18 @@ class ViewContext;
 class MemoryDetailView final : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int fadeMilliseconds = 180;
 
-  MemoryDetailView(MemoryDetailFocus *focus, const ViewContext *context,
-                   QWidget *parent = nullptr);
+  MemoryDetailView(MemoryDetailFocus *focus, const ViewContext *context, QWidget *parent = nullptr);
   ~MemoryDetailView() override;
 
   ProgramListView &list() const { return *list_; }
   void setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot);
 
-  const std::optional<QString> &selectedProgram() const {
-    return selectedProgram_;
-  }
+  const std::optional<QString> &selectedProgram() const { return selectedProgram_; }
   const std::optional<QString> &lastProgram() const { return lastProgram_; }
-  const std::optional<AttentionNotice> &reviewNotice() const {
-    return reviewNotice_;
-  }
+  const std::optional<AttentionNotice> &reviewNotice() const { return reviewNotice_; }
   const std::optional<QString> &reviewProgram() const { return reviewProgram_; }
   // The page's identity: the program followed by the reviewed notice's id; none
   // on the list.
@@ -57,10 +52,10 @@ public:
   void openProgram(const QString &key);
   void goBack();
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   void setSelectedProgram(const std::optional<QString> &key, bool animated);
   void switchTo(QWidget *incoming, bool animated);
 
@@ -81,4 +76,4 @@ private:
   QPropertyAnimation *fade_ = nullptr;
 };
 
-} // namespace tw
+}  // namespace tw

@@ -14,11 +14,8 @@
 
 namespace tw {
 
-MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor,
-                                       MemoryDetailFocus *focus,
-                                       SystemMonitorLauncher *launcher,
-                                       const ViewContext &context,
-                                       QWidget *parent)
+MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus,
+                                       SystemMonitorLauncher *launcher, const ViewContext &context, QWidget *parent)
     : QWidget(parent), monitor_(monitor) {
   auto *backdrop = new Backdrop(Backdrop::Kind::window, &context, this);
   view_ = new MemoryDetailView(focus, &context, backdrop);
@@ -30,21 +27,15 @@ MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor,
   layout->addWidget(backdrop);
   view_->list().onOpenSystemMonitor = [launcher] {
     // When none is installed nothing happens, and nothing is said.
-    if (launcher)
-      launcher->open();
+    if (launcher) launcher->open();
   };
 
   Settings &settings = monitor_.settings();
-  connect(&monitor_, &SystemMonitor::memoryChanged, this,
-          &MemoryDetailWindow::updateReadings);
-  connect(&monitor_, &SystemMonitor::swapActivityChanged, this,
-          &MemoryDetailWindow::updateReadings);
-  connect(&monitor_.appCollector(), &AppUsageCollector::snapshotChanged, this,
-          &MemoryDetailWindow::updateReadings);
-  connect(&settings, &Settings::showTinyMemoryEntriesChanged, this,
-          &MemoryDetailWindow::updateReadings);
-  connect(&settings, &Settings::showUnavailableMemoryEntriesChanged, this,
-          &MemoryDetailWindow::updateReadings);
+  connect(&monitor_, &SystemMonitor::memoryChanged, this, &MemoryDetailWindow::updateReadings);
+  connect(&monitor_, &SystemMonitor::swapActivityChanged, this, &MemoryDetailWindow::updateReadings);
+  connect(&monitor_.appCollector(), &AppUsageCollector::snapshotChanged, this, &MemoryDetailWindow::updateReadings);
+  connect(&settings, &Settings::showTinyMemoryEntriesChanged, this, &MemoryDetailWindow::updateReadings);
+  connect(&settings, &Settings::showUnavailableMemoryEntriesChanged, this, &MemoryDetailWindow::updateReadings);
   updateReadings();
 }
 
@@ -53,15 +44,13 @@ MemoryDetailWindow::~MemoryDetailWindow() { unregisterViewer(); }
 void MemoryDetailWindow::updateReadings() {
   const Settings &settings = monitor_.settings();
   view_->list().setMemory(monitor_.memory(), monitor_.swapActivity());
-  view_->list().setSwitches(settings.showTinyMemoryEntries(),
-                            settings.showUnavailableMemoryEntries());
+  view_->list().setSwitches(settings.showTinyMemoryEntries(), settings.showUnavailableMemoryEntries());
   view_->setSnapshot(monitor_.appCollector().snapshot());
 }
 
 void MemoryDetailWindow::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (!closed_)
-    registerViewer();
+  if (!closed_) registerViewer();
 }
 
 void MemoryDetailWindow::closeEvent(QCloseEvent *event) {
@@ -71,17 +60,15 @@ void MemoryDetailWindow::closeEvent(QCloseEvent *event) {
 }
 
 void MemoryDetailWindow::registerViewer() {
-  if (viewer_)
-    return;
+  if (viewer_) return;
   viewer_ = true;
   monitor_.appCollector().addViewer();
 }
 
 void MemoryDetailWindow::unregisterViewer() {
-  if (!viewer_)
-    return;
+  if (!viewer_) return;
   viewer_ = false;
   monitor_.appCollector().removeViewer();
 }
 
-} // namespace tw
+}  // namespace tw

@@ -18,21 +18,20 @@ class ViewContext;
 class MemoryDetailWindow final : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   // Without a launcher "Open System Monitor" does nothing.
-  MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus,
-                     SystemMonitorLauncher *launcher,
+  MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus, SystemMonitorLauncher *launcher,
                      const ViewContext &context, QWidget *parent = nullptr);
   ~MemoryDetailWindow() override;
 
   MemoryDetailView &view() const { return *view_; }
   bool isViewer() const { return viewer_; }
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 
-private:
+ private:
   void registerViewer();
   void unregisterViewer();
   void updateReadings();
@@ -43,4 +42,4 @@ private:
   bool closed_ = false;
 };
 
-} // namespace tw
+}  // namespace tw

@@ -26,98 +26,83 @@ struct Metrics {
 };
 
 Metrics metrics(ProgramBadgeLabel::Style style) {
-  return style == ProgramBadgeLabel::Style::large ? Metrics{10, 4, 5}
-                                                  : Metrics{6, 1, 3};
+  return style == ProgramBadgeLabel::Style::large ? Metrics{10, 4, 5} : Metrics{6, 1, 3};
 }
 
-QSizeF glyphSize(const QString &name, double height) {
+QSizeF glyphSize(const QString& name, double height) {
   const QSizeF natural = Symbols::naturalSize(name);
-  if (natural.isEmpty())
-    return {height, height};
-  return {std::min(height * natural.width() / natural.height(),
-                   height * maxSymbolAspect),
-          height};
+  if (natural.isEmpty()) return {height, height};
+  return {std::min(height * natural.width() / natural.height(), height * maxSymbolAspect), height};
 }
 
-} // namespace
+}  // namespace
 
-ProgramBadgeLabel::ProgramBadgeLabel(ProgramBadge badge, Style style,
-                                     bool editable, const ViewContext *context,
-                                     QWidget *parent)
-    : QWidget(parent), badge_(badge), style_(style), editable_(editable),
-      context_(context) {
+ProgramBadgeLabel::ProgramBadgeLabel(ProgramBadge badge, Style style, bool editable, const ViewContext* context,
+                                     QWidget* parent)
+    : QWidget(parent), badge_(badge), style_(style), editable_(editable), context_(context) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  if (context_)
-    connect(context_, &ViewContext::changed, this, [this] { update(); });
+  if (context_) connect(context_, &ViewContext::changed, this, [this] { update(); });
 }
 
 void ProgramBadgeLabel::setBadge(ProgramBadge badge) {
-  if (badge_ == badge)
-    return;
+  if (badge_ == badge) return;
   badge_ = badge;
   updateGeometry();
   update();
 }
 
-Style::AdaptiveColor ProgramBadgeLabel::tint(const ProgramBadge &badge) {
+Style::AdaptiveColor ProgramBadgeLabel::tint(const ProgramBadge& badge) {
   switch (badge.kind) {
-  case ProgramBadge::Kind::macOS: {
-    const QColor slate = QColor::fromRgbF(0.40f, 0.47f, 0.56f);
-    return {slate, slate};
-  }
-  case ProgramBadge::Kind::utilities:
-    return tw::Style::color(NamedColor::cyan);
-  case ProgramBadge::Kind::category:
-    break;
+    case ProgramBadge::Kind::macOS: {
+      const QColor slate = QColor::fromRgbF(0.40f, 0.47f, 0.56f);
+      return {slate, slate};
+    }
+    case ProgramBadge::Kind::utilities:
+      return tw::Style::color(NamedColor::cyan);
+    case ProgramBadge::Kind::category:
+      break;
   }
   switch (badge.category) {
-  case WorkflowCategory::gaming:
-    return tw::Style::color(NamedColor::purple);
-  case WorkflowCategory::photoDesign:
-    return tw::Style::color(NamedColor::pink);
-  case WorkflowCategory::video:
-    return tw::Style::color(NamedColor::teal);
-  case WorkflowCategory::development:
-    return tw::Style::color(NamedColor::blue);
-  case WorkflowCategory::localAI:
-    return tw::Style::color(NamedColor::indigo);
-  case WorkflowCategory::everyday:
-    return tw::Style::color(NamedColor::brown);
-  case WorkflowCategory::mixed:
-  case WorkflowCategory::none:
-    break;
+    case WorkflowCategory::gaming:
+      return tw::Style::color(NamedColor::purple);
+    case WorkflowCategory::photoDesign:
+      return tw::Style::color(NamedColor::pink);
+    case WorkflowCategory::video:
+      return tw::Style::color(NamedColor::teal);
+    case WorkflowCategory::development:
+      return tw::Style::color(NamedColor::blue);
+    case WorkflowCategory::localAI:
+      return tw::Style::color(NamedColor::indigo);
+    case WorkflowCategory::everyday:
+      return tw::Style::color(NamedColor::brown);
+    case WorkflowCategory::mixed:
+    case WorkflowCategory::none:
+      break;
   }
   return tw::Style::color(NamedColor::gray);
 }
 
 bool ProgramBadgeLabel::showsGlass() const {
-  return editable_ && style_ == Style::large &&
-         !(context_ && context_->surfacesAreFlat());
+  return editable_ && style_ == Style::large && !(context_ && context_->surfacesAreFlat());
 }
 
 QFont ProgramBadgeLabel::titleFont() const {
-  QFont font =
-      tw::Style::font(style_ == Style::large ? tw::Style::TextStyle::callout
-                                             : tw::Style::TextStyle::caption,
-                      *this);
+  QFont font = tw::Style::font(
+      style_ == Style::large ? tw::Style::TextStyle::callout : tw::Style::TextStyle::caption, *this);
   font.setWeight(style_ == Style::large ? QFont::DemiBold : QFont::Medium);
   return font;
 }
 
 QSizeF ProgramBadgeLabel::symbolSize() const {
-  return glyphSize(
-      badge_.symbol(),
-      std::round(QFontMetricsF(titleFont()).capHeight() / symbolScale));
+  return glyphSize(badge_.symbol(), std::round(QFontMetricsF(titleFont()).capHeight() / symbolScale));
 }
 
 QSizeF ProgramBadgeLabel::idealSize() const {
   const Metrics m = metrics(style_);
   const QFontMetricsF fm(titleFont());
   const QSizeF symbol = symbolSize();
-  double width =
-      symbol.width() + m.spacing + fm.horizontalAdvance(badge_.title());
-  if (editable_)
-    width += m.spacing + glyphSize(chevron, symbol.height() * 0.7).width();
+  double width = symbol.width() + m.spacing + fm.horizontalAdvance(badge_.title());
+  if (editable_) width += m.spacing + glyphSize(chevron, symbol.height() * 0.7).width();
   const double height = std::max(fm.height(), symbol.height());
   return {width + 2 * m.horizontalPadding, height + 2 * m.verticalPadding};
 }
@@ -132,23 +117,20 @@ double ProgramBadgeLabel::baseline() const {
   return (height() - fm.height()) / 2 + fm.ascent();
 }
 
-void ProgramBadgeLabel::changeEvent(QEvent *event) {
-  if (event->type() == QEvent::FontChange ||
-      event->type() == QEvent::PaletteChange) {
+void ProgramBadgeLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
     updateGeometry();
     update();
   }
   QWidget::changeEvent(event);
 }
 
-void ProgramBadgeLabel::paintEvent(QPaintEvent *) {
+void ProgramBadgeLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const SurfaceEnvironment environment =
-      SurfaceEnvironment::of(*this, context_);
+  const SurfaceEnvironment environment = SurfaceEnvironment::of(*this, context_);
   const QColor tintColor = tint(badge_).resolve(environment.dark);
-  const BadgeSurface surface{tintColor, style_, showsGlass(),
-                             environment.increasedContrast};
+  const BadgeSurface surface{tintColor, style_, showsGlass(), environment.increasedContrast};
   const QRectF bounds = QRectF(rect());
   paintCapsule(painter, bounds, surface.look(environment.dark));
 
@@ -158,10 +140,8 @@ void ProgramBadgeLabel::paintEvent(QPaintEvent *) {
   const QSizeF symbol = symbolSize();
   double x = m.horizontalPadding;
   const double middle = bounds.height() / 2;
-  Symbols::paint(
-      painter, badge_.symbol(),
-      QRectF(x, middle - symbol.height() / 2, symbol.width(), symbol.height()),
-      tintColor);
+  Symbols::paint(painter, badge_.symbol(), QRectF(x, middle - symbol.height() / 2, symbol.width(), symbol.height()),
+                 tintColor);
   x += symbol.width() + m.spacing;
   painter.setFont(font);
   painter.setPen(tw::Style::primaryText(palette()));
@@ -171,10 +151,8 @@ void ProgramBadgeLabel::paintEvent(QPaintEvent *) {
   if (editable_) {
     x += m.spacing;
     const QSizeF glyph = glyphSize(chevron, symbol.height() * 0.7);
-    Symbols::paint(
-        painter, chevron,
-        QRectF(x, middle - glyph.height() / 2, glyph.width(), glyph.height()),
-        tw::Style::secondaryText(palette()));
+    Symbols::paint(painter, chevron, QRectF(x, middle - glyph.height() / 2, glyph.width(), glyph.height()),
+                   tw::Style::secondaryText(palette()));
   }
 }
 
@@ -183,12 +161,11 @@ CapsuleLook BadgeSurface::look(bool dark) const {
   if (glass) {
     look = CapsuleLook::glass(tint, 0.22, dark);
   } else {
-    look.fills = {withOpacity(
-        tint, style == ProgramBadgeLabel::Style::large ? 0.15 : 0.12)};
+    look.fills = {withOpacity(tint, style == ProgramBadgeLabel::Style::large ? 0.15 : 0.12)};
   }
-  look.border = increased ? SurfaceStroke{withOpacity(tint, 0.9), {}, 1.5}
-                          : SurfaceStroke{withOpacity(tint, 0.35), {}, 1};
+  look.border =
+      increased ? SurfaceStroke{withOpacity(tint, 0.9), {}, 1.5} : SurfaceStroke{withOpacity(tint, 0.35), {}, 1};
   return look;
 }
 
-} // namespace tw
+}  // namespace tw

@@ -11,40 +11,37 @@ namespace tw {
 
 class ViewContext;
 
-// A program's badge: its glyph and title in a capsule of its tint, with a
-// chevron when it is the face of a control that changes the kind. It sets no
-// tooltip or accessible name: its users do.
+// A program's badge: its glyph and title in a capsule of its tint, with a chevron when it is the
+// face of a control that changes the kind. It sets no tooltip or accessible name: its users do.
 class ProgramBadgeLabel final : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   enum class Style { row, large };
 
-  ProgramBadgeLabel(ProgramBadge badge, Style style, bool editable,
-                    const ViewContext *context, QWidget *parent = nullptr);
+  ProgramBadgeLabel(ProgramBadge badge, Style style, bool editable, const ViewContext* context,
+                    QWidget* parent = nullptr);
 
-  const ProgramBadge &badge() const { return badge_; }
+  const ProgramBadge& badge() const { return badge_; }
   void setBadge(ProgramBadge badge);
   Style style() const { return style_; }
   bool editable() const { return editable_; }
 
-  // The tints of the table: the standard colours, and the system's own slate
-  // blue.
-  static tw::Style::AdaptiveColor tint(const ProgramBadge &badge);
+  // The tints of the table: the standard colours, and the system's own slate blue.
+  static tw::Style::AdaptiveColor tint(const ProgramBadge& badge);
   // Glass only for an editable large badge while surfaces are not flat.
   bool showsGlass() const;
-  // Distance from the top to the title's baseline, for rows that align on text
-  // baselines.
+  // Distance from the top to the title's baseline, for rows that align on text baselines.
   double baseline() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
-protected:
-  void paintEvent(QPaintEvent *event) override;
-  void changeEvent(QEvent *event) override;
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
-private:
+ private:
   QFont titleFont() const;
   QSizeF symbolSize() const;
   QSizeF idealSize() const;
@@ -52,12 +49,11 @@ private:
   ProgramBadge badge_;
   Style style_;
   bool editable_;
-  const ViewContext *context_;
+  const ViewContext* context_;
 };
 
-// The capsule behind a badge: glass tinted at 0.22, else the tint at 0.15
-// (large) or 0.12 (row); a border in the tint, 1 wide at 0.35, or 1.5 wide at
-// 0.9 under increased contrast.
+// The capsule behind a badge: glass tinted at 0.22, else the tint at 0.15 (large) or 0.12 (row);
+// a border in the tint, 1 wide at 0.35, or 1.5 wide at 0.9 under increased contrast.
 struct BadgeSurface {
   QColor tint;
   ProgramBadgeLabel::Style style = ProgramBadgeLabel::Style::row;
@@ -67,4 +63,4 @@ struct BadgeSurface {
   CapsuleLook look(bool dark) const;
 };
 
-} // namespace tw
+}  // namespace tw

@@ -25,42 +25,36 @@ constexpr double innerSpacing = 3;
 constexpr double symbolScale = 0.85;
 constexpr double maxSymbolAspect = 1.4;
 
-QSizeF glyphSize(const QString &name, double height) {
+QSizeF glyphSize(const QString& name, double height) {
   const QSizeF natural = Symbols::naturalSize(name);
-  if (natural.isEmpty())
-    return {height, height};
-  return {std::min(height * natural.width() / natural.height(),
-                   height * maxSymbolAspect),
-          height};
+  if (natural.isEmpty()) return {height, height};
+  return {std::min(height * natural.width() / natural.height(), height * maxSymbolAspect), height};
 }
 
-Style::AdaptiveColor chipTint(const ProgramFilter &filter) {
-  if (const auto badge = filter.badge())
-    return ProgramBadgeLabel::tint(*badge);
+Style::AdaptiveColor chipTint(const ProgramFilter& filter) {
+  if (const auto badge = filter.badge()) return ProgramBadgeLabel::tint(*badge);
   return Style::color(Style::PaletteColor::accent);
 }
 
-QString chipHelp(const ProgramFilter &filter) {
-  if (filter.kind == ProgramFilter::Kind::all)
-    return QStringLiteral("Show every program");
-  return QStringLiteral("Show only ") + filter.title() +
-         QStringLiteral(" programs");
+QString chipHelp(const ProgramFilter& filter) {
+  if (filter.kind == ProgramFilter::Kind::all) return QStringLiteral("Show every program");
+  return QStringLiteral("Show only ") + filter.title() + QStringLiteral(" programs");
 }
 
-QString chipAccessibleName(const ProgramFilter &filter) {
-  return filter.kind == ProgramFilter::Kind::all
-             ? QStringLiteral("All programs")
-             : filter.title();
+QString chipAccessibleName(const ProgramFilter& filter) {
+  return filter.kind == ProgramFilter::Kind::all ? QStringLiteral("All programs") : filter.title();
 }
 
 // One chip: a plain button drawn as a capsule.
 class FilterChip final : public QAbstractButton {
-public:
-  FilterChip(ProgramFilter filter, bool selected, bool symbol, QFont font,
-             const ViewContext *context, QWidget *parent)
-      : QAbstractButton(parent), filter_(filter), selected_(selected),
+ public:
+  FilterChip(ProgramFilter filter, bool selected, bool symbol, QFont font, const ViewContext* context, QWidget* parent)
+      : QAbstractButton(parent),
+        filter_(filter),
+        selected_(selected),
         symbol_(symbol && filter.kind != ProgramFilter::Kind::all),
-        font_(std::move(font)), context_(context) {
+        font_(std::move(font)),
+        context_(context) {
     setCheckable(true);
     setChecked(selected);
     setFocusPolicy(Qt::TabFocus);
@@ -70,23 +64,17 @@ public:
     setCursor(Qt::PointingHandCursor);
   }
 
-  const ProgramFilter &filter() const { return filter_; }
+  const ProgramFilter& filter() const { return filter_; }
   bool selected() const { return selected_; }
 
-  static QSizeF glyph(const QFont &font) {
-    return {0, std::round(QFontMetricsF(font).capHeight() / symbolScale)};
-  }
+  static QSizeF glyph(const QFont& font) { return {0, std::round(QFontMetricsF(font).capHeight() / symbolScale)}; }
 
-  static QSizeF ideal(const ProgramFilter &filter, bool symbol,
-                      const QFont &font) {
+  static QSizeF ideal(const ProgramFilter& filter, bool symbol, const QFont& font) {
     const QFontMetricsF fm(font);
     double width = fm.horizontalAdvance(filter.title());
     const double symbolHeight = glyph(font).height();
-    if (symbol && filter.badge())
-      width += glyphSize(filter.badge()->symbol(), symbolHeight).width() +
-               innerSpacing;
-    return {width + 2 * horizontalPadding,
-            std::max(fm.height(), symbolHeight) + 2 * verticalChipPadding};
+    if (symbol && filter.badge()) width += glyphSize(filter.badge()->symbol(), symbolHeight).width() + innerSpacing;
+    return {width + 2 * horizontalPadding, std::max(fm.height(), symbolHeight) + 2 * verticalChipPadding};
   }
 
   QSize sizeHint() const override {
@@ -94,20 +82,17 @@ public:
     return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
   }
 
-protected:
-  void nextCheckState() override {} // the owner decides what is selected
+ protected:
+  void nextCheckState() override {}  // the owner decides what is selected
 
-  void paintEvent(QPaintEvent *) override {
+  void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const SurfaceEnvironment environment =
-        SurfaceEnvironment::of(*this, context_);
+    const SurfaceEnvironment environment = SurfaceEnvironment::of(*this, context_);
     const QColor tint = chipTint(filter_).resolve(environment.dark);
     const ChipSurface surface{tint, selected_, environment.increasedContrast,
-                              context_ && context_->reduceTransparency(),
-                              context_ && context_->flatSurfaces()};
-    paintCapsule(painter, QRectF(rect()),
-                 surface.look(Style::primaryText(palette()), environment.dark));
+                              context_ && context_->reduceTransparency(), context_ && context_->flatSurfaces()};
+    paintCapsule(painter, QRectF(rect()), surface.look(Style::primaryText(palette()), environment.dark));
 
     const QFontMetricsF fm(font_);
     const double width = ideal(filter_, symbol_, font_).width();
@@ -116,17 +101,12 @@ protected:
     if (symbol_ && filter_.badge()) {
       const QString name = filter_.badge()->symbol();
       const QSizeF size = glyphSize(name, glyph(font_).height());
-      Symbols::paint(
-          painter, name,
-          QRectF(x, middle - size.height() / 2, size.width(), size.height()),
-          tint);
+      Symbols::paint(painter, name, QRectF(x, middle - size.height() / 2, size.width(), size.height()), tint);
       x += size.width() + innerSpacing;
     }
     painter.setFont(font_);
-    painter.setPen(selected_ ? Style::primaryText(palette())
-                             : Style::secondaryText(palette()));
-    painter.drawText(QPointF(x, middle - fm.height() / 2 + fm.ascent()),
-                     filter_.title());
+    painter.setPen(selected_ ? Style::primaryText(palette()) : Style::secondaryText(palette()));
+    painter.drawText(QPointF(x, middle - fm.height() / 2 + fm.ascent()), filter_.title());
     if (hasFocus()) {
       painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
       painter.setBrush(Qt::NoBrush);
@@ -135,66 +115,53 @@ protected:
     }
   }
 
-private:
+ private:
   ProgramFilter filter_;
   bool selected_;
   bool symbol_;
   QFont font_;
-  const ViewContext *context_;
+  const ViewContext* context_;
 };
 
-} // namespace
+}  // namespace
 
-ProgramFilterChips::ProgramFilterChips(const ViewContext *context,
-                                       QWidget *parent)
+ProgramFilterChips::ProgramFilterChips(const ViewContext* context, QWidget* parent)
     : QWidget(parent), context_(context) {
   setAccessibleName(QStringLiteral("Show programs by category"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  if (context_)
-    connect(context_, &ViewContext::changed, this, [this] { update(); });
+  if (context_) connect(context_, &ViewContext::changed, this, [this] { update(); });
   rebuild();
 }
 
 void ProgramFilterChips::setFilters(std::vector<ProgramFilter> filters) {
-  if (filters_ == filters)
-    return;
+  if (filters_ == filters) return;
   filters_ = std::move(filters);
   updateGeometry();
   rebuild();
 }
 
 void ProgramFilterChips::setSelection(ProgramFilter selection) {
-  if (selection_ == selection)
-    return;
+  if (selection_ == selection) return;
   selection_ = selection;
   updateGeometry();
   rebuild();
 }
 
-std::vector<ProgramFilter>
-ProgramFilterChips::visibleFilters(const std::vector<ProgramFilter> &filters,
-                                   ProgramFilter selection, int count) {
-  const std::size_t k =
-      std::min<std::size_t>(std::max(count, 0), filters.size());
-  std::vector<ProgramFilter> chosen(filters.begin(),
-                                    filters.begin() + std::ptrdiff_t(k));
-  const bool offered =
-      std::find(filters.begin(), filters.end(), selection) != filters.end();
-  if (k > 0 && offered &&
-      std::find(chosen.begin(), chosen.end(), selection) == chosen.end())
-    chosen.back() = selection;
+std::vector<ProgramFilter> ProgramFilterChips::visibleFilters(const std::vector<ProgramFilter>& filters,
+                                                              ProgramFilter selection, int count) {
+  const std::size_t k = std::min<std::size_t>(std::max(count, 0), filters.size());
+  std::vector<ProgramFilter> chosen(filters.begin(), filters.begin() + std::ptrdiff_t(k));
+  const bool offered = std::find(filters.begin(), filters.end(), selection) != filters.end();
+  if (k > 0 && offered && std::find(chosen.begin(), chosen.end(), selection) == chosen.end()) chosen.back() = selection;
   std::vector<ProgramFilter> ordered;
-  for (const ProgramFilter &filter : filters) {
-    if (std::find(chosen.begin(), chosen.end(), filter) != chosen.end())
-      ordered.push_back(filter);
+  for (const ProgramFilter& filter : filters) {
+    if (std::find(chosen.begin(), chosen.end(), filter) != chosen.end()) ordered.push_back(filter);
   }
   return ordered;
 }
 
-std::vector<ProgramFilterChips::Candidate>
-ProgramFilterChips::candidates() const {
-  std::vector<Candidate> result{{filters_, true, false},
-                                {filters_, false, false}};
+std::vector<ProgramFilterChips::Candidate> ProgramFilterChips::candidates() const {
+  std::vector<Candidate> result{{filters_, true, false}, {filters_, false, false}};
   for (int k = int(filters_.size()) - 1; k >= 1; --k)
     result.push_back({visibleFilters(filters_, selection_, k), false, true});
   return result;
@@ -206,29 +173,22 @@ QFont ProgramFilterChips::chipFont(bool selected) const {
   return font;
 }
 
-double ProgramFilterChips::chipWidth(const ProgramFilter &filter,
-                                     bool symbols) const {
+double ProgramFilterChips::chipWidth(const ProgramFilter& filter, bool symbols) const {
   return std::ceil(
-      FilterChip::ideal(filter,
-                        symbols && filter.kind != ProgramFilter::Kind::all,
-                        chipFont(filter == selection_))
+      FilterChip::ideal(filter, symbols && filter.kind != ProgramFilter::Kind::all, chipFont(filter == selection_))
           .width());
 }
 
 double ProgramFilterChips::chipHeight() const {
-  return std::ceil(std::max(
-      FilterChip::ideal(ProgramFilter::all(), true, chipFont(true)).height(),
-      FilterChip::ideal(ProgramFilter::all(), true, chipFont(false)).height()));
+  return std::ceil(std::max(FilterChip::ideal(ProgramFilter::all(), true, chipFont(true)).height(),
+                            FilterChip::ideal(ProgramFilter::all(), true, chipFont(false)).height()));
 }
 
-double ProgramFilterChips::idealWidth(const Candidate &candidate) const {
+double ProgramFilterChips::idealWidth(const Candidate& candidate) const {
   double width = 0;
-  for (const ProgramFilter &filter : candidate.chips)
-    width += chipWidth(filter, candidate.symbols);
-  if (!candidate.chips.empty())
-    width += spacing * double(candidate.chips.size() - 1);
-  if (candidate.more)
-    width += spacing + moreWidth();
+  for (const ProgramFilter& filter : candidate.chips) width += chipWidth(filter, candidate.symbols);
+  if (!candidate.chips.empty()) width += spacing * double(candidate.chips.size() - 1);
+  if (candidate.more) width += spacing + moreWidth();
   return width;
 }
 
@@ -247,37 +207,32 @@ double ProgramFilterChips::moreWidth() const {
 
 ProgramFilterChips::Candidate ProgramFilterChips::fitting(double width) const {
   const std::vector<Candidate> all = candidates();
-  for (const Candidate &candidate : all) {
-    if (idealWidth(candidate) <= width)
-      return candidate;
+  for (const Candidate& candidate : all) {
+    if (idealWidth(candidate) <= width) return candidate;
   }
   return all.back();
 }
 
 QSize ProgramFilterChips::sizeHint() const {
-  return {int(std::ceil(idealWidth(candidates().front()))),
-          int(chipHeight() + 2 * verticalPadding)};
+  return {int(std::ceil(idealWidth(candidates().front()))), int(chipHeight() + 2 * verticalPadding)};
 }
 
 QSize ProgramFilterChips::minimumSizeHint() const {
-  return {int(std::ceil(idealWidth(candidates().back()))),
-          int(chipHeight() + 2 * verticalPadding)};
+  return {int(std::ceil(idealWidth(candidates().back()))), int(chipHeight() + 2 * verticalPadding)};
 }
 
-void ProgramFilterChips::resizeEvent(QResizeEvent *event) {
+void ProgramFilterChips::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (fitting(width()) != shown_)
-    rebuild();
+  if (fitting(width()) != shown_) rebuild();
 }
 
 // A hidden row gets its resize only when shown.
-void ProgramFilterChips::showEvent(QShowEvent *event) {
+void ProgramFilterChips::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (fitting(width()) != shown_)
-    rebuild();
+  if (fitting(width()) != shown_) rebuild();
 }
 
-void ProgramFilterChips::changeEvent(QEvent *event) {
+void ProgramFilterChips::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     moreWidth_.reset();
@@ -287,8 +242,7 @@ void ProgramFilterChips::changeEvent(QEvent *event) {
 }
 
 void ProgramFilterChips::rebuild() {
-  for (QAbstractButton *chip : chips_)
-    delete chip;
+  for (QAbstractButton* chip : chips_) delete chip;
   chips_.clear();
   delete more_;
   more_ = nullptr;
@@ -296,20 +250,17 @@ void ProgramFilterChips::rebuild() {
 
   const double height = chipHeight();
   double x = 0;
-  for (const ProgramFilter &filter : shown_.chips) {
+  for (const ProgramFilter& filter : shown_.chips) {
     const bool selected = filter == selection_;
-    auto *chip = new FilterChip(filter, selected, shown_.symbols,
-                                chipFont(selected), context_, this);
+    auto* chip = new FilterChip(filter, selected, shown_.symbols, chipFont(selected), context_, this);
     const double width = chipWidth(filter, shown_.symbols);
     chip->setGeometry(QRectF(x, verticalPadding, width, height).toRect());
-    connect(chip, &QAbstractButton::clicked, this,
-            [this, filter] { emit selectionChosen(filter); });
+    connect(chip, &QAbstractButton::clicked, this, [this, filter] { emit selectionChosen(filter); });
     chip->show();
     chips_.push_back(chip);
     x += width + spacing;
   }
-  if (!shown_.more)
-    return;
+  if (!shown_.more) return;
   more_ = new QToolButton(this);
   more_->setFont(Style::font(Style::TextStyle::caption, *this));
   more_->setText(QStringLiteral("More"));
@@ -317,26 +268,20 @@ void ProgramFilterChips::rebuild() {
   more_->setPopupMode(QToolButton::InstantPopup);
   more_->setToolTip(QStringLiteral("More categories"));
   more_->setAccessibleName(QStringLiteral("More categories"));
-  auto *menu = new QMenu(more_);
-  for (const ProgramFilter &filter : filters_) {
-    if (std::find(shown_.chips.begin(), shown_.chips.end(), filter) !=
-        shown_.chips.end())
-      continue;
-    QAction *item =
-        menu->addAction(ForeignText::mnemonicEscaped(filter.title()));
-    connect(item, &QAction::triggered, this,
-            [this, filter] { emit selectionChosen(filter); });
+  auto* menu = new QMenu(more_);
+  for (const ProgramFilter& filter : filters_) {
+    if (std::find(shown_.chips.begin(), shown_.chips.end(), filter) != shown_.chips.end()) continue;
+    QAction* item = menu->addAction(ForeignText::mnemonicEscaped(filter.title()));
+    connect(item, &QAction::triggered, this, [this, filter] { emit selectionChosen(filter); });
   }
   more_->setMenu(menu);
   const QSize size = more_->sizeHint();
-  more_->setGeometry(
-      int(std::round(x)),
-      int(std::round(verticalPadding + (height - size.height()) / 2)),
-      size.width(), size.height());
+  more_->setGeometry(int(std::round(x)), int(std::round(verticalPadding + (height - size.height()) / 2)), size.width(),
+                     size.height());
   more_->show();
 }
 
-CapsuleLook ChipSurface::look(const QColor &primary, bool dark) const {
+CapsuleLook ChipSurface::look(const QColor& primary, bool dark) const {
   CapsuleLook look;
   if (!selected) {
     look.fills = {withOpacity(primary, 0.05)};
@@ -351,4 +296,4 @@ CapsuleLook ChipSurface::look(const QColor &primary, bool dark) const {
   return look;
 }
 
-} // namespace tw
+}  // namespace tw

@@ -37,7 +37,7 @@ class ViewContext;
 class ProgramListView final : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   static constexpr int iconSize = 28;
   static constexpr int cpuWidth = 52;
   static constexpr int ramWidth = 112;
@@ -48,18 +48,16 @@ public:
   // All", then the hidden-entry lines.
   struct Trailing {
     QString emptyText;
-    bool showAll = false; // emptyText is the count line
+    bool showAll = false;  // emptyText is the count line
     QStringList hiddenLines;
 
     friend bool operator==(const Trailing &, const Trailing &) = default;
   };
 
-  explicit ProgramListView(const ViewContext *context,
-                           QWidget *parent = nullptr);
+  explicit ProgramListView(const ViewContext *context, QWidget *parent = nullptr);
   ~ProgramListView() override;
 
-  void setMemory(const std::optional<MemoryStats> &memory,
-                 const std::optional<SwapActivity::Reading> &swapActivity);
+  void setMemory(const std::optional<MemoryStats> &memory, const std::optional<SwapActivity::Reading> &swapActivity);
   void setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot);
   void setSwitches(bool showIdle, bool showUnavailable);
 
@@ -78,9 +76,7 @@ public:
   ConsumerRow *row(const QString &key) const;
   const Trailing &trailing() const { return trailing_; }
   bool isReading() const { return !snapshot_; }
-  const std::vector<ProgramFilter> &offeredChips() const {
-    return offeredChips_;
-  }
+  const std::vector<ProgramFilter> &offeredChips() const { return offeredChips_; }
   // Centres a row in the scroll area, when it is listed.
   void scrollToRow(const QString &key);
 
@@ -95,19 +91,16 @@ public:
   void setShowsHelp(bool shows);
   bool showsHelp() const { return showsHelp_; }
 
-  static Trailing
-  trailingFor(const std::optional<MemoryUsageSnapshot> &snapshot,
-              const MemoryUsageSnapshot::List &list, ProgramFilter filter,
-              const QString &search, const QLocale &locale);
+  static Trailing trailingFor(const std::optional<MemoryUsageSnapshot> &snapshot, const MemoryUsageSnapshot::List &list,
+                              ProgramFilter filter, const QString &search, const QLocale &locale);
   // The About panel's texts, "Coverage: " only with a snapshot.
-  static QStringList
-  aboutTexts(const std::optional<MemoryUsageSnapshot> &snapshot);
+  static QStringList aboutTexts(const std::optional<MemoryUsageSnapshot> &snapshot);
 
-protected:
+ protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
 
-private:
+ private:
   void refresh();
   void updateRows();
   void updateTrailing();
@@ -154,4 +147,4 @@ private:
   std::map<QString, ConsumerRow *> rowViews_;
 };
 
-} // namespace tw
+}  // namespace tw

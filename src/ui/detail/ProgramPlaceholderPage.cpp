@@ -8,9 +8,7 @@
 
 namespace tw {
 
-ProgramPlaceholderPage::ProgramPlaceholderPage(const QString &name,
-                                               const ViewContext *context,
-                                               QWidget *parent)
+ProgramPlaceholderPage::ProgramPlaceholderPage(const QString &name, const ViewContext *context, QWidget *parent)
     : QWidget(parent), name_(name) {
   setFocusPolicy(Qt::StrongFocus);
   auto *backdrop = new Backdrop(Backdrop::Kind::window, context, this);
@@ -32,4 +30,4 @@ void ProgramPlaceholderPage::keyPressEvent(QKeyEvent *event) {
   QWidget::keyPressEvent(event);
 }
 
-} // namespace tw
+}  // namespace tw

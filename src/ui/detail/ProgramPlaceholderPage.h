@@ -13,18 +13,17 @@ class ViewContext;
 class ProgramPlaceholderPage final : public QWidget {
   Q_OBJECT
 
-public:
-  ProgramPlaceholderPage(const QString &name, const ViewContext *context,
-                         QWidget *parent = nullptr);
+ public:
+  ProgramPlaceholderPage(const QString &name, const ViewContext *context, QWidget *parent = nullptr);
 
   const QString &name() const { return name_; }
   std::function<void()> onBack;
 
-protected:
+ protected:
   void keyPressEvent(QKeyEvent *event) override;
 
-private:
+ private:
   QString name_;
 };
 
-} // namespace tw
+}  // namespace tw

@@ -18,9 +18,8 @@ class ViewContext;
 class DisclosureButton final : public QAbstractButton {
   Q_OBJECT
 
-public:
-  DisclosureButton(const QString &title, Style::TextStyle style,
-                   QWidget *parent = nullptr);
+ public:
+  DisclosureButton(const QString &title, Style::TextStyle style, QWidget *parent = nullptr);
 
   // The arrow's turn in degrees: 0 points right, 90 down.
   double arrowAngle() const { return arrowAngle_; }
@@ -29,11 +28,11 @@ public:
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 
-protected:
+ protected:
   void paintEvent(QPaintEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
 
-private:
+ private:
   double arrowAngle_ = 0;
 };
 
@@ -43,9 +42,8 @@ private:
 class Disclosure final : public QWidget {
   Q_OBJECT
 
-public:
-  Disclosure(const QString &title, Style::TextStyle style,
-             const ViewContext *context, QWidget *parent = nullptr);
+ public:
+  Disclosure(const QString &title, Style::TextStyle style, const ViewContext *context, QWidget *parent = nullptr);
 
   // Takes the content, placed `spacing` below the header; the spacing goes with
   // it when closed.
@@ -58,18 +56,18 @@ public:
   // Whether the arrow is still turning.
   bool isAnimating() const;
 
-signals:
+ signals:
   void expandedChanged(bool expanded);
 
-private:
+ private:
   void apply(bool expanded);
 
   const ViewContext *context_;
   DisclosureButton *button_;
   QVBoxLayout *layout_;
   QWidget *content_ = nullptr;
-  QWidget *holder_ = nullptr; // the content below its spacing
+  QWidget *holder_ = nullptr;  // the content below its spacing
   QVariantAnimation *arrow_;
 };
 
-} // namespace tw
+}  // namespace tw

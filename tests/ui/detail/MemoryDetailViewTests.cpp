@@ -18,8 +18,7 @@ namespace {
 using Sort = MemoryUsageSnapshot::Sort;
 constexpr std::uint64_t MB = 1ull << 20;
 
-MemoryUsageSnapshot::Group group(const QString &id, std::uint64_t footprint,
-                                 std::int32_t pid) {
+MemoryUsageSnapshot::Group group(const QString &id, std::uint64_t footprint, std::int32_t pid) {
   MemoryUsageSnapshot::Group g;
   g.app = AppIdentity{id, id.section(u'.', -1)};
   g.footprint = footprint;
@@ -38,11 +37,9 @@ MemoryUsageSnapshot manyPrograms() {
   MemoryUsageSnapshot snapshot;
   for (int i = 0; i < 40; ++i) {
     snapshot.groups.push_back(
-        group(QStringLiteral("ex.app%1").arg(i, 2, 10, QChar(u'0')),
-              (900 - i * 10) * MB, 100 + i));
+        group(QStringLiteral("ex.app%1").arg(i, 2, 10, QChar(u'0')), (900 - i * 10) * MB, 100 + i));
   }
-  MemoryUsageSnapshot::Group host =
-      group(QStringLiteral("ex.host"), 300 * MB, 4000);
+  MemoryUsageSnapshot::Group host = group(QStringLiteral("ex.host"), 300 * MB, 4000);
   MemoryUsageSnapshot::Member helper;
   helper.identity = AppProcessIdentity{4242, 1};
   helper.generation = 9;
@@ -57,28 +54,24 @@ AttentionNotice helperNotice() {
   notice.kind = AttentionNotice::Kind::cpu;
   notice.process = AppProcessIdentity{4242, 1};
   notice.generation = 9;
-  notice.app =
-      AppIdentity{QStringLiteral("ex.webhelper"), QStringLiteral("Web Helper")};
+  notice.app = AppIdentity{QStringLiteral("ex.webhelper"), QStringLiteral("Web Helper")};
   notice.id = QStringLiteral("episode-1");
   return notice;
 }
 
 class MemoryDetailViewTest : public ::testing::Test {
-protected:
+ protected:
   MemoryDetailViewTest() {
     context.setReduceMotion(true);
     view.resize(760, 600);
   }
 
   void open(bool withSnapshot = true) {
-    if (withSnapshot)
-      view.setSnapshot(manyPrograms());
+    if (withSnapshot) view.setSnapshot(manyPrograms());
     view.show();
     QCoreApplication::processEvents();
   }
-  int scroll() const {
-    return view.list().scrollArea()->verticalScrollBar()->value();
-  }
+  int scroll() const { return view.list().scrollArea()->verticalScrollBar()->value(); }
 
   ViewContext context;
   MemoryDetailFocus focus;
@@ -101,8 +94,7 @@ TEST_F(MemoryDetailViewTest, OpeningAppliesTheHeldListRequest) {
   EXPECT_EQ(view.list().search(), "app1");
 }
 
-TEST_F(MemoryDetailViewTest,
-       AListRequestWhileAPageShowsReturnsAtOnceWithoutScrolling) {
+TEST_F(MemoryDetailViewTest, AListRequestWhileAPageShowsReturnsAtOnceWithoutScrolling) {
   context.setReduceMotion(false);
   open();
   view.openProgram(QStringLiteral("ex.app30"));
@@ -117,8 +109,7 @@ TEST_F(MemoryDetailViewTest,
   EXPECT_EQ(view.list().search(), "app");
 }
 
-TEST_F(MemoryDetailViewTest,
-       APlainProgramRequestKeepsTheListStateAndLastProgram) {
+TEST_F(MemoryDetailViewTest, APlainProgramRequestKeepsTheListStateAndLastProgram) {
   open();
   view.list().setSearch(QStringLiteral("app"));
   view.list().setSort(Sort::cpu);
@@ -133,8 +124,7 @@ TEST_F(MemoryDetailViewTest,
   EXPECT_EQ(view.page()->name(), "app12");
 }
 
-TEST_F(MemoryDetailViewTest,
-       ANoticeForAHelperOpensItsHostAndGoingBackScrollsToThatRow) {
+TEST_F(MemoryDetailViewTest, ANoticeForAHelperOpensItsHostAndGoingBackScrollsToThatRow) {
   open();
   view.list().setSearch(QStringLiteral("app"));
   focus.showNotice(helperNotice());
@@ -156,9 +146,7 @@ TEST_F(MemoryDetailViewTest,
   ConsumerRow *row = view.list().row(QStringLiteral("ex.host"));
   ASSERT_NE(row, nullptr);
   EXPECT_GT(scroll(), 0);
-  const QRect shown(
-      row->mapTo(view.list().scrollArea()->viewport(), QPoint(0, 0)),
-      row->size());
+  const QRect shown(row->mapTo(view.list().scrollArea()->viewport(), QPoint(0, 0)), row->size());
   EXPECT_TRUE(view.list().scrollArea()->viewport()->rect().contains(shown));
 }
 
@@ -171,8 +159,7 @@ TEST_F(MemoryDetailViewTest, ANoticeBeforeAnySnapshotKeepsTheNoticesAppID) {
   EXPECT_EQ(view.selectedProgram(), "ex.webhelper");
 }
 
-TEST_F(MemoryDetailViewTest,
-       TheSameProgramRequestedTwiceComesBackAfterLeaving) {
+TEST_F(MemoryDetailViewTest, TheSameProgramRequestedTwiceComesBackAfterLeaving) {
   open();
   focus.showProgram(QStringLiteral("ex.app03"));
   view.goBack();
@@ -205,5 +192,5 @@ TEST_F(MemoryDetailViewTest, OpeningARowFadesUnlessMotionIsReduced) {
   EXPECT_EQ(view.lastProgram(), "ex.app01");
 }
 
-} // namespace
-} // namespace tw
+}  // namespace
+}  // namespace tw

@@ -16,20 +16,16 @@ namespace {
 
 using C = WorkflowCategory;
 
-std::vector<QString> ids(const std::vector<ProgramFilter> &filters) {
+std::vector<QString> ids(const std::vector<ProgramFilter>& filters) {
   std::vector<QString> result;
-  for (const ProgramFilter &filter : filters)
-    result.push_back(filter.id());
+  for (const ProgramFilter& filter : filters) result.push_back(filter.id());
   return result;
 }
 
-const std::vector<ProgramFilter> offered{ProgramFilter::all(),
-                                         ProgramFilter::macOS(),
-                                         ProgramFilter::of(C::development),
-                                         ProgramFilter::of(C::gaming),
-                                         ProgramFilter::of(C::everyday),
-                                         ProgramFilter::utilities(),
-                                         ProgramFilter::of(C::none)};
+const std::vector<ProgramFilter> offered{
+    ProgramFilter::all(),         ProgramFilter::macOS(),         ProgramFilter::of(C::development),
+    ProgramFilter::of(C::gaming), ProgramFilter::of(C::everyday), ProgramFilter::utilities(),
+    ProgramFilter::of(C::none)};
 
 TEST(ProgramFilterChipsTest, VisibleFiltersKeepTheSelectionInViewInTheirOrder) {
   struct Case {
@@ -42,25 +38,16 @@ TEST(ProgramFilterChipsTest, VisibleFiltersKeepTheSelectionInViewInTheirOrder) {
       {ProgramFilter::of(C::none), 3, {"all", "macos", "none"}},
       {ProgramFilter::of(C::none), 1, {"none"}},
       {ProgramFilter::macOS(), 3, {"all", "macos", "development"}},
-      {ProgramFilter::of(C::video),
-       2,
-       {"all", "macos"}}, // not offered: nothing gives way
-      {ProgramFilter::utilities(),
-       7,
-       {"all", "macos", "development", "gaming", "everyday", "utilities",
-        "none"}},
+      {ProgramFilter::of(C::video), 2, {"all", "macos"}},  // not offered: nothing gives way
+      {ProgramFilter::utilities(), 7, {"all", "macos", "development", "gaming", "everyday", "utilities", "none"}},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.selection.id().toStdString() + " " +
-                 std::to_string(c.count));
-    EXPECT_EQ(
-        ids(ProgramFilterChips::visibleFilters(offered, c.selection, c.count)),
-        c.visible);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selection.id().toStdString() + " " + std::to_string(c.count));
+    EXPECT_EQ(ids(ProgramFilterChips::visibleFilters(offered, c.selection, c.count)), c.visible);
   }
 }
 
-TEST(ProgramFilterChipsTest,
-     ANarrowingRowDropsTheSymbolsThenMovesChipsIntoMore) {
+TEST(ProgramFilterChipsTest, ANarrowingRowDropsTheSymbolsThenMovesChipsIntoMore) {
   ASSERT_TRUE(test::fontsResolve());
   ViewContext context;
   ProgramFilterChips chips(&context);
@@ -70,13 +57,11 @@ TEST(ProgramFilterChipsTest,
   QObject::connect(&chips, &ProgramFilterChips::selectionChosen,
                    [&](ProgramFilter filter) { chosen.push_back(filter); });
 
-  const std::vector<ProgramFilterChips::Candidate> candidates =
-      chips.candidates();
+  const std::vector<ProgramFilterChips::Candidate> candidates = chips.candidates();
   ASSERT_EQ(candidates.size(), 2 + offered.size() - 1);
   const double withSymbols = chips.idealWidth(candidates[0]);
   const double plain = chips.idealWidth(candidates[1]);
-  const double threeAndMore =
-      chips.idealWidth(candidates[2 + 3]); // k = 7 - 1 - 3 = 3
+  const double threeAndMore = chips.idealWidth(candidates[2 + 3]);  // k = 7 - 1 - 3 = 3
   ASSERT_GT(withSymbols, plain);
   ASSERT_GT(plain, threeAndMore);
 
@@ -84,7 +69,7 @@ TEST(ProgramFilterChipsTest,
   chips.resize(int(std::ceil(withSymbols)), chips.sizeHint().height());
   EXPECT_TRUE(chips.shown().symbols);
   EXPECT_FALSE(chips.shown().more);
-  EXPECT_EQ(chips.findChild<QToolButton *>(), nullptr);
+  EXPECT_EQ(chips.findChild<QToolButton*>(), nullptr);
 
   chips.resize(int(std::ceil(plain)), chips.sizeHint().height());
   EXPECT_FALSE(chips.shown().symbols);
@@ -92,17 +77,14 @@ TEST(ProgramFilterChipsTest,
 
   chips.resize(int(std::ceil(threeAndMore)), chips.sizeHint().height());
   EXPECT_TRUE(chips.shown().more);
-  EXPECT_EQ(ids(chips.shown().chips),
-            (std::vector<QString>{"all", "macos", "utilities"}));
-  auto *more = chips.findChild<QToolButton *>();
+  EXPECT_EQ(ids(chips.shown().chips), (std::vector<QString>{"all", "macos", "utilities"}));
+  auto* more = chips.findChild<QToolButton*>();
   ASSERT_NE(more, nullptr);
   EXPECT_EQ(more->text(), "More");
   EXPECT_EQ(more->toolTip(), "More categories");
   QStringList overflow;
-  for (QAction *item : more->menu()->actions())
-    overflow.append(item->text());
-  EXPECT_EQ(overflow,
-            (QStringList{"Development", "Gaming", "Everyday", "Unclassified"}));
+  for (QAction* item : more->menu()->actions()) overflow.append(item->text());
+  EXPECT_EQ(overflow, (QStringList{"Development", "Gaming", "Everyday", "Unclassified"}));
 
   // Choosing only reports the choice; the owner keeps the selection.
   more->menu()->actions().at(1)->trigger();
@@ -110,18 +92,15 @@ TEST(ProgramFilterChipsTest,
   EXPECT_EQ(chosen.front(), ProgramFilter::of(C::gaming));
   EXPECT_EQ(chips.selection(), ProgramFilter::utilities());
   chips.setSelection(chosen.front());
-  EXPECT_EQ(ids(chips.shown().chips),
-            (std::vector<QString>{"all", "macos", "gaming"}));
+  EXPECT_EQ(ids(chips.shown().chips), (std::vector<QString>{"all", "macos", "gaming"}));
 
-  // Too narrow for anything: the narrowest arrangement, the selection alone
-  // before "More".
+  // Too narrow for anything: the narrowest arrangement, the selection alone before "More".
   chips.resize(10, chips.sizeHint().height());
   EXPECT_EQ(ids(chips.shown().chips), (std::vector<QString>{"gaming"}));
   EXPECT_EQ(chips.accessibleName(), "Show programs by category");
 }
 
-// "&" in a title is text: no chip or menu item underlines a letter or registers
-// Alt and a key.
+// "&" in a title is text: no chip or menu item underlines a letter or registers Alt and a key.
 TEST(ProgramFilterChipsTest, AnAmpersandInATitleIsNoMnemonic) {
   ASSERT_TRUE(test::fontsResolve());
   ViewContext context;
@@ -131,13 +110,11 @@ TEST(ProgramFilterChipsTest, AnAmpersandInATitleIsNoMnemonic) {
   chips.setFilters(filters);
   chips.setSelection(ProgramFilter::of(C::photoDesign));
   chips.show();
-  chips.resize(int(std::ceil(chips.idealWidth(chips.candidates()[1]))),
-               chips.sizeHint().height());
+  chips.resize(int(std::ceil(chips.idealWidth(chips.candidates()[1]))), chips.sizeHint().height());
   ASSERT_FALSE(chips.shown().more);
   bool chipFound = false;
-  for (const QAbstractButton *chip : chips.findChildren<QAbstractButton *>()) {
-    if (chip->accessibleName() != "Photo & design")
-      continue;
+  for (const QAbstractButton* chip : chips.findChildren<QAbstractButton*>()) {
+    if (chip->accessibleName() != "Photo & design") continue;
     chipFound = true;
     EXPECT_EQ(chip->text(), "Photo && design");
     EXPECT_TRUE(QKeySequence::mnemonic(chip->text()).isEmpty());
@@ -146,13 +123,12 @@ TEST(ProgramFilterChipsTest, AnAmpersandInATitleIsNoMnemonic) {
 
   chips.setSelection(ProgramFilter::all());
   chips.resize(10, chips.sizeHint().height());
-  auto *more = chips.findChild<QToolButton *>();
+  auto* more = chips.findChild<QToolButton*>();
   ASSERT_NE(more, nullptr);
   QStringList overflow;
-  for (const QAction *item : more->menu()->actions()) {
+  for (const QAction* item : more->menu()->actions()) {
     overflow.append(item->text());
-    EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty())
-        << item->text().toStdString();
+    EXPECT_TRUE(QKeySequence::mnemonic(item->text()).isEmpty()) << item->text().toStdString();
   }
   EXPECT_TRUE(overflow.contains("Photo && design"));
 }
@@ -160,62 +136,42 @@ TEST(ProgramFilterChipsTest, AnAmpersandInATitleIsNoMnemonic) {
 TEST(ProgramFilterChipsTest, ChipSurfacesFollowSelectionContrastAndFlatness) {
   const QColor tint(0, 122, 255);
   const QColor primary(0, 0, 0);
-  const CapsuleLook idle =
-      ChipSurface{tint, false, false, false, false}.look(primary, false);
+  const CapsuleLook idle = ChipSurface{tint, false, false, false, false}.look(primary, false);
   EXPECT_EQ(idle.fills, (std::vector<QColor>{withOpacity(primary, 0.05)}));
   EXPECT_FALSE(idle.border);
-  const CapsuleLook glass =
-      ChipSurface{tint, true, false, false, false}.look(primary, false);
+  const CapsuleLook glass = ChipSurface{tint, true, false, false, false}.look(primary, false);
   EXPECT_TRUE(glass.rim);
   EXPECT_EQ(glass.fills.back(), withOpacity(tint, 0.24));
   EXPECT_EQ(glass.border->color, withOpacity(tint, 0.55));
-  const CapsuleLook flat =
-      ChipSurface{tint, true, true, false, true}.look(primary, false);
+  const CapsuleLook flat = ChipSurface{tint, true, true, false, true}.look(primary, false);
   EXPECT_FALSE(flat.rim);
   EXPECT_EQ(flat.fills, (std::vector<QColor>{withOpacity(tint, 0.18)}));
   EXPECT_EQ(flat.border->color, withOpacity(tint, 1.0));
-  EXPECT_EQ(
-      (ChipSurface{tint, true, false, true, false}.look(primary, false).fills),
-      (std::vector<QColor>{withOpacity(tint, 0.18)}));
+  EXPECT_EQ((ChipSurface{tint, true, false, true, false}.look(primary, false).fills),
+            (std::vector<QColor>{withOpacity(tint, 0.18)}));
 
-  const CapsuleLook row =
-      BadgeSurface{tint, ProgramBadgeLabel::Style::row, false, false}.look(
-          false);
+  const CapsuleLook row = BadgeSurface{tint, ProgramBadgeLabel::Style::row, false, false}.look(false);
   EXPECT_EQ(row.fills, (std::vector<QColor>{withOpacity(tint, 0.12)}));
   EXPECT_EQ(row.border->color, withOpacity(tint, 0.35));
   EXPECT_EQ(row.border->width, 1);
-  const CapsuleLook large =
-      BadgeSurface{tint, ProgramBadgeLabel::Style::large, false, true}.look(
-          false);
+  const CapsuleLook large = BadgeSurface{tint, ProgramBadgeLabel::Style::large, false, true}.look(false);
   EXPECT_EQ(large.fills, (std::vector<QColor>{withOpacity(tint, 0.15)}));
   EXPECT_EQ(large.border->color, withOpacity(tint, 0.9));
   EXPECT_EQ(large.border->width, 1.5);
-  EXPECT_TRUE((BadgeSurface{tint, ProgramBadgeLabel::Style::large, true, false}
-                   .look(false)
-                   .rim));
+  EXPECT_TRUE((BadgeSurface{tint, ProgramBadgeLabel::Style::large, true, false}.look(false).rim));
 }
 
 TEST(ProgramFilterChipsTest, OnlyAnEditableLargeBadgeOnGlassySurfacesIsGlass) {
   ViewContext context;
   const ProgramBadge badge = ProgramBadge::of(C::video);
-  EXPECT_TRUE(
-      ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context)
-          .showsGlass());
-  EXPECT_FALSE(
-      ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, false, &context)
-          .showsGlass());
-  EXPECT_FALSE(
-      ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::row, true, &context)
-          .showsGlass());
+  EXPECT_TRUE(ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context).showsGlass());
+  EXPECT_FALSE(ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, false, &context).showsGlass());
+  EXPECT_FALSE(ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::row, true, &context).showsGlass());
   context.setReduceTransparency(true);
-  EXPECT_FALSE(
-      ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context)
-          .showsGlass());
+  EXPECT_FALSE(ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context).showsGlass());
   context.setReduceTransparency(false);
   context.setFlatSurfaces(true);
-  EXPECT_FALSE(
-      ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context)
-          .showsGlass());
+  EXPECT_FALSE(ProgramBadgeLabel(badge, ProgramBadgeLabel::Style::large, true, &context).showsGlass());
 }
 
 TEST(ProgramFilterChipsTest, ChipRowsAndBadgesRender) {
@@ -226,52 +182,38 @@ TEST(ProgramFilterChipsTest, ChipRowsAndBadgesRender) {
     const QString suffix = flat ? QStringLiteral("-flat") : QString();
 
     QWidget rows;
-    auto *layout = new QVBoxLayout(&rows);
+    auto* layout = new QVBoxLayout(&rows);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
-    ProgramFilterChips *probe = nullptr;
-    for (const ProgramFilter selection :
-         {ProgramFilter::all(), ProgramFilter::of(C::none)}) {
+    ProgramFilterChips* probe = nullptr;
+    for (const ProgramFilter selection : {ProgramFilter::all(), ProgramFilter::of(C::none)}) {
       for (const int width : {0, 360, 240}) {
-        auto *chips = new ProgramFilterChips(&context);
+        auto* chips = new ProgramFilterChips(&context);
         chips->setFilters(offered);
         chips->setSelection(selection);
-        if (width > 0)
-          chips->setFixedWidth(width);
+        if (width > 0) chips->setFixedWidth(width);
         layout->addWidget(chips, 0, Qt::AlignLeft);
         probe = chips;
       }
     }
-    rows.resize(probe->candidates().empty()
-                    ? 600
-                    : int(probe->idealWidth(probe->candidates().front())) + 20,
+    rows.resize(probe->candidates().empty() ? 600 : int(probe->idealWidth(probe->candidates().front())) + 20,
                 rows.sizeHint().height());
     rows.show();
     test::renderAll(rows, "panel", "filter-chips" + suffix);
 
     QWidget badges;
-    auto *grid = new QGridLayout(&badges);
+    auto* grid = new QGridLayout(&badges);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     std::vector<ProgramBadge> all;
-    for (const ProgramFilter &filter : ProgramFilter::chipOrder())
-      if (filter.badge())
-        all.push_back(*filter.badge());
+    for (const ProgramFilter& filter : ProgramFilter::chipOrder())
+      if (filter.badge()) all.push_back(*filter.badge());
     all.push_back(ProgramBadge::of(C::mixed));
     for (int i = 0; i < int(all.size()); ++i) {
-      grid->addWidget(new ProgramBadgeLabel(all[i],
-                                            ProgramBadgeLabel::Style::row,
-                                            false, &context),
-                      i, 0);
-      grid->addWidget(new ProgramBadgeLabel(all[i],
-                                            ProgramBadgeLabel::Style::large,
-                                            false, &context),
-                      i, 1);
-      grid->addWidget(new ProgramBadgeLabel(all[i],
-                                            ProgramBadgeLabel::Style::large,
-                                            true, &context),
-                      i, 2);
+      grid->addWidget(new ProgramBadgeLabel(all[i], ProgramBadgeLabel::Style::row, false, &context), i, 0);
+      grid->addWidget(new ProgramBadgeLabel(all[i], ProgramBadgeLabel::Style::large, false, &context), i, 1);
+      grid->addWidget(new ProgramBadgeLabel(all[i], ProgramBadgeLabel::Style::large, true, &context), i, 2);
     }
     badges.resize(badges.sizeHint());
     badges.show();
@@ -279,5 +221,5 @@ TEST(ProgramFilterChipsTest, ChipRowsAndBadgesRender) {
   }
 }
 
-} // namespace
-} // namespace tw
+}  // namespace
+}  // namespace tw

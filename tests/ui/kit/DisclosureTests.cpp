@@ -14,13 +14,10 @@ namespace tw {
 namespace {
 
 void press(QWidget &widget, int key) {
-  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier,
-                  key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
   QCoreApplication::sendEvent(&widget, &event);
-  if (key != Qt::Key_Space)
-    return;
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier,
-                    QStringLiteral(" "));
+  if (key != Qt::Key_Space) return;
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QStringLiteral(" "));
   QCoreApplication::sendEvent(&widget, &release);
 }
 
@@ -32,8 +29,7 @@ struct Fixture {
 
   Fixture() {
     context.setReduceMotion(true);
-    disclosure = new Disclosure(QStringLiteral("RAM breakdown"),
-                                Style::TextStyle::callout, &context, &window);
+    disclosure = new Disclosure(QStringLiteral("RAM breakdown"), Style::TextStyle::callout, &context, &window);
     content = new QLabel(QStringLiteral("Wired 2.0 GB"));
     disclosure->setContent(content, 6);
     auto *layout = new QVBoxLayout(&window);
@@ -52,13 +48,11 @@ TEST(DisclosureTest, TogglingShowsAndHidesTheContent) {
   EXPECT_EQ(closedHeight, f.disclosure->button()->sizeHint().height());
 
   int told = 0;
-  QObject::connect(f.disclosure, &Disclosure::expandedChanged,
-                   [&told](bool) { ++told; });
+  QObject::connect(f.disclosure, &Disclosure::expandedChanged, [&told](bool) { ++told; });
   f.disclosure->button()->click();
   EXPECT_TRUE(f.disclosure->isExpanded());
   EXPECT_TRUE(f.content->isVisible());
-  EXPECT_GE(f.disclosure->sizeHint().height(),
-            closedHeight + 6 + f.content->sizeHint().height());
+  EXPECT_GE(f.disclosure->sizeHint().height(), closedHeight + 6 + f.content->sizeHint().height());
 
   f.disclosure->setExpanded(false);
   EXPECT_FALSE(f.content->isVisible());
@@ -69,8 +63,7 @@ TEST(DisclosureTest, TogglingShowsAndHidesTheContent) {
 // Spoken as a button with its title, expandable, and whether it is open.
 TEST(DisclosureTest, IsSpokenAsAButtonWithItsTitleAndState) {
   Fixture f;
-  QAccessibleInterface *spoken =
-      QAccessible::queryAccessibleInterface(f.disclosure->button());
+  QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(f.disclosure->button());
   ASSERT_NE(spoken, nullptr);
   EXPECT_EQ(spoken->role(), QAccessible::Button);
   EXPECT_EQ(spoken->text(QAccessible::Name), "RAM breakdown");
@@ -79,8 +72,7 @@ TEST(DisclosureTest, IsSpokenAsAButtonWithItsTitleAndState) {
   EXPECT_FALSE(spoken->state().expanded);
 
   ASSERT_NE(spoken->actionInterface(), nullptr);
-  spoken->actionInterface()->doAction(
-      QAccessibleActionInterface::pressAction());
+  spoken->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_TRUE(f.disclosure->isExpanded());
   EXPECT_TRUE(spoken->state().expanded);
   EXPECT_FALSE(spoken->state().collapsed);
@@ -95,10 +87,8 @@ TEST(DisclosureTest, IsOperableByKeyboard) {
   const struct {
     int key;
     bool expanded;
-  } steps[] = {{Qt::Key_Space, true},  {Qt::Key_Space, false},
-               {Qt::Key_Return, true}, {Qt::Key_Enter, false},
-               {Qt::Key_Right, true},  {Qt::Key_Right, true},
-               {Qt::Key_Left, false},  {Qt::Key_Left, false}};
+  } steps[] = {{Qt::Key_Space, true}, {Qt::Key_Space, false}, {Qt::Key_Return, true}, {Qt::Key_Enter, false},
+               {Qt::Key_Right, true}, {Qt::Key_Right, true},  {Qt::Key_Left, false},  {Qt::Key_Left, false}};
   for (const auto &step : steps) {
     press(button, step.key);
     EXPECT_EQ(f.disclosure->isExpanded(), step.expanded) << "key " << step.key;
@@ -126,13 +116,11 @@ TEST(DisclosureTest, Renders) {
   ASSERT_TRUE(test::fontsResolve());
   Fixture f;
   f.window.resize(220, 60);
-  test::renderAll(f.window, QStringLiteral("kit"),
-                  QStringLiteral("disclosure-closed"));
+  test::renderAll(f.window, QStringLiteral("kit"), QStringLiteral("disclosure-closed"));
   f.disclosure->setExpanded(true);
   f.window.resize(220, 60);
-  test::renderAll(f.window, QStringLiteral("kit"),
-                  QStringLiteral("disclosure-open"));
+  test::renderAll(f.window, QStringLiteral("kit"), QStringLiteral("disclosure-open"));
 }
 
-} // namespace
-} // namespace tw
+}  // namespace
+}  // namespace tw
