@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "platform/Platform.h"
 #include "sampling/SystemMonitor.h"
+#include "ui/detail/MemoryDetailWindow.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/ViewContext.h"
@@ -22,6 +23,9 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
       windows_(std::make_unique<AppWindows>(monitor, platform.userDefaults(), *context_)) {
   context_->setAppIconCache(appIcons_.get());
   context_->setAppWindows(windows_.get());
+  windows_->setPageFactory(AppWindows::Window::memory, [this, &monitor, &platform](const ViewContext& context) {
+    return new MemoryDetailWindow(monitor, &windows_->memoryFocus(), &platform.systemMonitor(), context);
+  });
   // Every view names and sorts programs by the user's overrides, followed as they change.
   Settings& settings = monitor.settings();
   context_->setProgramOverrides(settings.programOverrides());

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tw {
+
+class MemoryDetailFocus;
+class MemoryDetailView;
+class SystemMonitor;
+class SystemMonitorLauncher;
+class ViewContext;
+
+// The page of the "What's Using RAM and CPU?" window: feeds the live readings
+// into its content and counts the window as a viewer of live process data from
+// its first showing until it closes (minimising is neither), so the first
+// viewer gets a pass at once and the last one takes the snapshot with it. It
+// only ever unregisters what it registered.
+class MemoryDetailWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Without a launcher "Open System Monitor" does nothing.
+  MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus, SystemMonitorLauncher *launcher,
+                     const ViewContext &context, QWidget *parent = nullptr);
+  ~MemoryDetailWindow() override;
+
+  MemoryDetailView &view() const { return *view_; }
+  bool isViewer() const { return viewer_; }
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  void registerViewer();
+  void unregisterViewer();
+  void updateReadings();
+
+  SystemMonitor &monitor_;
+  MemoryDetailView *view_;
+  bool viewer_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLocale>
+
+#include "RenderHarness.h"
+#include "ui/detail/ProgramListView.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/ConsumerRow.h"
+
+namespace tw {
+namespace {
+
+constexpr std::uint64_t MB = 1ull << 20;
+
+MemoryUsageSnapshot::Group group(const QString& id, std::optional<std::uint64_t> footprint,
+                                 std::optional<double> cpu = std::nullopt) {
+  MemoryUsageSnapshot::Group g;
+  g.app = AppIdentity{id, id};
+  g.footprint = footprint;
+  g.cpu = cpu;
+  g.processes = 1;
+  return g;
+}
+
+// Editor is listed; one program has no footprint, three are idle.
+MemoryUsageSnapshot snapshot(int unavailable, int idle) {
+  MemoryUsageSnapshot s;
+  s.groups.push_back(group(QStringLiteral("Editor"), 800 * MB));
+  for (int i = 0; i < unavailable; ++i) s.groups.push_back(group(QStringLiteral("Locked%1").arg(i), std::nullopt));
+  for (int i = 0; i < idle; ++i) s.groups.push_back(group(QStringLiteral("Idle%1").arg(i), MB));
+  return s;
+}
+
+struct TextCase {
+  const char* name;
+  std::optional<MemoryUsageSnapshot> snapshot;
+  QString search;
+  ProgramFilter filter;
+  QLocale locale;
+  ProgramListView::Trailing expected;
+};
+
+TEST(ProgramListViewTest, TheListTextsFollowTheSnapshotSearchAndFilter) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  const QString one = QStringLiteral(
+      "1 entry has no readable footprint (unknown, not zero) and isn't listed. Settings › Include Unavailable Entries "
+      "lists them.");
+  const QString three =
+      QStringLiteral("3 idle entries (0% CPU, 0.0 GB) aren't listed. Settings › Include Idle Entries lists them.");
+  MemoryUsageSnapshot hiddenOnly = snapshot(1, 3);
+  hiddenOnly.groups.erase(hiddenOnly.groups.begin());
+  const TextCase cases[] = {
+      {"no snapshot", std::nullopt, {}, ProgramFilter::all(), english, {}},
+      {"no groups",
+       MemoryUsageSnapshot{},
+       {},
+       ProgramFilter::all(),
+       english,
+       {QStringLiteral("No programs could be read."), false, {}}},
+      {"everything hidden",
+       hiddenOnly,
+       {},
+       ProgramFilter::all(),
+       english,
+       {QStringLiteral("No programs shown with these settings."), false, {one, three}}},
+      {"a spaces-only search counts as empty",
+       snapshot(1, 3),
+       QStringLiteral("   "),
+       ProgramFilter::all(),
+       english,
+       {{}, false, {one, three}}},
+      {"no match quotes the trimmed search",
+       snapshot(1, 3),
+       QStringLiteral(" Xcode "),
+       ProgramFilter::all(),
+       english,
+       {QStringLiteral("No program matches “Xcode”."), false, {}}},
+      {"an empty filter offers Show All",
+       snapshot(1, 3),
+       {},
+       ProgramFilter::utilities(),
+       english,
+       {QStringLiteral("No Utilities programs right now."), true, {}}},
+      {"one idle, German",
+       snapshot(0, 1),
+       {},
+       ProgramFilter::all(),
+       QLocale(QLocale::German, QLocale::Germany),
+       {{},
+        false,
+        {QStringLiteral("1 idle entry (0% CPU, 0,0 GB) isn't listed. Settings › Include Idle Entries lists them.")}}},
+  };
+  for (const TextCase& c : cases) {
+    MemoryUsageSnapshot::List list;
+    if (c.snapshot)
+      list = c.snapshot->programList(false, false, c.locale, MemoryUsageSnapshot::Sort::ram, c.search, c.filter, {});
+    EXPECT_EQ(ProgramListView::trailingFor(c.snapshot, list, c.filter, c.search, c.locale), c.expected) << c.name;
+  }
+}
+
+// "Show All" returns to every program, and the hidden lines come back.
+TEST(ProgramListViewTest, ShowAllBringsBackTheHiddenLines) {
+  ViewContext context;
+  ProgramListView view(&context);
+  view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  view.setSnapshot(snapshot(3, 0));
+  view.setFilter(ProgramFilter::utilities());
+  EXPECT_TRUE(view.trailing().showAll);
+  EXPECT_TRUE(view.trailing().hiddenLines.isEmpty());
+  view.setFilter(ProgramFilter::all());
+  ASSERT_EQ(view.trailing().hiddenLines.size(), 1);
+  EXPECT_TRUE(view.trailing().hiddenLines[0].startsWith("3 entries have no readable footprint"));
+}
+
+// A program without a footprint but with 3 % CPU stays; by CPU without an interval the rows go by
+// footprint, all still measuring.
+TEST(ProgramListViewTest, RowsByCPUWithoutAnIntervalGoByFootprint) {
+  ViewContext context;
+  ProgramListView view(&context);
+  MemoryUsageSnapshot s;
+  s.groups = {group(QStringLiteral("Big"), 900 * MB), group(QStringLiteral("Small"), 300 * MB),
+              group(QStringLiteral("Busy"), std::nullopt, 0.03)};
+  view.setSnapshot(s);
+  view.setSort(MemoryUsageSnapshot::Sort::cpu);
+  ASSERT_EQ(view.rows().size(), 3u);
+  EXPECT_EQ(view.rows()[0].app.id, "Busy");
+  s.groups.pop_back();
+  view.setSnapshot(s);
+  ASSERT_EQ(view.rows().size(), 2u);
+  EXPECT_EQ(view.rows()[0].app.id, "Big");
+  EXPECT_EQ(view.rows()[1].app.id, "Small");
+  EXPECT_TRUE(view.isReading() == false);
+  EXPECT_EQ(view.sortButton(MemoryUsageSnapshot::Sort::cpu)->isChecked(), true);
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+TEST(ProgramListViewRenderTest, TheListWithTheBreakdownOpen) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  context.setReduceMotion(true);
+  ProgramListView view(&context);
+  view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  MemoryStats memory;
+  memory.total = 16ull << 30;
+  memory.breakdown =
+      MemoryBreakdown{6ull << 30, 2ull << 30, 1ull << 30, 3ull << 30, 1ull << 29, 1ull << 28, 1ull << 29};
+  memory.pressure = MemoryPressure::normal;
+  view.setMemory(memory, std::nullopt);
+  view.resize(760, 780);
+  test::renderAll(view, QStringLiteral("detail"), QStringLiteral("window-reading"));
+  view.setSnapshot(snapshot(1, 3));
+  view.breakdown()->setExpanded(true);
+  view.show();
+  QCoreApplication::processEvents();
+  test::renderAll(view, QStringLiteral("detail"), QStringLiteral("window-breakdown"));
+}
+
+}  // namespace
+}  // namespace tw
