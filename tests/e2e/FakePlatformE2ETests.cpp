@@ -160,9 +160,13 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
   ASSERT_TRUE(waitFor([this] { return docked().has_value(); })) << "the icon did not dock";
   screenshot(QStringLiteral("tray-01-docked"));
   const QRect icon = *docked();
-  const auto openPanel = [this, icon] {
+  // The memory window counts as a viewer of its own while it is open.
+  int windowViewers = 0;
+  const auto openPanel = [this, icon, &windowViewers] {
     clickAt(icon.center());
-    return waitFor([this] { return shell_->controller().isPanelVisible() && collector().viewers() == 1; });
+    return waitFor([this, &windowViewers] {
+      return shell_->controller().isPanelVisible() && collector().viewers() == 1 + windowViewers;
+    });
   };
   // The collector's pass and the next samples run on the manual clock.
   const auto tick = [this] {
@@ -170,8 +174,10 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     runner_->platform().manualScheduler().advance(2);
     QCoreApplication::processEvents();
   };
-  const auto panelGone = [this] {
-    return waitFor([this] { return !shell_->controller().isPanelVisible() && collector().viewers() == 0; });
+  const auto panelGone = [this, &windowViewers] {
+    return waitFor([this, &windowViewers] {
+      return !shell_->controller().isPanelVisible() && collector().viewers() == windowViewers;
+    });
   };
 
   // The click opens the panel under the icon, and the collector counts it as a viewer.
@@ -240,6 +246,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
         << "the memory window did not open";
     EXPECT_EQ(windows.memoryFocus().program(), std::optional(program));
     EXPECT_EQ(windows.memory()->windowTitle(), QStringLiteral("What's Using RAM and CPU?"));
+    windowViewers = 1;
     ASSERT_TRUE(panelGone());
   }
   screenshot(QStringLiteral("tray-04-program"));
