@@ -1,8 +1,11 @@
 #include "app/Shell.h"
 
 #include "app/Settings.h"
+#include "history/HistoryRecorder.h"
 #include "platform/Platform.h"
 #include "sampling/SystemMonitor.h"
+#include "ui/advisor/HistoryReportWindow.h"
+#include "ui/advisor/RecorderLink.h"
 #include "ui/detail/MemoryDetailWindow.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
@@ -26,6 +29,12 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
   windows_->setPageFactory(AppWindows::Window::memory, [this, &monitor, &platform](const ViewContext& context) {
     return new MemoryDetailWindow(monitor, &windows_->memoryFocus(), &platform.systemMonitor(), context);
   });
+  if (HistoryRecorder* history = monitor.history()) advisorLink_ = std::make_unique<RecorderLink>(*history);
+  windows_->setPageFactory(AppWindows::Window::usageAdvisor, [this, &platform, &monitor](const ViewContext& context) {
+    ReportHardware hardware{monitor.hardware().chip, std::nullopt};
+    if (monitor.memory() && monitor.memory()->total > 0) hardware.memoryBytes = monitor.memory()->total;
+    return new HistoryReportWindow(advisorLink_.get(), hardware, platform.scheduler(), &context);
+  });
   // Every view names and sorts programs by the user's overrides, followed as they change.
   Settings& settings = monitor.settings();
   context_->setProgramOverrides(settings.programOverrides());
@@ -47,6 +56,7 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
 Shell::~Shell() {
   controller_.reset();
   windows_.reset();
+  advisorLink_.reset();
 }
 
 }  // namespace tw

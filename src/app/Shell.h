@@ -9,6 +9,7 @@ class AppWindows;
 class LaunchAtLogin;
 class MenuBarController;
 class Platform;
+class RecorderLink;
 class SystemMonitor;
 class ViewContext;
 
@@ -28,6 +29,8 @@ class Shell {
   std::unique_ptr<LaunchAtLogin> launchAtLogin_;
   std::unique_ptr<AppIconCache> appIcons_;
   std::unique_ptr<ViewContext> context_;
+  // The Usage Advisor's link to the recorder, kept beyond any window so a load ends cleanly after one closes.
+  std::unique_ptr<RecorderLink> advisorLink_;
   std::unique_ptr<AppWindows> windows_;
   std::unique_ptr<MenuBarController> controller_;
 };

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "analysis/HistoryReport.h"
+#include "sampling/ReportDates.h"
+
+class QComboBox;
+class QGridLayout;
+class QPushButton;
+class QShortcut;
+class QToolButton;
+
+namespace tw {
+
+class DaySelection;
+class TextView;
+
+// The strip below the report page where one day is chosen and its exact values read: a picker,
+// previous and next (Ctrl+[ and Ctrl+]), "Investigate…" and "Done", and the day's readout or a hint.
+// It keeps no state of its own; the selection is the page's.
+class DayReadoutBar final : public QWidget {
+  Q_OBJECT
+
+ public:
+  using Investigate = std::function<void(const HistoryReport::Day&)>;
+
+  // `days` oldest first, never empty.
+  DayReadoutBar(std::vector<HistoryReport::Day> days, DaySelection& selection, Format::ReportDates dates,
+                Investigate onInvestigate, QWidget* parent = nullptr);
+
+  // The day that starts exactly at the selected date.
+  std::optional<std::size_t> selectedIndex() const;
+  // -1 back, +1 forward; from nothing, back goes to the newest day and forward to the oldest.
+  void step(int by);
+  QString entryTitle(const HistoryReport::Day& day) const;
+
+  // For tests and renders.
+  QComboBox* picker() const { return picker_; }
+  QToolButton* previousButton() const { return previous_; }
+  QToolButton* nextButton() const { return next_; }
+  QPushButton* investigateButton() const { return investigate_; }
+  QPushButton* doneButton() const { return done_; }
+  QShortcut* previousShortcut() const { return previousKey_; }
+  QShortcut* nextShortcut() const { return nextKey_; }
+  // The hint, "No readings", or the readout's accessibility text.
+  QString readoutText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void refresh();
+  void fillReadout();
+
+  std::vector<HistoryReport::Day> days_;
+  DaySelection& selection_;
+  Format::ReportDates dates_;
+  Investigate onInvestigate_;
+
+  QComboBox* picker_ = nullptr;
+  QToolButton* previous_ = nullptr;
+  QToolButton* next_ = nullptr;
+  QPushButton* investigate_ = nullptr;
+  QPushButton* done_ = nullptr;
+  QShortcut* previousKey_ = nullptr;
+  QShortcut* nextKey_ = nullptr;
+  QWidget* readout_ = nullptr;
+  QString readoutText_;
+};
+
+}  // namespace tw

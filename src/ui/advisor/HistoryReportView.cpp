@@ -1,0 +1,319 @@
+#include "ui/advisor/HistoryReportView.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "analysis/PeriodComparison.h"
+#include "ui/advisor/AdvisorSectionHeader.h"
+#include "ui/advisor/ChartDomain.h"
+#include "ui/advisor/ContentUnavailableView.h"
+#include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/RamFitSection.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/TextView.h"
+
+namespace tw {
+namespace {
+
+constexpr int kColumnWidth = 820;
+constexpr int kPadding = 28;
+constexpr int kSpacing = 22;
+
+// App minutes the report holds: the stored count when it has day tables, else the loaded minutes.
+bool holdsAppMinutes(const AppUsageReport& apps) {
+  return apps.scopes ? apps.storedMinuteCount > 0 : !apps.minutes.empty();
+}
+
+// Recorded time "not above 0" also catches a sum a damaged file made not finite.
+bool hasObservedTime(const HistoryReport& report) { return report.totals.observedSeconds > 0; }
+
+void clearLayout(QVBoxLayout& layout) {
+  while (QLayoutItem* item = layout.takeAt(0)) {
+    if (QWidget* widget = item->widget()) delete widget;
+    delete item;
+  }
+}
+
+}  // namespace
+
+const QStringList& HistoryReportView::placeNames() {
+  static const QStringList names{"workflows",        "ramFit",         "apps", "dayByDay", "observations",
+                                 "comparison",       "recordingDetails", "memoryPressure", "swap", "cpu",
+                                 "gpu",              "thermal"};
+  return names;
+}
+
+HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReportPresets presets,
+                                     const ViewContext* context, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)), presets_(presets), context_(context) {
+  setMinimumSize(640, 560);
+  auto* backdrop = new Backdrop(Backdrop::Kind::window, context_, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(backdrop);
+  auto* stack = new QVBoxLayout(backdrop);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(0);
+
+  scroll_ = new QScrollArea(backdrop);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->viewport()->setAutoFillBackground(false);
+  auto* centerer = new QWidget;
+  centerer->setAutoFillBackground(false);
+  auto* row = new QHBoxLayout(centerer);
+  row->setContentsMargins(0, 0, 0, 0);
+  column_ = new QWidget(centerer);
+  column_->setMaximumWidth(kColumnWidth);
+  columnLayout_ = new QVBoxLayout(column_);
+  columnLayout_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  columnLayout_->setSpacing(kSpacing);
+  row->addStretch(0);
+  row->addWidget(column_, 1);
+  row->addStretch(0);
+  scroll_->setWidget(centerer);
+  stack->addWidget(scroll_, 1);
+
+  barSlot_ = new QVBoxLayout;
+  barSlot_->setContentsMargins(0, 0, 0, 0);
+  stack->addLayout(barSlot_);
+
+  rebuild();
+}
+
+HistoryReportView::~HistoryReportView() {
+  // The sheets are window-modal children; they go with the page.
+  delete inspectorSheet_;
+  delete deleteConfirmation_;
+}
+
+Format::ReportDates HistoryReportView::dates() const {
+  Format::ReportDates dates;
+  if (inputs_.report) dates.timeZone = inputs_.report->window.calendar;
+  dates.locale = locale();
+  return dates;
+}
+
+std::optional<DateInterval> HistoryReportView::selectedDayInterval() const {
+  const std::optional<Date> selected = selection_.value();
+  if (!selected || !inputs_.report) return std::nullopt;
+  const HistoryWindow& window = inputs_.report->window;
+  const std::optional<std::size_t> index = window.dayIndex(*selected);
+  if (!index) return std::nullopt;
+  return window.days[*index];
+}
+
+const HistoryReport::Day* HistoryReportView::recordedDay(Date start) const {
+  if (!inputs_.report) return nullptr;
+  for (const HistoryReport::Day& day : inputs_.report->recordedDays()) {
+    if (day.interval.start == start) return &day;
+  }
+  return nullptr;
+}
+
+void HistoryReportView::setSelectedAppScope(bool dayScoped) { selectedAppScope_ = dayScoped; }
+
+QString HistoryReportView::selectedDayLabel() const {
+  const std::optional<Date> selected = selection_.value();
+  return selected ? dates().day(*selected) : QStringLiteral("Selected day");
+}
+
+void HistoryReportView::setInputs(HistoryReportInputs inputs) {
+  if (inputs == inputs_) return;
+  const bool newReport = inputs.report != inputs_.report;
+  const bool newWindow =
+      inputs.report && (!inputs_.report || inputs.report->window != inputs_.report->window);
+  inputs_ = std::move(inputs);
+  if (newReport) {
+    // A day that is no longer a recorded day (another period, a deleted history) is dropped on
+    // every new report, with the apps scope back on the whole period.
+    const std::optional<Date> selected = selection_.value();
+    if (selected && !HistoryReport::recordedDayStart(selected, inputs_.report)) {
+      selection_.set(std::nullopt);
+      selectedAppScope_ = false;
+    }
+  }
+  // Only another window closes the inspector; the minute refreshes of one day leave it open.
+  if (newWindow) closeInspector();
+  rebuild();
+}
+
+void HistoryReportView::chooseRange(const HistoryRange& range) {
+  if (actions_.setRange) actions_.setRange(range);
+}
+
+void HistoryReportView::chooseRecording(bool record) {
+  if (actions_.setRecording) actions_.setRecording(record);
+}
+
+void HistoryReportView::chooseAppRecording(bool include) {
+  if (actions_.setAppRecording) actions_.setAppRecording(include);
+}
+
+void HistoryReportView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (presetsApplied_) return;
+  presetsApplied_ = true;
+  applyPresets();
+}
+
+void HistoryReportView::applyPresets() {
+  if (!selection_.value()) selection_.set(presets_.initialSelection);
+  if (presets_.showsDetailsInitially) showsDetails_ = true;
+  if (presets_.showsAboutInitially) showsAbout_ = true;
+  if (presets_.appDayScopeInitially && selection_.value()) selectedAppScope_ = true;
+  if (presets_.inspectsInitially && selection_.value()) {
+    if (const HistoryReport::Day* day = recordedDay(*selection_.value())) investigate(*day);
+  }
+}
+
+void HistoryReportView::investigate(const HistoryReport::Day& day) {
+  if (!actions_.inspection) return;
+  if (!inspector_) inspector_ = new HistoryInspectionModel(*actions_.inspection, actions_.inspectionEpoch, this);
+  inspectedDay_ = day;
+  openInspectorSheet();
+  inspector_->loadDay(day.interval);
+}
+
+void HistoryReportView::openInspectorSheet() {
+  if (!inspectorSheet_) {
+    // The inspector's own view comes later; until then the sheet opens empty.
+    auto* sheet = new QDialog(this);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setMinimumSize(480, 320);
+    // Any dismissal resets the model, so the next Investigate starts from a clean one.
+    connect(sheet, &QDialog::finished, this, [this] {
+      if (inspector_) inspector_->reset();
+      inspectedDay_.reset();
+    });
+    inspectorSheet_ = sheet;
+  }
+  if (!inspectorSheet_->isVisible()) inspectorSheet_->open();
+}
+
+void HistoryReportView::closeInspector() {
+  if (inspector_) inspector_->reset();
+  inspectedDay_.reset();
+  if (inspectorSheet_ && inspectorSheet_->isVisible()) inspectorSheet_->reject();
+}
+
+void HistoryReportView::confirmDelete() {
+  if (deleteConfirmation_) return;
+  auto* box = new QMessageBox(this);
+  box->setWindowModality(Qt::WindowModal);
+  box->setIcon(QMessageBox::Warning);
+  box->setWindowTitle(QStringLiteral("Delete all recorded usage history?"));
+  box->setText(QStringLiteral("Delete all recorded usage history?"));
+  box->setInformativeText(QStringLiteral(
+      "This removes every recorded minute from this computer, including recognised workflows and the program "
+      "names and categories you set. It can't be undone."));
+  QPushButton* remove = box->addButton(QStringLiteral("Delete History"), QMessageBox::DestructiveRole);
+  box->addButton(QMessageBox::Cancel);
+  box->setDefaultButton(QMessageBox::Cancel);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  connect(box, &QMessageBox::finished, this, [this, box, remove] {
+    if (box->clickedButton() == remove) deleteHistory();
+  });
+  deleteConfirmation_ = box;
+  box->open();
+}
+
+void HistoryReportView::deleteHistory() {
+  // The inspector closes first, so nothing of the deleted history stays on screen.
+  closeInspector();
+  if (actions_.onDelete) actions_.onDelete();
+}
+
+void HistoryReportView::addPlace(const QString& name, QWidget* content) {
+  auto* place = content ? content : new QWidget(column_);
+  place->setObjectName(QStringLiteral("place:") + name);
+  // An empty place takes no room, so no spacing stands for it.
+  if (!content) place->hide();
+  columnLayout_->addWidget(place);
+  places_.append(name);
+}
+
+void HistoryReportView::rebuild() {
+  clearLayout(*columnLayout_);
+  places_.clear();
+  emptyState_ = nullptr;
+  const std::optional<HistoryReport>& report = inputs_.report;
+  const Format::ReportDates reportDates = dates();
+
+  if (!report) {
+    state_ = State::loading;
+    auto* loading = new QWidget(column_);
+    auto* layout = new QVBoxLayout(loading);
+    layout->setContentsMargins(0, 24, 0, 24);
+    auto* bar = new QProgressBar(loading);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(240);
+    bar->setAccessibleName(QStringLiteral("Loading history…"));
+    layout->addWidget(bar, 0, Qt::AlignHCenter);
+    auto* label = new TextView(QStringLiteral("Loading history…"), Style::TextStyle::callout, loading);
+    label->setTone(TextTone::secondary());
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    columnLayout_->addWidget(loading);
+  } else if (!hasObservedTime(*report)) {
+    state_ = State::empty;
+    const QString title = holdsAppMinutes(report->apps) ? QStringLiteral("No System Observations Yet")
+                                                        : QStringLiteral("Nothing Recorded Yet");
+    const QString description =
+        inputs_.isRecording
+            ? QStringLiteral("Tidewatcher records memory pressure, swap, CPU, GPU and thermal state while it runs. "
+                             "The first figures appear here after a minute or two.")
+            : QStringLiteral("Turn on Record Usage History to start collecting the figures for this report.");
+    emptyState_ = new ContentUnavailableView(QStringLiteral("chart.bar.xaxis"), title, description, column_);
+    columnLayout_->addWidget(emptyState_);
+    addPlace(QStringLiteral("apps"), nullptr);
+  } else {
+    state_ = State::sections;
+    const ChartDomain domain(report->recordedDays(), reportDates);
+    for (const QString& name : placeNames()) {
+      if (name == QLatin1String("ramFit")) {
+        RamFitSection::Inputs fit{*report, inputs_.hardware, inputs_.isRecording, actions_.inspection.has_value(),
+                                  domain};
+        addPlace(name, new RamFitSection(fit, selection_, [this](const HistoryReport::Day& day) { investigate(day); },
+                                         context_, column_));
+      } else if (name == QLatin1String("dayByDay")) {
+        auto* header = new QWidget(column_);
+        auto* layout = new QVBoxLayout(header);
+        layout->setContentsMargins(0, 10, 0, 0);
+        layout->addWidget(new AdvisorSectionHeader(
+            QStringLiteral("Day by Day"), QStringLiteral("calendar"), Style::NamedColor::gray,
+            QStringLiteral("Every measure per day. Select a day in a chart or below for its exact values."), header));
+        addPlace(name, header);
+      } else if (name == QLatin1String("comparison")) {
+        if (PeriodComparison::of(*report, reportDates)) addPlace(name, nullptr);
+      } else {
+        // The other sections come with their own views; until then their places stay empty.
+        addPlace(name, nullptr);
+      }
+    }
+  }
+  columnLayout_->addStretch(1);
+  rebuildBar();
+}
+
+void HistoryReportView::rebuildBar() {
+  delete dayBar_;
+  dayBar_ = nullptr;
+  const std::optional<HistoryReport>& report = inputs_.report;
+  if (!report || report->recordedDays().empty()) return;
+  DayReadoutBar::Investigate onInvestigate;
+  if (actions_.inspection) onInvestigate = [this](const HistoryReport::Day& day) { investigate(day); };
+  std::vector<HistoryReport::Day> days(report->recordedDays().begin(), report->recordedDays().end());
+  dayBar_ = new DayReadoutBar(std::move(days), selection_, dates(), std::move(onInvestigate), this);
+  barSlot_->addWidget(dayBar_);
+}
+
+}  // namespace tw

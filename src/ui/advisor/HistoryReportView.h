@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "analysis/HistoryInspection.h"
+#include "analysis/HistoryInspectionModel.h"
+#include "analysis/HistoryRange.h"
+#include "analysis/HistoryReport.h"
+#include "analysis/ReportHardware.h"
+#include "app/TemperatureUnit.h"
+#include "sampling/ReportDates.h"
+#include "ui/advisor/DaySelection.h"
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tw {
+
+class DayReadoutBar;
+class ViewContext;
+
+// What the page draws, read from the recorder and the settings on every change.
+struct HistoryReportInputs {
+  std::optional<HistoryReport> report;
+  std::optional<ReportHardware> hardware;
+  bool isRecording = true;
+  std::optional<QString> errorMessage;
+  std::optional<Date> resumesAfter;
+  bool appRecording = false;
+  HistoryRange range;
+  TemperatureUnit temperatureUnit = TemperatureUnit::celsius;
+
+  friend bool operator==(const HistoryReportInputs&, const HistoryReportInputs&) = default;
+};
+
+// Where the page hands the user's choices.
+struct HistoryReportActions {
+  std::function<void()> onDelete;
+  std::function<void(bool)> setRecording;
+  std::function<void(bool)> setAppRecording;
+  std::function<void(const HistoryRange&)> setRange;
+  // Without it the page offers no Investigate.
+  std::optional<HistoryInspectionSource> inspection;
+  HistoryInspectionModel::Epoch inspectionEpoch;
+};
+
+// Applied once, when the page first comes on screen. The window sets none.
+struct HistoryReportPresets {
+  std::optional<Date> initialSelection;
+  bool showsDetailsInitially = false;
+  bool showsAboutInitially = false;
+  bool appDayScopeInitially = false;
+  bool inspectsInitially = false;
+};
+
+// The Usage Advisor's report page: one scrolling column with the loading or empty state or the
+// report's sections in their places, and the day readout bar pinned below it. It loads nothing; it
+// keeps the page's own state (the selected day, the inspector, the delete confirmation) for as
+// long as the window lives.
+class HistoryReportView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The section places, top to bottom.
+  static const QStringList& placeNames();
+
+  HistoryReportView(HistoryReportActions actions, HistoryReportPresets presets, const ViewContext* context,
+                    QWidget* parent = nullptr);
+  ~HistoryReportView() override;
+
+  void setInputs(HistoryReportInputs inputs);
+  const HistoryReportInputs& inputs() const { return inputs_; }
+
+  // The calendar of the report's window (the system's before the first report) and the page's locale.
+  Format::ReportDates dates() const;
+  std::optional<DateInterval> selectedDayInterval() const;
+  const HistoryReport::Day* recordedDay(Date start) const;
+
+  DaySelection& selection() { return selection_; }
+  bool selectedAppScope() const { return selectedAppScope_; }
+  void setSelectedAppScope(bool dayScoped);
+  // "Selected day", or the selected day's month and day.
+  QString selectedDayLabel() const;
+  bool showsDetails() const { return showsDetails_; }
+  bool showsAbout() const { return showsAbout_; }
+
+  // The period control's and the switches' choices.
+  void chooseRange(const HistoryRange& range);
+  void chooseRecording(bool record);
+  void chooseAppRecording(bool include);
+
+  // Opens the busy-period inspector for a day of the report; nothing without an inspection source.
+  void investigate(const HistoryReport::Day& day);
+  const std::optional<HistoryReport::Day>& inspectedDay() const { return inspectedDay_; }
+  HistoryInspectionModel* inspector() const { return inspector_; }
+  QDialog* inspectorSheet() const { return inspectorSheet_; }
+  void closeInspector();
+
+  // Asks before Delete History; the footer's button.
+  void confirmDelete();
+  QMessageBox* deleteConfirmation() const { return deleteConfirmation_; }
+
+  // For tests and renders: which state shows, and the section places present, in order.
+  enum class State { loading, empty, sections };
+  State state() const { return state_; }
+  QStringList places() const { return places_; }
+  QWidget* emptyState() const { return emptyState_; }
+  DayReadoutBar* dayBar() const { return dayBar_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void applyPresets();
+  void rebuild();
+  void rebuildBar();
+  void addPlace(const QString& name, QWidget* content);
+  void openInspectorSheet();
+  void deleteHistory();
+
+  HistoryReportActions actions_;
+  HistoryReportPresets presets_;
+  const ViewContext* context_;
+  HistoryReportInputs inputs_;
+
+  DaySelection selection_;
+  bool selectedAppScope_ = false;
+  bool showsDetails_ = false;
+  bool showsAbout_ = false;
+  bool presetsApplied_ = false;
+  std::optional<HistoryReport::Day> inspectedDay_;
+  QPointer<HistoryInspectionModel> inspector_;
+  QPointer<QDialog> inspectorSheet_;
+  QPointer<QMessageBox> deleteConfirmation_;
+
+  State state_ = State::loading;
+  QStringList places_;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* column_ = nullptr;
+  QVBoxLayout* columnLayout_ = nullptr;
+  QVBoxLayout* barSlot_ = nullptr;
+  QWidget* emptyState_ = nullptr;
+  DayReadoutBar* dayBar_ = nullptr;
+};
+
+}  // namespace tw

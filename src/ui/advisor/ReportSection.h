@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+#include "ui/kit/Surfaces.h"
+
+class QGridLayout;
+class QVBoxLayout;
+
+namespace tw {
+
+class ViewContext;
+
+// The card of every section of the report page: its content in a column 12 apart, inset 16, on
+// the card fill. Untitled cards use it as it is; ReportSection adds the heading.
+class SectionCard : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit SectionCard(const ViewContext* context, QWidget* parent = nullptr);
+
+  // Content entries go here, each a separate entry of the column.
+  QVBoxLayout* column() const { return column_; }
+
+ private:
+  SurfaceView* surface_;
+  QVBoxLayout* column_;
+};
+
+// A titled metric section: a tinted symbol in its well, the title and, when there is one, the
+// coverage line; then the section's entries.
+class ReportSection final : public SectionCard {
+  Q_OBJECT
+
+ public:
+  ReportSection(const QString& title, const QString& symbol, const std::optional<QString>& coverage,
+                const ViewContext* context, QWidget* parent = nullptr);
+
+  const std::optional<QString>& coverage() const { return coverage_; }
+
+ private:
+  std::optional<QString> coverage_;
+};
+
+// A grid of figure rows: labels in the secondary style as wide as the widest, values with
+// monospaced digits that wrap rather than being cut; 24 between the columns, 4 between rows.
+QGridLayout* makeFigureGrid();
+// Appends one row, read by accessibility as one element, label first.
+void figureRow(QGridLayout& grid, const QString& label, const QString& value, QWidget* parent);
+
+}  // namespace tw

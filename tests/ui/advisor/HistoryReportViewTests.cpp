@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMessageBox>
+
+#include "FakeReportRecorder.h"
+#include "ui/advisor/ContentUnavailableView.h"
+#include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/HistoryReportView.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+constexpr Date kNow{1'700'000'000};
+
+struct Page {
+  ViewContext context;
+  std::vector<DateInterval> inspected;
+  int deletes = 0;
+  bool inspectorOpenAtDelete = false;
+  std::unique_ptr<HistoryReportView> view;
+
+  explicit Page(bool withInspection = true) {
+    HistoryReportActions actions;
+    actions.onDelete = [this] {
+      ++deletes;
+      inspectorOpenAtDelete = view->inspectedDay().has_value() ||
+                              (view->inspectorSheet() && view->inspectorSheet()->isVisible());
+    };
+    if (withInspection) {
+      HistoryInspectionSource source;
+      source.day = [this](const DateInterval& day, QObject*, HistoryInspectionSource::DayDone) {
+        inspected.push_back(day);
+      };
+      source.interval = [](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone) {};
+      actions.inspection = source;
+    }
+    actions.inspectionEpoch = [] { return std::int64_t{0}; };
+    view = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    view->resize(780, 900);
+    view->show();
+  }
+
+  void show(std::optional<HistoryReport> report, bool recording = true) {
+    HistoryReportInputs inputs;
+    inputs.report = std::move(report);
+    inputs.isRecording = recording;
+    view->setInputs(std::move(inputs));
+  }
+};
+
+const HistoryReport::Day& day(const HistoryReport& report, std::size_t fromEnd) {
+  return report.days[report.days.size() - 1 - fromEnd];
+}
+
+TEST(HistoryReportViewTest, BeforeTheFirstReportOnlyLoadingShowsAndNoDayBar) {
+  Page page;
+  EXPECT_EQ(page.view->state(), HistoryReportView::State::loading);
+  EXPECT_TRUE(page.view->places().isEmpty());
+  EXPECT_EQ(page.view->dayBar(), nullptr);
+}
+
+TEST(HistoryReportViewTest, EmptyStatesNameWhatIsMissing) {
+  struct Case {
+    const char* name;
+    bool appMinutes;
+    bool recording;
+    const char* title;
+    const char* description;
+  };
+  const QString recordingOn =
+      "Tidewatcher records memory pressure, swap, CPU, GPU and thermal state while it runs. The first figures "
+      "appear here after a minute or two.";
+  const QString recordingOff = "Turn on Record Usage History to start collecting the figures for this report.";
+  const std::vector<Case> cases{
+      {"nothing, recording on", false, true, "Nothing Recorded Yet", "on"},
+      {"nothing, recording off", false, false, "Nothing Recorded Yet", "off"},
+      {"app minutes only", true, true, "No System Observations Yet", "on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page;
+    HistoryReport report = test::makeReport(30, kNow, 0);
+    if (c.appMinutes) {
+      report.apps.scopes.emplace();
+      report.apps.storedMinuteCount = 3;
+    }
+    page.show(report, c.recording);
+    EXPECT_EQ(page.view->state(), HistoryReportView::State::empty);
+    auto* placeholder = qobject_cast<ContentUnavailableView*>(page.view->emptyState());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->title(), c.title);
+    EXPECT_EQ(placeholder->description(), QString(c.description) == "on" ? recordingOn : recordingOff);
+    EXPECT_EQ(page.view->places(), QStringList{"apps"});
+    EXPECT_EQ(page.view->dayBar(), nullptr);
+  }
+}
+
+TEST(HistoryReportViewTest, NonFiniteObservedTimeIsTheEmptyState) {
+  Page page;
+  HistoryReport report = test::makeReport(7, kNow, 0);
+  report.totals.observedSeconds = std::nan("");
+  page.show(report);
+  EXPECT_EQ(page.view->state(), HistoryReportView::State::empty);
+}
+
+// The comparison exists for every report with observed time, so its place is always taken here.
+TEST(HistoryReportViewTest, TheTwelveSectionPlacesInOrder) {
+  Page page;
+  page.show(test::makeReport(30, kNow, 3600));
+  EXPECT_EQ(page.view->state(), HistoryReportView::State::sections);
+  EXPECT_EQ(page.view->places(), HistoryReportView::placeNames());
+  EXPECT_NE(page.view->dayBar(), nullptr);
+}
+
+TEST(HistoryReportViewTest, SelectionAcrossNewReports) {
+  const HistoryReport thirty = test::makeReport(30, kNow, 3600, HistoryRange::last(30));
+  const HistoryReport seven = test::makeReport(7, kNow, 3600, HistoryRange::last(7));
+  struct Case {
+    const char* name;
+    std::size_t selectedFromEnd;
+    HistoryReport next;
+    bool kept;
+  };
+  HistoryReport deleted = test::makeReport(30, kNow, 0, HistoryRange::last(30));
+  const std::vector<Case> cases{
+      {"a period that still records the day keeps it", 2, seven, true},
+      {"a period without the day clears it and the app scope", 20, seven, false},
+      {"a history deleted under the same window drops it", 2, deleted, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page;
+    page.show(thirty);
+    const HistoryReport::Day& chosen = day(thirty, c.selectedFromEnd);
+    page.view->investigate(chosen);
+    page.view->selection().set(chosen.interval.start);
+    page.view->setSelectedAppScope(true);
+    ASSERT_TRUE(page.view->inspectedDay());
+    page.show(c.next);
+    EXPECT_EQ(page.view->selection().value().has_value(), c.kept);
+    EXPECT_EQ(page.view->selectedAppScope(), c.kept);
+    // Only another window closes the inspector.
+    EXPECT_EQ(page.view->inspectedDay().has_value(), c.next.window == thirty.window);
+  }
+}
+
+TEST(HistoryReportViewTest, TheSelectedDayLabelsTheAppsCard) {
+  Page page;
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  page.show(report);
+  EXPECT_EQ(page.view->selectedDayLabel(), "Selected day");
+  page.view->selection().set(day(report, 1).interval.start);
+  EXPECT_EQ(page.view->selectedDayLabel(), page.view->dates().day(day(report, 1).interval.start));
+  EXPECT_EQ(page.view->selectedDayInterval(), day(report, 1).interval);
+}
+
+TEST(HistoryReportViewTest, TheInspectorModelIsMadeOnceAndResetBetweenUses) {
+  Page page;
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  page.show(report);
+  page.view->investigate(day(report, 1));
+  HistoryInspectionModel* first = page.view->inspector();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(page.view->inspectorSheet(), nullptr);
+  EXPECT_TRUE(page.view->inspectorSheet()->isVisible());
+  EXPECT_TRUE(first->loadingDay());
+  page.view->inspectorSheet()->reject();  // dismissed by the user
+  EXPECT_FALSE(page.view->inspectedDay());
+  EXPECT_FALSE(first->loadingDay());
+  page.view->investigate(day(report, 2));
+  EXPECT_EQ(page.view->inspector(), first);
+  EXPECT_EQ(page.inspected.size(), 2u);
+  EXPECT_EQ(page.inspected.back(), day(report, 2).interval);
+}
+
+TEST(HistoryReportViewTest, WithoutAnInspectionSourceInvestigateDoesNothing) {
+  Page page(false);
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  page.show(report);
+  page.view->investigate(day(report, 1));
+  EXPECT_EQ(page.view->inspector(), nullptr);
+  EXPECT_FALSE(page.view->inspectedDay());
+}
+
+TEST(HistoryReportViewTest, DeleteHistoryClosesTheInspectorFirst) {
+  Page page;
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  page.show(report);
+  page.view->investigate(day(report, 1));
+  page.view->confirmDelete();
+  QMessageBox* box = page.view->deleteConfirmation();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), "Delete all recorded usage history?");
+  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+  QAbstractButton* remove = nullptr;
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text() == "Delete History") remove = button;
+  }
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(box->buttonRole(remove), QMessageBox::DestructiveRole);
+  remove->click();
+  EXPECT_EQ(page.deletes, 1);
+  EXPECT_FALSE(page.inspectorOpenAtDelete);
+}
+
+TEST(HistoryReportViewTest, CancellingTheConfirmationDeletesNothing) {
+  Page page;
+  page.show(test::makeReport(30, kNow, 3600));
+  page.view->confirmDelete();
+  page.view->deleteConfirmation()->button(QMessageBox::Cancel)->click();
+  EXPECT_EQ(page.deletes, 0);
+}
+
+}  // namespace
+}  // namespace tw
