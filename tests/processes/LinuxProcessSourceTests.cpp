@@ -91,16 +91,23 @@ TEST(LinuxProcessSourceTest, AProgramRunFromNoFileGoesByItsProcessName) {
     const char* target;
     QByteArray comm;  // empty: no comm file
     std::optional<QString> expected;
+    QByteArray commandLine;  // empty: no cmdline file
   } cases[] = {
-      {"/memfd:sealed-runtime (deleted)", "container-rt\n", QStringLiteral("container-rt")},
-      {"anon_inode:[memfd]", "odd tool\n", QStringLiteral("odd tool")},
-      {"/memfd:gone (deleted)", "", std::nullopt},
+      {"/memfd:sealed-runtime (deleted)", "container-rt\n", QStringLiteral("container-rt"), {}},
+      {"anon_inode:[memfd]", "odd tool\n", QStringLiteral("odd tool"), {}},
+      {"/memfd:gone (deleted)", "", std::nullopt, {}},
+      // Started with fexecve: the process name is the memfd's, the command line names the program.
+      {"/memfd:sealed-91 (deleted)", "memfd:sealed-91\n", QStringLiteral("backend"),
+       QByteArray("tools/backend\0--uid\0" "0\0", 20)},
+      {"/memfd:sealed-91 (deleted)", "memfd:sealed-91\n", QStringLiteral("memfd:sealed-91"), QByteArray("\0", 1)},
+      {"/memfd:sealed-91 (deleted)", "memfd:sealed-91\n", QStringLiteral("memfd:sealed-91"), {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     DesktopSession session;
     session.link("proc/2001/exe", QString::fromUtf8(c.target));
     if (!c.comm.isEmpty()) session.write("proc/2001/comm", c.comm);
+    if (!c.commandLine.isEmpty()) session.write("proc/2001/cmdline", c.commandLine);
     const std::optional<QString> path = session.source()->executablePath(2001);
     EXPECT_EQ(path, c.expected);
     if (path) {

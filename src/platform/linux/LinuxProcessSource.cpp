@@ -74,11 +74,19 @@ std::optional<QString> LinuxProcessSource::executablePath(std::int32_t pid) {
   QByteArray path(target, length);
   static const QByteArray deleted(" (deleted)");
   // A program run from memory ("/memfd:NAME (deleted)") or from another non-file ("anon_inode:...")
-  // has no path to show or to key it by: its own process name stands in.
+  // has no path to show or to key it by: its own process name stands in. Started with fexecve, its
+  // process name is the memfd's too; the name it was started under is then the better one.
   if (!path.startsWith('/') || (path.startsWith("/memfd:") && path.endsWith(deleted))) {
     const auto comm = read(pid, "comm");
     if (!comm) return std::nullopt;
-    return QString::fromUtf8(kernelfiles::trimmed(*comm));
+    const std::string_view name = kernelfiles::trimmed(*comm);
+    if (name.starts_with("memfd:")) {
+      const auto commandLine = read(pid, "cmdline");
+      const std::string_view first = commandLine ? std::string_view(commandLine->c_str()) : std::string_view();
+      const std::string_view started = first.substr(first.find_last_of('/') + 1);
+      if (!started.empty()) return QString::fromUtf8(started.data(), qsizetype(started.size()));
+    }
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
   }
   // The kernel appends " (deleted)" once the file is gone (an upgrade replaced it); a file really
   // named so would still be there.
