@@ -1,8 +1,7 @@
 # Installs the program like a desktop app (the executable, its desktop entry, icon and AppStream
-# metainfo, named by the app id the bus name uses too) and makes a Debian package of that with CPack.
+# metainfo, named by TW_APP_ID) and makes a Debian package of that with CPack.
 include(GNUInstallDirs)
 
-set(TW_APP_ID "ex.kestrelworks.Quillora")
 set(TW_EXECUTABLE "tidewatcher")
 
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
