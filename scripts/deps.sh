@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer xdotool x11-utils imagemagick
   procps python3-psutil
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

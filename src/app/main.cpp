@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/AppDelegate.h"
+#include "platform/linux/DesktopId.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "ui/panel/MessageBoxAlerts.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tidewatcher"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tidewatcher"));
-  QApplication::setDesktopFileName(QStringLiteral("tidewatcher"));
+  QApplication::setDesktopFileName(tw::ownDesktopId());
   // The program lives in the tray; hiding the panel must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/linux/DesktopEntry.h"
+#include "platform/linux/DesktopId.h"
 #include "platform/linux/XdgSystemMonitorLauncher.h"
 #include "support/TempFolder.h"
 
@@ -29,10 +31,17 @@ class SystemMonitorFolders {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
+  // This program's desktop entry as the install rules place it, under its own file name.
+  void installOurs(const QString& folder) const {
+    QFile built(QStringLiteral(TW_DESKTOP_ENTRY));
+    if (!built.open(QIODevice::ReadOnly)) ADD_FAILURE() << "no desktop entry at " << TW_DESKTOP_ENTRY;
+    write(folder + QStringLiteral("/applications/") + QFileInfo(built).fileName(), built.readAll());
+  }
+
   QString bin(const QString& name) const { return QFileInfo(root_.file(QStringLiteral("bin/") + name)).canonicalFilePath(); }
 
-  std::optional<QStringList> command() const {
-    return XdgSystemMonitorLauncher(paths_, QStringLiteral("tidewatcher")).command();
+  std::optional<QStringList> command(const QString& ownId = QStringLiteral("tidewatcher")) const {
+    return XdgSystemMonitorLauncher(paths_, ownId).command();
   }
 
  private:
@@ -63,6 +72,16 @@ TEST(XdgSystemMonitorLauncher, TakesTheFirstSystemMonitorEntryInSearchOrder) {
 
   EXPECT_EQ(folders.command(),
             (QStringList{folders.bin(QStringLiteral("monitor")), "--tab", "two words", "100%"}));
+}
+
+// Installed, this program is itself in System;Monitor, and in the first folder here.
+TEST(XdgSystemMonitorLauncher, LeavesOutThisProgramsInstalledEntry) {
+  SystemMonitorFolders folders;
+  folders.program(QStringLiteral("tidewatcher"));
+  folders.program(QStringLiteral("monitor"));
+  folders.installOurs(QStringLiteral("home"));
+  folders.entry(QStringLiteral("usr"), QStringLiteral("monitor.desktop"), "Exec=monitor\nCategories=System;Monitor;\n");
+  EXPECT_EQ(folders.command(ownDesktopId()), QStringList{folders.bin(QStringLiteral("monitor"))});
 }
 
 TEST(XdgSystemMonitorLauncher, StartsNothingWhenTheFirstEntryCannotRun) {

@@ -32,6 +32,10 @@ std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString
 // is left open.
 std::optional<QStringList> execArguments(const QString& exec);
 
+// An Exec value as arguments with every field code dropped ("%%" stays a percent sign); absent when
+// its quoting is broken or nothing is left.
+std::optional<QStringList> execCommandWithoutFieldCodes(const QString& exec);
+
 // The program an Exec line starts: its first argument after quoting is undone, looking through
 // `env [OPTION]... [NAME=VALUE]...`. Empty when there is none.
 QString execProgram(const QString& exec);

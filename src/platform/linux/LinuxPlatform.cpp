@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/SerialWorker.h"
+#include "platform/linux/DesktopId.h"
 
 namespace tw {
 namespace {
@@ -26,7 +27,8 @@ LinuxPlatform::LinuxPlatform()
     : defaults_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                             QStringLiteral("tidewatcher"), QStringLiteral("tidewatcher"))),
       autostart_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-                 QCoreApplication::applicationFilePath()),
+                 QCoreApplication::applicationFilePath(),
+                 DesktopSearchPaths::fromEnvironment(launchContext().environment), ownDesktopId()),
       runningCopies_(ProcRunningCopies::forThisProcess()),
       cpuTicks_(QStringLiteral("/proc")),
       hardware_(QStringLiteral("/proc"), QStringLiteral("/sys")),
@@ -39,8 +41,7 @@ LinuxPlatform::LinuxPlatform()
       processes_(QStringLiteral("/proc"), DesktopSearchPaths::fromEnvironment(launchContext().environment),
                  GameLibraries::fromEnvironment(launchContext().environment), sysconf(_SC_CLK_TCK)),
       systemEvents_(QDBusConnection::systemBus()),
-      systemMonitor_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
-                     QCoreApplication::applicationName()),
+      systemMonitor_(DesktopSearchPaths::fromEnvironment(launchContext().environment), ownDesktopId()),
       presence_(qgetenv("DISPLAY"), QSysInfo::machineHostName().toUtf8()),
       appIcons_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
                 IconThemePaths::fromEnvironment(launchContext().environment)) {}

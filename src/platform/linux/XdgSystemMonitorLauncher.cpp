@@ -17,29 +17,6 @@ bool isSystemMonitor(const DesktopEntry& entry) {
 
 }  // namespace
 
-std::optional<QStringList> execCommandWithoutFieldCodes(const QString& exec) {
-  const std::optional<QStringList> arguments = execArguments(exec);
-  if (!arguments) return std::nullopt;
-  QStringList command;
-  for (const QString& argument : *arguments) {
-    QString kept;
-    bool hadFieldCode = false;
-    for (qsizetype i = 0; i < argument.size(); ++i) {
-      if (argument.at(i) != u'%' || i + 1 == argument.size()) {
-        kept.append(argument.at(i));
-      } else if (argument.at(++i) == u'%') {
-        kept.append(u'%');
-      } else {
-        hadFieldCode = true;
-      }
-    }
-    // "%U" on its own stands for files to open: no argument at all, not an empty one.
-    if (!(hadFieldCode && kept.isEmpty())) command.append(kept);
-  }
-  if (command.isEmpty() || command.first().isEmpty()) return std::nullopt;
-  return command;
-}
-
 XdgSystemMonitorLauncher::XdgSystemMonitorLauncher(DesktopSearchPaths paths, QString ownId)
     : paths_(std::move(paths)), ownId_(std::move(ownId)) {}
 

@@ -28,8 +28,4 @@ class XdgSystemMonitorLauncher final : public SystemMonitorLauncher {
   QString ownId_;
 };
 
-// An Exec value as arguments with every field code dropped ("%%" stays a percent sign); absent when
-// its quoting is broken or nothing is left.
-std::optional<QStringList> execCommandWithoutFieldCodes(const QString& exec);
-
 }  // namespace tw

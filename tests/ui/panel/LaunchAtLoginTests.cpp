@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include "platform/fake/FakeAutostart.h"
@@ -25,7 +26,7 @@ class LaunchAtLoginTest : public ::testing::Test {
   }
 
   test::TempFolder config;
-  XdgAutostart service{config.path(), QStringLiteral("/usr/bin/tidewatcher")};
+  XdgAutostart service{config.path(), QCoreApplication::applicationFilePath()};
   LaunchAtLogin model{service};
   int statusChanges = 0;
   std::vector<std::optional<QString>> messages;
@@ -46,7 +47,7 @@ TEST_F(LaunchAtLoginTest, TurningOnAndOffReadsTheEntryBack) {
 }
 
 TEST_F(LaunchAtLoginTest, AChangeMadeElsewhereShowsAtTheNextRefresh) {
-  XdgAutostart elsewhere(config.path(), QStringLiteral("/usr/bin/tidewatcher"));
+  XdgAutostart elsewhere(config.path(), QCoreApplication::applicationFilePath());
   ASSERT_EQ(elsewhere.setEnabled(true), QString());
   EXPECT_EQ(model.status(), LoginItemStatus::notRegistered);
   model.refreshStatus();

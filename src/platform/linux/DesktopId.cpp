@@ -1,0 +1,7 @@
+#include "platform/linux/DesktopId.h"
+
+namespace tw {
+
+QString ownDesktopId() { return QStringLiteral(TW_APP_ID); }
+
+}  // namespace tw
