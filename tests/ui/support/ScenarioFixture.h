@@ -32,6 +32,8 @@ class ScenarioFixture {
   // None under the test and preview switches.
   HistoryRecorder* recorder() const;
   FakePlatform& platform() const;
+  // Coloured letter tiles for the busy desk's apps, so rows show icons rather than placeholders.
+  void giveAppIcons() const;
 
  private:
   TempFolder data_;
