@@ -13,7 +13,6 @@
 #include "ui/detail/MemoryDetailWindow.h"
 #include "ui/detail/ProgramFilterChips.h"
 #include "ui/detail/ProgramListView.h"
-#include "ui/kit/AppIconCache.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
@@ -24,13 +23,12 @@ namespace {
 
 const QString kArea = QStringLiteral("detail");
 
-// The window over the busy desk, at its default size, its icons in a synchronous cache.
+// The window over the busy desk with its app icons, at its default size.
 class MemoryWindowRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::fontsResolve());
-    busy.giveAppIcons();
-    context.setAppIconCache(&cache);
+    busy.showAppIcons(context);
     context.setReduceMotion(true);
   }
 
@@ -46,7 +44,6 @@ class MemoryWindowRenderTest : public ::testing::Test {
   ProgramListView& list(const MemoryDetailWindow& window) { return window.view().list(); }
 
   test::ScenarioFixture busy{QStringLiteral("panel-busy")};
-  AppIconCache cache{busy.platform().appIcons(), busy.platform().processes(), nullptr};
   ViewContext context;
   MemoryDetailFocus focus;
 };

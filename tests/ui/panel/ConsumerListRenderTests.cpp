@@ -9,7 +9,6 @@
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/ProgramFilter.h"
-#include "ui/kit/AppIconCache.h"
 #include "ui/panel/AttentionNoticesView.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
 #include "ui/panel/ConsumerRow.h"
@@ -26,13 +25,12 @@ namespace {
 constexpr int kWidth = 716;
 const QString kArea = QStringLiteral("panel");
 
-// The busy desk with its app icons in a synchronous cache.
+// The busy desk with its app icons.
 class ConsumerListRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::fontsResolve());
-    busy.giveAppIcons();
-    context.setAppIconCache(&cache);
+    busy.showAppIcons(context);
     ASSERT_TRUE(busy.collector().snapshot());
   }
 
@@ -68,7 +66,6 @@ class ConsumerListRenderTest : public ::testing::Test {
   }
 
   test::ScenarioFixture busy{QStringLiteral("panel-busy")};
-  AppIconCache cache{busy.platform().appIcons(), busy.platform().processes(), nullptr};
   ViewContext context;
 };
 

@@ -7,6 +7,8 @@
 #include "app/Core.h"
 #include "platform/fake/FakePlatform.h"
 #include "sampling/SystemMonitor.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/MenuBarRenderer.h"
 
 namespace tw::test {
@@ -41,12 +43,14 @@ Settings& ScenarioFixture::settings() const { return runner_->core().settings();
 HistoryRecorder* ScenarioFixture::recorder() const { return runner_->core().recorder(); }
 FakePlatform& ScenarioFixture::platform() const { return runner_->platform(); }
 
-void ScenarioFixture::giveAppIcons() const {
+void ScenarioFixture::showAppIcons(ViewContext& context) {
   auto& icons = platform().fakeAppIcons();
   icons.applicationIcons["code"] = tile("#1f6fd6", "C");
   icons.applicationIcons["firefox-esr"] = tile("#e8830c", "F");
   icons.applicationIcons["gimp"] = tile("#98724c", "G");
   icons.applicationIcons["org.gnome.TextEditor"] = tile("#2e9e4f", "T");
+  if (!icons_) icons_ = std::make_unique<AppIconCache>(platform().appIcons(), platform().processes(), nullptr);
+  context.setAppIconCache(icons_.get());
 }
 
 }  // namespace tw::test
