@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -27,8 +28,14 @@
 #include "support/TempFolder.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "app/Shell.h"
+#include "ui/detail/MemoryDetailView.h"
+#include "ui/detail/ProgramFilterChips.h"
+#include "ui/detail/ProgramListView.h"
+#include "ui/detail/ProgramPlaceholderPage.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/panel/ConsumerRow.h"
+#include "ui/panel/ConsumerSearchField.h"
+#include "ui/panel/MemoryConsumersView.h"
 #include "ui/panel/MenuBarController.h"
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelWindow.h"
@@ -241,6 +248,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
         first = row;
     ASSERT_TRUE(first);
     const QString program = first->group().app.id;
+    const QString name = ConsumerRow::displayName(first->group(), {});
     clickAt(centreOf(*first));
     ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }))
         << "the memory window did not open";
@@ -248,8 +256,61 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     EXPECT_EQ(windows.memory()->windowTitle(), QStringLiteral("What's Using RAM and CPU?"));
     windowViewers = 1;
     ASSERT_TRUE(panelGone());
+    tick();
+    // The page names the program as its row did.
+    auto* view = windows.memory()->findChild<MemoryDetailView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([view, &name] { return view->page() && view->page()->name() == name; }))
+        << "the page shows " << (view->page() ? view->page()->name().toStdString() : "nothing");
+    screenshot(QStringLiteral("tray-04-program"));
+
+    // Escape goes back to the list, the row in view.
+    if (!windows.memory()->isActiveWindow()) clickAt(centreOf(*view->page()));
+    ASSERT_TRUE(waitFor([&windows] { return windows.memory()->isActiveWindow(); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([view] { return !view->selectedProgram() && !view->isFading(); })) << "Escape did not go back";
+    const QWidget* viewport = view->list().scrollArea()->viewport();
+    ASSERT_TRUE(waitFor([view, viewport, &program] {
+      const ConsumerRow* row = view->list().row(program);
+      return row && row->isVisible() &&
+             viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size()));
+    })) << "the row is not in view";
   }
-  screenshot(QStringLiteral("tray-04-program"));
+  screenshot(QStringLiteral("tray-04-list"));
+
+  // "Open in Window" carries the panel's sort, search and chip.
+  ASSERT_TRUE(openPanel()) << "the panel did not open again";
+  {
+    auto* consumers = panel.findChild<MemoryConsumersView*>();
+    ASSERT_TRUE(consumers);
+    QAbstractButton* cpu = buttonNamed(*consumers, QStringLiteral("CPU"));
+    ASSERT_TRUE(cpu);
+    clickAt(centreOf(*cpu));
+    ASSERT_TRUE(waitFor([consumers] { return consumers->sort() == MemoryUsageSnapshot::Sort::cpu; }));
+    clickAt(centreOf(*consumers->searchField()));
+    ASSERT_TRUE(waitFor([&panel] { return panel.isActiveWindow(); }));
+    xdotool({QStringLiteral("type"), QStringLiteral("o")});
+    ASSERT_TRUE(waitFor([consumers] { return consumers->search() == u"o"; }));
+    QAbstractButton* chip = buttonNamed(*consumers, QStringLiteral("Development"));
+    ASSERT_TRUE(chip);
+    clickAt(centreOf(*chip));
+    ASSERT_TRUE(waitFor([consumers] { return consumers->filter() == ProgramFilter::of(WorkflowCategory::development); }));
+    QAbstractButton* open = buttonNamed(*consumers, QStringLiteral("Open in Window"));
+    ASSERT_TRUE(open);
+    clickAt(centreOf(*open));
+    ASSERT_TRUE(panelGone());
+    const ProgramListView& list = windows.memory()->findChild<MemoryDetailView*>()->list();
+    ASSERT_TRUE(waitFor([&list] { return list.filter() == ProgramFilter::of(WorkflowCategory::development); }))
+        << "the window did not take the chip";
+    EXPECT_EQ(list.sort(), MemoryUsageSnapshot::Sort::cpu);
+    EXPECT_EQ(list.search(), QStringLiteral("o"));
+    EXPECT_EQ(list.searchField()->text(), QStringLiteral("o"));
+    EXPECT_TRUE(list.sortButton(MemoryUsageSnapshot::Sort::cpu)->isChecked());
+    EXPECT_EQ(list.chips()->selection(), ProgramFilter::of(WorkflowCategory::development));
+    ASSERT_EQ(list.rows().size(), 1u);
+    EXPECT_EQ(list.rows()[0].app.id, QStringLiteral("code"));
+  }
+  screenshot(QStringLiteral("tray-04-open-in-window"));
 
   // "Review…" opens it on the notice.
   ASSERT_TRUE(openPanel()) << "the panel did not open again";

@@ -27,6 +27,8 @@ MemoryDetailView::MemoryDetailView(MemoryDetailFocus *focus, const ViewContext *
   stack_->addWidget(list_);
   setMinimumSize(600, 520);
   list_->onOpenProgram = [this](const QString &key) { openProgram(key); };
+  // A page opened before its program was read, or renamed by the user, follows.
+  if (context_) connect(context_, &ViewContext::changed, this, &MemoryDetailView::renamePage);
   if (focus_) {
     connect(focus_, &MemoryDetailFocus::tokenChanged, this, [this] {
       if (appeared_) applyFocus();
@@ -39,6 +41,24 @@ MemoryDetailView::~MemoryDetailView() = default;
 void MemoryDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot) {
   snapshot_ = snapshot;
   list_->setSnapshot(snapshot);
+  renamePage();
+}
+
+QString MemoryDetailView::programName(const QString &key) const {
+  const ProgramOverrideMap overrides = context_ ? context_->programOverrides() : ProgramOverrideMap{};
+  if (snapshot_) {
+    for (const MemoryUsageSnapshot::Group &group : snapshot_->groups) {
+      if (group.app.id == key) return ConsumerRow::displayName(group, overrides);
+    }
+  }
+  if (!reviewNotice_ || reviewNotice_->app.id != key) return key;
+  MemoryUsageSnapshot::Group noticed;
+  noticed.app = reviewNotice_->app;
+  return ConsumerRow::displayName(noticed, overrides);
+}
+
+void MemoryDetailView::renamePage() {
+  if (page_ && selectedProgram_) page_->setName(programName(*selectedProgram_));
 }
 
 std::optional<QString> MemoryDetailView::pageID() const {
@@ -113,16 +133,8 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   }
   // A new page (another program, or a new notice for the same one) is built
   // afresh, at its top.
-  QString name = *key;
-  if (snapshot_) {
-    for (const MemoryUsageSnapshot::Group &group : snapshot_->groups) {
-      if (group.app.id != *key) continue;
-      name = ConsumerRow::displayName(group, context_ ? context_->programOverrides() : ProgramOverrideMap{});
-      break;
-    }
-  }
   ProgramPlaceholderPage *old = page_;
-  page_ = new ProgramPlaceholderPage(name, context_, stack_);
+  page_ = new ProgramPlaceholderPage(programName(*key), context_, stack_);
   page_->onBack = [this] { goBack(); };
   stack_->addWidget(page_);
   switchTo(page_, animated);

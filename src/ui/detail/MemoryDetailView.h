@@ -57,6 +57,10 @@ class MemoryDetailView final : public QWidget {
 
  private:
   void setSelectedProgram(const std::optional<QString> &key, bool animated);
+  // As the program's row names it, its alias if set; before the program is read, as the notice
+  // names it, else by its key.
+  QString programName(const QString &key) const;
+  void renamePage();
   void switchTo(QWidget *incoming, bool animated);
 
   QPointer<MemoryDetailFocus> focus_;

@@ -84,8 +84,10 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
-  content_->setAutoFillBackground(false);
   scroll_->setWidget(content_);
+  // After setWidget, which fills the content: the window's backdrop shows through, as it does
+  // behind the pinned header.
+  content_->setAutoFillBackground(false);
   auto *layout = new QVBoxLayout(content_);
   layout->setContentsMargins(inset, inset, inset, inset);
   layout->setSpacing(5);

@@ -12,14 +12,20 @@ ProgramPlaceholderPage::ProgramPlaceholderPage(const QString &name, const ViewCo
     : QWidget(parent), name_(name) {
   setFocusPolicy(Qt::StrongFocus);
   auto *backdrop = new Backdrop(Backdrop::Kind::window, context, this);
-  auto *heading = new TextView(name, Style::TextStyle::title2, backdrop);
-  heading->setAlignment(Qt::AlignCenter);
-  heading->setAccessibleName(name);
+  heading_ = new TextView(name, Style::TextStyle::title2, backdrop);
+  heading_->setAlignment(Qt::AlignCenter);
+  heading_->setAccessibleName(name);
   auto *inner = new QVBoxLayout(backdrop);
-  inner->addWidget(heading);
+  inner->addWidget(heading_);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(backdrop);
+}
+
+void ProgramPlaceholderPage::setName(const QString &name) {
+  name_ = name;
+  heading_->setText(name);
+  heading_->setAccessibleName(name);
 }
 
 void ProgramPlaceholderPage::keyPressEvent(QKeyEvent *event) {

@@ -17,6 +17,7 @@ class ProgramPlaceholderPage final : public QWidget {
   ProgramPlaceholderPage(const QString &name, const ViewContext *context, QWidget *parent = nullptr);
 
   const QString &name() const { return name_; }
+  void setName(const QString &name);
   std::function<void()> onBack;
 
  protected:
@@ -24,6 +25,7 @@ class ProgramPlaceholderPage final : public QWidget {
 
  private:
   QString name_;
+  class TextView *heading_;
 };
 
 }  // namespace tw

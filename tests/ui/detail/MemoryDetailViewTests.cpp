@@ -159,6 +159,24 @@ TEST_F(MemoryDetailViewTest, ANoticeBeforeAnySnapshotKeepsTheNoticesAppID) {
   EXPECT_EQ(view.selectedProgram(), "ex.webhelper");
 }
 
+// A page opened before its program was read is named once the snapshot comes, as its row is: by the
+// user's alias when set. A notice's program not in the snapshot keeps the notice's name.
+TEST_F(MemoryDetailViewTest, APageOpenedBeforeTheSnapshotTakesTheProgramsName) {
+  open(false);
+  focus.showProgram(QStringLiteral("ex.app07"));
+  ASSERT_NE(view.page(), nullptr);
+  view.setSnapshot(manyPrograms());
+  EXPECT_EQ(view.page()->name(), "app07");
+  context.setProgramOverrides({{QStringLiteral("ex.app07"), ProgramOverride{QStringLiteral("My Seven"), {}, {}}}});
+  EXPECT_EQ(view.page()->name(), "My Seven");
+
+  view.setSnapshot(std::nullopt);
+  focus.showNotice(helperNotice());
+  view.setSnapshot(manyPrograms());
+  EXPECT_EQ(view.selectedProgram(), "ex.webhelper");
+  EXPECT_EQ(view.page()->name(), "Web Helper");
+}
+
 TEST_F(MemoryDetailViewTest, TheSameProgramRequestedTwiceComesBackAfterLeaving) {
   open();
   focus.showProgram(QStringLiteral("ex.app03"));

@@ -156,7 +156,10 @@ TEST(ProgramListViewRenderTest, TheListWithTheBreakdownOpen) {
   view.setMemory(memory, std::nullopt);
   view.resize(760, 780);
   test::renderAll(view, QStringLiteral("detail"), QStringLiteral("window-reading"));
-  view.setSnapshot(snapshot(1, 3));
+  // The totals a pass would have summed, all in RAM.
+  MemoryUsageSnapshot read = snapshot(1, 3);
+  read.footprintTotal = read.residentTotal = 803 * MB;
+  view.setSnapshot(read);
   view.breakdown()->setExpanded(true);
   view.show();
   QCoreApplication::processEvents();

@@ -9,7 +9,6 @@
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/ProgramFilter.h"
-#include "ui/kit/AppIconCache.h"
 #include "ui/panel/AttentionNoticesView.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
 #include "ui/panel/ConsumerRow.h"
@@ -26,27 +25,12 @@ namespace {
 constexpr int kWidth = 716;
 const QString kArea = QStringLiteral("panel");
 
-IconFile tile(const QString& color, const QString& letter) {
-  return IconFile{QStringLiteral("/icons/%1.svg").arg(letter),
-                  QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
-                                 "<rect x='4' y='4' width='56' height='56' rx='14' fill='%1'/>"
-                                 "<text x='32' y='44' font-size='32' text-anchor='middle' fill='white' "
-                                 "font-family='DejaVu Sans'>%2</text></svg>")
-                      .arg(color, letter)
-                      .toUtf8()};
-}
-
-// The busy desk with its app icons in a synchronous cache.
+// The busy desk with its app icons.
 class ConsumerListRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(test::fontsResolve());
-    auto& icons = busy.platform().fakeAppIcons();
-    icons.applicationIcons["code"] = tile("#1f6fd6", "C");
-    icons.applicationIcons["firefox-esr"] = tile("#e8830c", "F");
-    icons.applicationIcons["gimp"] = tile("#98724c", "G");
-    icons.applicationIcons["org.gnome.TextEditor"] = tile("#2e9e4f", "T");
-    context.setAppIconCache(&cache);
+    busy.showAppIcons(context);
     ASSERT_TRUE(busy.collector().snapshot());
   }
 
@@ -82,7 +66,6 @@ class ConsumerListRenderTest : public ::testing::Test {
   }
 
   test::ScenarioFixture busy{QStringLiteral("panel-busy")};
-  AppIconCache cache{busy.platform().appIcons(), busy.platform().processes(), nullptr};
   ViewContext context;
 };
 

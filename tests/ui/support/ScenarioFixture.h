@@ -6,11 +6,13 @@
 #include "support/TempFolder.h"
 
 namespace tw {
+class AppIconCache;
 class AppUsageCollector;
 class FakePlatform;
 class HistoryRecorder;
 class Settings;
 class SystemMonitor;
+class ViewContext;
 namespace scenario {
 class ScenarioRunner;
 }
@@ -32,10 +34,14 @@ class ScenarioFixture {
   // None under the test and preview switches.
   HistoryRecorder* recorder() const;
   FakePlatform& platform() const;
+  // Coloured letter tiles for the busy desk's apps, served to `context` by a synchronous cache, so
+  // rows show icons rather than placeholders.
+  void showAppIcons(ViewContext& context);
 
  private:
   TempFolder data_;
   std::unique_ptr<scenario::ScenarioRunner> runner_;
+  std::unique_ptr<AppIconCache> icons_;
 };
 
 }  // namespace tw::test

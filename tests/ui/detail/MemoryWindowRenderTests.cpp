@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "RenderHarness.h"
+#include "ScenarioFixture.h"
+#include "platform/fake/FakePlatform.h"
+#include "processes/AppUsageCollector.h"
+#include "processes/ProgramFilter.h"
+#include "sampling/SystemMonitor.h"
+#include "ui/detail/MemoryAccountingGrid.h"
+#include "ui/detail/MemoryDetailView.h"
+#include "ui/detail/MemoryDetailWindow.h"
+#include "ui/detail/ProgramFilterChips.h"
+#include "ui/detail/ProgramListView.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/MemoryDetailFocus.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+const QString kArea = QStringLiteral("detail");
+
+// The window over the busy desk with its app icons, at its default size.
+class MemoryWindowRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::fontsResolve());
+    busy.showAppIcons(context);
+    context.setReduceMotion(true);
+  }
+
+  std::unique_ptr<MemoryDetailWindow> open(QSize size = QSize(760, 780)) {
+    auto window = std::make_unique<MemoryDetailWindow>(busy.monitor(), &focus, nullptr, context);
+    window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    window->resize(size);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+  }
+
+  ProgramListView& list(const MemoryDetailWindow& window) { return window.view().list(); }
+
+  test::ScenarioFixture busy{QStringLiteral("panel-busy")};
+  ViewContext context;
+  MemoryDetailFocus focus;
+};
+
+TEST_F(MemoryWindowRenderTest, TheBusyDeskWithTheBreakdownOpen) {
+  auto window = open();
+  ASSERT_FALSE(list(*window).isReading());
+  list(*window).breakdown()->setExpanded(true);
+  QCoreApplication::processEvents();
+  // The pinned header shows the window's backdrop, as the list around it does.
+  const QWidget& header = *list(*window).pinnedHeader();
+  const QPoint inHeader = header.mapTo(window.get(), QPoint(header.width() - 4, 4));
+  const QPoint beside(4, inHeader.y());
+  for (const test::Render& render : test::renderAll(*window, kArea, QStringLiteral("busy-breakdown"))) {
+    EXPECT_EQ(render.image.pixelColor(inHeader * render.scale).name(), render.image.pixelColor(beside * render.scale).name())
+        << test::name(render.appearance).toStdString() << " @" << render.scale;
+  }
+}
+
+// Alone, before its first pass, the window reads.
+TEST_F(MemoryWindowRenderTest, ReadingAppsBeforeTheFirstPass) {
+  busy.monitor().setPanelVisible(false);
+  busy.monitor().updatePanelViewer();
+  ASSERT_EQ(busy.collector().snapshot(), std::nullopt);
+  auto window = open();
+  EXPECT_TRUE(list(*window).isReading());
+  test::renderAll(*window, kArea, QStringLiteral("busy-reading"));
+}
+
+TEST_F(MemoryWindowRenderTest, TheAboutPopover) {
+  auto window = open();
+  list(*window).setShowsHelp(true);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(list(*window).helpPopover()->isVisible());
+  test::renderAll(*list(*window).helpPopover(), kArea, QStringLiteral("busy-about"));
+}
+
+// The busy desk with two idle programs more and the user's kinds on five: nine chips, which at the
+// window's narrowest give way to "More".
+TEST_F(MemoryWindowRenderTest, ChipsNarrowedToMore) {
+  MemoryUsageSnapshot snapshot = *busy.collector().snapshot();
+  for (const auto& [id, name] : {std::pair{"org.example.Racer", "Racer"}, std::pair{"org.gnome.Totem", "Videos"}}) {
+    MemoryUsageSnapshot::Group idle;
+    idle.app = AppIdentity{QString::fromLatin1(id), QString::fromLatin1(name)};
+    idle.footprint = 30'000'000;
+    idle.cpu = 0;
+    idle.processes = 1;
+    snapshot.groups.push_back(idle);
+  }
+  context.setProgramOverrides({
+      {AppIdentity::ofExecutable(QStringLiteral("/opt/llama/llama-server")).id, {{}, WorkflowCategory::localAI, {}}},
+      {QStringLiteral("gimp"), {{}, WorkflowCategory::photoDesign, {}}},
+      {QStringLiteral("org.gnome.TextEditor"), {{}, {}, true}},
+      {QStringLiteral("org.example.Racer"), {{}, WorkflowCategory::gaming, {}}},
+      {QStringLiteral("org.gnome.Totem"), {{}, WorkflowCategory::video, {}}},
+  });
+  auto window = open(QSize(600, 560));
+  window->view().setSnapshot(snapshot);
+  QCoreApplication::processEvents();
+  const ProgramFilterChips& chips = *list(*window).chips();
+  EXPECT_EQ(chips.filters().size(), 9u);
+  EXPECT_TRUE(chips.shown().more);
+  test::renderAll(*window, kArea, QStringLiteral("busy-chips-more"));
+}
+
+TEST_F(MemoryWindowRenderTest, AFilterWithoutPrograms) {
+  auto window = open();
+  focus.showList(MemoryUsageSnapshot::Sort::ram, QString(), ProgramFilter::of(WorkflowCategory::gaming));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(list(*window).rows().empty());
+  EXPECT_TRUE(list(*window).trailing().showAll);
+  test::renderAll(*window, kArea, QStringLiteral("busy-filter-empty"));
+}
+
+}  // namespace
+}  // namespace tw
