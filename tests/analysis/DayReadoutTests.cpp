@@ -113,7 +113,8 @@ TEST(DayReadoutTest, ADayWithoutReadingsHasNoLines) {
   EXPECT_FALSE(yesterday.isRecorded);
   EXPECT_TRUE(yesterday.lines.empty());
   EXPECT_EQ(yesterday.accessibilityText(), "Sun, Mar 2: No readings");
-  EXPECT_EQ(DayReadout(report.days.back(), datesIn(utc), report.totals).accessibilityText(), "Mon, Mar 3, Today, so far: No readings");
+  EXPECT_EQ(DayReadout(report.days.back(), datesIn(utc), report.totals).accessibilityText(),
+            "Mon, Mar 3, Today, so far: No readings");
 }
 
 TEST(DayReadoutTest, AFigureNeverReadInThePeriodIsNamedNotCounted) {
