@@ -20,23 +20,31 @@ QString swapText(const SwapSummary& swap) {
 
 }  // namespace
 
-DayReadout::DayReadout(const HistoryReport::Day& day, const Format::ReportDates& dates)
+DayReadout::DayReadout(const HistoryReport::Day& day, const Format::ReportDates& dates, const UsageTotals& period)
     : title(dates.weekday(day.interval.start)),
       status(day.isPartial ? std::optional<QString>(QStringLiteral("Today, so far")) : std::nullopt),
       isRecorded(day.totals.observedSeconds > 0) {
   if (!isRecorded) return;
   const UsageTotals& totals = day.totals;
+  const HistoryCoverage coverage(totals, period);
+  // A metric never read in the period is named on its own line, not as missing time.
+  const auto reading = [&](const QString& name, const QString& text) {
+    for (const HistoryCoverage::Metric& metric : coverage.metrics) {
+      if (metric.name == name && !metric.isRead) return Line{name, QStringLiteral("Not read on this computer")};
+    }
+    return Line{name, text};
+  };
   lines.push_back({QStringLiteral("Recorded"), Format::duration(totals.observedSeconds)});
-  if (const std::optional<QString> note = HistoryCoverage(totals).incompleteNote()) {
+  if (const std::optional<QString> note = coverage.incompleteNote()) {
     lines.push_back({QStringLiteral("Coverage"), *note});
   }
-  lines.push_back({QStringLiteral("Memory pressure"), HistorySummary::pressureText(totals.memory.pressure)});
-  lines.push_back({QStringLiteral("Swap"), swapText(totals.swap)});
-  lines.push_back({QStringLiteral("CPU"),
-                   HistorySummary::loadText(day.busiestCPUMinute, dates, totals.cpu.seconds, totals.cpu.weightedSum)});
-  lines.push_back({QStringLiteral("GPU"),
-                   HistorySummary::loadText(day.busiestGPUMinute, dates, totals.gpu.seconds, totals.gpu.weightedSum)});
-  lines.push_back({QStringLiteral("Thermal state"), HistorySummary::thermalText(totals.thermal)});
+  lines.push_back(reading(QStringLiteral("Memory pressure"), HistorySummary::pressureText(totals.memory.pressure)));
+  lines.push_back(reading(QStringLiteral("Swap"), swapText(totals.swap)));
+  lines.push_back(reading(QStringLiteral("CPU"), HistorySummary::loadText(day.busiestCPUMinute, dates,
+                                                                          totals.cpu.seconds, totals.cpu.weightedSum)));
+  lines.push_back(reading(QStringLiteral("GPU"), HistorySummary::loadText(day.busiestGPUMinute, dates,
+                                                                          totals.gpu.seconds, totals.gpu.weightedSum)));
+  lines.push_back(reading(QStringLiteral("Thermal state"), HistorySummary::thermalText(totals.thermal)));
   if (day.isApproximate) {
     lines.push_back(
         {QStringLiteral("Time zone"), QStringLiteral("Summarized in another time zone; approximate for this day")});

@@ -24,7 +24,8 @@ struct DayReadout {
   bool isRecorded = false;
   std::vector<Line> lines;  // empty without readings
 
-  DayReadout(const HistoryReport::Day& day, const Format::ReportDates& dates);
+  // `period`: the totals of the whole loaded period, which tell the figures this computer never read.
+  DayReadout(const HistoryReport::Day& day, const Format::ReportDates& dates, const UsageTotals& period);
 
   // The readout read as one element.
   QString accessibilityText() const;

@@ -15,7 +15,10 @@ bool covers(double observed, double seconds) { return seconds > 0 && std::abs(ob
 
 }  // namespace
 
-HistoryCoverage::HistoryCoverage(const UsageTotals& totals) : recordedSeconds(totals.observedSeconds) {
+HistoryCoverage::HistoryCoverage(const UsageTotals& totals) : HistoryCoverage(totals, totals) {}
+
+HistoryCoverage::HistoryCoverage(const UsageTotals& totals, const UsageTotals& period)
+    : recordedSeconds(totals.observedSeconds) {
   const double observed = totals.observedSeconds;
   const bool nothing = !(observed > 0);
   const PressureDurations& pressure = totals.memory.pressure;
@@ -29,14 +32,32 @@ HistoryCoverage::HistoryCoverage(const UsageTotals& totals) : recordedSeconds(to
       {QStringLiteral("Thermal state"), thermal.known(), thermal.unknown,
        nothing || (covers(observed, thermal.known()) && !(thermal.unknown > 0))},
   };
+  if (!(period.observedSeconds > 0)) return;
+  const double periodKnown[] = {period.memory.pressure.known(), period.swap.counterSeconds, period.cpu.seconds,
+                                period.gpu.seconds, period.thermal.known()};
+  for (std::size_t i = 0; i < metrics.size(); ++i) metrics[i].isRead = periodKnown[i] > 0;
 }
 
 std::vector<HistoryCoverage::Metric> HistoryCoverage::incompleteMetrics() const {
   std::vector<Metric> result;
   for (const Metric& metric : metrics) {
-    if (!metric.isComplete) result.push_back(metric);
+    if (!metric.isComplete && metric.isRead) result.push_back(metric);
   }
   return result;
+}
+
+std::vector<HistoryCoverage::Metric> HistoryCoverage::unreadMetrics() const {
+  std::vector<Metric> result;
+  for (const Metric& metric : metrics) {
+    if (!metric.isRead) result.push_back(metric);
+  }
+  return result;
+}
+
+QStringList HistoryCoverage::unreadTexts() const {
+  QStringList texts;
+  for (const Metric& metric : unreadMetrics()) texts << metric.name + QStringLiteral(": not read on this computer");
+  return texts;
 }
 
 QStringList HistoryCoverage::incompleteClauses() const {

@@ -158,7 +158,8 @@ void appendRecorded(QStringList& lines, const HistoryReport& report, const Forma
   for (const TotalsRow& row : totalsRows(report, dates, zone, unit)) lines << tableLine({row.measure, row.value});
 
   lines << QString() << QStringLiteral("## Coverage") << QString();
-  const QStringList clauses = HistoryCoverage(report.totals).incompleteClauses();
+  const HistoryCoverage coverage(report.totals);
+  const QStringList clauses = coverage.incompleteClauses() + coverage.unreadTexts();
   if (clauses.isEmpty()) lines << QStringLiteral("Every metric has readings for the whole recorded time.");
   for (const QString& clause : clauses) lines << QStringLiteral("- ") + clause;
 
@@ -171,7 +172,7 @@ void appendRecorded(QStringList& lines, const HistoryReport& report, const Forma
   for (const HistoryReport::Day& day : report.recordedDays()) {
     lines << dayRow(day, dates, zone);
     if (!(day.totals.observedSeconds > 0)) continue;
-    if (const std::optional<QString> note = HistoryCoverage(day.totals).incompleteNote()) {
+    if (const std::optional<QString> note = HistoryCoverage(day.totals, report.totals).incompleteNote()) {
       dayNotes << QStringLiteral("- ") + dates.day(day.interval.start) + QStringLiteral(": ") + *note;
     }
   }

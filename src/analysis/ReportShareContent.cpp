@@ -83,9 +83,11 @@ ReportShareContent::ReportShareContent(const HistoryReport& report, const std::o
                        ? dates.day(first.interval.start)
                        : dates.day(first.interval.start) + QStringLiteral(" \u2013 ") + dates.day(last.interval.start);
     if (const std::optional<QString> note = HistorySummary::earlySampleNote(report)) notes << *note;
-    if (const std::optional<QString> note = HistoryCoverage(report.totals).incompleteNote()) {
+    const HistoryCoverage coverage(report.totals);
+    if (const std::optional<QString> note = coverage.incompleteNote()) {
       notes << QStringLiteral("Coverage: ") + *note + QLatin1Char('.');
     }
+    for (const QString& unread : coverage.unreadTexts()) notes << unread + QLatin1Char('.');
   } else {
     const bool hasAppMinutes = AppUsagePresentation::hasRecordedMinutes(report.apps);
     notes << HistorySummary::noSystemReadingsText(hasAppMinutes);

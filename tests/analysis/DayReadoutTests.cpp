@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -42,7 +43,7 @@ TEST(DayReadoutTest, TodayIsPartialAndListsItsLines) {
   quiet.totals.gpu = {};  // no GPU readings in this minute
   const HistoryReport report =
       loadedReport(berlin, HistoryRange::last(7), through, {busyMinute(at(berlin, 2025, 3, 3, 14, 0), 0.95), quiet});
-  const DayReadout readout(report.days.back(), datesIn(berlin));
+  const DayReadout readout(report.days.back(), datesIn(berlin), report.totals);
 
   EXPECT_EQ(readout.title, "Mon, Mar 3");
   EXPECT_EQ(readout.status, "Today, so far");
@@ -88,16 +89,16 @@ TEST(DayReadoutTest, APastDaySummarizedInAnotherTimeZoneSaysItIsApproximate) {
                                 [](const HistoryReport::Day& d) { return d.totals.observedSeconds > 0; });
   ASSERT_NE(day, report.days.end());
   ASSERT_TRUE(day->isApproximate);
-  const DayReadout readout(*day, datesIn(kolkata));
+  const DayReadout readout(*day, datesIn(kolkata), report.totals);
 
   EXPECT_EQ(readout.title, "Sat, Mar 1");
   EXPECT_EQ(readout.status, std::nullopt);
   EXPECT_EQ(readout.lines,
             (std::vector<Line>{
                 {"Recorded", "1 min"},
-                {"Coverage", "Swap 0 min of 1 min recorded; GPU <1 min of 1 min recorded"},
+                {"Coverage", "GPU <1 min of 1 min recorded"},
                 {"Memory pressure", "Warning <1 min (20%), critical <1 min (5%) of 1 min known"},
-                {"Swap", "No readings"},
+                {"Swap", "Not read on this computer"},
                 {"CPU", "Average 50%; busiest recorded minute 50% at 3:30\u202FPM (60 s of readings)"},
                 {"GPU", "Average 10%; no minute with 30 s of readings"},
                 {"Thermal state", "Fair <1 min (17%), serious 0 min (0%), critical 0 min (0%) of 1 min known"},
@@ -108,11 +109,52 @@ TEST(DayReadoutTest, APastDaySummarizedInAnotherTimeZoneSaysItIsApproximate) {
 TEST(DayReadoutTest, ADayWithoutReadingsHasNoLines) {
   const Date through = at(utc, 2025, 3, 3, 9, 0);
   const HistoryReport report = emptyReport(utc, HistoryRange::last(2), through);
-  const DayReadout yesterday(report.days.front(), datesIn(utc));
+  const DayReadout yesterday(report.days.front(), datesIn(utc), report.totals);
   EXPECT_FALSE(yesterday.isRecorded);
   EXPECT_TRUE(yesterday.lines.empty());
   EXPECT_EQ(yesterday.accessibilityText(), "Sun, Mar 2: No readings");
-  EXPECT_EQ(DayReadout(report.days.back(), datesIn(utc)).accessibilityText(), "Mon, Mar 3, Today, so far: No readings");
+  EXPECT_EQ(DayReadout(report.days.back(), datesIn(utc), report.totals).accessibilityText(),
+            "Mon, Mar 3, Today, so far: No readings");
+}
+
+TEST(DayReadoutTest, AFigureNeverReadInThePeriodIsNamedNotCounted) {
+  // GPU read on Monday only; no thermal state on any day.
+  MinuteSummary monday = busyMinute(at(utc, 2025, 3, 3, 10, 0), 0.5);
+  monday.totals.thermal = {};
+  MinuteSummary tuesday = busyMinute(at(utc, 2025, 3, 4, 10, 0), 0.5);
+  tuesday.totals.thermal = {};
+  tuesday.totals.gpu = {};
+  const Date through = at(utc, 2025, 3, 5, 9, 0);
+  const HistoryReport report = loadedReport(utc, HistoryRange::last(7), through, {monday, tuesday});
+  const auto readoutOf = [&](int day) {
+    const auto found = std::find_if(report.days.begin(), report.days.end(), [&](const HistoryReport::Day& d) {
+      return d.interval.start == at(utc, 2025, 3, day);
+    });
+    return DayReadout(*found, datesIn(utc), report.totals);
+  };
+  const auto valueOf = [](const DayReadout& readout, const QString& label) {
+    for (const Line& line : readout.lines) {
+      if (line.label == label) return std::optional<QString>(line.value);
+    }
+    return std::optional<QString>();
+  };
+  struct Case {
+    int day;
+    std::optional<QString> coverage;
+    QString gpu;
+  };
+  const std::vector<Case> cases{
+      {3, std::nullopt, "Average 20%; busiest recorded minute 20% at 10:00\u202FAM (60 s of readings)"},
+      {4, "GPU 0 min of 1 min recorded", "No readings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    const DayReadout readout = readoutOf(c.day);
+    EXPECT_EQ(valueOf(readout, "Coverage"), c.coverage);
+    EXPECT_EQ(valueOf(readout, "GPU"), c.gpu);
+    EXPECT_EQ(valueOf(readout, "Thermal state"), "Not read on this computer");
+    EXPECT_TRUE(readout.accessibilityText().contains("Thermal state: Not read on this computer"));
+  }
 }
 
 TEST(DayReadoutTest, ASelectedDayIsKeptOnlyWhileItStartsARecordedDay) {

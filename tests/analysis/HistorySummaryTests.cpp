@@ -76,7 +76,7 @@ TEST(HistoryCoverageTest, MetricsAndNote) {
       {"thermal state partly unknown", shortSwapAndThermal,
        "Swap 38 h of 40 h recorded; Thermal state 40 h of 40 h recorded (12 min unknown)"},
       {"pressure partly unknown", unknownPressure, "Memory pressure 58 min of 1 h recorded (2 min unknown)"},
-      {"no GPU, CPU 1.5 s short", noGPU, "CPU 1 h of 1 h recorded; GPU 0 min of 1 h recorded"},
+      {"GPU never read, CPU 1.5 s short", noGPU, "CPU 1 h of 1 h recorded"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -84,6 +84,43 @@ TEST(HistoryCoverageTest, MetricsAndNote) {
     EXPECT_EQ(coverage.recordedSeconds, c.totals.observedSeconds);
     EXPECT_EQ(coverage.incompleteNote(), c.note);
     EXPECT_EQ(coverage.incompleteMetrics().size(), static_cast<std::size_t>(coverage.incompleteClauses().size()));
+  }
+}
+
+TEST(HistoryCoverageTest, AFigureNeverReadInThePeriodIsNamedNotCounted) {
+  // A day without GPU readings and without any thermal state, in periods that read them or not.
+  UsageTotals day = covered(hour);
+  day.gpu.seconds = 0;
+  day.thermal = {};
+  UsageTotals readElsewhere = covered(3 * hour);
+  readElsewhere.gpu.seconds = 2 * hour;
+  readElsewhere.thermal = {0, 0, 0, 0, 2 * hour};  // only unknown states: nothing known
+  UsageTotals neverRead = covered(3 * hour);
+  neverRead.gpu.seconds = 0;
+  neverRead.thermal = {};
+
+  struct Case {
+    const char* name;
+    UsageTotals period;
+    std::optional<QString> note;
+    QStringList unread;
+  };
+  const std::vector<Case> cases{
+      {"GPU read on other days, thermal state only unknown", readElsewhere,
+       "GPU 0 min of 1 h recorded", {"Thermal state: not read on this computer"}},
+      {"neither ever read", neverRead, std::nullopt,
+       {"GPU: not read on this computer", "Thermal state: not read on this computer"}},
+      {"the day is the period", day, std::nullopt,
+       {"GPU: not read on this computer", "Thermal state: not read on this computer"}},
+      {"an empty period reads as the old rule", UsageTotals{},
+       "GPU 0 min of 1 h recorded; Thermal state 0 min of 1 h recorded", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HistoryCoverage coverage(day, c.period);
+    EXPECT_EQ(coverage.incompleteNote(), c.note);
+    EXPECT_EQ(coverage.unreadTexts(), c.unread);
+    EXPECT_EQ(coverage.unreadMetrics().size(), static_cast<std::size_t>(c.unread.size()));
   }
 }
 

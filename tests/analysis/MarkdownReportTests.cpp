@@ -353,6 +353,28 @@ TEST(MarkdownReportTest, NotesAfterTheDaysTable) {
                             shifted + "\n"));
 }
 
+TEST(MarkdownReportTest, AFigureNeverReadIsNamedOnceNotListedAsMissing) {
+  // Three days read in full but for the GPU, read only on the first, and a thermal state never read.
+  const Date through = at(utc, 2025, 3, 5, 18);
+  HistoryReport report = emptyReport(utc, HistoryRange::last(3), through);
+  for (std::size_t day = 0; day < 3; ++day) {
+    UsageTotals totals = pressure(3600);
+    totals.swap.counterSeconds = 3600;
+    totals.cpu = {3600, 0.2 * 3600, 0, 0.5};
+    if (day == 0) totals.gpu = {3600, 0.1 * 3600, 0, 0.3};
+    record(report, day, totals);
+  }
+  const QString text = markdown(report, true);
+  EXPECT_TRUE(text.contains(
+      "## Coverage\n\n- GPU 1 h of 3 h recorded\n- Thermal state: not read on this computer\n\n## Days"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("Days with incomplete or unknown readings:\n- Mar 4: GPU 0 min of 1 h recorded\n"
+                            "- Mar 5: GPU 0 min of 1 h recorded\n"))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains("Thermal state 0 min"));
+  EXPECT_FALSE(text.contains("- Mar 3:"));
+}
+
 TEST(MarkdownReportTest, UTCOffsets) {
   const QTimeZone newYork("America/New_York");
   const struct {

@@ -203,8 +203,10 @@ TEST(ReportShareContentTest, TextLinesInDrawingOrder) {
            << "Too little data"
            << "Not recorded"
            << "Early sample: readings on 1 day so far, which may not reflect how this computer is usually used."
-           << "Coverage: Swap 0 min of 2 h 15 min recorded; CPU 0 min of 2 h 15 min recorded; GPU 0 min of 2 h 15 "
-              "min recorded; Thermal state 0 min of 2 h 15 min recorded."
+           << "Swap: not read on this computer."
+           << "CPU: not read on this computer."
+           << "GPU: not read on this computer."
+           << "Thermal state: not read on this computer."
            << "Apps using resources"
            << "Apps: whole period"
            << "App history recorded since Mar 5, 2025."
@@ -233,6 +235,37 @@ TEST(ReportShareContentTest, TextLinesInDrawingOrder) {
   EXPECT_EQ(strings(content.textLines()), strings(expected));
   EXPECT_EQ(content.timeline, std::vector<PressureTimeline::State>{PressureTimeline::State::normal});
   EXPECT_TRUE(content.includesAppNames);
+}
+
+TEST(ReportShareContentTest, CoverageNotesNameAFigureNeverReadOnce) {
+  const auto notesOf = [](bool gpuOnSecondDay) {
+    HistoryReport report = emptyReport(utc, HistoryRange::last(7), now);
+    for (std::size_t day = 5; day < 7; ++day) {
+      UsageTotals totals = pressure(2 * hour);
+      totals.swap.counterSeconds = 2 * hour;
+      totals.cpu = {2 * hour, 0.2 * 2 * hour, 0, 0.5};
+      if (gpuOnSecondDay && day == 6) totals.gpu = {hour, 0.1 * hour, 0, 0.3};
+      record(report, day, totals);
+    }
+    return strings(build(report).notes);
+  };
+  const std::string early =
+      "Early sample: readings on 2 days so far, which may not reflect how this computer is usually used.";
+  struct Case {
+    const char* name;
+    bool gpuRead;
+    std::vector<std::string> notes;
+  };
+  const std::vector<Case> cases{
+      {"GPU read for an hour", true,
+       {early, "Coverage: GPU 1 h of 4 h recorded.", "Thermal state: not read on this computer."}},
+      {"GPU never read", false,
+       {early, "GPU: not read on this computer.", "Thermal state: not read on this computer."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(notesOf(c.gpuRead), c.notes);
+  }
 }
 
 TEST(ReportShareContentTest, AppSectionNotes) {

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,6 +29,7 @@
 #include "support/TempFolder.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "app/Shell.h"
+#include "ui/advisor/HistoryReportView.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramFilterChips.h"
 #include "ui/detail/ProgramListView.h"
@@ -236,7 +238,36 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     ASSERT_TRUE(panelGone());
     EXPECT_EQ(watcher.panelShownThen, std::optional(false));
   }
+  // The window loads at once; the load's end runs on the manual scheduler.
+  const auto advisorLoaded = [this, &windows] {
+    return waitFor([this, &windows] {
+      runner_->platform().manualScheduler().runDue();
+      const auto* page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
+      return page && page->state() == HistoryReportView::State::sections;
+    });
+  };
+  ASSERT_TRUE(advisorLoaded()) << "the Usage Advisor did not show its report";
   screenshot(QStringLiteral("tray-03-usage-advisor"));
+
+  // Closed, it goes with all its content; reopened, it is built afresh where the user left it.
+  {
+    QPointer<QWidget> first = windows.advisor();
+    const QRect frame(120, 40, 720, 640);
+    first->setGeometry(frame);
+    ASSERT_TRUE(waitFor([&first, frame] { return first->geometry() == frame; }));
+    first->close();
+    ASSERT_TRUE(waitFor([&first] { return first.isNull(); })) << "the closed Usage Advisor stayed";
+    ASSERT_TRUE(openPanel()) << "the panel did not open again";
+    auto* advisor = panel.findChild<UsageAdvisorButton*>();
+    ASSERT_TRUE(advisor && advisor->isVisible());
+    clickAt(centreOf(*advisor));
+    ASSERT_TRUE(waitFor([&windows] { return windows.advisor() && windows.advisor()->isVisible(); }))
+        << "the Usage Advisor did not open again";
+    ASSERT_TRUE(panelGone());
+    EXPECT_EQ(windows.advisor()->geometry(), frame);
+    ASSERT_TRUE(advisorLoaded()) << "the reopened Usage Advisor did not show its report";
+  }
+  screenshot(QStringLiteral("tray-03-usage-advisor-reopened"));
 
   // A program row opens "What's Using RAM and CPU?" with that program requested.
   ASSERT_TRUE(openPanel()) << "the panel did not open again";

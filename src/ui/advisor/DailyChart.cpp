@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/advisor/DailyChartAccessibility.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/kit/NiceNumber.h"
 #include "ui/kit/TextView.h"
@@ -44,6 +45,7 @@ QString DailyChart::Unit::suffix() const {
 
 DailyChart::DailyChart(ChartDomain domain, Config config, DaySelection& selection, QWidget* parent)
     : QWidget(parent), domain_(std::move(domain)), config_(std::move(config)), selection_(selection) {
+  installDailyChartAccessibility();
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   if (hasTinyValues()) {
@@ -138,11 +140,23 @@ QString DailyChart::dayName(const HistoryReport::Day& day) const {
 std::vector<DailyChart::DayText> DailyChart::dayTexts() const {
   std::vector<DayText> texts;
   texts.reserve(domain_.days.size());
-  for (const HistoryReport::Day& day : domain_.days) {
-    const bool recorded = config_.isRecorded(day);
-    texts.push_back({dayName(day), recorded ? config_.describe(day) : QString::fromLatin1(kNoReadings)});
-  }
+  for (std::size_t i = 0; i < domain_.days.size(); ++i) texts.push_back(dayText(i));
   return texts;
+}
+
+DailyChart::DayText DailyChart::dayText(std::size_t index) const {
+  const HistoryReport::Day& day = domain_.days[index];
+  return {dayName(day), config_.isRecorded(day) ? config_.describe(day) : QString::fromLatin1(kNoReadings)};
+}
+
+std::optional<QRectF> DailyChart::dayRect(std::size_t index) const {
+  const std::optional<QRectF> plot = plotArea();
+  if (!plot || index >= domain_.days.size()) return std::nullopt;
+  return slot(domain_.days[index], *plot);
+}
+
+bool DailyChart::isDaySelected(std::size_t index) const {
+  return index < domain_.days.size() && selection_.value() == domain_.days[index].interval.start;
 }
 
 double DailyChart::leftMargin() const {

@@ -84,6 +84,12 @@ class DailyChart final : public QWidget {
     QString value;
   };
   std::vector<DayText> dayTexts() const;
+  std::size_t dayCount() const { return domain_.days.size(); }
+  // The text of the day at `index`, oldest first; `index` below dayCount().
+  DayText dayText(std::size_t index) const;
+  // The slot of the day at `index` (oldest first) in the chart's coordinates; none without days.
+  std::optional<QRectF> dayRect(std::size_t index) const;
+  bool isDaySelected(std::size_t index) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

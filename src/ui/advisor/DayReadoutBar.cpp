@@ -30,10 +30,11 @@ QIcon symbolIcon(const QString& name, const QColor& color) {
 
 }  // namespace
 
-DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, DaySelection& selection,
+DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals period, DaySelection& selection,
                              Format::ReportDates dates, Investigate onInvestigate, QWidget* parent)
     : QWidget(parent),
       days_(std::move(days)),
+      period_(std::move(period)),
       selection_(selection),
       dates_(std::move(dates)),
       onInvestigate_(std::move(onInvestigate)) {
@@ -176,7 +177,7 @@ void DayReadoutBar::fillReadout() {
     layout->addWidget(hint);
     return;
   }
-  const DayReadout readout(days_[*index], dates_);
+  const DayReadout readout(days_[*index], dates_, period_);
   if (!readout.isRecorded) {
     readoutText_ = QStringLiteral("No readings");
     auto* none = new TextView(readoutText_, Style::TextStyle::callout, readout_);

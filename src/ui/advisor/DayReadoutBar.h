@@ -28,9 +28,9 @@ class DayReadoutBar final : public QWidget {
  public:
   using Investigate = std::function<void(const HistoryReport::Day&)>;
 
-  // `days` oldest first, never empty.
-  DayReadoutBar(std::vector<HistoryReport::Day> days, DaySelection& selection, Format::ReportDates dates,
-                Investigate onInvestigate, QWidget* parent = nullptr);
+  // `days` oldest first, never empty; `period` the totals of the whole report.
+  DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals period, DaySelection& selection,
+                Format::ReportDates dates, Investigate onInvestigate, QWidget* parent = nullptr);
 
   // The day that starts exactly at the selected date.
   std::optional<std::size_t> selectedIndex() const;
@@ -57,6 +57,7 @@ class DayReadoutBar final : public QWidget {
   void fillReadout();
 
   std::vector<HistoryReport::Day> days_;
+  UsageTotals period_;
   DaySelection& selection_;
   Format::ReportDates dates_;
   Investigate onInvestigate_;

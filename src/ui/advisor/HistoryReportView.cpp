@@ -312,7 +312,7 @@ void HistoryReportView::rebuildBar() {
   DayReadoutBar::Investigate onInvestigate;
   if (actions_.inspection) onInvestigate = [this](const HistoryReport::Day& day) { investigate(day); };
   std::vector<HistoryReport::Day> days(report->recordedDays().begin(), report->recordedDays().end());
-  dayBar_ = new DayReadoutBar(std::move(days), selection_, dates(), std::move(onInvestigate), this);
+  dayBar_ = new DayReadoutBar(std::move(days), report->totals, selection_, dates(), std::move(onInvestigate), this);
   barSlot_->addWidget(dayBar_);
 }
 

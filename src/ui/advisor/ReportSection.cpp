@@ -84,12 +84,13 @@ QGridLayout* makeFigureGrid() {
   return grid;
 }
 
-void figureRow(QGridLayout& grid, const QString& label, const QString& value, QWidget* parent) {
+void figureRow(QGridLayout& grid, const QString& label, const QString& value, QWidget* parent,
+               Style::TextStyle style) {
   // An empty grid still counts one row.
   const int row = grid.count() == 0 ? 0 : grid.rowCount();
-  auto* labelView = new TextView(label, Style::TextStyle::body, parent);
+  auto* labelView = new TextView(label, style, parent);
   labelView->setTone(TextTone::secondary());
-  auto* valueView = new TextView(value, Style::TextStyle::body, parent);
+  auto* valueView = new TextView(value, style, parent);
   valueView->setWrapping(true);
   // The pair is read as one item: the label names it, the value is its description.
   labelView->setAccessibleName(label + QStringLiteral(", ") + value);

@@ -48,6 +48,7 @@ class ReportSection final : public SectionCard {
 // monospaced digits that wrap rather than being cut; 24 between the columns, 4 between rows.
 QGridLayout* makeFigureGrid();
 // Appends one row, read by accessibility as one element, label first.
-void figureRow(QGridLayout& grid, const QString& label, const QString& value, QWidget* parent);
+void figureRow(QGridLayout& grid, const QString& label, const QString& value, QWidget* parent,
+               Style::TextStyle style = Style::TextStyle::body);
 
 }  // namespace tw

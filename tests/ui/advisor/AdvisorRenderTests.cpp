@@ -101,5 +101,37 @@ TEST(AdvisorRenderTest, AYearChartWithMonthLabels) {
   EXPECT_FALSE(test::renderAll(chart, kArea, "chart-101-days").empty());
 }
 
+// Hours too small to draw beside large ones: triangles mark them and the footnote below the legend
+// wraps at a narrow width without running into it.
+TEST(AdvisorRenderTest, TinyHoursAndTheirFootnote) {
+  ASSERT_TRUE(test::fontsResolve());
+  HistoryReport report = test::makeReport(14, kNow, 3600, HistoryRange::last(14));
+  const double hours[] = {6, 0.01, 0, 2, 0.05, 5, 0.02, 3, 0, 0.1, 7, 0.03, 4, 0.01};
+  for (std::size_t i = 0; i < report.days.size(); ++i) report.days[i].totals.memory.pressure.warning = 3600 * hours[i];
+  Format::ReportDates dates;
+  dates.timeZone = QTimeZone::utc();
+  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  DaySelection selection;
+  DailyChart::Config config;
+  config.unit = DailyChart::Unit::hours();
+  config.bars = {{"Elevated", Style::NamedColor::orange, [](const HistoryReport::Day& day) -> std::optional<double> {
+                    return day.totals.memory.pressure.warning / 3600;
+                  }}};
+  config.isRecorded = [](const HistoryReport::Day& day) { return day.totals.observedSeconds > 0; };
+  config.describe = [](const HistoryReport::Day&) { return QString(); };
+  for (const int width : {720, 340}) {
+    DailyChart chart(ChartDomain(report.recordedDays(), dates), config, selection);
+    ASSERT_TRUE(chart.hasTinyValues());
+    chart.resize(width, 300);
+    chart.show();
+    chart.resize(width, chart.minimumSizeHint().height());
+    const auto* footnote = chart.findChild<QWidget*>();
+    ASSERT_NE(footnote, nullptr);
+    EXPECT_GE(footnote->geometry().top(), DailyChart::chartHeight + 20);
+    EXPECT_LE(footnote->geometry().bottom(), chart.height());
+    EXPECT_FALSE(test::renderAll(chart, kArea, QStringLiteral("chart-tiny-hours-%1").arg(width)).empty());
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include "FakeReportRecorder.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DaySelection.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -204,6 +207,39 @@ TEST(DailyChartTest, DayTextsNameTodaySoFarAndNoReadings) {
   EXPECT_EQ(texts[1].value, "No readings");
   EXPECT_TRUE(texts[2].name.endsWith(", today so far"));
   EXPECT_FALSE(texts[0].name.endsWith(", today so far"));
+}
+
+// Each day is one accessible child, the "No readings" band too: named by the weekday, the value read
+// as its value, selected with the page's day; the chart's own widgets (the footnote) come after.
+TEST(DailyChartTest, EachDayIsOneAccessibleChild) {
+  Chart chart(DailyChart::Unit::hours(), {1.0, std::nullopt, 0.001});
+  chart.chart->show();
+  QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(chart.chart.get());
+  ASSERT_NE(spoken, nullptr);
+  EXPECT_EQ(spoken->role(), QAccessible::Chart);
+  ASSERT_EQ(spoken->childCount(), 4);  // three days and the footnote
+  const std::vector<DailyChart::DayText> texts = chart.chart->dayTexts();
+  chart.selection.set(chart.domain.days[1].interval.start);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QAccessibleInterface* day = spoken->child(i);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day, spoken->child(i));
+    EXPECT_EQ(day->parent(), spoken);
+    EXPECT_EQ(spoken->indexOfChild(day), i);
+    EXPECT_EQ(day->text(QAccessible::Name), texts[static_cast<std::size_t>(i)].name);
+    EXPECT_EQ(day->text(QAccessible::Value), texts[static_cast<std::size_t>(i)].value);
+    EXPECT_EQ(day->state().selected, i == 1);
+    const QRect area = day->rect();
+    EXPECT_FALSE(area.isEmpty());
+    EXPECT_EQ(spoken->childAt(area.center().x(), area.center().y()), day);
+  }
+  EXPECT_EQ(spoken->child(1)->text(QAccessible::Value), "No readings");
+  EXPECT_TRUE(spoken->child(2)->text(QAccessible::Name).endsWith(", today so far"));
+  QAccessibleInterface* footnote = spoken->child(3);
+  ASSERT_NE(footnote, nullptr);
+  EXPECT_EQ(footnote->object(), chart.chart->findChild<TextView*>());
+  EXPECT_EQ(spoken->indexOfChild(footnote), 3);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Bar {
   explicit Bar(std::vector<HistoryReport::Day> list, bool inspects = true) : days(std::move(list)) {
     DayReadoutBar::Investigate investigate;
     if (inspects) investigate = [this](const HistoryReport::Day& day) { investigated.push_back(day); };
-    bar = std::make_unique<DayReadoutBar>(days, selection, utcDates(), investigate);
+    bar = std::make_unique<DayReadoutBar>(days, UsageTotals{}, selection, utcDates(), investigate);
     bar->resize(760, bar->sizeHint().height());
     bar->show();
   }

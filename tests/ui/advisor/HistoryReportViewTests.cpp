@@ -106,7 +106,9 @@ TEST(HistoryReportViewTest, NonFiniteObservedTimeIsTheEmptyState) {
   EXPECT_EQ(page.view->state(), HistoryReportView::State::empty);
 }
 
-// The comparison exists for every report with observed time, so its place is always taken here.
+// The comparison exists for every report with observed time, even one without a previous period
+// (as here: its table is then empty), and a report without observed time is the empty state; so
+// the comparison's place is always taken when the sections show.
 TEST(HistoryReportViewTest, TheTwelveSectionPlacesInOrder) {
   Page page;
   page.show(test::makeReport(30, kNow, 3600));
