@@ -1,11 +1,10 @@
 #include "ui/panel/TrayIconDrawing.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <algorithm>
-#include <functional>
 
 #include "ui/panel/BrandMark.h"
+#include "ui/panel/PaintedIconEngine.h"
 #include "ui/panel/QuilloraStyle.h"
 #include "ui/panel/Symbols.h"
 
@@ -21,21 +20,6 @@ constexpr double kGaugeBottom = TrayIconDrawing::side - 1;
 constexpr double kMaxGaugeWidth = 6;
 constexpr double kThermometerWidth = 6;
 constexpr double kThermometerHeight = 10;
-
-// Draws whatever size the tray asks for, so no size is ever blurred up.
-class PaintedIconEngine final : public QIconEngine {
- public:
-  explicit PaintedIconEngine(std::function<void(QPainter&, const QRectF&)> paint) : paint_(std::move(paint)) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override { paint_(*painter, rect); }
-  QIconEngine* clone() const override { return new PaintedIconEngine(paint_); }
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-    return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {44, 44}, {48, 48}, {64, 64}};
-  }
-
- private:
-  std::function<void(QPainter&, const QRectF&)> paint_;
-};
 
 }  // namespace
 
