@@ -23,6 +23,7 @@ class PaintedIconEngine final : public QIconEngine {
     return picture;
   }
   QIconEngine* clone() const override { return new PaintedIconEngine(paint_); }
+  // The sizes tray hosts ask for.
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {44, 44}, {48, 48}, {64, 64}};
   }
