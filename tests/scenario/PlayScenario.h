@@ -17,11 +17,11 @@ struct ScenarioOutcome {
 };
 
 // Plays the script through the real tw-scenario program, its log in the data folder as log.jsonl.
-inline ScenarioOutcome playScenario(const QString& script, const QString& dataFolder) {
+inline ScenarioOutcome playScenario(const QString& script, const QString& dataFolder, int timeoutMs = 60'000) {
   QProcess process;
   process.start(QStringLiteral(TW_SCENARIO_BINARY),
                 {script, QStringLiteral("--data-dir"), dataFolder, QStringLiteral("--log"), dataFolder + "/log.jsonl"});
-  if (!process.waitForFinished(60'000)) return {};
+  if (!process.waitForFinished(timeoutMs)) return {};
   return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
 

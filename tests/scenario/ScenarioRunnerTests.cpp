@@ -112,6 +112,8 @@ TEST(ScenarioRunnerTest, MalformedScriptsFailWithAClearMessage) {
        "\"front\" must be a positive integer"},
       {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"hold": 5, "idle": -1}]})",
        "\"idle\" must not be negative"},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"event": "heap", "bytes": 1}]})",
+       "unknown key \"bytes\""},
   };
   for (const Case& c : cases) {
     tw::test::TempFolder data;

@@ -1,5 +1,8 @@
 #include "ScenarioRunner.h"
 
+#include <malloc.h>
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QTimeZone>
 #include <cmath>
@@ -75,6 +78,14 @@ void copyReport(const CopyReport& copy, const QString& zone, const Core& core, F
     log.write(QStringLiteral("report"), {{QStringLiteral("text"), text}});
   });
   platform.manualScheduler().runDue();
+}
+
+// The bytes malloc has handed out and not taken back, in every arena and in mapped blocks (not the
+// free memory it keeps for later), and the part of them SQLite holds, its page cache included.
+void logHeap(ScenarioLog& log) {
+  const struct mallinfo2 heap = mallinfo2();
+  log.write(QStringLiteral("heap"), {{QStringLiteral("inUse"), static_cast<double>(heap.uordblks + heap.hblkhd)},
+                                     {QStringLiteral("sqlite"), static_cast<double>(sqlite3_memory_used())}});
 }
 
 }  // namespace
@@ -218,6 +229,8 @@ void ScenarioRunner::play() {
       scheduler.runDue();
     } else if (const auto* copy = std::get_if<CopyReport>(&step)) {
       if (recorder) copyReport(*copy, script_.timeZone, *core, platform, log);
+    } else if (std::holds_alternative<Heap>(step)) {
+      logHeap(log);
     } else if (std::holds_alternative<Terminate>(step)) {
       platform.fakeTermination().terminate();
       break;

@@ -125,6 +125,10 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
       fail(where, QStringLiteral("\"visible\" must be true or false"));
     return Panel{object.value(QStringLiteral("visible")).toBool()};
   }
+  if (event == QLatin1String("heap")) {
+    allowOnly(object, {"event"}, where);
+    return Heap{};
+  }
   fail(where, QStringLiteral("unknown event \"%1\"").arg(event));
 }
 

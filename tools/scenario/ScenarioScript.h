@@ -102,8 +102,11 @@ struct Panel {
   bool visible = false;
 };
 
-using Step =
-    std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, CopyReport, Panel>;
+// The heap the program holds in use is logged, so a long script can show whether it stays flat.
+struct Heap {};
+
+using Step = std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, CopyReport,
+                          Panel, Heap>;
 
 struct Script {
   QString timeZone;

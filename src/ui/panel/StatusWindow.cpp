@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/panel/MenuBarRenderer.h"
+#include "ui/panel/PaintedIconEngine.h"
 
 namespace tw {
 
@@ -57,7 +59,11 @@ void StatusWindow::applyLook() {
   if (!button_) return;
   if (look_.image) {
     const QImage picture = MenuBarRenderer::composed(*look_.image, button_->palette().color(QPalette::WindowText));
-    button_->setIcon(QIcon(QPixmap::fromImage(picture)));
+    // Drawn on demand: a pixmap icon would leave each second's old picture in the pixmap cache.
+    button_->setIcon(QIcon(new PaintedIconEngine([picture](QPainter& painter, const QRectF& rect) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(rect, picture);
+    })));
     button_->setIconSize(look_.image->size().toSize());
     button_->setText(QString());
   } else {

@@ -1,17 +1,16 @@
 #include "ui/panel/TrayIconDrawing.h"
 
-#include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
-#include <functional>
 
 #include "sampling/Format.h"
 
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
+#include "ui/panel/PaintedIconEngine.h"
 
 namespace tw {
 namespace {
@@ -46,21 +45,6 @@ const QRectF& widestFigure() {
   static const QRectF bounds = outline(QStringLiteral("100")).boundingRect();
   return bounds;
 }
-
-// Draws whatever size the tray asks for, so no size is ever blurred up.
-class PaintedIconEngine final : public QIconEngine {
- public:
-  explicit PaintedIconEngine(std::function<void(QPainter&, const QRectF&)> paint) : paint_(std::move(paint)) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override { paint_(*painter, rect); }
-  QIconEngine* clone() const override { return new PaintedIconEngine(paint_); }
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-    return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {44, 44}, {48, 48}, {64, 64}};
-  }
-
- private:
-  std::function<void(QPainter&, const QRectF&)> paint_;
-};
 
 }  // namespace
 

@@ -1,0 +1,57 @@
+// QPixmapCache declares its usage figure (in MiB, rounded up) only for tests.
+#define Q_TEST_QPIXMAPCACHE
+#include <QPixmapCache>
+//
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+
+#include "ui/panel/PaintedIconEngine.h"
+#include "ui/panel/StatusWindow.h"
+
+namespace tw {
+namespace {
+
+// A template picture at scale 2 whose ink covers `filled` columns, as a changing reading would; wide
+// enough that a hundred of them fill megabytes.
+StatusItemLook lookShowing(int filled) {
+  QImage plain(400, 88, QImage::Format_ARGB32_Premultiplied);
+  plain.setDevicePixelRatio(2);
+  plain.fill(Qt::transparent);
+  for (int x = 0; x < filled; ++x)
+    for (int y = 0; y < plain.height(); ++y) plain.setPixelColor(x, y, Qt::black);
+  return StatusItemLook{MenuBarImage{plain, QImage()}, {}, AlertLevel::none, true, {}, QStringLiteral("CPU")};
+}
+
+// The picture changes every tick for months: old ones must not pile up in Qt's pixmap cache.
+TEST(StatusWindowTest, OldPicturesLeaveNothingBehind) {
+  StatusWindow status;
+  status.setLook(lookShowing(1));
+  status.window().grab();
+  const int afterFirst = QPixmapCache::totalUsed();
+  for (int filled = 2; filled <= 100; ++filled) {
+    status.setLook(lookShowing(filled));
+    status.window().grab();
+  }
+  QCoreApplication::processEvents();
+  EXPECT_LE(QPixmapCache::totalUsed(), afterFirst);
+}
+
+// Where nothing is drawn a painted icon is clear, whatever the memory under its pixmap held before.
+TEST(StatusWindowTest, APaintedIconIsClearWhereNothingIsDrawn) {
+  const QSize size(44, 22);
+  for (int i = 0; i < 8; ++i) QImage(size, QImage::Format_ARGB32_Premultiplied).fill(Qt::magenta);
+  const QIcon icon(new PaintedIconEngine([](QPainter& painter, const QRectF& rect) {
+    painter.fillRect(rect.adjusted(0, 0, -rect.width() / 2, 0), Qt::black);
+  }));
+  const QImage drawn = icon.pixmap(size).toImage();
+  ASSERT_EQ(drawn.size(), size);
+  EXPECT_EQ(drawn.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(drawn.pixelColor(size.width() - 1, size.height() - 1).alpha(), 0);
+}
+
+}  // namespace
+}  // namespace tw
