@@ -111,8 +111,10 @@ std::optional<QString> AppIconCache::checkedExecutable(const QString& programID,
 
 QImage AppIconCache::processIcon(const QString& programID, const std::optional<AppProcessIdentity>& process) {
   if (const auto found = processIcons_.constFind(programID); found != processIcons_.constEnd()) return *found;
-  if (!process) return genericExecutableIcon();
-  if (!triedProcesses_.insert({programID, *process}).second) return genericExecutableIcon();
+  if (!process || iconless_.contains(programID)) return genericExecutableIcon();
+  if (const auto tried = triedProcesses_.constFind(programID); tried != triedProcesses_.constEnd() && *tried == *process)
+    return genericExecutableIcon();
+  triedProcesses_.insert(programID, *process);
 
   // Only the /proc checks run here: the desktop entries and the icon file are read on the worker.
   const std::optional<QString> path = checkedExecutable(programID, *process);
@@ -133,7 +135,10 @@ void AppIconCache::storeProcessIcon(const QString& programID, const AppProcessId
                                     const std::optional<IconFile>& file) {
   if (processIcons_.contains(programID)) return;
   const std::optional<QImage> icon = file ? iconForFile(*file) : std::nullopt;
-  if (!icon) return;
+  if (!icon) {
+    iconless_.insert(programID);
+    return;
+  }
   // The process may have ended, and its pid gone to another, while the icon was read.
   if (checkedExecutable(programID, process) != path) return;
   processIcons_.insert(programID, *icon);

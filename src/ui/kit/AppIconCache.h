@@ -7,8 +7,6 @@
 #include <QString>
 #include <memory>
 #include <optional>
-#include <set>
-#include <utility>
 
 #include "platform/AppIconSource.h"
 #include "platform/ProcessSource.h"
@@ -26,9 +24,6 @@ class AppIconCache final : public QObject {
   Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
  public:
-  // A (program id, process) pair tried for a process icon.
-  using IconAttempt = std::pair<QString, AppProcessIdentity>;
-
   // Without a worker the cache is synchronous: a request loads at once.
   AppIconCache(AppIconSource& source, ProcessSource& processes, std::unique_ptr<Worker> worker,
                QObject* parent = nullptr);
@@ -37,7 +32,9 @@ class AppIconCache final : public QObject {
   bool synchronous() const { return !worker_; }
   const QHash<QString, QImage>& icons() const { return icons_; }
   const QHash<QString, QImage>& processIcons() const { return processIcons_; }
-  const std::set<IconAttempt>& triedProcesses() const { return triedProcesses_; }
+  // The last process tried for each program's icon: one entry a program, however many of its
+  // processes come and go.
+  const QHash<QString, AppProcessIdentity>& triedProcesses() const { return triedProcesses_; }
   const QSet<QString>& pending() const { return pending_; }
 
   // The cached icon, or the generic application icon while its load runs. `key` is
@@ -74,7 +71,9 @@ class AppIconCache final : public QObject {
   int revision_ = 0;
   QHash<QString, QImage> icons_;
   QHash<QString, QImage> processIcons_;
-  std::set<IconAttempt> triedProcesses_;
+  QHash<QString, AppProcessIdentity> triedProcesses_;
+  // Programs whose executable was found to have no icon: not asked again for a new process.
+  QSet<QString> iconless_;
   QSet<QString> pending_;
 };
 

@@ -169,6 +169,23 @@ TEST_F(AppIconCacheTest, AProcessIconIsCheckedAgainstItsProcessOncePerPairAndRea
   EXPECT_EQ(revisions, 1);
 }
 
+// A program whose processes come and go for months (a compiler during builds) keeps one entry, and
+// an executable without an icon is not asked about again for each new process.
+TEST_F(AppIconCacheTest, ProcessesComingAndGoingLeaveOneAttemptAProgram) {
+  const QString path = "/usr/lib/gcc/cc1plus";
+  const QString program = AppIdentity::ofExecutable(path).id;
+  AppIconCache& cache = asynchronous();
+  for (std::int32_t pid = 100; pid < 400; ++pid) {
+    processes_.setProcesses({process(pid, std::uint64_t(pid) * 1'000'000, path)});
+    EXPECT_EQ(cache.processIcon(program, AppProcessIdentity{pid, std::uint64_t(pid) * 1'000'000}),
+              AppIconCache::genericExecutableIcon());
+    worker_->runAll();
+  }
+  EXPECT_EQ(cache.triedProcesses().size(), 1u);
+  EXPECT_EQ(icons_.executableQuestions, QStringList{path});
+  EXPECT_EQ(cache.revision(), 0);
+}
+
 TEST_F(AppIconCacheTest, AProcessThatEndsBeforeItsIconArrivesKeepsTheGenericIcon) {
   const QString path = "/opt/tool/bin/tool";
   const QString program = AppIdentity::ofExecutable(path).id;
