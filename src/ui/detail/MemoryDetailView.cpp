@@ -8,10 +8,8 @@
 #include <QVBoxLayout>
 
 #include "ui/detail/ProgramListView.h"
-#include "ui/detail/ProgramPlaceholderPage.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/ViewContext.h"
-#include "ui/panel/ConsumerRow.h"
 
 namespace tw {
 
@@ -39,6 +37,7 @@ MemoryDetailView::~MemoryDetailView() = default;
 void MemoryDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot) {
   snapshot_ = snapshot;
   list_->setSnapshot(snapshot);
+  if (page_) page_->setSnapshot(snapshot);
 }
 
 std::optional<QString> MemoryDetailView::pageID() const {
@@ -113,16 +112,9 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   }
   // A new page (another program, or a new notice for the same one) is built
   // afresh, at its top.
-  QString name = *key;
-  if (snapshot_) {
-    for (const MemoryUsageSnapshot::Group &group : snapshot_->groups) {
-      if (group.app.id != *key) continue;
-      name = ConsumerRow::displayName(group, context_ ? context_->programOverrides() : ProgramOverrideMap{});
-      break;
-    }
-  }
-  ProgramPlaceholderPage *old = page_;
-  page_ = new ProgramPlaceholderPage(name, context_, stack_);
+  ProgramDetailView *old = page_;
+  page_ = new ProgramDetailView(*key, pageServices_, warning(), context_, stack_);
+  page_->setSnapshot(snapshot_);
   page_->onBack = [this] { goBack(); };
   stack_->addWidget(page_);
   switchTo(page_, animated);

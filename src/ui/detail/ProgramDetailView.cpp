@@ -1,0 +1,272 @@
+#include "ui/detail/ProgramDetailView.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/Settings.h"
+#include "processes/ForeignText.h"
+#include "sampling/Format.h"
+#include "ui/detail/ProgramIcon.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/GlassControl.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/ConsumerRow.h"
+
+namespace tw {
+namespace {
+
+using TextStyle = Style::TextStyle;
+constexpr int inset = 20;
+constexpr double iconSize = 44;
+const QString lastReading = QStringLiteral("Last reading");
+
+Style::AdaptiveColor orangeAt(double opacity) {
+  Style::AdaptiveColor color = Style::color(Style::NamedColor::orange);
+  color.light.setAlphaF(float(opacity));
+  color.dark.setAlphaF(float(opacity));
+  return color;
+}
+
+TextView* caption(const QString& text, QWidget* parent) {
+  auto* view = new TextView(text, TextStyle::caption, parent);
+  view->setTone(TextTone::secondary());
+  return view;
+}
+
+}  // namespace
+
+ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices services,
+                                     std::optional<AttentionNotice> warning, const ViewContext* context,
+                                     QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      warning_(std::move(warning)),
+      context_(context),
+      state_(std::move(groupID), services.processes, services.applications) {
+  setFocusPolicy(Qt::StrongFocus);
+  auto* backdrop = new Backdrop(Backdrop::Kind::window, context, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(backdrop);
+  auto* scroll = new QScrollArea(backdrop);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  auto* backdropLayout = new QVBoxLayout(backdrop);
+  backdropLayout->setContentsMargins(0, 0, 0, 0);
+  backdropLayout->addWidget(scroll);
+
+  layout_ = new QVBoxLayout(content);
+  layout_->setContentsMargins(inset, inset, inset, inset);
+  layout_->setSpacing(16);
+  auto* topRow = new QHBoxLayout;
+  backButton_ = new GlassControl(QStringLiteral("All Programs"), QStringLiteral("chevron.left"), context_, content);
+  backButton_->setToolTip(QStringLiteral("Back to the list (Escape)"));
+  connect(backButton_, &GlassControl::clicked, this, &ProgramDetailView::back);
+  topRow->addWidget(backButton_);
+  topRow->addStretch(1);
+  layout_->addLayout(topRow);
+  if (warning_) {
+    banner_ = makeBanner();
+    layout_->addWidget(banner_);
+  }
+  layout_->addStretch(1);
+  if (context_) connect(context_, &ViewContext::changed, this, &ProgramDetailView::rebuild);
+  if (services_.settings) connect(services_.settings, &Settings::programOverridesChanged, this, &ProgramDetailView::rebuild);
+  rebuild();
+}
+
+void ProgramDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot>& snapshot) {
+  snapshot_ = snapshot;
+  const std::optional<Date> date = snapshot ? std::optional<Date>(snapshot->date) : std::nullopt;
+  if (!refreshed_ || date != refreshedDate_) {
+    refreshed_ = true;
+    refreshedDate_ = date;
+    state_.refresh(snapshot_);
+  }
+  rebuild();
+}
+
+void ProgramDetailView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    back();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ProgramDetailView::back() {
+  if (onBack) onBack();
+}
+
+std::optional<MemoryUsageSnapshot::Group> ProgramDetailView::shownGroup() const {
+  if (std::optional<MemoryUsageSnapshot::Group> current = currentGroup()) return current;
+  return state_.lastSeen();
+}
+
+QString ProgramDetailView::name() const {
+  const std::optional<MemoryUsageSnapshot::Group> group = shownGroup();
+  if (!group) return QString();
+  const ProgramOverrideMap& overrides = services_.settings ? services_.settings->programOverrides()
+                                        : context_        ? context_->programOverrides()
+                                                          : ProgramOverrideMap{};
+  return ConsumerRow::displayName(*group, overrides);
+}
+
+std::optional<MemoryUsageSnapshot::Member> ProgramDetailView::noticeMember(
+    const AttentionNotice& notice, const std::optional<MemoryUsageSnapshot::Group>& group) {
+  if (!notice.generation || !group) return std::nullopt;
+  for (const MemoryUsageSnapshot::Member& member : group->members) {
+    if (member.identity == notice.process && member.generation == *notice.generation) return member;
+  }
+  return std::nullopt;
+}
+
+QString ProgramDetailView::warningTitle(AttentionNotice::Kind kind) {
+  return kind == AttentionNotice::Kind::cpu ? QStringLiteral("Sustained CPU use observed")
+                                            : QStringLiteral("Memory growth observed");
+}
+
+QString ProgramDetailView::warningDetail(const AttentionNotice& notice,
+                                         const std::optional<MemoryUsageSnapshot::Group>& current,
+                                         const QLocale& locale) {
+  const QString pid = QString::number(notice.process.pid);
+  if (const std::optional<MemoryUsageSnapshot::Member> member = noticeMember(notice, current)) {
+    const QString cpu = member->cpu ? AttentionNotice::percentText(*member->cpu) + QStringLiteral(" CPU")
+                                    : QStringLiteral("CPU not measured yet");
+    const QString ram = member->footprint ? Format::gigabytes(*member->footprint, locale) : QStringLiteral("RAM unreadable");
+    return QStringLiteral("That process (PID ") + pid + QStringLiteral(") is in the latest reading: now ") + cpu +
+           QStringLiteral(", ") + ram + QStringLiteral(". The figures below are the whole program's.");
+  }
+  if (current) {
+    return QStringLiteral("That process (PID ") + pid +
+           QStringLiteral(") is no longer in the latest reading. The figures below are this program's other "
+                          "processes now, not that one.");
+  }
+  return QStringLiteral("That process (PID ") + pid + QStringLiteral(") and ") + ForeignText::isolated(notice.name) +
+         QStringLiteral(" are no longer in the latest reading; nothing below is a current measurement of it.");
+}
+
+std::vector<ProgramDetailView::Tile> ProgramDetailView::tiles(const MemoryUsageSnapshot::Group& group, bool current,
+                                                               const QLocale& locale) {
+  QString processesDetail = lastReading;
+  if (current) {
+    processesDetail = group.unreadable == 0 ? QStringLiteral("All readable")
+                                            : QString::number(group.unreadable) + QStringLiteral(" unreadable");
+  }
+  return {
+      {QStringLiteral("RAM footprint"), ConsumerRow::ramColumnText(group, locale),
+       current ? QStringLiteral("Now") : lastReading},
+      {QStringLiteral("CPU"), ConsumerRow::cpuColumnText(group),
+       current ? QStringLiteral("100% is one core") : lastReading},
+      {QStringLiteral("Processes"), QString::number(group.processes), processesDetail},
+  };
+}
+
+QWidget* ProgramDetailView::makeBanner() {
+  auto* banner = new SurfaceView(CardSurface{10, orangeAt(0.09), orangeAt(0.32), orangeAt(0.12)}, context_);
+  auto* layout = new QVBoxLayout(banner);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(6);
+  auto* title = new TextView(warningTitle(warning_->kind), TextStyle::headline, banner);
+  title->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
+  title->setTone(TextTone::of(Style::NamedColor::orange));
+  auto* sentence = new TextView(warning_->sentence(), TextStyle::callout, banner);
+  sentence->setWrapping(true);
+  bannerDetail_ = caption(QString(), banner);
+  bannerDetail_->setWrapping(true);
+  layout->addWidget(title);
+  layout->addWidget(sentence);
+  layout->addWidget(bannerDetail_);
+  banner->setFocusPolicy(Qt::TabFocus);
+  return banner;
+}
+
+QWidget* ProgramDetailView::makeHeader(const MemoryUsageSnapshot::Group& group) {
+  auto* header = new QWidget;
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(14);
+  auto* icon = new ProgramIcon(iconSize, context_, header);
+  icon->setGroup(group);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(6);
+  auto* title = new TextView(name(), TextStyle::title2, header);
+  title->setWeight(QFont::DemiBold);
+  title->setWrapping(true);
+  title->setMaximumLines(2);
+  title->setAccessibleName(ForeignText::plain(name()));
+  text->addWidget(title);
+  text->addStretch(1);
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addLayout(text, 1);
+  return header;
+}
+
+QWidget* ProgramDetailView::makeTile(const Tile& tile) {
+  auto* view = new SurfaceView(RowSurface{10, false}, context_);
+  auto* layout = new QVBoxLayout(view);
+  layout->setContentsMargins(12, 9, 12, 9);
+  layout->setSpacing(3);
+  auto* title = caption(tile.title, view);
+  title->setWeight(QFont::DemiBold);
+  auto* value = new TextView(tile.value, 19, QFont::Bold, view);
+  value->setMinimumWidth(value->sizeHint().width());
+  layout->addWidget(title);
+  layout->addWidget(value);
+  layout->addWidget(caption(tile.detail, view));
+  layout->addStretch(1);
+  view->setAccessibleName(tile.title + QStringLiteral(", ") + tile.value + QStringLiteral(", ") + tile.detail);
+  view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  return view;
+}
+
+void ProgramDetailView::rebuild() {
+  const std::optional<MemoryUsageSnapshot::Group> current = currentGroup();
+  const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup();
+  if (warning_) {
+    bannerDetail_->setText(warningDetail(*warning_, current, locale()));
+    banner_->setAccessibleName(warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
+                               QStringLiteral(" ") + bannerDetail_->text());
+  }
+  delete body_;
+  tileViews_.clear();
+  notInReading_ = nullptr;
+  lastSeenNote_ = nullptr;
+  body_ = new QWidget;
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
+  if (!shown) {
+    notInReading_ = new TextView(QStringLiteral("Not in the latest reading."), TextStyle::body, body_);
+    notInReading_->setTone(TextTone::secondary());
+    layout->addWidget(notInReading_);
+  } else {
+    layout->addWidget(makeHeader(*shown));
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(10);
+    for (const Tile& tile : tiles(*shown, current.has_value(), locale())) {
+      QWidget* view = makeTile(tile);
+      tileViews_.push_back(view);
+      figures->addWidget(view, 1);
+    }
+    layout->addLayout(figures);
+    if (!current) {
+      lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."), body_);
+      lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
+      layout->addWidget(lastSeenNote_);
+    }
+  }
+  layout_->insertWidget(layout_->count() - 1, body_);
+}
+
+}  // namespace tw

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "processes/AttentionNotice.h"
+#include "processes/MemoryUsageSnapshot.h"
+#include "ui/detail/ProgramPageState.h"
+
+class QVBoxLayout;
+
+namespace tw {
+
+class GlassControl;
+class ProcessSource;
+class RunningApplications;
+class Settings;
+class TextView;
+class ViewContext;
+
+// What a program's page works with besides the window's context. Without settings the page is
+// read-only; without the process readers it remembers no app names.
+struct ProgramPageServices {
+  Settings* settings = nullptr;
+  ProcessSource* processes = nullptr;
+  RunningApplications* applications = nullptr;
+};
+
+// One program's page in the memory window: its live figures, or the last ones seen once it drops
+// out of the reading, and the attention notice that led here. Escape or "All Programs" goes back.
+// It only observes: nothing on it acts on a process.
+class ProgramDetailView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The three figures of a program, each a title, a value and a detail.
+  struct Tile {
+    QString title;
+    QString value;
+    QString detail;
+
+    friend bool operator==(const Tile&, const Tile&) = default;
+  };
+
+  ProgramDetailView(QString groupID, ProgramPageServices services, std::optional<AttentionNotice> warning,
+                    const ViewContext* context, QWidget* parent = nullptr);
+
+  std::function<void()> onBack;
+
+  // Every new reading; the first one and each one of a new date refresh the page.
+  void setSnapshot(const std::optional<MemoryUsageSnapshot>& snapshot);
+  // Goes back to the list.
+  void back();
+
+  const QString& groupID() const { return state_.groupID(); }
+  const ProgramPageState& state() const { return state_; }
+  std::optional<MemoryUsageSnapshot::Group> currentGroup() const { return state_.currentGroup(snapshot_); }
+  // The current group, else the last one seen.
+  std::optional<MemoryUsageSnapshot::Group> shownGroup() const;
+  // The user's name for the program, else its own; empty without a shown group.
+  QString name() const;
+
+  // The process a notice speaks of, only when it names its generation.
+  static std::optional<MemoryUsageSnapshot::Member> noticeMember(const AttentionNotice& notice,
+                                                                 const std::optional<MemoryUsageSnapshot::Group>& group);
+  static QString warningTitle(AttentionNotice::Kind kind);
+  static QString warningDetail(const AttentionNotice& notice, const std::optional<MemoryUsageSnapshot::Group>& current,
+                               const QLocale& locale = QLocale());
+  // "RAM footprint", "CPU" and "Processes"; `current` false gives "Last reading" as every detail.
+  static std::vector<Tile> tiles(const MemoryUsageSnapshot::Group& group, bool current,
+                                 const QLocale& locale = QLocale());
+
+  // The page's parts, for tests.
+  GlassControl* backButton() const { return backButton_; }
+  QWidget* banner() const { return banner_; }
+  TextView* bannerDetail() const { return bannerDetail_; }
+  const std::vector<QWidget*>& tileViews() const { return tileViews_; }
+  TextView* notInReading() const { return notInReading_; }
+  TextView* lastSeenNote() const { return lastSeenNote_; }
+
+ protected:
+  // Escape goes back, also from a field of the page, which leaves the key to it.
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void rebuild();
+  QWidget* makeBanner();
+  QWidget* makeHeader(const MemoryUsageSnapshot::Group& group);
+  QWidget* makeTile(const Tile& tile);
+
+  ProgramPageServices services_;
+  std::optional<AttentionNotice> warning_;
+  const ViewContext* context_;
+  ProgramPageState state_;
+  std::optional<MemoryUsageSnapshot> snapshot_;
+  std::optional<Date> refreshedDate_;
+  bool refreshed_ = false;
+
+  QVBoxLayout* layout_;
+  GlassControl* backButton_;
+  QWidget* banner_ = nullptr;
+  TextView* bannerDetail_ = nullptr;
+  QWidget* body_ = nullptr;
+  std::vector<QWidget*> tileViews_;
+  TextView* notInReading_ = nullptr;
+  TextView* lastSeenNote_ = nullptr;
+};
+
+}  // namespace tw
