@@ -267,6 +267,8 @@ void ProgramDetailView::rebuild() {
     }
   }
   layout_->insertWidget(layout_->count() - 1, body_);
+  // At once, not on the next turn of the event loop, so the page never shows without its body.
+  body_->show();
 }
 
 }  // namespace tw

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "RenderHarness.h"
+#include "ScenarioFixture.h"
+#include "app/Settings.h"
+#include "platform/fake/FakePlatform.h"
+#include "processes/AppUsageCollector.h"
+#include "ui/detail/ProgramDetailView.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+const QString area = QStringLiteral("detail");
+
+// Pages of the busy desk at the memory window's size.
+class ProgramDetailRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::fontsResolve());
+    context.setAppIconCache(&cache);
+    context.setReduceMotion(true);
+    ASSERT_TRUE(busy.collector().snapshot());
+  }
+
+  std::unique_ptr<ProgramDetailView> page(const QString& id, std::optional<AttentionNotice> warning = std::nullopt) {
+    ProgramPageServices services{&busy.settings(), &busy.platform().processes(),
+                                 &busy.platform().runningApplications()};
+    auto view = std::make_unique<ProgramDetailView>(id, services, std::move(warning), &context);
+    view->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    view->setSnapshot(busy.collector().snapshot());
+    view->resize(760, 780);
+    view->show();
+    QCoreApplication::processEvents();
+    return view;
+  }
+  QString groupOf(const QString& executableName) const {
+    for (const MemoryUsageSnapshot::Group& group : busy.collector().snapshot()->groups) {
+      if (group.app.name == executableName) return group.app.id;
+    }
+    return QString();
+  }
+
+  test::ScenarioFixture busy{QStringLiteral("panel-busy")};
+  AppIconCache cache{busy.platform().appIcons(), busy.platform().processes(), nullptr};
+  ViewContext context;
+};
+
+TEST_F(ProgramDetailRenderTest, APageReviewedFromACPUNotice) {
+  const std::vector<AttentionNotice>& notices = busy.collector().attentionNotices();
+  ASSERT_FALSE(notices.empty());
+  const AttentionNotice& notice = notices.front();
+  auto view = page(busy.collector().snapshot()->groupID(notice), notice);
+  ASSERT_NE(view->banner(), nullptr);
+  EXPECT_TRUE(view->bannerDetail()->text().startsWith("That process (PID "));
+  test::renderAll(*view, area, QStringLiteral("program-notice"));
+}
+
+TEST_F(ProgramDetailRenderTest, AProgramThatQuit) {
+  const QString id = groupOf(QStringLiteral("llama-server"));
+  ASSERT_FALSE(id.isEmpty());
+  auto view = page(id);
+  MemoryUsageSnapshot later = *busy.collector().snapshot();
+  later.date = later.date + 15;
+  std::erase_if(later.groups, [&](const MemoryUsageSnapshot::Group& group) { return group.app.id == id; });
+  view->setSnapshot(later);
+  ASSERT_NE(view->lastSeenNote(), nullptr);
+  test::renderAll(*view, area, QStringLiteral("program-quit"));
+}
+
+}  // namespace
+}  // namespace tw
