@@ -10,6 +10,8 @@
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/detail/ProgramIcon.h"
+#include "ui/detail/ProgramProcessList.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/Surfaces.h"
@@ -242,6 +244,8 @@ void ProgramDetailView::rebuild() {
   tileViews_.clear();
   notInReading_ = nullptr;
   lastSeenNote_ = nullptr;
+  processes_ = nullptr;
+  processList_ = nullptr;
   body_ = new QWidget;
   auto* layout = new QVBoxLayout(body_);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -260,6 +264,13 @@ void ProgramDetailView::rebuild() {
       figures->addWidget(view, 1);
     }
     layout->addLayout(figures);
+    processes_ = new Disclosure(ProgramProcessList::title(*shown), TextStyle::headline, context_, body_);
+    processList_ = new ProgramProcessList(state_, *shown, current.has_value(),
+                                          snapshot_ && !snapshot_->inventoryComplete);
+    processes_->setContent(processList_, 0);
+    processes_->setExpanded(showsMembers_);
+    connect(processes_, &Disclosure::expandedChanged, this, [this](bool expanded) { showsMembers_ = expanded; });
+    layout->addWidget(processes_);
     if (!current) {
       lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."), body_);
       lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));

@@ -14,7 +14,9 @@ class QVBoxLayout;
 
 namespace tw {
 
+class Disclosure;
 class GlassControl;
+class ProgramProcessList;
 class ProcessSource;
 class RunningApplications;
 class Settings;
@@ -80,6 +82,8 @@ class ProgramDetailView final : public QWidget {
   const std::vector<QWidget*>& tileViews() const { return tileViews_; }
   TextView* notInReading() const { return notInReading_; }
   TextView* lastSeenNote() const { return lastSeenNote_; }
+  Disclosure* processes() const { return processes_; }
+  ProgramProcessList* processList() const { return processList_; }
 
  protected:
   // Escape goes back, also from a field of the page, which leaves the key to it.
@@ -107,6 +111,9 @@ class ProgramDetailView final : public QWidget {
   std::vector<QWidget*> tileViews_;
   TextView* notInReading_ = nullptr;
   TextView* lastSeenNote_ = nullptr;
+  Disclosure* processes_ = nullptr;
+  ProgramProcessList* processList_ = nullptr;
+  bool showsMembers_ = true;
 };
 
 }  // namespace tw

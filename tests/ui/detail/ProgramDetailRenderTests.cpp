@@ -72,5 +72,34 @@ TEST_F(ProgramDetailRenderTest, AProgramThatQuit) {
   test::renderAll(*view, area, QStringLiteral("program-quit"));
 }
 
+TEST_F(ProgramDetailRenderTest, ABackgroundProgramWithEndedProcesses) {
+  const QString id = groupOf(QStringLiteral("llama-server"));
+  ASSERT_FALSE(id.isEmpty());
+  MemoryUsageSnapshot first = *busy.collector().snapshot();
+  MemoryUsageSnapshot later = first;
+  later.date = later.date + 15;
+  for (MemoryUsageSnapshot::Group& group : first.groups) {
+    if (group.app.id != id) continue;
+    for (std::int32_t pid : {5231, 5232}) {
+      MemoryUsageSnapshot::Member worker = group.members.front();
+      worker.identity.pid = pid;
+      worker.footprint = 300'000'000;
+      worker.cpu = 0.2;
+      group.members.push_back(worker);
+    }
+    group.processes = int(group.members.size());
+  }
+  ProgramPageServices services{&busy.settings(), &busy.platform().processes(), &busy.platform().runningApplications()};
+  ProgramDetailView view(id, services, std::nullopt, &context);
+  view.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  view.setSnapshot(first);
+  view.setSnapshot(later);
+  view.resize(760, 780);
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.state().ended().size(), 2u);
+  test::renderAll(view, area, QStringLiteral("program-ended"));
+}
+
 }  // namespace
 }  // namespace tw
