@@ -11,6 +11,7 @@
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Clipboard.h"
 
 namespace tw {
 
@@ -33,6 +34,8 @@ MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus
 
   Settings &settings = monitor_.settings();
   pageServices.settings = &settings;
+  pageServices.launcher = launcher;
+  if (!pageServices.clipboard) pageServices.clipboard = &Clipboard::system();
   view_->setPageServices(pageServices);
   connect(&monitor_, &SystemMonitor::memoryChanged, this, &MemoryDetailWindow::updateReadings);
   connect(&monitor_, &SystemMonitor::swapActivityChanged, this, &MemoryDetailWindow::updateReadings);

@@ -7,12 +7,14 @@
 #include <utility>
 
 #include "app/Settings.h"
+#include "platform/SystemMonitorLauncher.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/detail/ProgramIcon.h"
 #include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Clipboard.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
@@ -74,9 +76,25 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
   backButton_ = new GlassControl(QStringLiteral("All Programs"), QStringLiteral("chevron.left"), context_, content);
   backButton_->setToolTip(QStringLiteral("Back to the list (Escape)"));
   connect(backButton_, &GlassControl::clicked, this, &ProgramDetailView::back);
+  findButton_ =
+      new GlassControl(QStringLiteral("Find in System Monitor"), QStringLiteral("magnifyingglass"), context_, content);
+  connect(findButton_, &GlassControl::clicked, this, [this] {
+    if (const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup()) {
+      if (const std::optional<QString> term = searchTerm(*shown, state_.displayNames())) findInSystemMonitor(*term);
+    }
+  });
   topRow->addWidget(backButton_);
   topRow->addStretch(1);
-  layout_->addLayout(topRow);
+  topRow->addWidget(findButton_);
+  auto* topStack = new QVBoxLayout;
+  topStack->setSpacing(6);
+  topStack->addLayout(topRow);
+  copiedNote_ = caption(QString(), content);
+  copiedNote_->setSymbol(QStringLiteral("doc.on.clipboard"));
+  copiedNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  copiedNote_->hide();
+  topStack->addWidget(copiedNote_);
+  layout_->addLayout(topStack);
   if (warning_) {
     banner_ = makeBanner();
     layout_->addWidget(banner_);
@@ -104,6 +122,52 @@ void ProgramDetailView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+std::optional<QString> ProgramDetailView::searchTerm(const MemoryUsageSnapshot::Group& group,
+                                                    const QHash<QString, QString>& displayNames) {
+  std::optional<MemoryUsageSnapshot::Member> largest;
+  for (const MemoryUsageSnapshot::Member& member : group.members) {
+    if (!largest || member.footprint.value_or(0) > largest->footprint.value_or(0)) largest = member;
+  }
+  const auto remembered = [&]() -> std::optional<QString> {
+    if (!largest) return std::nullopt;
+    if (const auto found = displayNames.constFind(largest->id()); found != displayNames.constEnd()) return *found;
+    return std::nullopt;
+  };
+  if (group.kind == MemoryUsageSnapshot::Kind::host && !group.app.name.isEmpty()) return group.app.name;
+  if (group.kind == MemoryUsageSnapshot::Kind::background && !group.app.id.startsWith(u"process:webkit:")) {
+    if (const std::optional<QString> name = remembered()) return name;
+    if (!group.app.name.isEmpty()) return group.app.name;
+  }
+  if (!largest) return std::nullopt;
+  if (const std::optional<QString> name = remembered()) return name;
+  return largest->name;
+}
+
+QString ProgramDetailView::findHelp(const QString& term) {
+  return QStringLiteral("Copies “") + ForeignText::isolated(term) +
+         QStringLiteral("” and opens System Monitor: paste it into its search field to find the processes and quit "
+                        "one there if you choose. Tidewatcher can't quit processes. Right-click a process below to "
+                        "find just that one.");
+}
+
+QString ProgramDetailView::copiedText(const QString& term) {
+  return QStringLiteral("Copied “") + ForeignText::isolated(term) +
+         QStringLiteral("”. In System Monitor, press Ctrl+F, then Ctrl+V.");
+}
+
+void ProgramDetailView::findInSystemMonitor(const QString& term) {
+  if (services_.clipboard) {
+    services_.clipboard->setText(term);
+    // Only a copy that happened is confirmed.
+    if (services_.clipboard->text() == term) {
+      copiedSearch_ = term;
+      copiedNote_->setText(copiedText(term));
+      copiedNote_->show();
+    }
+  }
+  if (services_.launcher) services_.launcher->open();
 }
 
 void ProgramDetailView::back() {
@@ -240,6 +304,9 @@ void ProgramDetailView::rebuild() {
     banner_->setAccessibleName(warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
                                QStringLiteral(" ") + bannerDetail_->text());
   }
+  const std::optional<QString> term = shown ? searchTerm(*shown, state_.displayNames()) : std::nullopt;
+  findButton_->setVisible(term.has_value());
+  findButton_->setToolTip(term ? findHelp(*term) : QString());
   delete body_;
   tileViews_.clear();
   notInReading_ = nullptr;
@@ -267,6 +334,7 @@ void ProgramDetailView::rebuild() {
     processes_ = new Disclosure(ProgramProcessList::title(*shown), TextStyle::headline, context_, body_);
     processList_ = new ProgramProcessList(state_, *shown, current.has_value(),
                                           snapshot_ && !snapshot_->inventoryComplete);
+    processList_->onFind = [this](const QString& term) { findInSystemMonitor(term); };
     processes_->setContent(processList_, 0);
     processes_->setExpanded(showsMembers_);
     connect(processes_, &Disclosure::expandedChanged, this, [this](bool expanded) { showsMembers_ = expanded; });

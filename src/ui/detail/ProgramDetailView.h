@@ -14,12 +14,14 @@ class QVBoxLayout;
 
 namespace tw {
 
+class Clipboard;
 class Disclosure;
 class GlassControl;
 class ProgramProcessList;
 class ProcessSource;
 class RunningApplications;
 class Settings;
+class SystemMonitorLauncher;
 class TextView;
 class ViewContext;
 
@@ -29,6 +31,9 @@ struct ProgramPageServices {
   Settings* settings = nullptr;
   ProcessSource* processes = nullptr;
   RunningApplications* applications = nullptr;
+  // Find copies its term here, then opens the desktop's System Monitor when there is one.
+  Clipboard* clipboard = nullptr;
+  SystemMonitorLauncher* launcher = nullptr;
 };
 
 // One program's page in the memory window: its live figures, or the last ones seen once it drops
@@ -75,8 +80,21 @@ class ProgramDetailView final : public QWidget {
   static std::vector<Tile> tiles(const MemoryUsageSnapshot::Group& group, bool current,
                                  const QLocale& locale = QLocale());
 
+  // The term that finds the program in System Monitor: an app's name; for a background program the
+  // app name remembered for its largest process, else its own name; else the largest process's
+  // remembered or own name. The largest is the first with the strictly greatest footprint.
+  static std::optional<QString> searchTerm(const MemoryUsageSnapshot::Group& group,
+                                           const QHash<QString, QString>& displayNames);
+  static QString findHelp(const QString& term);
+  static QString copiedText(const QString& term);
+  // Copies the term, notes the copy once the clipboard holds it, and opens System Monitor.
+  void findInSystemMonitor(const QString& term);
+  const std::optional<QString>& copiedSearch() const { return copiedSearch_; }
+
   // The page's parts, for tests.
   GlassControl* backButton() const { return backButton_; }
+  GlassControl* findButton() const { return findButton_; }
+  TextView* copiedNote() const { return copiedNote_; }
   QWidget* banner() const { return banner_; }
   TextView* bannerDetail() const { return bannerDetail_; }
   const std::vector<QWidget*>& tileViews() const { return tileViews_; }
@@ -105,6 +123,9 @@ class ProgramDetailView final : public QWidget {
 
   QVBoxLayout* layout_;
   GlassControl* backButton_;
+  GlassControl* findButton_;
+  TextView* copiedNote_;
+  std::optional<QString> copiedSearch_;
   QWidget* banner_ = nullptr;
   TextView* bannerDetail_ = nullptr;
   QWidget* body_ = nullptr;
