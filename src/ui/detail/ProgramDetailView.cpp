@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -10,12 +12,16 @@
 #include "platform/SystemMonitorLauncher.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
+#include "ui/detail/ProgramBadgeLabel.h"
+#include "ui/detail/ProgramCategoryPicker.h"
+#include "ui/detail/ProgramEditingSection.h"
 #include "ui/detail/ProgramIcon.h"
 #include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/GlassControl.h"
+#include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -35,6 +41,35 @@ Style::AdaptiveColor orangeAt(double opacity) {
   color.dark.setAlphaF(float(opacity));
   return color;
 }
+
+// The kind badge as the face of the button that opens the picker.
+class BadgeButton final : public QAbstractButton {
+ public:
+  BadgeButton(ProgramBadgeLabel* label, QWidget* parent) : QAbstractButton(parent), label_(label) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    label->setParent(this);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return label_->sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
+    const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+  }
+
+ private:
+  ProgramBadgeLabel* label_;
+};
 
 TextView* caption(const QString& text, QWidget* parent) {
   auto* view = new TextView(text, TextStyle::caption, parent);
@@ -99,6 +134,17 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
     banner_ = makeBanner();
     layout_->addWidget(banner_);
   }
+  upper_ = new QWidget(content);
+  new QVBoxLayout(upper_);
+  upper_->layout()->setContentsMargins(0, 0, 0, 0);
+  editing_ = new ProgramEditingSection(state_.groupID(), services_.settings, context_, content);
+  lower_ = new QWidget(content);
+  new QVBoxLayout(lower_);
+  lower_->layout()->setContentsMargins(0, 0, 0, 0);
+  lower_->layout()->setSpacing(16);
+  layout_->addWidget(upper_);
+  layout_->addWidget(editing_);
+  layout_->addWidget(lower_);
   layout_->addStretch(1);
   if (context_) connect(context_, &ViewContext::changed, this, &ProgramDetailView::rebuild);
   if (services_.settings) connect(services_.settings, &Settings::programOverridesChanged, this, &ProgramDetailView::rebuild);
@@ -170,8 +216,76 @@ void ProgramDetailView::findInSystemMonitor(const QString& term) {
   if (services_.launcher) services_.launcher->open();
 }
 
+ProgramDetailView::~ProgramDetailView() {
+  // Leaving the window stores a name typed but not yet committed; the page redraws no more.
+  if (services_.settings) disconnect(services_.settings, nullptr, this, nullptr);
+  editing_->commitAlias();
+}
+
 void ProgramDetailView::back() {
+  editing_->commitAlias();
   if (onBack) onBack();
+}
+
+ProgramBadge ProgramDetailView::kindBadge(const ProgramClassification& classification) {
+  return classification.isUtility ? ProgramBadge::utilities() : ProgramBadge::of(classification.category);
+}
+
+ProgramBadge ProgramDetailView::automaticBadge(const ProgramClassification& classification) {
+  if (!classification.automatic) return ProgramBadge::of(WorkflowCategory::none);
+  if (classification.automatic->isUtility) return ProgramBadge::utilities();
+  return ProgramBadge::of(classification.automatic->category);
+}
+
+std::optional<ProgramBadge> ProgramDetailView::chosenBadge(const std::optional<ProgramOverride>& stored) {
+  if (!stored) return std::nullopt;
+  if (stored->utility == true) return ProgramBadge::utilities();
+  if (stored->category) return ProgramBadge::of(*stored->category);
+  return std::nullopt;
+}
+
+QString ProgramDetailView::subtitle(const MemoryUsageSnapshot::Group& group,
+                                    const ProgramClassification& classification) {
+  QStringList pieces;
+  switch (group.kind) {
+    case MemoryUsageSnapshot::Kind::simulatorApp:
+    case MemoryUsageSnapshot::Kind::simulatorSystem:
+      pieces.append(QStringLiteral("Simulator"));
+      break;
+    case MemoryUsageSnapshot::Kind::background:
+      pieces.append(group.processes == 1 ? QStringLiteral("Background process")
+                                         : QStringLiteral("Background processes"));
+      break;
+    case MemoryUsageSnapshot::Kind::host:
+      break;
+  }
+  if (classification.automatic && classification.automatic->badge && !ProgramBadge::isSystemComponent(group))
+    pieces.append(*classification.automatic->badge);
+  pieces.removeAll(QString());
+  return pieces.join(QStringLiteral(" · "));
+}
+
+void ProgramDetailView::selectKind(const std::optional<ProgramBadge>& badge) {
+  if (picker_) picker_->close();
+  Settings* settings = services_.settings;
+  if (!settings) return;
+  const QString& id = state_.groupID();
+  if (!badge || badge->kind == ProgramBadge::Kind::macOS) {
+    settings->setCategory(id, std::nullopt);
+  } else if (badge->kind == ProgramBadge::Kind::utilities) {
+    settings->markAsUtility(id);
+  } else {
+    settings->setCategory(id, badge->category);
+  }
+}
+
+void ProgramDetailView::showPicker(QWidget& anchor, const ProgramClassification& classification) {
+  auto* picker = new ProgramCategoryPicker(automaticBadge(classification),
+                                           chosenBadge(editing_->storedOverride()), context_);
+  picker->onSelect = [this](std::optional<ProgramBadge> badge) { selectKind(badge); };
+  delete picker_;
+  picker_ = new Popover(picker, this);
+  picker_->showBelow(anchor);
 }
 
 std::optional<MemoryUsageSnapshot::Group> ProgramDetailView::shownGroup() const {
@@ -266,12 +380,62 @@ QWidget* ProgramDetailView::makeHeader(const MemoryUsageSnapshot::Group& group) 
   icon->setGroup(group);
   auto* text = new QVBoxLayout;
   text->setSpacing(6);
-  auto* title = new TextView(name(), TextStyle::title2, header);
+  const std::optional<ProgramOverride> stored = editing_->storedOverride();
+  const ProgramClassification classification = ProgramClassification::make(group.app, group.hint, stored);
+
+  auto* nameBlock = new QWidget(header);
+  auto* nameLayout = new QVBoxLayout(nameBlock);
+  nameLayout->setContentsMargins(0, 0, 0, 0);
+  nameLayout->setSpacing(2);
+  auto* title = new TextView(name(), TextStyle::title2, nameBlock);
   title->setWeight(QFont::DemiBold);
   title->setWrapping(true);
   title->setMaximumLines(2);
-  title->setAccessibleName(ForeignText::plain(name()));
-  text->addWidget(title);
+  nameLayout->addWidget(title);
+  QString spoken = ForeignText::plain(name());
+  if (stored && stored->alias) {
+    namedByYou_ = new TextView(QStringLiteral("Named by you · originally ") + group.app.name, TextStyle::callout, nameBlock);
+    namedByYou_->setTone(TextTone::secondary());
+    nameLayout->addWidget(namedByYou_);
+    spoken += QStringLiteral(", ") + namedByYou_->text();
+  }
+  nameBlock->setAccessibleName(ForeignText::plain(spoken));
+  text->addWidget(nameBlock);
+
+  auto* badgeRow = new QHBoxLayout;
+  badgeRow->setSpacing(8);
+  if (ProgramBadge::isSystemComponent(group)) {
+    auto* system = new ProgramBadgeLabel(ProgramBadge::macOS(), ProgramBadgeLabel::Style::large, false, context_, header);
+    system->setToolTip(ProgramBadge::macOS().help());
+    system->setAccessibleName(QStringLiteral("Origin: System component"));
+    badgeRow->addWidget(system);
+  }
+  const QString line = subtitle(group, classification);
+  if (!line.isEmpty()) {
+    subtitle_ = new TextView(line, TextStyle::callout, header);
+    subtitle_->setTone(TextTone::secondary());
+    badgeRow->addWidget(subtitle_, 0);
+  }
+  badgeRow->addStretch(1);
+  badgeRow->addSpacing(8);
+  const ProgramBadge kind = kindBadge(classification);
+  const QString kindName = QStringLiteral("Kind of work: ") + kind.title();
+  kindBadge_ = new ProgramBadgeLabel(kind, ProgramBadgeLabel::Style::large, services_.settings != nullptr, context_);
+  if (services_.settings) {
+    auto* button = new BadgeButton(kindBadge_, header);
+    button->setToolTip(QStringLiteral("Change the kind of work. Applies from now on; recorded time isn't relabelled."));
+    button->setAccessibleName(kindName);
+    button->setAccessibleDescription(QStringLiteral("Opens the category picker"));
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button, classification] { showPicker(*button, classification); });
+    kindButton_ = button;
+    badgeRow->addWidget(button);
+  } else {
+    kindBadge_->setParent(header);
+    kindBadge_->setAccessibleName(kindName);
+    badgeRow->addWidget(kindBadge_);
+  }
+  text->addLayout(badgeRow);
   text->addStretch(1);
   row->addWidget(icon, 0, Qt::AlignTop);
   row->addLayout(text, 1);
@@ -308,20 +472,31 @@ void ProgramDetailView::rebuild() {
   findButton_->setVisible(term.has_value());
   findButton_->setToolTip(term ? findHelp(*term) : QString());
   delete body_;
+  delete lowerBody_;
   tileViews_.clear();
   notInReading_ = nullptr;
   lastSeenNote_ = nullptr;
   processes_ = nullptr;
   processList_ = nullptr;
+  namedByYou_ = nullptr;
+  subtitle_ = nullptr;
+  kindBadge_ = nullptr;
+  kindButton_ = nullptr;
   body_ = new QWidget;
   auto* layout = new QVBoxLayout(body_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(16);
+  lowerBody_ = new QWidget;
+  auto* lower = new QVBoxLayout(lowerBody_);
+  lower->setContentsMargins(0, 0, 0, 0);
+  lower->setSpacing(16);
+  editing_->setVisible(shown.has_value());
   if (!shown) {
     notInReading_ = new TextView(QStringLiteral("Not in the latest reading."), TextStyle::body, body_);
     notInReading_->setTone(TextTone::secondary());
     layout->addWidget(notInReading_);
   } else {
+    editing_->setGroup(*shown);
     layout->addWidget(makeHeader(*shown));
     auto* figures = new QHBoxLayout;
     figures->setSpacing(10);
@@ -331,23 +506,26 @@ void ProgramDetailView::rebuild() {
       figures->addWidget(view, 1);
     }
     layout->addLayout(figures);
-    processes_ = new Disclosure(ProgramProcessList::title(*shown), TextStyle::headline, context_, body_);
+    processes_ = new Disclosure(ProgramProcessList::title(*shown), TextStyle::headline, context_, lowerBody_);
     processList_ = new ProgramProcessList(state_, *shown, current.has_value(),
                                           snapshot_ && !snapshot_->inventoryComplete);
     processList_->onFind = [this](const QString& term) { findInSystemMonitor(term); };
     processes_->setContent(processList_, 0);
     processes_->setExpanded(showsMembers_);
     connect(processes_, &Disclosure::expandedChanged, this, [this](bool expanded) { showsMembers_ = expanded; });
-    layout->addWidget(processes_);
+    lower->addWidget(processes_);
     if (!current) {
-      lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."), body_);
+      lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."),
+                              lowerBody_);
       lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
-      layout->addWidget(lastSeenNote_);
+      lower->addWidget(lastSeenNote_);
     }
   }
-  layout_->insertWidget(layout_->count() - 1, body_);
+  upper_->layout()->addWidget(body_);
+  lower_->layout()->addWidget(lowerBody_);
   // At once, not on the next turn of the event loop, so the page never shows without its body.
   body_->show();
+  lowerBody_->show();
 }
 
 }  // namespace tw

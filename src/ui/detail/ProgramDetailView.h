@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -8,7 +10,10 @@
 
 #include "processes/AttentionNotice.h"
 #include "processes/MemoryUsageSnapshot.h"
+#include "processes/ProgramBadge.h"
+#include "processes/ProgramClassification.h"
 #include "ui/detail/ProgramPageState.h"
+#include "ui/kit/Popover.h"
 
 class QVBoxLayout;
 
@@ -17,6 +22,8 @@ namespace tw {
 class Clipboard;
 class Disclosure;
 class GlassControl;
+class ProgramBadgeLabel;
+class ProgramEditingSection;
 class ProgramProcessList;
 class ProcessSource;
 class RunningApplications;
@@ -55,12 +62,16 @@ class ProgramDetailView final : public QWidget {
   ProgramDetailView(QString groupID, ProgramPageServices services, std::optional<AttentionNotice> warning,
                     const ViewContext* context, QWidget* parent = nullptr);
 
+  ~ProgramDetailView() override;
+
   std::function<void()> onBack;
 
   // Every new reading; the first one and each one of a new date refresh the page.
   void setSnapshot(const std::optional<MemoryUsageSnapshot>& snapshot);
-  // Goes back to the list.
+  // Stores a typed name, then goes back to the list.
   void back();
+  // The picker's choice, stored at once; the picker closes.
+  void selectKind(const std::optional<ProgramBadge>& badge);
 
   const QString& groupID() const { return state_.groupID(); }
   const ProgramPageState& state() const { return state_; }
@@ -91,6 +102,13 @@ class ProgramDetailView final : public QWidget {
   void findInSystemMonitor(const QString& term);
   const std::optional<QString>& copiedSearch() const { return copiedSearch_; }
 
+  // The badge of the kind of work, the badge without the user's choice, and the user's choice.
+  static ProgramBadge kindBadge(const ProgramClassification& classification);
+  static ProgramBadge automaticBadge(const ProgramClassification& classification);
+  static std::optional<ProgramBadge> chosenBadge(const std::optional<ProgramOverride>& stored);
+  // "Background processes · <recognition badge>"; the badge not for system components.
+  static QString subtitle(const MemoryUsageSnapshot::Group& group, const ProgramClassification& classification);
+
   // The page's parts, for tests.
   GlassControl* backButton() const { return backButton_; }
   GlassControl* findButton() const { return findButton_; }
@@ -101,6 +119,12 @@ class ProgramDetailView final : public QWidget {
   TextView* notInReading() const { return notInReading_; }
   TextView* lastSeenNote() const { return lastSeenNote_; }
   Disclosure* processes() const { return processes_; }
+  ProgramEditingSection* editing() const { return editing_; }
+  TextView* namedByYou() const { return namedByYou_; }
+  TextView* subtitleView() const { return subtitle_; }
+  ProgramBadgeLabel* kindBadgeLabel() const { return kindBadge_; }
+  QAbstractButton* kindButton() const { return kindButton_; }
+  Popover* picker() const { return picker_; }
   ProgramProcessList* processList() const { return processList_; }
 
  protected:
@@ -112,6 +136,7 @@ class ProgramDetailView final : public QWidget {
   QWidget* makeBanner();
   QWidget* makeHeader(const MemoryUsageSnapshot::Group& group);
   QWidget* makeTile(const Tile& tile);
+  void showPicker(QWidget& anchor, const ProgramClassification& classification);
 
   ProgramPageServices services_;
   std::optional<AttentionNotice> warning_;
@@ -128,7 +153,16 @@ class ProgramDetailView final : public QWidget {
   std::optional<QString> copiedSearch_;
   QWidget* banner_ = nullptr;
   TextView* bannerDetail_ = nullptr;
+  QWidget* upper_;
+  ProgramEditingSection* editing_;
+  QWidget* lower_;
   QWidget* body_ = nullptr;
+  QWidget* lowerBody_ = nullptr;
+  QPointer<Popover> picker_;
+  TextView* namedByYou_ = nullptr;
+  TextView* subtitle_ = nullptr;
+  ProgramBadgeLabel* kindBadge_ = nullptr;
+  QAbstractButton* kindButton_ = nullptr;
   std::vector<QWidget*> tileViews_;
   TextView* notInReading_ = nullptr;
   TextView* lastSeenNote_ = nullptr;

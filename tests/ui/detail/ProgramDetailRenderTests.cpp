@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPainter>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
@@ -8,6 +9,8 @@
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "ui/detail/ProgramDetailView.h"
+#include "ui/detail/ProgramEditingSection.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -99,6 +102,39 @@ TEST_F(ProgramDetailRenderTest, ABackgroundProgramWithEndedProcesses) {
   QCoreApplication::processEvents();
   EXPECT_EQ(view.state().ended().size(), 2u);
   test::renderAll(view, area, QStringLiteral("program-ended"));
+}
+
+TEST_F(ProgramDetailRenderTest, ARenamedProgram) {
+  busy.settings().setAlias(QStringLiteral("code"), QStringLiteral("My Editor"));
+  busy.settings().markAsUtility(QStringLiteral("code"));
+  auto view = page(QStringLiteral("code"));
+  ASSERT_NE(view->namedByYou(), nullptr);
+  view->editing()->about()->setExpanded(true);
+  QCoreApplication::processEvents();
+  test::renderAll(*view, area, QStringLiteral("program-renamed"));
+}
+
+TEST_F(ProgramDetailRenderTest, ThePickerOpen) {
+  auto view = page(QStringLiteral("gimp"));
+  ASSERT_NE(view->kindButton(), nullptr);
+  view->kindButton()->click();
+  ASSERT_NE(view->picker(), nullptr);
+  QCoreApplication::processEvents();
+  // The popover is a window of its own: drawn over the page where it stands.
+  for (test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
+    view->setPalette(test::palette(appearance));
+    view->picker()->setPalette(test::palette(appearance));
+    const QPoint at = view->mapFromGlobal(view->picker()->pos());
+    const QRect both = view->rect().united(QRect(at, view->picker()->size()));
+    QImage page(both.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    page.setDevicePixelRatio(2);
+    page.fill(Qt::transparent);
+    QPainter painter(&page);
+    painter.drawImage(-both.topLeft(), test::grab(*view, 2));
+    painter.drawImage(at - both.topLeft(), test::grab(*view->picker(), 2));
+    painter.end();
+    EXPECT_TRUE(test::saveArtifact(page, area, QStringLiteral("program-picker-") + test::name(appearance) + "@2x.png"));
+  }
 }
 
 }  // namespace
