@@ -27,7 +27,8 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
   context_->setAppIconCache(appIcons_.get());
   context_->setAppWindows(windows_.get());
   windows_->setPageFactory(AppWindows::Window::memory, [this, &monitor, &platform](const ViewContext& context) {
-    return new MemoryDetailWindow(monitor, &windows_->memoryFocus(), &platform.systemMonitor(), context);
+    return new MemoryDetailWindow(monitor, &windows_->memoryFocus(), &platform.systemMonitor(), context,
+                                  ProgramPageServices{nullptr, &platform.processes(), &platform.runningApplications()});
   });
   if (HistoryRecorder* history = monitor.history()) advisorLink_ = std::make_unique<RecorderLink>(*history);
   windows_->setPageFactory(AppWindows::Window::usageAdvisor, [this, &platform, &monitor](const ViewContext& context) {

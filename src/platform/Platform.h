@@ -20,6 +20,7 @@
 #include "platform/PowerSource.h"
 #include "platform/PresenceSource.h"
 #include "platform/ProcessSource.h"
+#include "platform/RunningApplications.h"
 #include "platform/RunningCopies.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemMonitorLauncher.h"
@@ -71,6 +72,7 @@ class Platform {
   virtual SystemMonitorLauncher& systemMonitor() = 0;
   virtual PresenceSource& presence() = 0;
   virtual AppIconSource& appIcons() = 0;
+  virtual RunningApplications& runningApplications() = 0;
 };
 
 }  // namespace tw

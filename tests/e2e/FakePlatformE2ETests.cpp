@@ -33,7 +33,7 @@
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramFilterChips.h"
 #include "ui/detail/ProgramListView.h"
-#include "ui/detail/ProgramPlaceholderPage.h"
+#include "ui/detail/ProgramDetailView.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/ConsumerSearchField.h"

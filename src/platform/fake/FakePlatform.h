@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAppIconSource.h"
+#include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakeCPUTicksSource.h"
 #include "platform/fake/FakeDieSensors.h"
@@ -55,6 +56,7 @@ class FakePlatform final : public Platform {
   SystemMonitorLauncher& systemMonitor() override { return systemMonitor_; }
   PresenceSource& presence() override { return presence_; }
   AppIconSource& appIcons() override { return appIcons_; }
+  RunningApplications& runningApplications() override { return runningApplications_; }
 
   ManualClock& manualClock() { return clock_; }
   ManualScheduler& manualScheduler() { return scheduler_; }
@@ -76,6 +78,7 @@ class FakePlatform final : public Platform {
   FakeSystemMonitorLauncher& fakeSystemMonitor() { return systemMonitor_; }
   FakePresenceSource& fakePresence() { return presence_; }
   FakeAppIconSource& fakeAppIcons() { return appIcons_; }
+  FakeRunningApplications& fakeRunningApplications() { return runningApplications_; }
   void setLaunchContext(LaunchContext launch) { launch_ = std::move(launch); }
 
  private:
@@ -101,6 +104,7 @@ class FakePlatform final : public Platform {
   FakeSystemMonitorLauncher systemMonitor_;
   FakePresenceSource presence_;
   FakeAppIconSource appIcons_;
+  FakeRunningApplications runningApplications_;
   LaunchContext launch_;
 };
 

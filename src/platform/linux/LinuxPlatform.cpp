@@ -44,7 +44,8 @@ LinuxPlatform::LinuxPlatform()
       systemMonitor_(DesktopSearchPaths::fromEnvironment(launchContext().environment), ownDesktopId()),
       presence_(qgetenv("DISPLAY"), QSysInfo::machineHostName().toUtf8()),
       appIcons_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
-                IconThemePaths::fromEnvironment(launchContext().environment)) {}
+                IconThemePaths::fromEnvironment(launchContext().environment)),
+      runningApplications_(processes_, DesktopSearchPaths::fromEnvironment(launchContext().environment)) {}
 
 LaunchContext LinuxPlatform::launchContext() const {
   LaunchContext context;

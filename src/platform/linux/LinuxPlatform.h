@@ -6,6 +6,7 @@
 #include "platform/linux/DRMGPUSource.h"
 #include "platform/linux/HwmonSensors.h"
 #include "platform/linux/LinuxAppIconSource.h"
+#include "platform/linux/LinuxRunningApplications.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/LinuxProcessSource.h"
 #include "platform/linux/LinuxSystemEvents.h"
@@ -53,6 +54,7 @@ class LinuxPlatform final : public Platform {
   SystemMonitorLauncher& systemMonitor() override { return systemMonitor_; }
   PresenceSource& presence() override { return presence_; }
   AppIconSource& appIcons() override { return appIcons_; }
+  RunningApplications& runningApplications() override { return runningApplications_; }
 
  private:
   SystemClock clock_;
@@ -76,6 +78,7 @@ class LinuxPlatform final : public Platform {
   XdgSystemMonitorLauncher systemMonitor_;
   X11Presence presence_;
   LinuxAppIconSource appIcons_;
+  LinuxRunningApplications runningApplications_;
 };
 
 }  // namespace tw

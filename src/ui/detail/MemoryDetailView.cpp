@@ -8,10 +8,8 @@
 #include <QVBoxLayout>
 
 #include "ui/detail/ProgramListView.h"
-#include "ui/detail/ProgramPlaceholderPage.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/ViewContext.h"
-#include "ui/panel/ConsumerRow.h"
 
 namespace tw {
 
@@ -27,8 +25,6 @@ MemoryDetailView::MemoryDetailView(MemoryDetailFocus *focus, const ViewContext *
   stack_->addWidget(list_);
   setMinimumSize(600, 520);
   list_->onOpenProgram = [this](const QString &key) { openProgram(key); };
-  // A page opened before its program was read, or renamed by the user, follows.
-  if (context_) connect(context_, &ViewContext::changed, this, &MemoryDetailView::renamePage);
   if (focus_) {
     connect(focus_, &MemoryDetailFocus::tokenChanged, this, [this] {
       if (appeared_) applyFocus();
@@ -41,24 +37,7 @@ MemoryDetailView::~MemoryDetailView() = default;
 void MemoryDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot) {
   snapshot_ = snapshot;
   list_->setSnapshot(snapshot);
-  renamePage();
-}
-
-QString MemoryDetailView::programName(const QString &key) const {
-  const ProgramOverrideMap overrides = context_ ? context_->programOverrides() : ProgramOverrideMap{};
-  if (snapshot_) {
-    for (const MemoryUsageSnapshot::Group &group : snapshot_->groups) {
-      if (group.app.id == key) return ConsumerRow::displayName(group, overrides);
-    }
-  }
-  if (!reviewNotice_ || reviewNotice_->app.id != key) return key;
-  MemoryUsageSnapshot::Group noticed;
-  noticed.app = reviewNotice_->app;
-  return ConsumerRow::displayName(noticed, overrides);
-}
-
-void MemoryDetailView::renamePage() {
-  if (page_ && selectedProgram_) page_->setName(programName(*selectedProgram_));
+  if (page_) page_->setSnapshot(snapshot);
 }
 
 std::optional<QString> MemoryDetailView::pageID() const {
@@ -133,8 +112,9 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   }
   // A new page (another program, or a new notice for the same one) is built
   // afresh, at its top.
-  ProgramPlaceholderPage *old = page_;
-  page_ = new ProgramPlaceholderPage(programName(*key), context_, stack_);
+  ProgramDetailView *old = page_;
+  page_ = new ProgramDetailView(*key, pageServices_, warning(), context_, stack_);
+  page_->setSnapshot(snapshot_);
   page_->onBack = [this] { goBack(); };
   stack_->addWidget(page_);
   switchTo(page_, animated);

@@ -7,6 +7,7 @@
 
 #include "processes/AttentionNotice.h"
 #include "processes/MemoryUsageSnapshot.h"
+#include "ui/detail/ProgramDetailView.h"
 
 class QStackedWidget;
 class QPropertyAnimation;
@@ -15,7 +16,6 @@ namespace tw {
 
 class MemoryDetailFocus;
 class ProgramListView;
-class ProgramPlaceholderPage;
 class ViewContext;
 
 // The memory window's content and its navigation: the program list, or one
@@ -34,6 +34,8 @@ class MemoryDetailView final : public QWidget {
 
   ProgramListView &list() const { return *list_; }
   void setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot);
+  // What the program pages work with; pages made from then on take it.
+  void setPageServices(ProgramPageServices services) { pageServices_ = services; }
 
   const std::optional<QString> &selectedProgram() const { return selectedProgram_; }
   const std::optional<QString> &lastProgram() const { return lastProgram_; }
@@ -45,7 +47,7 @@ class MemoryDetailView final : public QWidget {
   // The notice the page shows as its warning.
   std::optional<AttentionNotice> warning() const;
   // The page shown, or none on the list.
-  ProgramPlaceholderPage *page() const { return page_; }
+  ProgramDetailView *page() const { return page_; }
   bool isFading() const;
 
   void applyFocus();
@@ -57,10 +59,6 @@ class MemoryDetailView final : public QWidget {
 
  private:
   void setSelectedProgram(const std::optional<QString> &key, bool animated);
-  // As the program's row names it, its alias if set; before the program is read, as the notice
-  // names it, else by its key.
-  QString programName(const QString &key) const;
-  void renamePage();
   void switchTo(QWidget *incoming, bool animated);
 
   QPointer<MemoryDetailFocus> focus_;
@@ -76,7 +74,8 @@ class MemoryDetailView final : public QWidget {
 
   QStackedWidget *stack_;
   ProgramListView *list_;
-  ProgramPlaceholderPage *page_ = nullptr;
+  ProgramDetailView *page_ = nullptr;
+  ProgramPageServices pageServices_;
   QPropertyAnimation *fade_ = nullptr;
 };
 

@@ -11,11 +11,13 @@
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Clipboard.h"
 
 namespace tw {
 
 MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus,
-                                       SystemMonitorLauncher *launcher, const ViewContext &context, QWidget *parent)
+                                       SystemMonitorLauncher *launcher, const ViewContext &context,
+                                       ProgramPageServices pageServices, QWidget *parent)
     : QWidget(parent), monitor_(monitor) {
   auto *backdrop = new Backdrop(Backdrop::Kind::window, &context, this);
   view_ = new MemoryDetailView(focus, &context, backdrop);
@@ -31,6 +33,10 @@ MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus
   };
 
   Settings &settings = monitor_.settings();
+  pageServices.settings = &settings;
+  pageServices.launcher = launcher;
+  if (!pageServices.clipboard) pageServices.clipboard = &Clipboard::system();
+  view_->setPageServices(pageServices);
   connect(&monitor_, &SystemMonitor::memoryChanged, this, &MemoryDetailWindow::updateReadings);
   connect(&monitor_, &SystemMonitor::swapActivityChanged, this, &MemoryDetailWindow::updateReadings);
   connect(&monitor_.appCollector(), &AppUsageCollector::snapshotChanged, this, &MemoryDetailWindow::updateReadings);

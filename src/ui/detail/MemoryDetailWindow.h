@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/detail/ProgramDetailView.h"
+
 namespace tw {
 
 class MemoryDetailFocus;
@@ -19,9 +21,10 @@ class MemoryDetailWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // Without a launcher "Open System Monitor" does nothing.
+  // Without a launcher "Open System Monitor" does nothing. Program pages write to the monitor's
+  // settings and read processes through `pageServices`.
   MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus, SystemMonitorLauncher *launcher,
-                     const ViewContext &context, QWidget *parent = nullptr);
+                     const ViewContext &context, ProgramPageServices pageServices = {}, QWidget *parent = nullptr);
   ~MemoryDetailWindow() override;
 
   MemoryDetailView &view() const { return *view_; }

@@ -14,12 +14,12 @@
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/detail/ProgramBadgeLabel.h"
+#include "ui/detail/ProgramIcon.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
-#include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -32,8 +32,6 @@ constexpr double nameSpacing = 1;
 constexpr double nameSize = 13;
 constexpr double cpuSize = 13;
 constexpr double ramSize = 13.5;
-constexpr double tileSymbolScale = 0.62;
-constexpr double tileRadiusScale = 0.24;
 // Room for a name in the row's ideal and smallest widths.
 constexpr double idealNameWidth = 120;
 constexpr double minimumNameWidth = 40;
@@ -306,26 +304,7 @@ void ConsumerRow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ConsumerRow::paintIcon(QPainter& painter, const QRectF& rect) {
-  if (const std::optional<QString> symbol = iconSymbol(group_)) {
-    const bool dark = Style::isDarkAppearance(palette());
-    const double tileRadius = geometry_.iconSize * tileRadiusScale;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
-    painter.drawRoundedRect(rect, tileRadius, tileRadius);
-    const double side = geometry_.iconSize * tileSymbolScale;
-    Symbols::paint(painter, *symbol, QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side),
-                   Style::secondaryText(palette()));
-    return;
-  }
-  AppIconCache* cache = context_ ? context_->appIconCache() : nullptr;
-  QImage icon;
-  if (group_.kind == MemoryUsageSnapshot::Kind::background) {
-    icon = cache ? cache->processIcon(group_.app.id, group_.iconProcess) : AppIconCache::genericExecutableIcon();
-  } else {
-    icon = cache ? cache->icon(group_.app.iconBundleID()) : AppIconCache::genericApplicationIcon();
-  }
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(rect, icon);
+  ProgramIcon::paint(painter, rect, group_, context_, palette());
 }
 
 void ConsumerRow::paintEvent(QPaintEvent*) {

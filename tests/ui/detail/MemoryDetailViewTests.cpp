@@ -7,7 +7,7 @@
 
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramListView.h"
-#include "ui/detail/ProgramPlaceholderPage.h"
+#include "ui/detail/ProgramDetailView.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
@@ -190,7 +190,7 @@ TEST_F(MemoryDetailViewTest, TheSameProgramRequestedTwiceComesBackAfterLeaving) 
 TEST_F(MemoryDetailViewTest, ANewNoticeRebuildsThePage) {
   open();
   focus.showNotice(helperNotice());
-  const QPointer<ProgramPlaceholderPage> first = view.page();
+  const QPointer<ProgramDetailView> first = view.page();
   AttentionNotice next = helperNotice();
   next.id = QStringLiteral("episode-2");
   focus.showNotice(next);

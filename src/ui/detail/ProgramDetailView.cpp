@@ -1,0 +1,536 @@
+#include "ui/detail/ProgramDetailView.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/Settings.h"
+#include "platform/SystemMonitorLauncher.h"
+#include "processes/ForeignText.h"
+#include "sampling/Format.h"
+#include "ui/detail/ProgramBadgeLabel.h"
+#include "ui/detail/ProgramCategoryPicker.h"
+#include "ui/detail/ProgramEditingSection.h"
+#include "ui/detail/ProgramIcon.h"
+#include "ui/detail/ProgramProcessList.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/Clipboard.h"
+#include "ui/kit/GlassControl.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/ConsumerRow.h"
+
+namespace tw {
+namespace {
+
+using TextStyle = Style::TextStyle;
+constexpr int inset = 20;
+constexpr double iconSize = 44;
+const QString lastReading = QStringLiteral("Last reading");
+
+Style::AdaptiveColor orangeAt(double opacity) {
+  Style::AdaptiveColor color = Style::color(Style::NamedColor::orange);
+  color.light.setAlphaF(float(opacity));
+  color.dark.setAlphaF(float(opacity));
+  return color;
+}
+
+// The kind badge as the face of the button that opens the picker.
+class BadgeButton final : public QAbstractButton {
+ public:
+  BadgeButton(ProgramBadgeLabel* label, QWidget* parent) : QAbstractButton(parent), label_(label) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    label->setParent(this);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return label_->sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
+    const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+  }
+
+ private:
+  ProgramBadgeLabel* label_;
+};
+
+TextView* caption(const QString& text, QWidget* parent) {
+  auto* view = new TextView(text, TextStyle::caption, parent);
+  view->setTone(TextTone::secondary());
+  return view;
+}
+
+}  // namespace
+
+ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices services,
+                                     std::optional<AttentionNotice> warning, const ViewContext* context,
+                                     QWidget* parent)
+    : QWidget(parent),
+      services_(services),
+      warning_(std::move(warning)),
+      context_(context),
+      state_(std::move(groupID), services.processes, services.applications) {
+  setFocusPolicy(Qt::StrongFocus);
+  auto* backdrop = new Backdrop(Backdrop::Kind::window, context, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(backdrop);
+  auto* scroll = new QScrollArea(backdrop);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  scroll->setWidget(content);
+  auto* backdropLayout = new QVBoxLayout(backdrop);
+  backdropLayout->setContentsMargins(0, 0, 0, 0);
+  backdropLayout->addWidget(scroll);
+
+  layout_ = new QVBoxLayout(content);
+  layout_->setContentsMargins(inset, inset, inset, inset);
+  layout_->setSpacing(16);
+  auto* topRow = new QHBoxLayout;
+  backButton_ = new GlassControl(QStringLiteral("All Programs"), QStringLiteral("chevron.left"), context_, content);
+  backButton_->setToolTip(QStringLiteral("Back to the list (Escape)"));
+  connect(backButton_, &GlassControl::clicked, this, &ProgramDetailView::back);
+  findButton_ =
+      new GlassControl(QStringLiteral("Find in System Monitor"), QStringLiteral("magnifyingglass"), context_, content);
+  connect(findButton_, &GlassControl::clicked, this, [this] {
+    if (const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup()) {
+      if (const std::optional<QString> term = searchTerm(*shown, state_.displayNames())) findInSystemMonitor(*term);
+    }
+  });
+  topRow->addWidget(backButton_);
+  topRow->addStretch(1);
+  topRow->addWidget(findButton_);
+  auto* topStack = new QVBoxLayout;
+  topStack->setSpacing(6);
+  topStack->addLayout(topRow);
+  copiedNote_ = caption(QString(), content);
+  copiedNote_->setSymbol(QStringLiteral("doc.on.clipboard"));
+  copiedNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  copiedNote_->hide();
+  topStack->addWidget(copiedNote_);
+  layout_->addLayout(topStack);
+  if (warning_) {
+    banner_ = makeBanner();
+    layout_->addWidget(banner_);
+  }
+  upper_ = new QWidget(content);
+  new QVBoxLayout(upper_);
+  upper_->layout()->setContentsMargins(0, 0, 0, 0);
+  editing_ = new ProgramEditingSection(state_.groupID(), services_.settings, context_, content);
+  lower_ = new QWidget(content);
+  new QVBoxLayout(lower_);
+  lower_->layout()->setContentsMargins(0, 0, 0, 0);
+  lower_->layout()->setSpacing(16);
+  layout_->addWidget(upper_);
+  layout_->addWidget(editing_);
+  layout_->addWidget(lower_);
+  layout_->addStretch(1);
+  if (context_) connect(context_, &ViewContext::changed, this, &ProgramDetailView::rebuild);
+  if (services_.settings) connect(services_.settings, &Settings::programOverridesChanged, this, &ProgramDetailView::rebuild);
+  rebuild();
+}
+
+void ProgramDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot>& snapshot) {
+  snapshot_ = snapshot;
+  const std::optional<Date> date = snapshot ? std::optional<Date>(snapshot->date) : std::nullopt;
+  if (!refreshed_ || date != refreshedDate_) {
+    refreshed_ = true;
+    refreshedDate_ = date;
+    state_.refresh(snapshot_);
+  }
+  rebuild();
+}
+
+void ProgramDetailView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    back();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+std::optional<QString> ProgramDetailView::searchTerm(const MemoryUsageSnapshot::Group& group,
+                                                    const QHash<QString, QString>& displayNames) {
+  std::optional<MemoryUsageSnapshot::Member> largest;
+  for (const MemoryUsageSnapshot::Member& member : group.members) {
+    if (!largest || member.footprint.value_or(0) > largest->footprint.value_or(0)) largest = member;
+  }
+  const auto remembered = [&]() -> std::optional<QString> {
+    if (!largest) return std::nullopt;
+    if (const auto found = displayNames.constFind(largest->id()); found != displayNames.constEnd()) return *found;
+    return std::nullopt;
+  };
+  if (group.kind == MemoryUsageSnapshot::Kind::host && !group.app.name.isEmpty()) return group.app.name;
+  if (group.kind == MemoryUsageSnapshot::Kind::background && !group.app.id.startsWith(u"process:webkit:")) {
+    if (const std::optional<QString> name = remembered()) return name;
+    if (!group.app.name.isEmpty()) return group.app.name;
+  }
+  if (!largest) return std::nullopt;
+  if (const std::optional<QString> name = remembered()) return name;
+  return largest->name;
+}
+
+QString ProgramDetailView::findHelp(const QString& term) {
+  return QStringLiteral("Copies “") + ForeignText::isolated(term) +
+         QStringLiteral("” and opens System Monitor: paste it into its search field to find the processes and quit "
+                        "one there if you choose. Tidewatcher can't quit processes. Right-click a process below to "
+                        "find just that one.");
+}
+
+QString ProgramDetailView::copiedText(const QString& term) {
+  return QStringLiteral("Copied “") + ForeignText::isolated(term) +
+         QStringLiteral("”. In System Monitor, press Ctrl+F, then Ctrl+V.");
+}
+
+void ProgramDetailView::findInSystemMonitor(const QString& term) {
+  if (services_.clipboard) {
+    services_.clipboard->setText(term);
+    // Only a copy that happened is confirmed.
+    if (services_.clipboard->text() == term) {
+      copiedSearch_ = term;
+      copiedNote_->setText(copiedText(term));
+      copiedNote_->show();
+    }
+  }
+  if (services_.launcher) services_.launcher->open();
+}
+
+ProgramDetailView::~ProgramDetailView() {
+  // Leaving the window stores a name typed but not yet committed; the page redraws no more.
+  if (services_.settings) disconnect(services_.settings, nullptr, this, nullptr);
+  editing_->commitAlias();
+}
+
+void ProgramDetailView::back() {
+  editing_->commitAlias();
+  if (onBack) onBack();
+}
+
+ProgramBadge ProgramDetailView::kindBadge(const ProgramClassification& classification) {
+  return classification.isUtility ? ProgramBadge::utilities() : ProgramBadge::of(classification.category);
+}
+
+ProgramBadge ProgramDetailView::automaticBadge(const ProgramClassification& classification) {
+  if (!classification.automatic) return ProgramBadge::of(WorkflowCategory::none);
+  if (classification.automatic->isUtility) return ProgramBadge::utilities();
+  return ProgramBadge::of(classification.automatic->category);
+}
+
+std::optional<ProgramBadge> ProgramDetailView::chosenBadge(const std::optional<ProgramOverride>& stored) {
+  if (!stored) return std::nullopt;
+  if (stored->utility == true) return ProgramBadge::utilities();
+  if (stored->category) return ProgramBadge::of(*stored->category);
+  return std::nullopt;
+}
+
+QString ProgramDetailView::subtitle(const MemoryUsageSnapshot::Group& group,
+                                    const ProgramClassification& classification) {
+  QStringList pieces;
+  switch (group.kind) {
+    case MemoryUsageSnapshot::Kind::simulatorApp:
+    case MemoryUsageSnapshot::Kind::simulatorSystem:
+      pieces.append(QStringLiteral("Simulator"));
+      break;
+    case MemoryUsageSnapshot::Kind::background:
+      pieces.append(group.processes == 1 ? QStringLiteral("Background process")
+                                         : QStringLiteral("Background processes"));
+      break;
+    case MemoryUsageSnapshot::Kind::host:
+      break;
+  }
+  if (classification.automatic && classification.automatic->badge && !ProgramBadge::isSystemComponent(group))
+    pieces.append(*classification.automatic->badge);
+  pieces.removeAll(QString());
+  return pieces.join(QStringLiteral(" · "));
+}
+
+void ProgramDetailView::selectKind(const std::optional<ProgramBadge>& badge) {
+  if (picker_) picker_->close();
+  Settings* settings = services_.settings;
+  if (!settings) return;
+  const QString& id = state_.groupID();
+  if (!badge || badge->kind == ProgramBadge::Kind::macOS) {
+    settings->setCategory(id, std::nullopt);
+  } else if (badge->kind == ProgramBadge::Kind::utilities) {
+    settings->markAsUtility(id);
+  } else {
+    settings->setCategory(id, badge->category);
+  }
+}
+
+void ProgramDetailView::showPicker(QWidget& anchor, const ProgramClassification& classification) {
+  auto* picker = new ProgramCategoryPicker(automaticBadge(classification),
+                                           chosenBadge(editing_->storedOverride()), context_);
+  picker->onSelect = [this](std::optional<ProgramBadge> badge) { selectKind(badge); };
+  delete picker_;
+  picker_ = new Popover(picker, this);
+  picker_->showBelow(anchor);
+}
+
+std::optional<MemoryUsageSnapshot::Group> ProgramDetailView::shownGroup() const {
+  if (std::optional<MemoryUsageSnapshot::Group> current = currentGroup()) return current;
+  return state_.lastSeen();
+}
+
+QString ProgramDetailView::name() const {
+  std::optional<MemoryUsageSnapshot::Group> group = shownGroup();
+  // Not read yet (the panel's snapshot went with the panel): as its notice names it, else by its key.
+  if (!group && warning_ && warning_->app.id == groupID()) {
+    group.emplace();
+    group->app = warning_->app;
+  }
+  if (!group) return groupID();
+  const ProgramOverrideMap& overrides = services_.settings ? services_.settings->programOverrides()
+                                        : context_        ? context_->programOverrides()
+                                                          : ProgramOverrideMap{};
+  return ConsumerRow::displayName(*group, overrides);
+}
+
+std::optional<MemoryUsageSnapshot::Member> ProgramDetailView::noticeMember(
+    const AttentionNotice& notice, const std::optional<MemoryUsageSnapshot::Group>& group) {
+  if (!notice.generation || !group) return std::nullopt;
+  for (const MemoryUsageSnapshot::Member& member : group->members) {
+    if (member.identity == notice.process && member.generation == *notice.generation) return member;
+  }
+  return std::nullopt;
+}
+
+QString ProgramDetailView::warningTitle(AttentionNotice::Kind kind) {
+  return kind == AttentionNotice::Kind::cpu ? QStringLiteral("Sustained CPU use observed")
+                                            : QStringLiteral("Memory growth observed");
+}
+
+QString ProgramDetailView::warningDetail(const AttentionNotice& notice,
+                                         const std::optional<MemoryUsageSnapshot::Group>& current,
+                                         const QLocale& locale) {
+  const QString pid = QString::number(notice.process.pid);
+  if (const std::optional<MemoryUsageSnapshot::Member> member = noticeMember(notice, current)) {
+    const QString cpu = member->cpu ? AttentionNotice::percentText(*member->cpu) + QStringLiteral(" CPU")
+                                    : QStringLiteral("CPU not measured yet");
+    const QString ram = member->footprint ? Format::gigabytes(*member->footprint, locale) : QStringLiteral("RAM unreadable");
+    return QStringLiteral("That process (PID ") + pid + QStringLiteral(") is in the latest reading: now ") + cpu +
+           QStringLiteral(", ") + ram + QStringLiteral(". The figures below are the whole program's.");
+  }
+  if (current) {
+    return QStringLiteral("That process (PID ") + pid +
+           QStringLiteral(") is no longer in the latest reading. The figures below are this program's other "
+                          "processes now, not that one.");
+  }
+  return QStringLiteral("That process (PID ") + pid + QStringLiteral(") and ") + ForeignText::isolated(notice.name) +
+         QStringLiteral(" are no longer in the latest reading; nothing below is a current measurement of it.");
+}
+
+std::vector<ProgramDetailView::Tile> ProgramDetailView::tiles(const MemoryUsageSnapshot::Group& group, bool current,
+                                                               const QLocale& locale) {
+  QString processesDetail = lastReading;
+  if (current) {
+    processesDetail = group.unreadable == 0 ? QStringLiteral("All readable")
+                                            : QString::number(group.unreadable) + QStringLiteral(" unreadable");
+  }
+  return {
+      {QStringLiteral("RAM footprint"), ConsumerRow::ramColumnText(group, locale),
+       current ? QStringLiteral("Now") : lastReading},
+      {QStringLiteral("CPU"), ConsumerRow::cpuColumnText(group),
+       current ? QStringLiteral("100% is one core") : lastReading},
+      {QStringLiteral("Processes"), QString::number(group.processes), processesDetail},
+  };
+}
+
+QWidget* ProgramDetailView::makeBanner() {
+  auto* banner = new SurfaceView(CardSurface{10, orangeAt(0.09), orangeAt(0.32), orangeAt(0.12)}, context_);
+  auto* layout = new QVBoxLayout(banner);
+  layout->setContentsMargins(12, 12, 12, 12);
+  layout->setSpacing(6);
+  auto* title = new TextView(warningTitle(warning_->kind), TextStyle::headline, banner);
+  title->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
+  title->setTone(TextTone::of(Style::NamedColor::orange));
+  auto* sentence = new TextView(warning_->sentence(), TextStyle::callout, banner);
+  sentence->setWrapping(true);
+  bannerDetail_ = caption(QString(), banner);
+  bannerDetail_->setWrapping(true);
+  layout->addWidget(title);
+  layout->addWidget(sentence);
+  layout->addWidget(bannerDetail_);
+  banner->setFocusPolicy(Qt::TabFocus);
+  return banner;
+}
+
+QWidget* ProgramDetailView::makeHeader(const MemoryUsageSnapshot::Group& group) {
+  auto* header = new QWidget;
+  auto* row = new QHBoxLayout(header);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(14);
+  auto* icon = new ProgramIcon(iconSize, context_, header);
+  icon->setGroup(group);
+  auto* text = new QVBoxLayout;
+  text->setSpacing(6);
+  const std::optional<ProgramOverride> stored = editing_->storedOverride();
+  const ProgramClassification classification = ProgramClassification::make(group.app, group.hint, stored);
+
+  auto* nameBlock = new QWidget(header);
+  auto* nameLayout = new QVBoxLayout(nameBlock);
+  nameLayout->setContentsMargins(0, 0, 0, 0);
+  nameLayout->setSpacing(2);
+  auto* title = new TextView(name(), TextStyle::title2, nameBlock);
+  title->setWeight(QFont::DemiBold);
+  title->setWrapping(true);
+  title->setMaximumLines(2);
+  nameLayout->addWidget(title);
+  QString spoken = ForeignText::plain(name());
+  if (stored && stored->alias) {
+    namedByYou_ = new TextView(QStringLiteral("Named by you · originally ") + group.app.name, TextStyle::callout, nameBlock);
+    namedByYou_->setTone(TextTone::secondary());
+    nameLayout->addWidget(namedByYou_);
+    spoken += QStringLiteral(", ") + namedByYou_->text();
+  }
+  nameBlock->setAccessibleName(ForeignText::plain(spoken));
+  text->addWidget(nameBlock);
+
+  auto* badgeRow = new QHBoxLayout;
+  badgeRow->setSpacing(8);
+  if (ProgramBadge::isSystemComponent(group)) {
+    auto* system = new ProgramBadgeLabel(ProgramBadge::macOS(), ProgramBadgeLabel::Style::large, false, context_, header);
+    system->setToolTip(ProgramBadge::macOS().help());
+    system->setAccessibleName(QStringLiteral("Origin: System component"));
+    badgeRow->addWidget(system);
+  }
+  const QString line = subtitle(group, classification);
+  if (!line.isEmpty()) {
+    subtitle_ = new TextView(line, TextStyle::callout, header);
+    subtitle_->setTone(TextTone::secondary());
+    badgeRow->addWidget(subtitle_, 0);
+  }
+  badgeRow->addStretch(1);
+  badgeRow->addSpacing(8);
+  const ProgramBadge kind = kindBadge(classification);
+  const QString kindName = QStringLiteral("Kind of work: ") + kind.title();
+  kindBadge_ = new ProgramBadgeLabel(kind, ProgramBadgeLabel::Style::large, services_.settings != nullptr, context_);
+  if (services_.settings) {
+    auto* button = new BadgeButton(kindBadge_, header);
+    button->setToolTip(QStringLiteral("Change the kind of work. Applies from now on; recorded time isn't relabelled."));
+    button->setAccessibleName(kindName);
+    button->setAccessibleDescription(QStringLiteral("Opens the category picker"));
+    connect(button, &QAbstractButton::clicked, this,
+            [this, button, classification] { showPicker(*button, classification); });
+    kindButton_ = button;
+    badgeRow->addWidget(button);
+  } else {
+    kindBadge_->setParent(header);
+    kindBadge_->setAccessibleName(kindName);
+    badgeRow->addWidget(kindBadge_);
+  }
+  text->addLayout(badgeRow);
+  text->addStretch(1);
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addLayout(text, 1);
+  return header;
+}
+
+QWidget* ProgramDetailView::makeTile(const Tile& tile) {
+  auto* view = new SurfaceView(RowSurface{10, false}, context_);
+  auto* layout = new QVBoxLayout(view);
+  layout->setContentsMargins(12, 9, 12, 9);
+  layout->setSpacing(3);
+  auto* title = caption(tile.title, view);
+  title->setWeight(QFont::DemiBold);
+  auto* value = new TextView(tile.value, 19, QFont::Bold, view);
+  value->setMinimumWidth(value->sizeHint().width());
+  layout->addWidget(title);
+  layout->addWidget(value);
+  layout->addWidget(caption(tile.detail, view));
+  layout->addStretch(1);
+  view->setAccessibleName(tile.title + QStringLiteral(", ") + tile.value + QStringLiteral(", ") + tile.detail);
+  view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  return view;
+}
+
+void ProgramDetailView::rebuild() {
+  const std::optional<MemoryUsageSnapshot::Group> current = currentGroup();
+  const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup();
+  if (warning_) {
+    bannerDetail_->setText(warningDetail(*warning_, current, locale()));
+    banner_->setAccessibleName(warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
+                               QStringLiteral(" ") + bannerDetail_->text());
+  }
+  const std::optional<QString> term = shown ? searchTerm(*shown, state_.displayNames()) : std::nullopt;
+  findButton_->setVisible(term.has_value());
+  findButton_->setToolTip(term ? findHelp(*term) : QString());
+  delete body_;
+  delete lowerBody_;
+  tileViews_.clear();
+  notInReading_ = nullptr;
+  lastSeenNote_ = nullptr;
+  processes_ = nullptr;
+  processList_ = nullptr;
+  namedByYou_ = nullptr;
+  subtitle_ = nullptr;
+  kindBadge_ = nullptr;
+  kindButton_ = nullptr;
+  body_ = new QWidget;
+  auto* layout = new QVBoxLayout(body_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
+  lowerBody_ = new QWidget;
+  auto* lower = new QVBoxLayout(lowerBody_);
+  lower->setContentsMargins(0, 0, 0, 0);
+  lower->setSpacing(16);
+  editing_->setVisible(shown.has_value());
+  if (!shown) {
+    notInReading_ = new TextView(QStringLiteral("Not in the latest reading."), TextStyle::body, body_);
+    notInReading_->setTone(TextTone::secondary());
+    layout->addWidget(notInReading_);
+  } else {
+    editing_->setGroup(*shown);
+    layout->addWidget(makeHeader(*shown));
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(10);
+    for (const Tile& tile : tiles(*shown, current.has_value(), locale())) {
+      QWidget* view = makeTile(tile);
+      tileViews_.push_back(view);
+      figures->addWidget(view, 1);
+    }
+    layout->addLayout(figures);
+    processes_ = new Disclosure(ProgramProcessList::title(*shown), TextStyle::headline, context_, lowerBody_);
+    processList_ = new ProgramProcessList(state_, *shown, current.has_value(),
+                                          snapshot_ && !snapshot_->inventoryComplete);
+    processList_->onFind = [this](const QString& term) { findInSystemMonitor(term); };
+    processes_->setContent(processList_, 0);
+    processes_->setExpanded(showsMembers_);
+    connect(processes_, &Disclosure::expandedChanged, this, [this](bool expanded) { showsMembers_ = expanded; });
+    lower->addWidget(processes_);
+    if (!current) {
+      lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."),
+                              lowerBody_);
+      lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
+      lower->addWidget(lastSeenNote_);
+    }
+  }
+  upper_->layout()->addWidget(body_);
+  lower_->layout()->addWidget(lowerBody_);
+  // At once, not on the next turn of the event loop, so the page never shows without its body.
+  body_->show();
+  lowerBody_->show();
+}
+
+}  // namespace tw

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "processes/MemoryUsageSnapshot.h"
+
+namespace tw {
+
+class ProgramPageState;
+class TextView;
+
+// One process of a program's page: its name (the app's when the app calls itself something else),
+// its pid, CPU and RAM; stale rows are greyed and say "Not seen". A right click offers Find in
+// System Monitor for its name. One accessibility element.
+class ProcessRow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<QString> appName, bool stale,
+             QWidget* parent = nullptr);
+
+  // Called with the row's search term from its context menu.
+  std::function<void(const QString&)> onFind;
+
+  // The remembered app name, else the process's own; none without either.
+  const std::optional<QString>& term() const { return term_; }
+  QString nameText() const;
+  QString cpuText() const;
+  QString ramText() const;
+  // The remembered app name and the process's own, those present, joined by " · "; else "Process".
+  // Plain text.
+  QString nameHelp() const;
+
+  static QString cpuText(const MemoryUsageSnapshot::Member& member, bool stale);
+  static QString ramText(const MemoryUsageSnapshot::Member& member, bool stale, const QLocale& locale = QLocale());
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  MemoryUsageSnapshot::Member member_;
+  std::optional<QString> appName_;
+  std::optional<QString> term_;
+  bool stale_;
+  TextView* name_;
+  TextView* cpu_;
+  TextView* ram_;
+};
+
+// The content of a page's process disclosure: the listed processes (at most 40, largest first),
+// how many more there are, the ones that ended, and notes when the reading no longer holds the
+// program or holds no process of it.
+class ProgramProcessList final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `current`: the shown group is in the latest reading; `incompleteReading`: that reading missed
+  // part of the process table.
+  ProgramProcessList(const ProgramPageState& state, const MemoryUsageSnapshot::Group& shown, bool current,
+                     bool incompleteReading, QWidget* parent = nullptr);
+
+  std::function<void(const QString&)> onFind;
+
+  const std::vector<ProcessRow*>& rows() const { return rows_; }
+  // The notes and the "and n more" line, top to bottom.
+  QStringList notes() const;
+
+  // "Processes (3)"
+  static QString title(const MemoryUsageSnapshot::Group& group);
+
+ private:
+  std::vector<ProcessRow*> rows_;
+  std::vector<TextView*> notes_;
+};
+
+}  // namespace tw
