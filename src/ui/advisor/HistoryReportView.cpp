@@ -14,7 +14,10 @@
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
+#include "ui/advisor/ReportSection.h"
+#include "ui/advisor/SwapSection.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/TextView.h"
 
@@ -292,6 +295,10 @@ void HistoryReportView::rebuild() {
             QStringLiteral("Day by Day"), QStringLiteral("calendar"), Style::NamedColor::gray,
             QStringLiteral("Every measure per day. Select a day in a chart or below for its exact values."), header));
         addPlace(name, header);
+      } else if (name == QLatin1String("memoryPressure")) {
+        addPlace(name, PressureSection::make(report->totals, context_, column_));
+      } else if (name == QLatin1String("swap")) {
+        addPlace(name, SwapSection::make(*report, domain, selection_, context_, column_));
       } else if (name == QLatin1String("comparison")) {
         if (PeriodComparison::of(*report, reportDates)) addPlace(name, nullptr);
       } else {

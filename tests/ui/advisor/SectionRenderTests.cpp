@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QLayout>
+#include <memory>
+
+#include "FakeReportRecorder.h"
+#include "RenderHarness.h"
+#include "ui/advisor/DaySelection.h"
+#include "ui/advisor/PressureSection.h"
+#include "ui/advisor/ReportSection.h"
+#include "ui/advisor/SwapSection.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+constexpr Date kNow{1'700'000'000};
+const QString kArea = "advisor";
+
+Format::ReportDates usDates() {
+  Format::ReportDates dates;
+  dates.timeZone = QTimeZone::utc();
+  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  return dates;
+}
+
+// The section at the page column's inner width and the height its layout asks for.
+void renderSection(QWidget& section, const QString& name, bool openDetails = false) {
+  if (openDetails) {
+    for (Disclosure* details : section.findChildren<Disclosure*>()) details->setExpanded(true);
+  }
+  section.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  constexpr int kWidth = 764;
+  const int height = section.heightForWidth(kWidth);
+  // As the page's column lays it out: at the height its width needs, not at its minimum size.
+  section.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+  section.resize(kWidth, height);
+  EXPECT_FALSE(test::renderAll(section, kArea, name).empty());
+}
+
+TEST(SectionRenderTest, MemorySections) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  context.setReduceMotion(true);
+  DaySelection selection;
+  HistoryReport report = test::monthOfUse(kNow);
+  selection.set(report.days[24].interval.start);
+  const ChartDomain domain(report.recordedDays(), usDates());
+  std::unique_ptr<QWidget> pressure(PressureSection::make(report.totals, &context, nullptr));
+  renderSection(*pressure, "section-pressure", true);
+  std::unique_ptr<QWidget> swap(SwapSection::make(report, domain, selection, &context, nullptr));
+  renderSection(*swap, "section-swap", true);
+
+  // A busy day moves more than 2^30 bytes: the chart counts in gigabytes.
+  report.days[20].totals.swap.swappedOut = 1536ull << 20;
+  report.totals.swap.swappedOut += 1536ull << 20;
+  std::unique_ptr<QWidget> swapGigabytes(SwapSection::make(
+      report, ChartDomain(report.recordedDays(), usDates()), selection, &context, nullptr));
+  renderSection(*swapGigabytes, "section-swap-gb");
+
+  HistoryReport unreadable = test::monthOfUse(kNow);
+  unreadable.totals.swap.counterSeconds = 0;
+  for (HistoryReport::Day& day : unreadable.days) day.totals.swap.counterSeconds = 0;
+  std::unique_ptr<QWidget> noCounters(SwapSection::make(
+      unreadable, ChartDomain(unreadable.recordedDays(), usDates()), selection, &context, nullptr));
+  renderSection(*noCounters, "section-swap-unreadable");
+}
+
+}  // namespace
+}  // namespace tw
