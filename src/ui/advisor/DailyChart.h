@@ -46,7 +46,8 @@ class DailyChart final : public QWidget {
   using Value = std::function<std::optional<double>(const HistoryReport::Day&)>;
   struct Series {
     QString name;
-    Style::NamedColor color;
+    // None draws in the primary text colour.
+    std::optional<Style::NamedColor> color;
     Value value;
   };
 
@@ -99,6 +100,7 @@ class DailyChart final : public QWidget {
   double yMax() const;
   QString dayName(const HistoryReport::Day& day) const;
   double leftMargin() const;
+  QColor colorOf(const Series& series, bool dark) const;
   QRectF slot(const HistoryReport::Day& day, const QRectF& plot) const;
   double xFor(Date date, const QRectF& plot) const;
   void paintPlot(QPainter& painter, const QRectF& plot) const;

@@ -14,10 +14,12 @@
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/LoadSection.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
+#include "ui/advisor/ThermalSection.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/TextView.h"
 
@@ -299,6 +301,11 @@ void HistoryReportView::rebuild() {
         addPlace(name, PressureSection::make(report->totals, context_, column_));
       } else if (name == QLatin1String("swap")) {
         addPlace(name, SwapSection::make(*report, domain, selection_, context_, column_));
+      } else if (name == QLatin1String("cpu") || name == QLatin1String("gpu")) {
+        const auto processor = name == QLatin1String("cpu") ? LoadSection::Processor::cpu : LoadSection::Processor::gpu;
+        addPlace(name, LoadSection::make(processor, *report, domain, selection_, context_, column_));
+      } else if (name == QLatin1String("thermal")) {
+        addPlace(name, ThermalSection::make(*report, inputs_.temperatureUnit, domain, selection_, context_, column_));
       } else if (name == QLatin1String("comparison")) {
         if (PeriodComparison::of(*report, reportDates)) addPlace(name, nullptr);
       } else {

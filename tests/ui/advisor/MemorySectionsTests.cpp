@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "FakeReportRecorder.h"
+#include "FigurePrint.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/ReportSection.h"
@@ -11,10 +12,6 @@
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
-
-void PrintTo(const Figure& figure, std::ostream* os) {
-  *os << '"' << figure.label.toStdString() << "\" = \"" << figure.value.toStdString() << '"';
-}
 
 namespace {
 

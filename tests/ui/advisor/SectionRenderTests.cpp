@@ -6,9 +6,11 @@
 #include "FakeReportRecorder.h"
 #include "RenderHarness.h"
 #include "ui/advisor/DaySelection.h"
+#include "ui/advisor/LoadSection.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
+#include "ui/advisor/ThermalSection.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/ViewContext.h"
 
@@ -65,6 +67,26 @@ TEST(SectionRenderTest, MemorySections) {
   std::unique_ptr<QWidget> noCounters(SwapSection::make(
       unreadable, ChartDomain(unreadable.recordedDays(), usDates()), selection, &context, nullptr));
   renderSection(*noCounters, "section-swap-unreadable");
+}
+
+TEST(SectionRenderTest, ProcessorAndThermalSections) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  context.setReduceMotion(true);
+  DaySelection selection;
+  const HistoryReport report = test::monthOfUse(kNow);
+  selection.set(report.days[22].interval.start);
+  const ChartDomain domain(report.recordedDays(), usDates());
+  std::unique_ptr<QWidget> cpu(
+      LoadSection::make(LoadSection::Processor::cpu, report, domain, selection, &context, nullptr));
+  renderSection(*cpu, "section-cpu", true);
+  std::unique_ptr<QWidget> gpu(
+      LoadSection::make(LoadSection::Processor::gpu, report, domain, selection, &context, nullptr));
+  renderSection(*gpu, "section-gpu");
+  // Days of 40 s fair: too small to see, so a marker and the chart's footnote stand for them.
+  std::unique_ptr<QWidget> thermal(
+      ThermalSection::make(report, TemperatureUnit::celsius, domain, selection, &context, nullptr));
+  renderSection(*thermal, "section-thermal");
 }
 
 }  // namespace
