@@ -12,9 +12,11 @@
 #include "analysis/PeriodComparison.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
 #include "ui/advisor/ChartDomain.h"
+#include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/LoadSection.h"
+#include "ui/advisor/ObservationsCard.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/ReportSection.h"
@@ -306,8 +308,12 @@ void HistoryReportView::rebuild() {
         addPlace(name, LoadSection::make(processor, *report, domain, selection_, context_, column_));
       } else if (name == QLatin1String("thermal")) {
         addPlace(name, ThermalSection::make(*report, inputs_.temperatureUnit, domain, selection_, context_, column_));
+      } else if (name == QLatin1String("observations")) {
+        addPlace(name, new ObservationsCard(*report, reportDates, context_, column_));
       } else if (name == QLatin1String("comparison")) {
-        if (PeriodComparison::of(*report, reportDates)) addPlace(name, nullptr);
+        if (const std::optional<PeriodComparison> comparison = PeriodComparison::of(*report, reportDates)) {
+          addPlace(name, new ComparisonCard(*report, *comparison, context_, column_));
+        }
       } else {
         // The other sections come with their own views; until then their places stay empty.
         addPlace(name, nullptr);

@@ -5,8 +5,10 @@
 
 #include "FakeReportRecorder.h"
 #include "RenderHarness.h"
+#include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/LoadSection.h"
+#include "ui/advisor/ObservationsCard.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
@@ -87,6 +89,29 @@ TEST(SectionRenderTest, ProcessorAndThermalSections) {
   std::unique_ptr<QWidget> thermal(
       ThermalSection::make(report, TemperatureUnit::celsius, domain, selection, &context, nullptr));
   renderSection(*thermal, "section-thermal");
+}
+
+TEST(SectionRenderTest, ObservationsAndComparison) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  context.setReduceMotion(true);
+  HistoryReport report = test::monthOfUse(kNow);
+  // The month before was calmer, read on fewer days; one old day was kept as a daily total.
+  HistoryReport::Previous previous{HistoryWindow(HistoryRange::last(30), kNow - 30 * 86400, QTimeZone::utc()),
+                                   report.totals};
+  previous.totals.cpu.weightedSum *= 0.6;
+  previous.totals.swap.swappedOut /= 3;
+  previous.recordedDays = 18;
+  report.previous = previous;
+  report.days[8].isSummarized = true;
+  report.days[9].isApproximate = true;
+  ObservationsCard observations(report, usDates(), &context);
+  renderSection(observations, "section-observations");
+  const std::optional<PeriodComparison> comparison = PeriodComparison::of(report, usDates());
+  ASSERT_TRUE(comparison);
+  ComparisonCard card(report, *comparison, &context);
+  card.disclosure()->setExpanded(true);
+  renderSection(card, "section-comparison");
 }
 
 }  // namespace
