@@ -317,7 +317,8 @@ void DailyChart::paintPlot(QPainter& painter, const QRectF& plot) const {
 }
 
 QColor DailyChart::colorOf(const Series& series, bool dark) const {
-  return series.color ? Style::color(*series.color).resolve(dark) : Style::primaryText(palette());
+  if (!series.color) return Style::primaryText(palette());
+  return std::visit([dark](auto name) { return Style::color(name).resolve(dark); }, *series.color);
 }
 
 void DailyChart::paintLegend(QPainter& painter, const QRectF& area) const {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "sampling/Format.h"
@@ -46,8 +47,8 @@ class DailyChart final : public QWidget {
   using Value = std::function<std::optional<double>(const HistoryReport::Day&)>;
   struct Series {
     QString name;
-    // None draws in the primary text colour.
-    std::optional<Style::NamedColor> color;
+    // A named or palette colour; none draws in the primary text colour.
+    std::optional<std::variant<Style::NamedColor, Style::PaletteColor>> color;
     Value value;
   };
 

@@ -19,10 +19,12 @@
 #include "ui/advisor/ObservationsCard.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
+#include "ui/advisor/RecordingDetailsSection.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -173,7 +175,10 @@ void HistoryReportView::showEvent(QShowEvent* event) {
 
 void HistoryReportView::applyPresets() {
   if (!selection_.value()) selection_.set(presets_.initialSelection);
-  if (presets_.showsDetailsInitially) showsDetails_ = true;
+  if (presets_.showsDetailsInitially) {
+    showsDetails_ = true;
+    if (auto* details = column_->findChild<RecordingDetailsSection*>()) details->disclosure()->setExpanded(true);
+  }
   if (presets_.showsAboutInitially) showsAbout_ = true;
   if (presets_.appDayScopeInitially && selection_.value()) selectedAppScope_ = true;
   if (presets_.inspectsInitially && selection_.value()) {
@@ -299,6 +304,9 @@ void HistoryReportView::rebuild() {
             QStringLiteral("Day by Day"), QStringLiteral("calendar"), Style::NamedColor::gray,
             QStringLiteral("Every measure per day. Select a day in a chart or below for its exact values."), header));
         addPlace(name, header);
+      } else if (name == QLatin1String("recordingDetails")) {
+        addPlace(name, new RecordingDetailsSection(*report, domain, selection_, showsDetails_,
+                                                   [this](bool open) { showsDetails_ = open; }, context_, column_));
       } else if (name == QLatin1String("memoryPressure")) {
         addPlace(name, PressureSection::make(report->totals, context_, column_));
       } else if (name == QLatin1String("swap")) {

@@ -52,6 +52,7 @@ HistoryReport monthOfUse(Date now) {
   report.busiestCPUMinute = report.days[22].busiestCPUMinute;
   report.busiestGPUMinute = report.days[14].busiestGPUMinute;
   report.busiestSwapMinute = SwapMinute{report.days[24].interval.start + 15 * 3600, 310 * kMiB, 60};
+  report.firstRecorded = report.days[6].interval.start + 9 * 3600;
   report.lastRecorded = now;
   return report;
 }

@@ -102,7 +102,8 @@ TEST(LoadSectionTest, ChartDays) {
   EXPECT_EQ(cpu.describe(report.days[0]), "No readings");
   EXPECT_TRUE(cpu.describe(report.days[1]).startsWith("Average 40%; busiest recorded minute 66% at "));
   const DailyChart::Config gpu = LoadSection::chart(LoadSection::Processor::gpu, utcDates());
-  EXPECT_EQ(gpu.bars[0].color, Style::NamedColor::purple);
+  ASSERT_TRUE(gpu.bars[0].color);
+  EXPECT_EQ(std::get<Style::NamedColor>(*gpu.bars[0].color), Style::NamedColor::purple);
   EXPECT_FALSE(gpu.isRecorded(report.days[1]));
   EXPECT_TRUE(gpu.isRecorded(report.days[2]));
 }

@@ -7,8 +7,10 @@
 #include "RenderHarness.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/DaySelection.h"
+#include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/LoadSection.h"
 #include "ui/advisor/ObservationsCard.h"
+#include "ui/advisor/RecordingDetailsSection.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
@@ -112,6 +114,28 @@ TEST(SectionRenderTest, ObservationsAndComparison) {
   ComparisonCard card(report, *comparison, &context);
   card.disclosure()->setExpanded(true);
   renderSection(card, "section-comparison");
+  DaySelection selection;
+  RecordingDetailsSection details(report, ChartDomain(report.recordedDays(), usDates()), selection, true, {},
+                                  &context);
+  renderSection(details, "section-recording-details");
+}
+
+TEST(SectionRenderTest, ThePageWithTheComparisonAndTheRecordingDetailsOpen) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  context.setReduceMotion(true);
+  HistoryReportPresets presets;
+  presets.showsDetailsInitially = true;
+  HistoryReportView page({}, presets, &context);
+  page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  HistoryReportInputs inputs;
+  inputs.report = test::monthOfUse(kNow);
+  page.setInputs(inputs);
+  page.resize(780, 3900);
+  page.show();
+  ASSERT_TRUE(page.findChild<ComparisonCard*>());
+  page.findChild<ComparisonCard*>()->disclosure()->setExpanded(true);
+  EXPECT_FALSE(test::renderAll(page, kArea, "month-of-use-sections-open").empty());
 }
 
 }  // namespace
