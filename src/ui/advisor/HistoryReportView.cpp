@@ -20,6 +20,7 @@
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/RecordingDetailsSection.h"
+#include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
@@ -81,9 +82,16 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   row->setContentsMargins(0, 0, 0, 0);
   column_ = new QWidget(centerer);
   column_->setMaximumWidth(kColumnWidth);
-  columnLayout_ = new QVBoxLayout(column_);
-  columnLayout_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  // The header stays across reports (its switches, its period control); the rest is rebuilt.
+  auto* page = new QVBoxLayout(column_);
+  page->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  page->setSpacing(kSpacing);
+  header_ = new ReportHeader({[this](bool on) { chooseRecording(on); }, [this](bool on) { chooseAppRecording(on); }},
+                             column_);
+  page->addWidget(header_);
+  columnLayout_ = new QVBoxLayout;
   columnLayout_->setSpacing(kSpacing);
+  page->addLayout(columnLayout_, 1);
   row->addStretch(0);
   row->addWidget(column_, 1);
   row->addStretch(0);
@@ -258,6 +266,9 @@ void HistoryReportView::rebuild() {
   emptyState_ = nullptr;
   const std::optional<HistoryReport>& report = inputs_.report;
   const Format::ReportDates reportDates = dates();
+  header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
+                      inputs_.resumesAfter},
+                     reportDates);
 
   if (!report) {
     state_ = State::loading;

@@ -138,5 +138,20 @@ TEST(SectionRenderTest, ThePageWithTheComparisonAndTheRecordingDetailsOpen) {
   EXPECT_FALSE(test::renderAll(page, kArea, "month-of-use-sections-open").empty());
 }
 
+TEST(SectionRenderTest, HeaderPausedWithASaveError) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  HistoryReportView page({}, {}, &context);
+  page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  HistoryReportInputs inputs;
+  inputs.report = test::monthOfUse(kNow);
+  inputs.hardware = ReportHardware{"AMD Ryzen 7 7840U", 16ull << 30};
+  inputs.isRecording = false;
+  inputs.errorMessage = "Tidewatcher couldn't save the last minutes of history: the disk is full.";
+  page.setInputs(inputs);
+  page.resize(780, 520);
+  EXPECT_FALSE(test::renderAll(page, kArea, "header-paused-error").empty());
+}
+
 }  // namespace
 }  // namespace tw
