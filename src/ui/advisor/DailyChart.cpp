@@ -304,7 +304,7 @@ void DailyChart::paintPlot(QPainter& painter, const QRectF& plot) const {
       const double y0 = plot.bottom() - stacked / top * plot.height();
       stacked += height;
       const double y1 = plot.bottom() - stacked / top * plot.height();
-      painter.fillRect(QRectF(barLeft, y1, barWidth, y0 - y1), Style::color(series.color).resolve(dark));
+      painter.fillRect(QRectF(barLeft, y1, barWidth, y0 - y1), colorOf(series, dark));
     }
     for (const Series& series : config_.bars) {
       if (!isTiny(day, series)) continue;
@@ -315,14 +315,14 @@ void DailyChart::paintPlot(QPainter& painter, const QRectF& plot) const {
       triangle.lineTo(centre.x() + 3, centre.y() + 3);
       triangle.lineTo(centre.x() - 3, centre.y() + 3);
       triangle.closeSubpath();
-      painter.fillPath(triangle, Style::color(series.color).resolve(dark));
+      painter.fillPath(triangle, colorOf(series, dark));
     }
     if (config_.points) {
       const std::optional<double> value = config_.points->value(day);
       if (value && std::isfinite(*value)) {
         const QPointF centre(cell.center().x(), plot.bottom() - *value / top * plot.height());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Style::color(config_.points->color).resolve(dark));
+        painter.setBrush(colorOf(*config_.points, dark));
         painter.drawEllipse(centre, 2.75, 2.75);
       }
     }
@@ -330,13 +330,18 @@ void DailyChart::paintPlot(QPainter& painter, const QRectF& plot) const {
   painter.restore();
 }
 
+QColor DailyChart::colorOf(const Series& series, bool dark) const {
+  if (!series.color) return Style::primaryText(palette());
+  return std::visit([dark](auto name) { return Style::color(name).resolve(dark); }, *series.color);
+}
+
 void DailyChart::paintLegend(QPainter& painter, const QRectF& area) const {
   const bool dark = Style::isDarkAppearance(palette());
   painter.setFont(Style::font(Style::TextStyle::caption2, *this));
   const QFontMetricsF metrics(painter.font());
   std::vector<std::pair<QString, QColor>> entries;
-  for (const Series& series : config_.bars) entries.emplace_back(series.name, Style::color(series.color).resolve(dark));
-  if (config_.points) entries.emplace_back(config_.points->name, Style::color(config_.points->color).resolve(dark));
+  for (const Series& series : config_.bars) entries.emplace_back(series.name, colorOf(series, dark));
+  if (config_.points) entries.emplace_back(config_.points->name, colorOf(*config_.points, dark));
   entries.emplace_back(QString::fromLatin1(kNoReadings), withAlpha(Style::color(Style::NamedColor::gray).resolve(dark), 0.5));
   double x = leftMargin();
   const double middle = area.center().y();

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "sampling/Format.h"
@@ -46,7 +47,8 @@ class DailyChart final : public QWidget {
   using Value = std::function<std::optional<double>(const HistoryReport::Day&)>;
   struct Series {
     QString name;
-    Style::NamedColor color;
+    // A named or palette colour; none draws in the primary text colour.
+    std::optional<std::variant<Style::NamedColor, Style::PaletteColor>> color;
     Value value;
   };
 
@@ -105,6 +107,7 @@ class DailyChart final : public QWidget {
   double yMax() const;
   QString dayName(const HistoryReport::Day& day) const;
   double leftMargin() const;
+  QColor colorOf(const Series& series, bool dark) const;
   QRectF slot(const HistoryReport::Day& day, const QRectF& plot) const;
   double xFor(Date date, const QRectF& plot) const;
   void paintPlot(QPainter& painter, const QRectF& plot) const;

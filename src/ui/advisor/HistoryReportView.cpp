@@ -12,10 +12,20 @@
 #include "analysis/PeriodComparison.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
 #include "ui/advisor/ChartDomain.h"
+#include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/LoadSection.h"
+#include "ui/advisor/ObservationsCard.h"
+#include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
+#include "ui/advisor/RecordingDetailsSection.h"
+#include "ui/advisor/ReportHeader.h"
+#include "ui/advisor/ReportSection.h"
+#include "ui/advisor/SwapSection.h"
+#include "ui/advisor/ThermalSection.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -72,9 +82,16 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   row->setContentsMargins(0, 0, 0, 0);
   column_ = new QWidget(centerer);
   column_->setMaximumWidth(kColumnWidth);
-  columnLayout_ = new QVBoxLayout(column_);
-  columnLayout_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  // The header stays across reports (its switches, its period control); the rest is rebuilt.
+  auto* page = new QVBoxLayout(column_);
+  page->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  page->setSpacing(kSpacing);
+  header_ = new ReportHeader({[this](bool on) { chooseRecording(on); }, [this](bool on) { chooseAppRecording(on); }},
+                             column_);
+  page->addWidget(header_);
+  columnLayout_ = new QVBoxLayout;
   columnLayout_->setSpacing(kSpacing);
+  page->addLayout(columnLayout_, 1);
   row->addStretch(0);
   row->addWidget(column_, 1);
   row->addStretch(0);
@@ -166,7 +183,10 @@ void HistoryReportView::showEvent(QShowEvent* event) {
 
 void HistoryReportView::applyPresets() {
   if (!selection_.value()) selection_.set(presets_.initialSelection);
-  if (presets_.showsDetailsInitially) showsDetails_ = true;
+  if (presets_.showsDetailsInitially) {
+    showsDetails_ = true;
+    if (auto* details = column_->findChild<RecordingDetailsSection*>()) details->disclosure()->setExpanded(true);
+  }
   if (presets_.showsAboutInitially) showsAbout_ = true;
   if (presets_.appDayScopeInitially && selection_.value()) selectedAppScope_ = true;
   if (presets_.inspectsInitially && selection_.value()) {
@@ -246,6 +266,9 @@ void HistoryReportView::rebuild() {
   emptyState_ = nullptr;
   const std::optional<HistoryReport>& report = inputs_.report;
   const Format::ReportDates reportDates = dates();
+  header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
+                      inputs_.resumesAfter},
+                     reportDates);
 
   if (!report) {
     state_ = State::loading;
@@ -292,8 +315,24 @@ void HistoryReportView::rebuild() {
             QStringLiteral("Day by Day"), QStringLiteral("calendar"), Style::NamedColor::gray,
             QStringLiteral("Every measure per day. Select a day in a chart or below for its exact values."), header));
         addPlace(name, header);
+      } else if (name == QLatin1String("recordingDetails")) {
+        addPlace(name, new RecordingDetailsSection(*report, domain, selection_, showsDetails_,
+                                                   [this](bool open) { showsDetails_ = open; }, context_, column_));
+      } else if (name == QLatin1String("memoryPressure")) {
+        addPlace(name, PressureSection::make(report->totals, context_, column_));
+      } else if (name == QLatin1String("swap")) {
+        addPlace(name, SwapSection::make(*report, domain, selection_, context_, column_));
+      } else if (name == QLatin1String("cpu") || name == QLatin1String("gpu")) {
+        const auto processor = name == QLatin1String("cpu") ? LoadSection::Processor::cpu : LoadSection::Processor::gpu;
+        addPlace(name, LoadSection::make(processor, *report, domain, selection_, context_, column_));
+      } else if (name == QLatin1String("thermal")) {
+        addPlace(name, ThermalSection::make(*report, inputs_.temperatureUnit, domain, selection_, context_, column_));
+      } else if (name == QLatin1String("observations")) {
+        addPlace(name, new ObservationsCard(*report, reportDates, context_, column_));
       } else if (name == QLatin1String("comparison")) {
-        if (PeriodComparison::of(*report, reportDates)) addPlace(name, nullptr);
+        if (const std::optional<PeriodComparison> comparison = PeriodComparison::of(*report, reportDates)) {
+          addPlace(name, new ComparisonCard(*report, *comparison, context_, column_));
+        }
       } else {
         // The other sections come with their own views; until then their places stay empty.
         addPlace(name, nullptr);

@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace tw {
 
 class DayReadoutBar;
+class ReportHeader;
 class ViewContext;
 
 // What the page draws, read from the recorder and the settings on every change.
@@ -113,6 +114,7 @@ class HistoryReportView final : public QWidget {
   QStringList places() const { return places_; }
   QWidget* emptyState() const { return emptyState_; }
   DayReadoutBar* dayBar() const { return dayBar_; }
+  ReportHeader* header() const { return header_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -148,6 +150,7 @@ class HistoryReportView final : public QWidget {
   QVBoxLayout* barSlot_ = nullptr;
   QWidget* emptyState_ = nullptr;
   DayReadoutBar* dayBar_ = nullptr;
+  ReportHeader* header_ = nullptr;
 };
 
 }  // namespace tw

@@ -17,29 +17,8 @@ namespace {
 constexpr Date kNow{1'700'000'000};
 const QString kArea = "advisor";
 
-// A month of use: working hours most days, some memory pressure midweek, nothing on two days.
-HistoryReport monthOfUse() {
-  HistoryReport report = test::makeReport(30, kNow, 0);
-  report.totals = {};
-  for (std::size_t i = 0; i < report.days.size(); ++i) {
-    if (i < 6 || i % 7 == 3) continue;
-    HistoryReport::Day& day = report.days[i];
-    const double observed = 3600 * (4 + double(i % 5));
-    day.totals.observedSeconds = observed;
-    day.totals.memory.pressure.warning = i % 4 == 0 ? 1800 + 300 * double(i % 3) : (i % 4 == 1 ? 500 : 0);
-    day.totals.memory.pressure.critical = i % 9 == 0 ? 900 : 0;
-    day.totals.memory.pressure.normal =
-        observed - day.totals.memory.pressure.warning - day.totals.memory.pressure.critical;
-    day.totals.cpu = {observed, observed * 0.3, 600, 0.95};
-    day.totals.swap.counterSeconds = observed;
-    report.totals.merge(day.totals);
-  }
-  report.lastRecorded = kNow;
-  return report;
-}
-
 void renderPage(const std::optional<HistoryReport>& report, bool recording, const QString& name,
-                std::optional<std::size_t> selectedDay = std::nullopt) {
+                std::optional<std::size_t> selectedDay = std::nullopt, int height = 900) {
   ViewContext context;
   HistoryReportActions actions;
   HistoryInspectionSource source;
@@ -53,7 +32,7 @@ void renderPage(const std::optional<HistoryReport>& report, bool recording, cons
   inputs.isRecording = recording;
   page.setInputs(inputs);
   if (selectedDay && report) page.selection().set(report->days[*selectedDay].interval.start);
-  page.resize(780, 900);
+  page.resize(780, height);
   EXPECT_FALSE(test::renderAll(page, kArea, name).empty());
 }
 
@@ -74,7 +53,8 @@ TEST(AdvisorRenderTest, Pages) {
   appsOnly.apps.scopes.emplace();
   appsOnly.apps.storedMinuteCount = 12;
   renderPage(appsOnly, true, "no-system-observations");
-  renderPage(monthOfUse(), true, "month-of-use", 23);
+  renderPage(test::monthOfUse(kNow), true, "month-of-use", 23);
+  renderPage(test::monthOfUse(kNow), true, "month-of-use-tall", 23, 3000);
 }
 
 TEST(AdvisorRenderTest, AYearChartWithMonthLabels) {

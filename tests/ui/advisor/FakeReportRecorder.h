@@ -11,6 +11,10 @@ namespace tw::test {
 // normal pressure (and of CPU readings); the last day is today, still running.
 HistoryReport makeReport(int days, Date through, double observedPerDay, const HistoryRange& range = HistoryRange::last(30));
 
+// A month of use through `now`: working hours most days, some memory pressure midweek, swap
+// traffic, CPU and GPU load, warm afternoons, nothing on two days.
+HistoryReport monthOfUse(Date now);
+
 // A recorder whose loads wait until the test finishes them. Like the real one it publishes a
 // load's report only while its period and generation are unchanged.
 class FakeReportRecorder final : public ReportRecorder {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QVBoxLayout;
+class QWidget;
+
+namespace tw {
+
+class Disclosure;
+class TextView;
+class ViewContext;
+
+// One row of a section's figure grid, built as text first so a section's figures can be read
+// without drawing them.
+struct Figure {
+  QString label;
+  QString value;
+
+  friend bool operator==(const Figure&, const Figure&) = default;
+};
+using Figures = std::vector<Figure>;
+
+// The figures as one grid entry of the column; nothing for no figures.
+void addFigures(QVBoxLayout& column, const Figures& figures, QWidget* parent);
+// A section's note: caption, secondary, wrapping at its full height.
+TextView* makeNote(const QString& text, QWidget* parent);
+// A collapsed disclosure of further figures and their note, in the callout font.
+Disclosure* makeMoreDetails(const QString& title, const Figures& figures, const QString& note,
+                            const ViewContext* context, QWidget* parent);
+
+// An average byte count, its fraction dropped; "–" when a damaged sum makes it negative, not
+// finite or too large for a byte count.
+QString averageBytesText(double weightedSum, double seconds);
+// Byte counts that cannot wrap.
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b);
+
+}  // namespace tw

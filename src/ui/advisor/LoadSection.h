@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "analysis/HistoryReport.h"
+#include "ui/advisor/ChartDomain.h"
+#include "ui/advisor/DailyChart.h"
+#include "ui/advisor/Figures.h"
+
+namespace tw {
+
+class DaySelection;
+class ReportSection;
+class ViewContext;
+
+// "CPU" and "GPU": the average load, the time at least 90% busy and the busiest recorded minute,
+// the daily chart of averages and busiest minutes, and the peak reading behind a disclosure.
+namespace LoadSection {
+
+enum class Processor { cpu, gpu };
+
+Figures figures(const LoadSummary& load, const std::optional<LoadMinute>& busiest, const Format::ReportDates& dates);
+// The content of "More CPU figures" and "More GPU figures".
+Figures peakFigures(const LoadSummary& load);
+DailyChart::Config chart(Processor processor, const Format::ReportDates& dates);
+ReportSection* make(Processor processor, const HistoryReport& report, const ChartDomain& domain,
+                    DaySelection& selection, const ViewContext* context, QWidget* parent);
+
+}  // namespace LoadSection
+}  // namespace tw

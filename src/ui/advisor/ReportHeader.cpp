@@ -1,0 +1,200 @@
+#include "ui/advisor/ReportHeader.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include "sampling/Format.h"
+#include "ui/kit/BrandMark.h"
+#include "ui/kit/TextView.h"
+
+namespace tw {
+namespace {
+
+constexpr double kSummaryPixelSize = 14.5;
+
+QString dayCount(int days) {
+  return days == 1 ? QStringLiteral("1 day") : QString::number(days) + QStringLiteral(" days");
+}
+
+}  // namespace
+
+std::vector<ReportHeader::Run> ReportHeader::periodSummary(const HistoryReport& report,
+                                                           const Format::ReportDates& dates) {
+  const std::span<const HistoryReport::Day> days = report.recordedDays();
+  if (days.empty()) return {};
+  const HistoryReport::Day& first = days.front();
+  const HistoryReport::Day& last = days.back();
+  const QTimeZone& zone = report.window.calendar;
+  auto year = [&zone](Date day) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(day.secondsSince1970), zone).date().year();
+  };
+  const bool yearsDiffer = year(first.interval.start) != year(last.interval.start);
+  auto date = [&](Date day) { return yearsDiffer ? dates.year(day) : dates.day(day); };
+  QString range = date(first.interval.start);
+  if (last.interval.start != first.interval.start) range += QStringLiteral(" \u2013 ") + date(last.interval.start);
+  if (last.isPartial) range += QStringLiteral(" (today, so far)");
+
+  std::vector<Run> runs;
+  if (const std::optional<QString> title = report.range.title()) {
+    runs.push_back({*title, true});
+    runs.push_back({QStringLiteral(" \u00b7 "), false});
+  }
+  runs.push_back({range + QStringLiteral(" \u00b7 "), false});
+  runs.push_back({Format::duration(report.totals.observedSeconds), true});
+  runs.push_back({QStringLiteral(" recorded on "), false});
+  runs.push_back({dayCount(report.recordedDayCount()), true});
+  return runs;
+}
+
+QString ReportHeader::spoken(const std::vector<Run>& runs) {
+  QString text;
+  for (const Run& run : runs) text += run.text;
+  return text;
+}
+
+ReportHeader::Status ReportHeader::statusLine(bool isRecording, const std::optional<Date>& resumesAfter,
+                                              const Format::ReportDates& dates) {
+  if (isRecording && resumesAfter) {
+    return {QStringLiteral("The clock is behind time that's already recorded (it was set back). Recording resumes "
+                           "after ") +
+                dates.dateAndTime(*resumesAfter) + QStringLiteral(", so no time is counted twice."),
+            QStringLiteral("clock.badge.exclamationmark"), true};
+  }
+  if (isRecording) return {QStringLiteral("Recording is on while Tidewatcher runs."), QStringLiteral("record.circle")};
+  return {QStringLiteral("Recording is paused. Recorded history is kept; nothing new is added."),
+          QStringLiteral("pause.circle")};
+}
+
+ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(8);
+
+  firstRow_ = new QWidget(this);
+  firstRow_->installEventFilter(this);
+  auto* row = new QHBoxLayout(firstRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(16);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  auto* titleLine = new QHBoxLayout;
+  titleLine->setSpacing(10);
+  titleLine->addWidget(new BrandMark(19, firstRow_), 0, Qt::AlignVCenter);
+  auto* title = new TextView(QStringLiteral("Usage Advisor"), Style::TextStyle::largeTitle, firstRow_);
+  title->setWeight(QFont::Bold);
+  title->setAccessibleName(title->text());
+  titleLine->addWidget(title, 0, Qt::AlignVCenter);
+  titleLine->addStretch(1);
+  titles->addLayout(titleLine);
+  hardware_ = new TextView(QString(), Style::TextStyle::body, firstRow_);
+  hardware_->setTone(TextTone::secondary());
+  titles->addWidget(hardware_);
+  row->addLayout(titles, 1);
+  buttonSlot_ = new QWidget(firstRow_);
+  auto* buttons = new QHBoxLayout(buttonSlot_);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(8);
+  row->addWidget(buttonSlot_, 0, Qt::AlignTop);
+  auto* switches = new QVBoxLayout;
+  switches->setSpacing(6);
+  record_ = new QCheckBox(QStringLiteral("Record Usage History"), firstRow_);
+  apps_ = new QCheckBox(QStringLiteral("Include app usage"), firstRow_);
+  apps_->setToolTip(QStringLiteral("Also record which apps use the most memory and CPU. Kept only on this computer."));
+  switches->addWidget(record_, 0, Qt::AlignRight);
+  switches->addWidget(apps_, 0, Qt::AlignRight);
+  row->addLayout(switches);
+  column->addWidget(firstRow_);
+  // A change goes to the setting; the box then shows the setting as read back, so a refused
+  // change does not stay on screen.
+  connect(record_, &QCheckBox::toggled, this, [this](bool on) {
+    if (actions_.setRecording) actions_.setRecording(on);
+    syncSwitches();
+  });
+  connect(apps_, &QCheckBox::toggled, this, [this](bool on) {
+    if (actions_.setAppRecording) actions_.setAppRecording(on);
+    syncSwitches();
+  });
+
+  controlSlot_ = new QVBoxLayout;
+  controlSlot_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(controlSlot_);
+
+  summary_ = new QLabel(this);
+  summary_->setTextFormat(Qt::RichText);
+  summary_->setFont(Style::systemFont(kSummaryPixelSize, QFont::Normal, *this));
+  column->addWidget(summary_);
+  caveat_ = new TextView(
+      QStringLiteral("Recorded history, not current readings. Sleep and time with Tidewatcher closed aren't counted."),
+      Style::TextStyle::callout, this);
+  caveat_->setTone(TextTone::secondary());
+  caveat_->setWrapping(true);
+  column->addWidget(caveat_);
+  error_ = new TextView(QString(), Style::TextStyle::callout, this);
+  error_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
+  error_->setTone(TextTone::of(Style::NamedColor::orange));
+  error_->setWrapping(true);
+  column->addWidget(error_);
+  status_ = new TextView(QString(), Style::TextStyle::callout, this);
+  status_->setWrapping(true);
+  column->addWidget(status_);
+  setInputs({}, {});
+}
+
+void ReportHeader::setInputs(Inputs inputs, const Format::ReportDates& dates) {
+  inputs_ = std::move(inputs);
+  const std::optional<QString> hardware = inputs_.hardware ? inputs_.hardware->summary() : std::nullopt;
+  hardware_->setText(hardware.value_or(QString()));
+  hardware_->setVisible(hardware.has_value());
+  buttonSlot_->setVisible(inputs_.report.has_value());
+  syncSwitches();
+
+  const bool observed = inputs_.report && inputs_.report->totals.observedSeconds > 0;
+  QString html;
+  QString spokenText;
+  if (observed) {
+    const std::vector<Run> runs = periodSummary(*inputs_.report, dates);
+    for (const Run& run : runs) {
+      const QString escaped = run.text.toHtmlEscaped();
+      html += run.semibold ? QStringLiteral("<span style=\"font-weight:600\">") + escaped + QStringLiteral("</span>")
+                           : escaped;
+    }
+    spokenText = spoken(runs);
+  }
+  summary_->setText(html);
+  summary_->setAccessibleName(spokenText);
+  summary_->setVisible(observed);
+  caveat_->setVisible(observed);
+
+  error_->setText(inputs_.errorMessage.value_or(QString()));
+  error_->setVisible(inputs_.errorMessage.has_value());
+  const Status status = statusLine(inputs_.isRecording, inputs_.resumesAfter, dates);
+  status_->setText(status.text);
+  status_->setSymbol(status.symbol);
+  status_->setTone(status.warning ? TextTone::of(Style::NamedColor::orange) : TextTone::secondary());
+}
+
+void ReportHeader::syncSwitches() {
+  const QSignalBlocker blockRecord(record_);
+  const QSignalBlocker blockApps(apps_);
+  record_->setChecked(inputs_.isRecording);
+  apps_->setChecked(inputs_.appRecording);
+}
+
+bool ReportHeader::eventFilter(QObject* watched, QEvent* event) {
+  // From the row's own width, not its size hint, which would change with the labels and oscillate.
+  if (watched == firstRow_ && event->type() == QEvent::Resize) {
+    const bool compact = firstRow_->width() < compactWidth;
+    if (compact != compact_) {
+      compact_ = compact;
+      emit compactChanged(compact_);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tw

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "analysis/HistoryReport.h"
+#include "analysis/ReportHardware.h"
+#include "sampling/ReportDates.h"
+
+class QCheckBox;
+class QLabel;
+class QVBoxLayout;
+
+namespace tw {
+
+class TextView;
+
+// The top of the report page: the title with the computer's hardware line, the two recording
+// switches, the period summary with its caveat, the error line and the recording status line.
+class ReportHeader final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The first row is compact (icon-only buttons) below this width.
+  static constexpr int compactWidth = 720;
+
+  struct Inputs {
+    std::optional<HistoryReport> report;
+    std::optional<ReportHardware> hardware;
+    bool isRecording = true;
+    bool appRecording = false;
+    std::optional<QString> errorMessage;
+    std::optional<Date> resumesAfter;
+  };
+
+  struct Actions {
+    std::function<void(bool)> setRecording;
+    std::function<void(bool)> setAppRecording;
+  };
+
+  // A piece of the period summary; the recorded time, the day count and the title are semibold.
+  struct Run {
+    QString text;
+    bool semibold = false;
+
+    friend bool operator==(const Run&, const Run&) = default;
+  };
+  // "Last 30 days · Nov 14 – Dec 13 (today, so far) · 52 h recorded on 30 days"; none without
+  // recorded days.
+  static std::vector<Run> periodSummary(const HistoryReport& report, const Format::ReportDates& dates);
+  static QString spoken(const std::vector<Run>& runs);
+
+  struct Status {
+    QString text;
+    QString symbol;
+    bool warning = false;  // orange; else secondary
+
+    friend bool operator==(const Status&, const Status&) = default;
+  };
+  static Status statusLine(bool isRecording, const std::optional<Date>& resumesAfter,
+                           const Format::ReportDates& dates);
+
+  explicit ReportHeader(Actions actions, QWidget* parent = nullptr);
+
+  void setInputs(Inputs inputs, const Format::ReportDates& dates);
+
+  // Slots of the page for the report's buttons and the period control.
+  QWidget* buttonSlot() const { return buttonSlot_; }
+  QVBoxLayout* controlSlot() const { return controlSlot_; }
+
+  bool isCompact() const { return compact_; }
+  QCheckBox* recordSwitch() const { return record_; }
+  QCheckBox* appSwitch() const { return apps_; }
+  QLabel* summaryLine() const { return summary_; }
+  TextView* caveatLine() const { return caveat_; }
+  TextView* errorLine() const { return error_; }
+  TextView* statusView() const { return status_; }
+
+ signals:
+  void compactChanged(bool compact);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void syncSwitches();
+
+  Actions actions_;
+  Inputs inputs_;
+  bool compact_ = false;
+  QWidget* firstRow_;
+  TextView* hardware_;
+  QWidget* buttonSlot_;
+  QCheckBox* record_;
+  QCheckBox* apps_;
+  QVBoxLayout* controlSlot_;
+  QLabel* summary_;
+  TextView* caveat_;
+  TextView* error_;
+  TextView* status_;
+};
+
+}  // namespace tw
