@@ -7,15 +7,15 @@
 
 #include "sampling/Format.h"
 #include "ui/advisor/ReportSection.h"
-#include "ui/kit/Disclosure.h"
+#include "ui/advisor/MoreDetails.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
 
-void addFigures(QVBoxLayout& column, const Figures& figures, QWidget* parent) {
+void addFigures(QVBoxLayout& column, const Figures& figures, QWidget* parent, Style::TextStyle style) {
   if (figures.empty()) return;
   QGridLayout* grid = makeFigureGrid();
-  for (const Figure& figure : figures) figureRow(*grid, figure.label, figure.value, parent);
+  for (const Figure& figure : figures) figureRow(*grid, figure.label, figure.value, parent, style);
   column.addLayout(grid);
 }
 
@@ -26,17 +26,13 @@ TextView* makeNote(const QString& text, QWidget* parent) {
   return note;
 }
 
-Disclosure* makeMoreDetails(const QString& title, const Figures& figures, const QString& note,
-                            const ViewContext* context, QWidget* parent) {
-  auto* disclosure = new Disclosure(title, Style::TextStyle::callout, context, parent);
-  auto* content = new QWidget(disclosure);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
-  addFigures(*column, figures, content);
-  column->addWidget(makeNote(note, content));
-  disclosure->setContent(content, 4);
-  return disclosure;
+MoreDetails* makeMoreDetails(const QString& title, const Figures& figures, const QString& note,
+                             const ViewContext* context, QWidget* parent) {
+  auto* details = new MoreDetails(title, context, parent);
+  QVBoxLayout& column = *details->column();
+  addFigures(column, figures, column.parentWidget(), MoreDetails::textStyle);
+  column.addWidget(makeNote(note, column.parentWidget()));
+  return details;
 }
 
 QString averageBytesText(double weightedSum, double seconds) {

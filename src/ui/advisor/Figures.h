@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/kit/Style.h"
+
 class QVBoxLayout;
 class QWidget;
 
 namespace tw {
 
-class Disclosure;
+class MoreDetails;
 class TextView;
 class ViewContext;
 
@@ -24,11 +26,12 @@ struct Figure {
 using Figures = std::vector<Figure>;
 
 // The figures as one grid entry of the column; nothing for no figures.
-void addFigures(QVBoxLayout& column, const Figures& figures, QWidget* parent);
+void addFigures(QVBoxLayout& column, const Figures& figures, QWidget* parent,
+                Style::TextStyle style = Style::TextStyle::body);
 // A section's note: caption, secondary, wrapping at its full height.
 TextView* makeNote(const QString& text, QWidget* parent);
-// A collapsed disclosure of further figures and their note, in the callout font.
-Disclosure* makeMoreDetails(const QString& title, const Figures& figures, const QString& note,
+// Further figures and their note behind a collapsed MoreDetails.
+MoreDetails* makeMoreDetails(const QString& title, const Figures& figures, const QString& note,
                             const ViewContext* context, QWidget* parent);
 
 // An average byte count, its fraction dropped; "–" when a damaged sum makes it negative, not

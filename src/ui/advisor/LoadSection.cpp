@@ -5,8 +5,8 @@
 #include "analysis/HistorySummary.h"
 #include "sampling/Format.h"
 #include "ui/advisor/CoverageLines.h"
+#include "ui/advisor/MoreDetails.h"
 #include "ui/advisor/ReportSection.h"
-#include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 
 namespace tw::LoadSection {
