@@ -17,6 +17,7 @@ namespace tw {
 
 class DailyChart;
 class DaySelection;
+class MemoryVerdictCard;
 class ViewContext;
 
 // "Does the RAM Fit?": the heading, the verdict card, and the card with the daily pressure
@@ -58,6 +59,7 @@ class RamFitSection final : public QWidget {
   // Selects the peak day, and opens the inspector on it while its minutes are kept.
   void review();
   DailyChart* chart() const { return chart_; }
+  MemoryVerdictCard* verdictCard() const { return verdictCard_; }
 
  private:
   MemoryVerdict verdict_;
@@ -66,6 +68,7 @@ class RamFitSection final : public QWidget {
   DaySelection& selection_;
   Investigate investigate_;
   DailyChart* chart_ = nullptr;
+  MemoryVerdictCard* verdictCard_ = nullptr;
 };
 
 }  // namespace tw

@@ -9,6 +9,9 @@
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/HistoryReportWindow.h"
+#include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/PressureShareRing.h"
+#include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -99,6 +102,57 @@ TEST(AdvisorRenderTest, AYearChartWithMonthLabels) {
   DailyChart chart(ChartDomain(report.recordedDays(), dates), config, selection);
   chart.resize(720, chart.minimumSizeHint().height());
   EXPECT_FALSE(test::renderAll(chart, kArea, "chart-101-days").empty());
+}
+
+TEST(AdvisorRenderTest, VerdictCardInItsTones) {
+  ASSERT_TRUE(test::fontsResolve());
+  const HistoryReport report = monthOfUse();
+  const Format::ReportDates dates = test::utcDates();
+  const MemoryVerdict assessed(report);
+  struct Tone {
+    const char* name;
+    MemoryVerdict::Level level;
+    MemoryVerdict::Pattern pattern;
+  };
+  const std::vector<Tone> tones{
+      {"neutral", MemoryVerdict::Level::notEnoughHistory, MemoryVerdict::Pattern::none},
+      {"good", MemoryVerdict::Level::comfortable, MemoryVerdict::Pattern::none},
+      {"caution", MemoryVerdict::Level::tightAtPeaks, MemoryVerdict::Pattern::none},
+      {"serious", MemoryVerdict::Level::frequent, MemoryVerdict::Pattern::recurring},
+  };
+  ViewContext context;
+  for (const Tone& tone : tones) {
+    MemoryVerdict verdict = assessed;
+    verdict.level = tone.level;
+    verdict.pattern = tone.pattern;
+    const RamFitSection::VerdictCardInputs inputs =
+        RamFitSection::verdictCardInputs(report, verdict, ReportHardware{"Chip", 16ull << 30}, tone.level !=
+                                         MemoryVerdict::Level::comfortable, dates);
+    MemoryVerdictCard card(verdict, inputs, dates, [] {}, false, &context);
+    card.resize(720, card.heightForWidth(720) > 0 ? card.heightForWidth(720) : card.sizeHint().height());
+    EXPECT_FALSE(test::renderAll(card, kArea, QStringLiteral("verdict-card-") + tone.name).empty());
+  }
+  MemoryVerdictCard card(assessed, RamFitSection::verdictCardInputs(report, assessed, std::nullopt, true, dates), dates,
+                         {}, true, &context);
+  card.show();
+  ASSERT_TRUE(card.methodPopover()->isVisible());
+  EXPECT_FALSE(test::renderAll(*card.methodPopover(), kArea, "verdict-method").empty());
+}
+
+TEST(AdvisorRenderTest, PressureRingStates) {
+  ASSERT_TRUE(test::fontsResolve());
+  const std::vector<std::pair<QString, PressureDurations>> states{
+      {"ring-mixed", {3 * 3600, 3000, 600, 1800}},
+      {"ring-normal", {3600, 0, 0, 0}},
+      {"ring-critical", {0, 0, 1200, 0}},
+      {"ring-unknown", {0, 0, 0, 7200}},
+      {"ring-tiny", {36000, 5, 0, 0}},
+  };
+  for (const auto& [name, pressure] : states) {
+    PressureShareRing ring(pressure, 104);
+    ring.resize(ring.sizeHint());
+    EXPECT_FALSE(test::renderAll(ring, kArea, name).empty());
+  }
 }
 
 }  // namespace

@@ -16,4 +16,11 @@ HistoryReport makeReport(int days, Date through, double observedPerDay, const Hi
   return report;
 }
 
+Format::ReportDates utcDates() {
+  Format::ReportDates dates;
+  dates.timeZone = QTimeZone::utc();
+  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  return dates;
+}
+
 }  // namespace tw::test

@@ -3,6 +3,7 @@
 #include <QTimeZone>
 #include <vector>
 
+#include "sampling/ReportDates.h"
 #include "ui/advisor/ReportRecorder.h"
 
 namespace tw::test {
@@ -10,6 +11,9 @@ namespace tw::test {
 // A report of `days` UTC days ending on the day of `through`, each given `observed` seconds of
 // normal pressure (and of CPU readings); the last day is today, still running.
 HistoryReport makeReport(int days, Date through, double observedPerDay, const HistoryRange& range = HistoryRange::last(30));
+
+// Dates in UTC and US English.
+Format::ReportDates utcDates();
 
 // A recorder whose loads wait until the test finishes them. Like the real one it publishes a
 // load's report only while its period and generation are unchanged.
