@@ -176,6 +176,8 @@ PressureShareRing::PressureShareRing(const PressureDurations& pressure, double s
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
+  // Never squeezed by a short row: the legend would run into the ring.
+  column->setSizeConstraint(QLayout::SetFixedSize);
   column->addWidget(new RingDial(pressure, size, this), 0, Qt::AlignHCenter);
   for (const LegendLine& line : legendLines(pressure)) {
     auto* row = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/PressureTimelineView.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/kit/TextView.h"
 
@@ -81,10 +82,8 @@ RamFitSection::RamFitSection(const Inputs& inputs, DaySelection& selection, Inve
 
   auto* card = new SectionCard(context, this);
   card->setObjectName(QStringLiteral("elevatedChartCard"));
-  auto* timelinePlace = new QWidget(card);
-  timelinePlace->setObjectName(QStringLiteral("place:pressureTimeline"));
-  timelinePlace->hide();
-  card->column()->addWidget(timelinePlace);
+  timeline_ = new PressureTimelineView(PressureTimeline::cells(inputs.report), selection_, inputs.domain.dates, card);
+  card->column()->addWidget(timeline_);
   chart_ = new DailyChart(inputs.domain, elevatedHours(), selection_, card);
   card->column()->addWidget(chart_);
   auto* note = new TextView(

@@ -18,6 +18,7 @@ namespace tw {
 class DailyChart;
 class DaySelection;
 class MemoryVerdictCard;
+class PressureTimelineView;
 class ViewContext;
 
 // "Does the RAM Fit?": the heading, the verdict card, and the card with the daily pressure
@@ -60,6 +61,7 @@ class RamFitSection final : public QWidget {
   void review();
   DailyChart* chart() const { return chart_; }
   MemoryVerdictCard* verdictCard() const { return verdictCard_; }
+  PressureTimelineView* timeline() const { return timeline_; }
 
  private:
   MemoryVerdict verdict_;
@@ -69,6 +71,7 @@ class RamFitSection final : public QWidget {
   Investigate investigate_;
   DailyChart* chart_ = nullptr;
   MemoryVerdictCard* verdictCard_ = nullptr;
+  PressureTimelineView* timeline_ = nullptr;
 };
 
 }  // namespace tw

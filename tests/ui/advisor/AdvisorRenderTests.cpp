@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "FakeReportRecorder.h"
 #include "RenderHarness.h"
 #include "platform/fake/ManualClock.h"
@@ -11,6 +13,7 @@
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureShareRing.h"
+#include "ui/advisor/PressureTimelineView.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
@@ -57,6 +60,9 @@ void renderPage(const std::optional<HistoryReport>& report, bool recording, cons
   page.setInputs(inputs);
   if (selectedDay && report) page.selection().set(report->days[*selectedDay].interval.start);
   page.resize(780, 900);
+  // Shown and its posted layout requests delivered, so the scrolled content takes its height as on screen.
+  page.show();
+  QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(test::renderAll(page, kArea, name).empty());
 }
 
@@ -152,6 +158,47 @@ TEST(AdvisorRenderTest, PressureRingStates) {
     PressureShareRing ring(pressure, 104);
     ring.resize(ring.sizeHint());
     EXPECT_FALSE(test::renderAll(ring, kArea, name).empty());
+  }
+}
+
+// A long period of use: pressure on some weekdays, a gap of a few days, the last day today.
+HistoryReport longUse(int days) {
+  HistoryReport report = test::makeReport(days, kNow, 0, HistoryRange::last(days));
+  report.totals = {};
+  for (std::size_t i = 0; i < report.days.size(); ++i) {
+    HistoryReport::Day& day = report.days[i];
+    if (i % 23 == 9 || i % 23 == 10) continue;
+    const double observed = i % 31 == 4 ? 600 : 3600 * (3 + double(i % 4));
+    day.totals.observedSeconds = observed;
+    day.totals.memory.pressure.warning = i % 5 == 2 ? 900 : (i % 7 == 3 ? 60 : 0);
+    day.totals.memory.pressure.normal = observed - day.totals.memory.pressure.warning;
+    report.totals.merge(day.totals);
+  }
+  report.lastRecorded = kNow;
+  return report;
+}
+
+TEST(AdvisorRenderTest, PressureTimelines) {
+  ASSERT_TRUE(test::fontsResolve());
+  struct Layout {
+    QString name;
+    HistoryReport report;
+    int width;
+  };
+  const std::vector<Layout> layouts{
+      {"timeline-7-days", longUse(7), 700},
+      {"timeline-30-days", monthOfUse(), 700},
+      {"timeline-90-days", longUse(90), 700},
+      {"timeline-365-days", longUse(365), 720},
+  };
+  for (const Layout& layout : layouts) {
+    const std::vector<PressureTimeline::Cell> cells = PressureTimeline::cells(layout.report);
+    ASSERT_FALSE(cells.empty());
+    DaySelection selection;
+    selection.set(cells[cells.size() - 3].day);
+    PressureTimelineView view(cells, selection, test::utcDates());
+    view.resize(layout.width, view.heightForWidth(layout.width));
+    EXPECT_FALSE(test::renderAll(view, kArea, layout.name).empty());
   }
 }
 
