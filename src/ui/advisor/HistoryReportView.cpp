@@ -6,17 +6,20 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "analysis/PeriodComparison.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/RamFitSection.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/WindowPlacement.h"
 
 namespace tw {
 namespace {
@@ -184,10 +187,10 @@ void HistoryReportView::investigate(const HistoryReport::Day& day) {
 
 void HistoryReportView::openInspectorSheet() {
   if (!inspectorSheet_) {
-    // The inspector's own view comes later; until then the sheet opens empty.
     auto* sheet = new QDialog(this);
     sheet->setWindowModality(Qt::WindowModal);
-    sheet->setMinimumSize(480, 320);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
     // Any dismissal resets the model, so the next Investigate starts from a clean one.
     connect(sheet, &QDialog::finished, this, [this] {
       if (inspector_) inspector_->reset();
@@ -195,7 +198,18 @@ void HistoryReportView::openInspectorSheet() {
     });
     inspectorSheet_ = sheet;
   }
-  if (!inspectorSheet_->isVisible()) inspectorSheet_->open();
+  // A new inspector for each day, so its chooser starts from that day.
+  delete inspectorView_;
+  inspectorView_ = new BusyPeriodInspectorView(*inspectedDay_, *inspector_, dates(), [this] { closeInspector(); },
+                                               presets_.inspectsInitially, inspectorSheet_);
+  inspectorSheet_->layout()->addWidget(inspectorView_);
+  if (!inspectorSheet_->isVisible()) {
+    // Its ideal size, shrunk to the screen's available area.
+    const QRect available = screen()->availableGeometry();
+    inspectorSheet_->resize(
+        WindowPlacement::place(std::nullopt, QSize(720, 820), inspectorView_->minimumSize(), available).frame.size());
+    inspectorSheet_->open();
+  }
 }
 
 void HistoryReportView::closeInspector() {

@@ -6,6 +6,8 @@
 #include "RenderHarness.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
+#include "analysis/HistoryInspectionModel.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DaySelection.h"
@@ -199,6 +201,55 @@ TEST(AdvisorRenderTest, PressureTimelines) {
     PressureTimelineView view(cells, selection, test::utcDates());
     view.resize(layout.width, view.heightForWidth(layout.width));
     EXPECT_FALSE(test::renderAll(view, kArea, layout.name).empty());
+  }
+}
+
+TEST(AdvisorRenderTest, InspectorStates) {
+  ASSERT_TRUE(test::fontsResolve());
+  const HistoryReport report = monthOfUse();
+  const HistoryReport::Day& day = report.days[23];
+  InspectedDay loaded;
+  loaded.day = day.interval;
+  loaded.firstMinute = day.interval.start.minuteCeil();
+  loaded.selectableEnd = day.interval.end.minuteCeil();
+  loaded.hasMinuteDetail = true;
+  for (std::int64_t m = 540; m < 1020; ++m) {
+    MinuteSummary minute;
+    minute.minute = loaded.firstMinute + m;
+    minute.totals.observedSeconds = 60;
+    minute.totals.cpu = {60, 60 * 0.3, 0, 0.3};
+    minute.totals.memory.pressure.normal = 60;
+    loaded.minutes.push_back(minute);
+  }
+  struct State {
+    const char* name;
+    std::optional<InspectedDayResult> answer;
+    bool summarized;
+  };
+  const std::vector<State> states{
+      {"inspector-loading", std::nullopt, false},
+      {"inspector-day", InspectedDayResult{loaded, std::nullopt}, false},
+      {"inspector-summarised", InspectedDayResult{loaded, std::nullopt}, true},
+      {"inspector-store-error",
+       InspectedDayResult{std::nullopt, HistoryStoreError::damaged("database disk image is malformed")}, false},
+  };
+  for (const State& state : states) {
+    std::vector<HistoryInspectionSource::DayDone> answers;
+    HistoryInspectionSource source;
+    source.day = [&answers](const DateInterval&, QObject*, HistoryInspectionSource::DayDone done) {
+      answers.push_back(std::move(done));
+    };
+    source.interval = [](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone) {};
+    HistoryInspectionModel model(source, [] { return std::int64_t{0}; });
+    HistoryReport::Day inspected = day;
+    inspected.isSummarized = state.summarized;
+    model.loadDay(inspected.interval);
+    BusyPeriodInspectorView view(inspected, model, test::utcDates(), {}, false);
+    if (state.answer) answers.back()(*state.answer);
+    view.resize(720, 700);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(test::renderAll(view, kArea, state.name).empty());
   }
 }
 
