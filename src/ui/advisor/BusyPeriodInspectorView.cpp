@@ -12,6 +12,7 @@
 
 #include "analysis/BusyPeriods.h"
 #include "analysis/HistoryInspectionModel.h"
+#include "ui/advisor/InspectorMinuteChart.h"
 #include "ui/advisor/MinutePicker.h"
 #include "ui/kit/TextView.h"
 
@@ -222,7 +223,7 @@ void BusyPeriodInspectorView::rebuildContent() {
       break;
     }
     case Content::minutes:
-      column->addWidget(place(QStringLiteral("minuteChart"), dayContent_));
+      column->addWidget(minuteChart(*model_.day(), dayContent_));
       column->addWidget(place(QStringLiteral("busyPeriodList"), dayContent_));
       column->addWidget(chooser(*model_.day(), dayContent_));
       column->addWidget(divider(dayContent_));
@@ -237,6 +238,14 @@ void BusyPeriodInspectorView::rebuildContent() {
     }
   }
   column_->insertWidget(column_->indexOf(error_) + 1, dayContent_);
+}
+
+QWidget* BusyPeriodInspectorView::minuteChart(const InspectedDay& loaded, QWidget* parent) {
+  auto* chart = new InspectorMinuteChart(day_.interval, loaded.minutes, dates_, parent);
+  chart->setSelection(model_.selection());
+  connect(&model_, &HistoryInspectionModel::selectionChanged, chart,
+          [this, chart] { chart->setSelection(model_.selection()); });
+  return chart;
 }
 
 QWidget* BusyPeriodInspectorView::chooser(const InspectedDay& loaded, QWidget* parent) {

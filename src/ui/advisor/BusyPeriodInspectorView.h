@@ -68,6 +68,7 @@ class BusyPeriodInspectorView final : public QWidget {
   void dayChanged();
   void refresh();
   void rebuildContent();
+  QWidget* minuteChart(const InspectedDay& loaded, QWidget* parent);
   QWidget* chooser(const InspectedDay& loaded, QWidget* parent);
   void updateShow();
 

@@ -4,9 +4,9 @@
 
 #include "FakeReportRecorder.h"
 #include "RenderHarness.h"
+#include "analysis/HistoryInspectionModel.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
-#include "analysis/HistoryInspectionModel.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
@@ -133,10 +133,10 @@ TEST(AdvisorRenderTest, VerdictCardInItsTones) {
     MemoryVerdict verdict = assessed;
     verdict.level = tone.level;
     verdict.pattern = tone.pattern;
-    const RamFitSection::VerdictCardInputs inputs =
-        RamFitSection::verdictCardInputs(report, verdict, ReportHardware{"Chip", 16ull << 30}, tone.level !=
-                                         MemoryVerdict::Level::comfortable, dates);
-    MemoryVerdictCard card(verdict, inputs, dates, [] {}, false, &context);
+    const RamFitSection::VerdictCardInputs inputs = RamFitSection::verdictCardInputs(
+        report, verdict, ReportHardware{"Chip", 16ull << 30}, tone.level != MemoryVerdict::Level::comfortable, dates);
+    MemoryVerdictCard card(
+        verdict, inputs, dates, [] {}, false, &context);
     card.resize(720, card.heightForWidth(720) > 0 ? card.heightForWidth(720) : card.sizeHint().height());
     EXPECT_FALSE(test::renderAll(card, kArea, QStringLiteral("verdict-card-") + tone.name).empty());
   }
@@ -150,11 +150,8 @@ TEST(AdvisorRenderTest, VerdictCardInItsTones) {
 TEST(AdvisorRenderTest, PressureRingStates) {
   ASSERT_TRUE(test::fontsResolve());
   const std::vector<std::pair<QString, PressureDurations>> states{
-      {"ring-mixed", {3 * 3600, 3000, 600, 1800}},
-      {"ring-normal", {3600, 0, 0, 0}},
-      {"ring-critical", {0, 0, 1200, 0}},
-      {"ring-unknown", {0, 0, 0, 7200}},
-      {"ring-tiny", {36000, 5, 0, 0}},
+      {"ring-mixed", {3 * 3600, 3000, 600, 1800}}, {"ring-normal", {3600, 0, 0, 0}}, {"ring-critical", {0, 0, 1200, 0}},
+      {"ring-unknown", {0, 0, 0, 7200}},           {"ring-tiny", {36000, 5, 0, 0}},
   };
   for (const auto& [name, pressure] : states) {
     PressureShareRing ring(pressure, 104);
@@ -213,12 +210,16 @@ TEST(AdvisorRenderTest, InspectorStates) {
   loaded.firstMinute = day.interval.start.minuteCeil();
   loaded.selectableEnd = day.interval.end.minuteCeil();
   loaded.hasMinuteDetail = true;
+  // Working hours with a busy stretch before noon, memory pressure mid-afternoon and a few minutes
+  // recorded without CPU readings.
   for (std::int64_t m = 540; m < 1020; ++m) {
     MinuteSummary minute;
     minute.minute = loaded.firstMinute + m;
     minute.totals.observedSeconds = 60;
-    minute.totals.cpu = {60, 60 * 0.3, 0, 0.3};
-    minute.totals.memory.pressure.normal = 60;
+    const double load = m >= 650 && m < 700 ? 0.93 + 0.05 * double(m % 2) : 0.1 + 0.5 * double((m * 37) % 11) / 10;
+    if (m % 97 != 0) minute.totals.cpu = {60, 60 * load, load >= 0.9 ? 60.0 : 0.0, load};
+    const bool pressed = m >= 840 && m < 880;
+    minute.totals.memory.pressure = {pressed ? 10.0 : 60.0, pressed ? 50.0 : 0.0, 0, 0};
     loaded.minutes.push_back(minute);
   }
   struct State {
@@ -246,6 +247,8 @@ TEST(AdvisorRenderTest, InspectorStates) {
     model.loadDay(inspected.interval);
     BusyPeriodInspectorView view(inspected, model, test::utcDates(), {}, false);
     if (state.answer) answers.back()(*state.answer);
+    if (state.answer && state.answer->day && !state.summarized)
+      model.select(loaded.firstMinute + 650, loaded.firstMinute + 700);
     view.resize(720, 700);
     view.show();
     QCoreApplication::sendPostedEvents();
