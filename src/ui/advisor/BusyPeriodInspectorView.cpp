@@ -12,6 +12,7 @@
 
 #include "analysis/BusyPeriods.h"
 #include "analysis/HistoryInspectionModel.h"
+#include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/InspectorMinuteChart.h"
 #include "ui/advisor/MinutePicker.h"
 #include "ui/kit/TextView.h"
@@ -224,7 +225,7 @@ void BusyPeriodInspectorView::rebuildContent() {
     }
     case Content::minutes:
       column->addWidget(minuteChart(*model_.day(), dayContent_));
-      column->addWidget(place(QStringLiteral("busyPeriodList"), dayContent_));
+      column->addWidget(new BusyPeriodList(*model_.day(), model_, dates_, dayContent_));
       column->addWidget(chooser(*model_.day(), dayContent_));
       column->addWidget(divider(dayContent_));
       column->addWidget(place(QStringLiteral("selectionReadout"), dayContent_));

@@ -8,6 +8,7 @@
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
+#include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DaySelection.h"
@@ -249,10 +250,15 @@ TEST(AdvisorRenderTest, InspectorStates) {
     if (state.answer) answers.back()(*state.answer);
     if (state.answer && state.answer->day && !state.summarized)
       model.select(loaded.firstMinute + 650, loaded.firstMinute + 700);
-    view.resize(720, 700);
+    view.resize(720, 820);
     view.show();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(test::renderAll(view, kArea, state.name).empty());
+    if (auto* list = view.findChild<BusyPeriodList*>()) {
+      list->setShowsRule(true);
+      ASSERT_TRUE(list->rulePopover()->isVisible());
+      EXPECT_FALSE(test::renderAll(*list->rulePopover(), kArea, "inspector-rule").empty());
+    }
   }
 }
 
