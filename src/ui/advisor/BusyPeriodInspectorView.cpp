@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -15,6 +14,8 @@
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/InspectorMinuteChart.h"
 #include "ui/advisor/MinutePicker.h"
+#include "ui/advisor/ReadingIndicator.h"
+#include "ui/advisor/SelectedMinutesReadout.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -38,14 +39,6 @@ QFrame* divider(QWidget* parent) {
 TextView* wrapping(TextView* view) {
   view->setWrapping(true);
   return view;
-}
-
-// Where a later part of the inspector goes.
-QWidget* place(const QString& name, QWidget* parent) {
-  auto* widget = new QWidget(parent);
-  widget->setObjectName(QStringLiteral("place:") + name);
-  widget->hide();
-  return widget;
 }
 
 }  // namespace
@@ -96,14 +89,17 @@ QString BusyPeriodInspectorView::chooserCaption(const HistoryReport::Day& day, c
 }
 
 BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, HistoryInspectionModel& model,
-                                                 Format::ReportDates dates, Close onClose, bool selectFirstPeriod,
-                                                 QWidget* parent)
+                                                 Format::ReportDates dates, Close onClose,
+                                                 TemperatureUnit temperatureUnit, bool selectFirstPeriod,
+                                                 const ViewContext* context, QWidget* parent)
     : QWidget(parent),
       day_(std::move(day)),
       model_(model),
       dates_(std::move(dates)),
       onClose_(std::move(onClose)),
+      temperatureUnit_(temperatureUnit),
       selectFirstPeriod_(selectFirstPeriod),
+      context_(context),
       range_(initialRange(day_, model.day())) {
   setMinimumSize(620, 620);
   auto* outer = new QVBoxLayout(this);
@@ -199,18 +195,9 @@ void BusyPeriodInspectorView::rebuildContent() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(18);
   switch (shown_) {
-    case Content::loading: {
-      auto* progress = new QProgressBar(dayContent_);
-      progress->setRange(0, 0);
-      progress->setTextVisible(false);
-      progress->setAccessibleName(QStringLiteral("Reading this day's minutes…"));
-      column->addWidget(progress);
-      auto* label = new TextView(QStringLiteral("Reading this day's minutes…"), Style::TextStyle::callout, dayContent_);
-      label->setAlignment(Qt::AlignCenter);
-      column->addWidget(label);
-      column->setSpacing(6);
+    case Content::loading:
+      column->addWidget(readingIndicator(QStringLiteral("Reading this day's minutes…"), dayContent_));
       break;
-    }
     case Content::nothing:
       break;
     case Content::noMinuteDetail: {
@@ -228,7 +215,7 @@ void BusyPeriodInspectorView::rebuildContent() {
       column->addWidget(new BusyPeriodList(*model_.day(), model_, dates_, dayContent_));
       column->addWidget(chooser(*model_.day(), dayContent_));
       column->addWidget(divider(dayContent_));
-      column->addWidget(place(QStringLiteral("selectionReadout"), dayContent_));
+      column->addWidget(new SelectedMinutesReadout(model_, dates_, temperatureUnit_, context_, dayContent_));
       break;
     case Content::noMinutes: {
       auto* label = wrapping(new TextView(QStringLiteral("No minutes with readings were stored for this day."),

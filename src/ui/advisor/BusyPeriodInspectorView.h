@@ -8,6 +8,7 @@
 
 #include "analysis/HistoryInspection.h"
 #include "analysis/HistoryReport.h"
+#include "app/TemperatureUnit.h"
 #include "sampling/ReportDates.h"
 
 class QPushButton;
@@ -18,6 +19,7 @@ namespace tw {
 class HistoryInspectionModel;
 class MinutePicker;
 class TextView;
+class ViewContext;
 
 // One recorded day opened minute by minute: its title and the state of its load, then, once its
 // minutes are there, the day's content and a chooser of any whole minutes. Every selection goes
@@ -50,7 +52,8 @@ class BusyPeriodInspectorView final : public QWidget {
   static QString chooserCaption(const HistoryReport::Day& day, const InspectedDay& loaded);
 
   BusyPeriodInspectorView(HistoryReport::Day day, HistoryInspectionModel& model, Format::ReportDates dates,
-                          Close onClose, bool selectFirstPeriod, QWidget* parent = nullptr);
+                          Close onClose, TemperatureUnit temperatureUnit, bool selectFirstPeriod,
+                          const ViewContext* context, QWidget* parent = nullptr);
 
   const Range& range() const { return range_; }
   Content shownContent() const { return shown_; }
@@ -76,7 +79,9 @@ class BusyPeriodInspectorView final : public QWidget {
   HistoryInspectionModel& model_;
   Format::ReportDates dates_;
   Close onClose_;
+  TemperatureUnit temperatureUnit_;
   bool selectFirstPeriod_;
+  const ViewContext* context_;
   Range range_;
   // The loaded day the day-change step last ran for; a change of day runs it again.
   std::optional<std::optional<InspectedDay>> stepDay_;

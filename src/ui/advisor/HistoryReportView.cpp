@@ -201,7 +201,8 @@ void HistoryReportView::openInspectorSheet() {
   // A new inspector for each day, so its chooser starts from that day.
   delete inspectorView_;
   inspectorView_ = new BusyPeriodInspectorView(*inspectedDay_, *inspector_, dates(), [this] { closeInspector(); },
-                                               presets_.inspectsInitially, inspectorSheet_);
+                                               inputs_.temperatureUnit, presets_.inspectsInitially, context_,
+                                               inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
   if (!inspectorSheet_->isVisible()) {
     // Its ideal size, shrunk to the screen's available area.

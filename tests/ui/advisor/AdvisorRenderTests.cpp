@@ -202,6 +202,37 @@ TEST(AdvisorRenderTest, PressureTimelines) {
   }
 }
 
+// The readout of minutes [from, to) of a loaded day, with seven apps in them.
+InspectedInterval selectedMinutes(const InspectedDay& day, std::int64_t from, std::int64_t to) {
+  InspectedInterval interval;
+  interval.first = day.firstMinute + from;
+  interval.end = day.firstMinute + to;
+  for (const MinuteSummary& minute : day.minutes) {
+    if (minute.minute < interval.first || minute.minute >= interval.end) continue;
+    interval.totals.merge(minute.totals);
+    ++interval.recordedMinutes;
+  }
+  const std::vector<std::pair<QString, QString>> names{
+      {"org.example.Compiler", "Compiler"},        {"org.example.Browser", "Browser"}, {"org.example.Mail", "Mail"},
+      {"org.example.PhotoEditor", "Photo Editor"}, {"org.example.Notes", "Notes"},     {"org.example.Music", "Music"},
+      {"org.example.Terminal", "Terminal"},
+  };
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    AppUsageRow row;
+    row.app = {names[i].first, names[i].second};
+    const double seconds = double(to - from) * 60;
+    row.totals.observedSeconds = seconds;
+    row.totals.cpuSeconds = seconds * (2.5 - 0.3 * double(i));
+    row.totals.cpuObservedSeconds = seconds;
+    row.totals.memoryByteSeconds = seconds * double((i * 5) % 7 + 1) * 3e8;
+    row.totals.memorySeconds = seconds;
+    row.totals.memoryPeak = double((i * 5) % 7 + 1) * 3.2e8;
+    interval.apps.push_back(row);
+  }
+  interval.appCollectionSeconds = interval.totals.observedSeconds;
+  return interval;
+}
+
 TEST(AdvisorRenderTest, InspectorStates) {
   ASSERT_TRUE(test::fontsResolve());
   const HistoryReport report = monthOfUse();
@@ -241,16 +272,21 @@ TEST(AdvisorRenderTest, InspectorStates) {
     source.day = [&answers](const DateInterval&, QObject*, HistoryInspectionSource::DayDone done) {
       answers.push_back(std::move(done));
     };
-    source.interval = [](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone) {};
+    std::vector<HistoryInspectionSource::IntervalDone> intervals;
+    source.interval = [&intervals](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone done) {
+      intervals.push_back(std::move(done));
+    };
     HistoryInspectionModel model(source, [] { return std::int64_t{0}; });
     HistoryReport::Day inspected = day;
     inspected.isSummarized = state.summarized;
     model.loadDay(inspected.interval);
-    BusyPeriodInspectorView view(inspected, model, test::utcDates(), {}, false);
+    BusyPeriodInspectorView view(inspected, model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
     if (state.answer) answers.back()(*state.answer);
-    if (state.answer && state.answer->day && !state.summarized)
+    if (state.answer && state.answer->day && !state.summarized) {
       model.select(loaded.firstMinute + 650, loaded.firstMinute + 700);
-    view.resize(720, 820);
+      intervals.back()({selectedMinutes(loaded, 650, 700), std::nullopt});
+    }
+    view.resize(720, 1300);
     view.show();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(test::renderAll(view, kArea, state.name).empty());

@@ -104,14 +104,15 @@ TEST(BusyPeriodInspectorViewTest, StatesAndSubtitles) {
     SCOPED_TRACE(c.name);
     Harness harness;
     harness.model.loadDay(reportDay(c.summarized).interval);
-    BusyPeriodInspectorView view(reportDay(c.summarized), harness.model, utcDates(), {}, false);
+    BusyPeriodInspectorView view(reportDay(c.summarized), harness.model, utcDates(), {}, TemperatureUnit::celsius,
+                                 false, nullptr);
     if (c.answer) harness.answer(*c.answer);
     EXPECT_EQ(view.shownContent(), c.content);
     EXPECT_EQ(view.subtitleText(), c.subtitle);
     EXPECT_EQ(view.showButton() != nullptr, c.content == Content::minutes);
   }
   Harness idle;
-  BusyPeriodInspectorView view(reportDay(), idle.model, utcDates(), {}, false);
+  BusyPeriodInspectorView view(reportDay(), idle.model, utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
   EXPECT_EQ(view.shownContent(), Content::nothing);
   EXPECT_EQ(view.errorText(), "");
 }
@@ -121,7 +122,7 @@ TEST(BusyPeriodInspectorViewTest, StoreErrorsShowAboveTheContent) {
   const HistoryStoreError interval = HistoryStoreError::damaged("interval");
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, false);
+  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
   harness.answer({std::nullopt, day});
   EXPECT_EQ(view.errorText(), day.message());
   harness.model.loadDay(reportDay().interval);
@@ -138,7 +139,7 @@ TEST(BusyPeriodInspectorViewTest, StoreErrorsShowAboveTheContent) {
 TEST(BusyPeriodInspectorViewTest, FromAndToBeforeAndAfterTheLoad) {
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, false);
+  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
   EXPECT_EQ(view.range(), (BusyPeriodInspectorView::Range{kDayStart, kDayStart}));
   harness.answer({loadedDay(), std::nullopt});
   EXPECT_EQ(view.range(), (BusyPeriodInspectorView::Range{kDayStart + 600 * 60, kDayStart + 630 * 60}));
@@ -150,7 +151,7 @@ TEST(BusyPeriodInspectorViewTest, FromAndToBeforeAndAfterTheLoad) {
   ASSERT_EQ(harness.selections.size(), 1u);
   EXPECT_EQ(harness.selections[0], std::make_pair(kFirstMinute + 600, kFirstMinute + 630));
   // A view built over a day already loaded starts from its minutes.
-  BusyPeriodInspectorView later(reportDay(), harness.model, utcDates(), {}, false);
+  BusyPeriodInspectorView later(reportDay(), harness.model, utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
   EXPECT_EQ(later.range(), (BusyPeriodInspectorView::Range{kDayStart + 600 * 60, kDayStart + 630 * 60}));
 }
 
@@ -161,7 +162,7 @@ TEST(BusyPeriodInspectorViewTest, WholeMinutesAndShow) {
   EXPECT_EQ(first, kFirstMinute + 600);
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, false);
+  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
   harness.answer({loadedDay(), std::nullopt});
   view.toPicker()->setMinute(view.fromPicker()->minute());
   EXPECT_FALSE(view.showButton()->isEnabled());
@@ -174,7 +175,7 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
     SCOPED_TRACE("a finished day reaches the next midnight, shown with its date");
     Harness harness;
     harness.model.loadDay(reportDay().interval);
-    BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, false);
+    BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
     harness.answer({loadedDay(), std::nullopt});
     EXPECT_EQ(view.captionText(), "Any whole minutes of this day.");
     view.toPicker()->setMinute(kFirstMinute + 5000);
@@ -187,7 +188,8 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
     SCOPED_TRACE("today stops at the minute in progress");
     Harness harness;
     harness.model.loadDay(reportDay(false, true).interval);
-    BusyPeriodInspectorView view(reportDay(false, true), harness.model, utcDates(), {}, false);
+    BusyPeriodInspectorView view(reportDay(false, true), harness.model, utcDates(), {}, TemperatureUnit::celsius, false,
+                                 nullptr);
     harness.answer({loadedDay(true, kFirstMinute + 627), std::nullopt});
     EXPECT_EQ(view.captionText(), "Up to the last completed minute; the minute in progress isn't included.");
     EXPECT_EQ(view.range().through, kDayStart + 627 * 60);
@@ -199,7 +201,7 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
 TEST(BusyPeriodInspectorViewTest, SelectFirstPeriodTakesTheEarliestNotTheBusiest) {
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, true);
+  BusyPeriodInspectorView view(reportDay(), harness.model, utcDates(), {}, TemperatureUnit::celsius, true, nullptr);
   EXPECT_TRUE(harness.selections.empty());
   harness.answer({loadedDay(), std::nullopt});
   ASSERT_EQ(harness.selections.size(), 1u);
@@ -207,7 +209,7 @@ TEST(BusyPeriodInspectorViewTest, SelectFirstPeriodTakesTheEarliestNotTheBusiest
 
   Harness quiet;
   quiet.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView calm(reportDay(), quiet.model, utcDates(), {}, true);
+  BusyPeriodInspectorView calm(reportDay(), quiet.model, utcDates(), {}, TemperatureUnit::celsius, true, nullptr);
   InspectedDay idle = loadedDay();
   for (MinuteSummary& minute : idle.minutes) minute = minuteAt(minute.minute - kFirstMinute, 0.1);
   quiet.answer({idle, std::nullopt});
@@ -218,7 +220,7 @@ TEST(BusyPeriodInspectorViewTest, DoneCallsClose) {
   Harness harness;
   int closed = 0;
   BusyPeriodInspectorView view(
-      reportDay(), harness.model, utcDates(), [&closed] { ++closed; }, false);
+      reportDay(), harness.model, utcDates(), [&closed] { ++closed; }, TemperatureUnit::celsius, false, nullptr);
   view.doneButton()->click();
   EXPECT_EQ(closed, 1);
 }
