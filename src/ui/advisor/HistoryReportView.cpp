@@ -205,10 +205,10 @@ void HistoryReportView::openInspectorSheet() {
                                                inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
   if (!inspectorSheet_->isVisible()) {
-    // Its ideal size, shrunk to the screen's available area.
+    // Its ideal size, shrunk to and centred in the screen's available area.
     const QRect available = screen()->availableGeometry();
-    inspectorSheet_->resize(
-        WindowPlacement::place(std::nullopt, QSize(720, 820), inspectorView_->minimumSize(), available).frame.size());
+    inspectorSheet_->setGeometry(
+        WindowPlacement::place(std::nullopt, QSize(720, 820), inspectorView_->minimumSize(), available).frame);
     inspectorSheet_->open();
   }
 }
