@@ -202,9 +202,7 @@ class PressureTimelineView::Area final : public QWidget {
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
     const std::optional<std::size_t> index = cellAt(help->pos());
-    const QString text = index      ? view_.cells_[*index].description(view_.dates_)
-                         : isGrid() ? QStringLiteral("Left and right arrows move by a week, up and down by a day.")
-                                    : QStringLiteral("Left and right arrows move by a day.");
+    const QString text = index ? view_.cells_[*index].description(view_.dates_) : areaHelp(view_.cells_.size());
     QToolTip::showText(help->globalPos(), text, this);
     return true;
   }
@@ -275,6 +273,11 @@ const std::vector<PressureTimelineView::LegendEntry>& PressureTimelineView::lege
       {State::missing, QStringLiteral("Not recorded"), {}},
   };
   return entries;
+}
+
+QString PressureTimelineView::areaHelp(std::size_t count) {
+  return count >= gridCells ? QStringLiteral("Left and right arrows move by a week, up and down by a day.")
+                            : QStringLiteral("Left and right arrows move by a day.");
 }
 
 int PressureTimelineView::step(std::size_t count, int key) {

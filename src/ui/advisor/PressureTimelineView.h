@@ -51,6 +51,8 @@ class PressureTimelineView final : public QWidget {
   };
   static const std::vector<LegendEntry>& legend();
 
+  // The layout area's hover help.
+  static QString areaHelp(std::size_t count);
   // The step of an arrow key: by a day in the strip; by a week sideways and a day up and down in the grid.
   static int step(std::size_t count, int key);
   // The selection after a step: unchanged for no step or no cells, the last cell from none or from a

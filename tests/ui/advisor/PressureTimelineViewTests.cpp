@@ -129,6 +129,21 @@ TEST(PressureTimelineViewTest, ThreeCellsKeepTheirCapAndLabelsOnAWideRow) {
   EXPECT_DOUBLE_EQ(cells[1].left() - cells[0].right(), 5);
 }
 
+TEST(PressureTimelineViewTest, TheGridFromThirtySixCells) {
+  EXPECT_EQ(PressureTimelineView::areaHelp(35), "Left and right arrows move by a day.");
+  EXPECT_EQ(PressureTimelineView::areaHelp(36), "Left and right arrows move by a week, up and down by a day.");
+  EXPECT_EQ(PressureTimelineView::step(35, Qt::Key_Right), 1);
+  EXPECT_EQ(PressureTimelineView::step(36, Qt::Key_Right), 7);
+  DaySelection selection;
+  PressureTimelineView strip(cellsFrom(kWednesday, 35), selection, utcDates());
+  PressureTimelineView grid(cellsFrom(kWednesday, 36), selection, utcDates());
+  strip.resize(600, strip.heightForWidth(600));
+  grid.resize(600, grid.heightForWidth(600));
+  // One row of cells 30 high, against the grid's squares.
+  EXPECT_EQ(strip.cellRects()[0].height(), 30);
+  EXPECT_EQ(grid.cellRects()[0].height(), grid.cellRects()[0].width());
+}
+
 TEST(PressureTimelineViewTest, LegendHelpNamesFifteenMinutes) {
   const std::vector<PressureTimelineView::LegendEntry>& legend = PressureTimelineView::legend();
   ASSERT_EQ(legend.size(), 5u);
