@@ -27,6 +27,8 @@
 #include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
+#include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/PressureTimelineView.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "app/Shell.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -249,6 +251,35 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
   ASSERT_TRUE(advisorLoaded()) << "the Usage Advisor did not show its report";
   screenshot(QStringLiteral("tray-03-usage-advisor"));
 
+  // A day cell of the pressure timeline selects that day; "Investigate…" opens the inspector on it,
+  // which Done and then Escape close.
+  {
+    auto* page = windows.advisor()->findChild<HistoryReportView*>();
+    ASSERT_TRUE(page);
+    PressureTimelineView* timeline = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      timeline = page->findChild<PressureTimelineView*>();
+      return timeline && timeline->isVisible() && !timeline->cellRects().empty();
+    })) << "the pressure timeline did not show a day";
+    const QRectF cell = timeline->cellRects().back();
+    clickAt(timeline->area()->mapToGlobal(cell.center().toPoint()));
+    ASSERT_TRUE(waitFor([page] { return page->selection().value().has_value(); })) << "the click selected no day";
+    QAbstractButton* investigate = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (investigate = buttonNamed(*page, QStringLiteral("Investigate…"))); }));
+    clickAt(centreOf(*investigate));
+    ASSERT_TRUE(waitFor([page] { return page->inspectorSheet() && page->inspectorSheet()->isVisible(); }))
+        << "the inspector did not open";
+    screenshot(QStringLiteral("tray-03b-inspector"));
+    QAbstractButton* done = page->inspectorView()->doneButton();
+    clickAt(centreOf(*done));
+    ASSERT_TRUE(waitFor([page] { return !page->inspectorSheet()->isVisible(); })) << "Done did not close it";
+    clickAt(centreOf(*investigate));
+    ASSERT_TRUE(waitFor([page] { return page->inspectorSheet()->isVisible(); }));
+    ASSERT_TRUE(waitFor([page] { return page->inspectorSheet()->isActiveWindow(); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([page] { return !page->inspectorSheet()->isVisible(); })) << "Escape did not close it";
+    EXPECT_FALSE(page->inspectedDay());
+  }
   // Closed, it goes with all its content; reopened, it is built afresh where the user left it.
   {
     QPointer<QWidget> first = windows.advisor();

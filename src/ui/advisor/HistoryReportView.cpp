@@ -6,11 +6,13 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "analysis/PeriodComparison.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ContentUnavailableView.h"
@@ -27,6 +29,7 @@
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/WindowPlacement.h"
 
 namespace tw {
 namespace {
@@ -204,10 +207,10 @@ void HistoryReportView::investigate(const HistoryReport::Day& day) {
 
 void HistoryReportView::openInspectorSheet() {
   if (!inspectorSheet_) {
-    // The inspector's own view comes later; until then the sheet opens empty.
     auto* sheet = new QDialog(this);
     sheet->setWindowModality(Qt::WindowModal);
-    sheet->setMinimumSize(480, 320);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
     // Any dismissal resets the model, so the next Investigate starts from a clean one.
     connect(sheet, &QDialog::finished, this, [this] {
       if (inspector_) inspector_->reset();
@@ -215,7 +218,19 @@ void HistoryReportView::openInspectorSheet() {
     });
     inspectorSheet_ = sheet;
   }
-  if (!inspectorSheet_->isVisible()) inspectorSheet_->open();
+  // A new inspector for each day, so its chooser starts from that day.
+  delete inspectorView_;
+  inspectorView_ = new BusyPeriodInspectorView(*inspectedDay_, *inspector_, dates(), [this] { closeInspector(); },
+                                               inputs_.temperatureUnit, presets_.inspectsInitially, context_,
+                                               inspectorSheet_);
+  inspectorSheet_->layout()->addWidget(inspectorView_);
+  if (!inspectorSheet_->isVisible()) {
+    // Its ideal size, shrunk to and centred in the screen's available area.
+    const QRect available = screen()->availableGeometry();
+    inspectorSheet_->setGeometry(
+        WindowPlacement::place(std::nullopt, QSize(720, 820), inspectorView_->minimumSize(), available).frame);
+    inspectorSheet_->open();
+  }
 }
 
 void HistoryReportView::closeInspector() {

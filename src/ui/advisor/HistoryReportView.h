@@ -16,6 +16,7 @@
 #include "analysis/ReportHardware.h"
 #include "app/TemperatureUnit.h"
 #include "sampling/ReportDates.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/DaySelection.h"
 
 class QScrollArea;
@@ -102,6 +103,7 @@ class HistoryReportView final : public QWidget {
   const std::optional<HistoryReport::Day>& inspectedDay() const { return inspectedDay_; }
   HistoryInspectionModel* inspector() const { return inspector_; }
   QDialog* inspectorSheet() const { return inspectorSheet_; }
+  BusyPeriodInspectorView* inspectorView() const { return inspectorView_; }
   void closeInspector();
 
   // Asks before Delete History; the footer's button.
@@ -140,6 +142,7 @@ class HistoryReportView final : public QWidget {
   std::optional<HistoryReport::Day> inspectedDay_;
   QPointer<HistoryInspectionModel> inspector_;
   QPointer<QDialog> inspectorSheet_;
+  QPointer<BusyPeriodInspectorView> inspectorView_;
   QPointer<QMessageBox> deleteConfirmation_;
 
   State state_ = State::loading;

@@ -6,6 +6,8 @@
 #include "ui/advisor/AdvisorSectionHeader.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DaySelection.h"
+#include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/PressureTimelineView.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/kit/TextView.h"
 
@@ -73,18 +75,15 @@ RamFitSection::RamFitSection(const Inputs& inputs, DaySelection& selection, Inve
       QStringLiteral("Does the RAM Fit?"), QStringLiteral("memorychip"), Style::NamedColor::blue,
       QStringLiteral("Memory pressure, the system's own measure of demand, over the recorded time"), this));
 
-  // The verdict card's view comes later; its place stays empty until then.
-  auto* verdictPlace = new QWidget(this);
-  verdictPlace->setObjectName(QStringLiteral("place:verdictCard"));
-  verdictPlace->hide();
-  column->addWidget(verdictPlace);
+  MemoryVerdictCard::Review onReview;
+  if (card_.reviewDay) onReview = [this] { review(); };
+  verdictCard_ = new MemoryVerdictCard(verdict_, card_, inputs.domain.dates, std::move(onReview), false, context, this);
+  column->addWidget(verdictCard_);
 
   auto* card = new SectionCard(context, this);
   card->setObjectName(QStringLiteral("elevatedChartCard"));
-  auto* timelinePlace = new QWidget(card);
-  timelinePlace->setObjectName(QStringLiteral("place:pressureTimeline"));
-  timelinePlace->hide();
-  card->column()->addWidget(timelinePlace);
+  timeline_ = new PressureTimelineView(PressureTimeline::cells(inputs.report), selection_, inputs.domain.dates, card);
+  card->column()->addWidget(timeline_);
   chart_ = new DailyChart(inputs.domain, elevatedHours(), selection_, card);
   card->column()->addWidget(chart_);
   auto* note = new TextView(

@@ -17,6 +17,8 @@ namespace tw {
 
 class DailyChart;
 class DaySelection;
+class MemoryVerdictCard;
+class PressureTimelineView;
 class ViewContext;
 
 // "Does the RAM Fit?": the heading, the verdict card, and the card with the daily pressure
@@ -58,6 +60,8 @@ class RamFitSection final : public QWidget {
   // Selects the peak day, and opens the inspector on it while its minutes are kept.
   void review();
   DailyChart* chart() const { return chart_; }
+  MemoryVerdictCard* verdictCard() const { return verdictCard_; }
+  PressureTimelineView* timeline() const { return timeline_; }
 
  private:
   MemoryVerdict verdict_;
@@ -66,6 +70,8 @@ class RamFitSection final : public QWidget {
   DaySelection& selection_;
   Investigate investigate_;
   DailyChart* chart_ = nullptr;
+  MemoryVerdictCard* verdictCard_ = nullptr;
+  PressureTimelineView* timeline_ = nullptr;
 };
 
 }  // namespace tw

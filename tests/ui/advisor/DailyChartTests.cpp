@@ -13,16 +13,9 @@ namespace {
 
 constexpr Date kNow{1'700'000'000};
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 ChartDomain domainOf(int days) {
   const HistoryReport report = test::makeReport(days, kNow, 3600, HistoryRange::last(days));
-  return ChartDomain(report.recordedDays(), utcDates());
+  return ChartDomain(report.recordedDays(), test::utcDates());
 }
 
 TEST(ChartDomainTest, LabelsAreCountedBackFromTheNewestDay) {
@@ -45,7 +38,7 @@ TEST(ChartDomainTest, LabelsAreCountedBackFromTheNewestDay) {
     EXPECT_EQ(domain.label(domain.dayBoundaries().back()), "");
   }
   const ChartDomain week = domainOf(7);
-  EXPECT_EQ(week.label(week.days[5].interval.start), utcDates().day(week.days[5].interval.start));
+  EXPECT_EQ(week.label(week.days[5].interval.start), test::utcDates().day(week.days[5].interval.start));
 }
 
 TEST(ChartDomainTest, LongDomainsMarkMonthStarts) {
@@ -54,7 +47,7 @@ TEST(ChartDomainTest, LongDomainsMarkMonthStarts) {
   EXPECT_FALSE(domainOf(100).isLong());
   // 101 days ending Nov 14, 2023: Aug 6 through Nov 14 hold three month starts.
   ASSERT_EQ(domain.monthStarts().size(), 3u);
-  EXPECT_EQ(utcDates().day(domain.monthStarts().front()), "Sep 1");
+  EXPECT_EQ(test::utcDates().day(domain.monthStarts().front()), "Sep 1");
 }
 
 TEST(ChartDomainTest, DayContaining) {
@@ -63,7 +56,7 @@ TEST(ChartDomainTest, DayContaining) {
   EXPECT_EQ(domain.day(third.interval.start), &domain.days[2]);
   EXPECT_EQ(domain.day(third.interval.end - 1), &domain.days[2]);
   EXPECT_EQ(domain.day(domain.days.back().interval.end), nullptr);
-  const ChartDomain empty(std::span<const HistoryReport::Day>{}, utcDates());
+  const ChartDomain empty(std::span<const HistoryReport::Day>{}, test::utcDates());
   EXPECT_EQ(empty.xDomain(kNow), (DateInterval{kNow, kNow}));
   EXPECT_TRUE(empty.dayBoundaries().empty());
 }
@@ -191,7 +184,7 @@ TEST(DailyChartTest, AnEmptyDomainHasNoPlotAndSelectsNothing) {
   DailyChart::Config config;
   config.isRecorded = [](const HistoryReport::Day&) { return true; };
   config.describe = [](const HistoryReport::Day&) { return QString(); };
-  DailyChart chart(ChartDomain(std::span<const HistoryReport::Day>{}, utcDates()), config, selection);
+  DailyChart chart(ChartDomain(std::span<const HistoryReport::Day>{}, test::utcDates()), config, selection);
   chart.resize(600, 160);
   EXPECT_FALSE(chart.plotArea());
   chart.select(300);

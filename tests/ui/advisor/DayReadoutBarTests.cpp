@@ -14,13 +14,6 @@ namespace {
 
 constexpr Date kNow{1'700'000'000};
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 std::vector<HistoryReport::Day> daysOf(int count) {
   const HistoryReport report = test::makeReport(count, kNow, 3600, HistoryRange::last(count));
   return {report.recordedDays().begin(), report.recordedDays().end()};
@@ -35,7 +28,7 @@ struct Bar {
   explicit Bar(std::vector<HistoryReport::Day> list, bool inspects = true) : days(std::move(list)) {
     DayReadoutBar::Investigate investigate;
     if (inspects) investigate = [this](const HistoryReport::Day& day) { investigated.push_back(day); };
-    bar = std::make_unique<DayReadoutBar>(days, UsageTotals{}, selection, utcDates(), investigate);
+    bar = std::make_unique<DayReadoutBar>(days, UsageTotals{}, selection, test::utcDates(), investigate);
     bar->resize(760, bar->sizeHint().height());
     bar->show();
   }
@@ -94,10 +87,10 @@ TEST(DayReadoutBarTest, PickerEntriesNewestFirstWithBothSuffixes) {
   QComboBox* picker = bar.bar->picker();
   ASSERT_EQ(picker->count(), 4);
   EXPECT_EQ(picker->itemText(0), "Choose a day");
-  const QString today = utcDates().weekday(days[2].interval.start);
+  const QString today = test::utcDates().weekday(days[2].interval.start);
   EXPECT_EQ(picker->itemText(1), today + " (today, so far) – no readings");
-  EXPECT_EQ(picker->itemText(2), utcDates().weekday(days[1].interval.start) + " – no readings");
-  EXPECT_EQ(picker->itemText(3), utcDates().weekday(days[0].interval.start));
+  EXPECT_EQ(picker->itemText(2), test::utcDates().weekday(days[1].interval.start) + " – no readings");
+  EXPECT_EQ(picker->itemText(3), test::utcDates().weekday(days[0].interval.start));
   emit picker->activated(3);
   EXPECT_EQ(bar.index(), 0u);
   emit picker->activated(0);

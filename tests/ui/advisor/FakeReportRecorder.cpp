@@ -57,4 +57,11 @@ HistoryReport monthOfUse(Date now) {
   return report;
 }
 
+Format::ReportDates utcDates() {
+  Format::ReportDates dates;
+  dates.timeZone = QTimeZone::utc();
+  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+  return dates;
+}
+
 }  // namespace tw::test

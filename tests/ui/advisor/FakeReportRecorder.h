@@ -3,6 +3,7 @@
 #include <QTimeZone>
 #include <vector>
 
+#include "sampling/ReportDates.h"
 #include "ui/advisor/ReportRecorder.h"
 
 namespace tw::test {
@@ -14,6 +15,8 @@ HistoryReport makeReport(int days, Date through, double observedPerDay, const Hi
 // A month of use through `now`: working hours most days, some memory pressure midweek, swap
 // traffic, CPU and GPU load, warm afternoons, nothing on two days.
 HistoryReport monthOfUse(Date now);
+// Dates in UTC and US English.
+Format::ReportDates utcDates();
 
 // A recorder whose loads wait until the test finishes them. Like the real one it publishes a
 // load's report only while its period and generation are unchanged.

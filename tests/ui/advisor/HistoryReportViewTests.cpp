@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QMessageBox>
 
 #include "FakeReportRecorder.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/RamFitSection.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -214,6 +219,38 @@ TEST(HistoryReportViewTest, CancellingTheConfirmationDeletesNothing) {
   page.view->confirmDelete();
   page.view->deleteConfirmation()->button(QMessageBox::Cancel)->click();
   EXPECT_EQ(page.deletes, 0);
+}
+
+TEST(HistoryReportViewTest, ReviewSelectsThePeakDayAndOpensTheInspectorThatDoneAndEscapeClose) {
+  Page page;
+  HistoryReport report = test::makeReport(10, kNow, 7200, HistoryRange::last(10));
+  for (std::size_t i = 2; i < 6; ++i) {
+    report.days[i].totals.memory.pressure.warning = 1800 + 60 * double(i);
+    report.totals.memory.pressure.warning += report.days[i].totals.memory.pressure.warning;
+  }
+  page.show(report);
+  auto* section = page.view->findChild<RamFitSection*>();
+  ASSERT_NE(section, nullptr);
+  QPushButton* review = section->verdictCard()->reviewPushButton();
+  ASSERT_NE(review, nullptr);
+  EXPECT_EQ(review->text(), "Review " + page.view->dates().day(report.days[5].interval.start) + "…");
+  review->click();
+  EXPECT_EQ(page.view->selection().value(), report.days[5].interval.start);
+  ASSERT_NE(page.view->inspectorSheet(), nullptr);
+  EXPECT_TRUE(page.view->inspectorSheet()->isVisible());
+  ASSERT_NE(page.view->inspectorView(), nullptr);
+  EXPECT_EQ(page.inspected.back(), report.days[5].interval);
+  page.view->inspectorView()->doneButton()->click();
+  EXPECT_FALSE(page.view->inspectorSheet()->isVisible());
+  EXPECT_FALSE(page.view->inspectedDay());
+
+  review->click();
+  ASSERT_TRUE(page.view->inspectorSheet()->isVisible());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(page.view->inspectorSheet(), &escape);
+  EXPECT_FALSE(page.view->inspectorSheet()->isVisible());
+  EXPECT_FALSE(page.view->inspectedDay());
+  EXPECT_FALSE(page.view->inspector()->loadingDay());
 }
 
 }  // namespace

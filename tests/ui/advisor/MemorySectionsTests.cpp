@@ -20,13 +20,6 @@ constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 const QString kDash = QStringLiteral("\u2013");
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 QString valueOf(const Figures& figures, const QString& label) {
   for (const Figure& figure : figures) {
     if (figure.label == label) return figure.value;
@@ -133,7 +126,7 @@ TEST(SwapSectionTest, Rows) {
     Figures expected;
   };
   const Date minuteStart = kNow - 3 * 3600;
-  const QString at = " at " + utcDates().dayAndTime(minuteStart);
+  const QString at = " at " + test::utcDates().dayAndTime(minuteStart);
   auto swap = [](double counterSeconds, std::uint64_t out, std::uint64_t in, double active) {
     SwapSummary s;
     s.counterSeconds = counterSeconds;
@@ -171,7 +164,7 @@ TEST(SwapSectionTest, Rows) {
     HistoryReport report = test::makeReport(3, kNow, 3600);
     report.totals.swap = c.swap;
     report.busiestSwapMinute = c.busiest;
-    EXPECT_EQ(SwapSection::figures(report, utcDates()), c.expected);
+    EXPECT_EQ(SwapSection::figures(report, test::utcDates()), c.expected);
   }
 }
 
@@ -241,7 +234,7 @@ TEST(MemorySectionsTest, CoverageLinesAndCollapsedDisclosures) {
   DaySelection selection;
   std::unique_ptr<ReportSection> pressure(PressureSection::make(report.totals, &context, nullptr));
   std::unique_ptr<ReportSection> swap(
-      SwapSection::make(report, ChartDomain(report.recordedDays(), utcDates()), selection, &context, nullptr));
+      SwapSection::make(report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
   EXPECT_EQ(pressure->coverage(), "No known pressure in the recorded time");
   EXPECT_EQ(swap->coverage(), "No swap counters in the recorded time");
   for (ReportSection* section : {pressure.get(), swap.get()}) {

@@ -11,13 +11,6 @@ namespace {
 
 constexpr Date kNow{1'700'000'000};
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 // Full days of every reading through the last day; the last day is the whole day too.
 HistoryReport fullReport(int days) {
   HistoryReport report = test::makeReport(days, kNow, 0, HistoryRange::last(days));
@@ -38,7 +31,7 @@ HistoryReport fullReport(int days) {
 }
 
 TEST(ObservationsCardTest, ShowsOnlySwapAndThermalItems) {
-  const std::vector<HistoryOverview::Item> items = ObservationsCard::items(fullReport(7), utcDates());
+  const std::vector<HistoryOverview::Item> items = ObservationsCard::items(fullReport(7), test::utcDates());
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].title, "Swap activity");
   EXPECT_EQ(items[1].title, "Thermal state");

@@ -16,13 +16,6 @@ namespace {
 constexpr Date kNow{1'700'000'000};
 const QString kDash = QStringLiteral("\u2013");
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 TEST(LoadSectionTest, Rows) {
   struct Case {
     const char* name;
@@ -31,7 +24,7 @@ TEST(LoadSectionTest, Rows) {
     Figures expected;
   };
   const Date minute = kNow - 7200;
-  const QString at = " at " + utcDates().dayAndTime(minute);
+  const QString at = " at " + test::utcDates().dayAndTime(minute);
   const std::vector<Case> cases{
       {"no CPU readings", {}, std::nullopt, {{"Average", kDash}, {"At least 90% busy, in total", kDash}}},
       {"a busiest minute",
@@ -45,7 +38,7 @@ TEST(LoadSectionTest, Rows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(LoadSection::figures(c.load, c.busiest, utcDates()), c.expected);
+    EXPECT_EQ(LoadSection::figures(c.load, c.busiest, test::utcDates()), c.expected);
   }
 }
 
@@ -68,7 +61,7 @@ TEST(LoadSectionTest, CoverageChartAndDisclosure) {
     ViewContext context;
     DaySelection selection;
     std::unique_ptr<ReportSection> section(LoadSection::make(
-        LoadSection::Processor::cpu, report, ChartDomain(report.recordedDays(), utcDates()), selection, &context,
+        LoadSection::Processor::cpu, report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context,
         nullptr));
     EXPECT_EQ(section->coverage(), c.coverage);
     const QList<Disclosure*> details = section->findChildren<Disclosure*>();
@@ -82,7 +75,7 @@ TEST(LoadSectionTest, CoverageChartAndDisclosure) {
   ViewContext context;
   DaySelection selection;
   std::unique_ptr<ReportSection> gpu(LoadSection::make(
-      LoadSection::Processor::gpu, report, ChartDomain(report.recordedDays(), utcDates()), selection, &context,
+      LoadSection::Processor::gpu, report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context,
       nullptr));
   EXPECT_EQ(gpu->coverage(), "No GPU readings in the recorded time");
 }
@@ -93,7 +86,7 @@ TEST(LoadSectionTest, ChartDays) {
   report.days[1].totals.cpu = {3600, 3600 * 0.4, 0, 0.7};
   report.days[1].busiestCPUMinute = LoadMinute{report.days[1].interval.start + 3600, 0.66, 60};
   report.days[2].totals.gpu = {60, 30, 0, 0.5};
-  const DailyChart::Config cpu = LoadSection::chart(LoadSection::Processor::cpu, utcDates());
+  const DailyChart::Config cpu = LoadSection::chart(LoadSection::Processor::cpu, test::utcDates());
   EXPECT_FALSE(cpu.isRecorded(report.days[0]));
   EXPECT_EQ(cpu.bars[0].value(report.days[0]), std::nullopt);
   EXPECT_DOUBLE_EQ(*cpu.bars[0].value(report.days[1]), 0.4);
@@ -101,7 +94,7 @@ TEST(LoadSectionTest, ChartDays) {
   EXPECT_FALSE(cpu.points->color);
   EXPECT_EQ(cpu.describe(report.days[0]), "No readings");
   EXPECT_TRUE(cpu.describe(report.days[1]).startsWith("Average 40%; busiest recorded minute 66% at "));
-  const DailyChart::Config gpu = LoadSection::chart(LoadSection::Processor::gpu, utcDates());
+  const DailyChart::Config gpu = LoadSection::chart(LoadSection::Processor::gpu, test::utcDates());
   ASSERT_TRUE(gpu.bars[0].color);
   EXPECT_EQ(std::get<Style::NamedColor>(*gpu.bars[0].color), Style::NamedColor::purple);
   EXPECT_FALSE(gpu.isRecorded(report.days[1]));
@@ -167,11 +160,11 @@ TEST(ThermalSectionTest, CoverageAndChartDays) {
   ViewContext context;
   DaySelection selection;
   std::unique_ptr<ReportSection> section(ThermalSection::make(
-      report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), utcDates()), selection, &context, nullptr));
+      report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
   EXPECT_EQ(section->coverage(), "Shares of 20 h with known thermal state, of 22 h recorded; 2 h unknown");
   report.totals.thermal = {0, 0, 0, 0, 600};
   std::unique_ptr<ReportSection> unknown(ThermalSection::make(
-      report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), utcDates()), selection, &context, nullptr));
+      report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
   EXPECT_EQ(unknown->coverage(), "No known thermal state in the recorded time");
 
   const DailyChart::Config chart = ThermalSection::chart();

@@ -11,13 +11,6 @@ namespace {
 
 constexpr Date kNow{1'700'000'000};
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 // Ten days of two known hours each; the day three before today had 20 minutes of warning.
 HistoryReport peakReport(bool summarizedPeak) {
   HistoryReport report = test::makeReport(10, kNow, 7200, HistoryRange::last(10));
@@ -33,15 +26,15 @@ TEST(RamFitSectionTest, VerdictCardInputs) {
   const MemoryVerdict verdict(report);
   ASSERT_TRUE(verdict.peakDay);
   const RamFitSection::VerdictCardInputs on =
-      RamFitSection::verdictCardInputs(report, verdict, ReportHardware{"Chip", 16ull << 30}, true, utcDates());
+      RamFitSection::verdictCardInputs(report, verdict, ReportHardware{"Chip", 16ull << 30}, true, test::utcDates());
   EXPECT_FALSE(on.savedThrough);
   EXPECT_EQ(on.installed, 16ull << 30);
   ASSERT_TRUE(on.reviewDay);
   EXPECT_EQ(on.reviewDay->interval.start, *verdict.peakDay);
   EXPECT_EQ(on.facts, verdict.facts(report));
   const RamFitSection::VerdictCardInputs off =
-      RamFitSection::verdictCardInputs(report, verdict, std::nullopt, false, utcDates());
-  EXPECT_EQ(off.savedThrough, "Saved history through " + utcDates().day(*report.lastRecorded));
+      RamFitSection::verdictCardInputs(report, verdict, std::nullopt, false, test::utcDates());
+  EXPECT_EQ(off.savedThrough, "Saved history through " + test::utcDates().day(*report.lastRecorded));
   EXPECT_FALSE(off.installed);
 }
 
@@ -63,7 +56,7 @@ TEST(RamFitSectionTest, ReviewSelectsThePeakDayAndInspectsOnlyWithMinutesAndASou
     DaySelection selection;
     std::vector<DateInterval> investigated;
     ViewContext context;
-    const ChartDomain domain(report.recordedDays(), utcDates());
+    const ChartDomain domain(report.recordedDays(), test::utcDates());
     RamFitSection section({report, std::nullopt, true, c.canInspect, domain}, selection,
                           [&investigated](const HistoryReport::Day& day) { investigated.push_back(day.interval); },
                           &context);
@@ -79,7 +72,7 @@ TEST(RamFitSectionTest, AChartDayWithoutKnownPressureHasNoReadings) {
   report.days[7].totals.memory.pressure = {0, 0, 0, 7200};
   DaySelection selection;
   ViewContext context;
-  const ChartDomain domain(report.recordedDays(), utcDates());
+  const ChartDomain domain(report.recordedDays(), test::utcDates());
   RamFitSection section({report, std::nullopt, true, true, domain}, selection, {}, &context);
   const std::vector<DailyChart::DayText> texts = section.chart()->dayTexts();
   EXPECT_EQ(texts[7].value, "No readings");

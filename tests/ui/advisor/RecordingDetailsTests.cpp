@@ -13,13 +13,6 @@ namespace {
 
 constexpr Date kNow{1'700'000'000};
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 // Ten days from the first reading to today, read on four of them, every metric for the whole time.
 HistoryReport fourOfTen() {
   HistoryReport report = test::makeReport(12, kNow, 0, HistoryRange::last(12));
@@ -71,12 +64,12 @@ TEST(RecordingDetailsTest, Rows) {
     report.totals.swap.counterSeconds -= c.swapShort;
     report.totals.thermal.nominal -= c.thermalUnknown;
     report.totals.thermal.unknown += c.thermalUnknown;
-    Figures expected{{"First reading in this report", utcDates().dateAndTime(*report.firstRecorded)},
-                     {"Last reading", utcDates().dateAndTime(kNow)},
+    Figures expected{{"First reading in this report", test::utcDates().dateAndTime(*report.firstRecorded)},
+                     {"Last reading", test::utcDates().dateAndTime(kNow)},
                      {"Days with readings", "4 of 10 days shown"},
                      {"Recorded", "6 h"}};
     expected.insert(expected.end(), c.coverageRows.begin(), c.coverageRows.end());
-    EXPECT_EQ(RecordingDetailsSection::figures(report, utcDates()), expected);
+    EXPECT_EQ(RecordingDetailsSection::figures(report, test::utcDates()), expected);
   }
 }
 

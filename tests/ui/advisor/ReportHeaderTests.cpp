@@ -21,13 +21,6 @@ namespace {
 constexpr Date kNow{1'700'000'000};  // Tue Nov 14 2023, 22:13 UTC
 constexpr Date kNewYear{1'767'441'600};  // Sat Jan 3 2026, 12:00 UTC
 
-Format::ReportDates utcDates() {
-  Format::ReportDates dates;
-  dates.timeZone = QTimeZone::utc();
-  dates.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-  return dates;
-}
-
 using Runs = std::vector<ReportHeader::Run>;
 
 TEST(ReportHeaderTest, PeriodSummary) {
@@ -59,7 +52,7 @@ TEST(ReportHeaderTest, PeriodSummary) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Runs runs = ReportHeader::periodSummary(c.report, utcDates());
+    const Runs runs = ReportHeader::periodSummary(c.report, test::utcDates());
     EXPECT_EQ(runs, c.runs);
   }
   EXPECT_EQ(ReportHeader::spoken(cases[0].runs), "Today \u00b7 Nov 14 (today, so far) \u00b7 2 h 5 min recorded on 1 day");
@@ -82,13 +75,13 @@ TEST(ReportHeaderTest, StatusLinePrecedence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReportHeader::Status status = ReportHeader::statusLine(c.recording, c.resumesAfter, utcDates());
+    const ReportHeader::Status status = ReportHeader::statusLine(c.recording, c.resumesAfter, test::utcDates());
     EXPECT_EQ(status.symbol, c.symbol);
     EXPECT_EQ(status.warning, c.warning);
   }
-  EXPECT_EQ(ReportHeader::statusLine(true, resumes, utcDates()).text,
+  EXPECT_EQ(ReportHeader::statusLine(true, resumes, test::utcDates()).text,
             "The clock is behind time that's already recorded (it was set back). Recording resumes after " +
-                utcDates().dateAndTime(resumes) + ", so no time is counted twice.");
+                test::utcDates().dateAndTime(resumes) + ", so no time is counted twice.");
 }
 
 TEST(ReportHeaderTest, CompactFromTheFirstRowsOwnWidth) {
@@ -108,14 +101,14 @@ TEST(ReportHeaderTest, CompactFromTheFirstRowsOwnWidth) {
 TEST(ReportHeaderTest, LinesShownByTheInputs) {
   ReportHeader header({});
   ReportHeader::Inputs inputs;
-  header.setInputs(inputs, utcDates());
+  header.setInputs(inputs, test::utcDates());
   EXPECT_TRUE(header.summaryLine()->isHidden());
   EXPECT_TRUE(header.buttonSlot()->isHidden());
   EXPECT_TRUE(header.errorLine()->isHidden());
   EXPECT_FALSE(header.statusView()->isHidden());
 
   inputs.report = test::makeReport(30, kNow, 0);
-  header.setInputs(inputs, utcDates());
+  header.setInputs(inputs, test::utcDates());
   EXPECT_FALSE(header.buttonSlot()->isHidden());
   EXPECT_TRUE(header.summaryLine()->isHidden());
   EXPECT_TRUE(header.caveatLine()->isHidden());
@@ -123,7 +116,7 @@ TEST(ReportHeaderTest, LinesShownByTheInputs) {
   inputs.report = test::makeReport(1, kNow, 7500, HistoryRange::last(1));
   inputs.errorMessage = "The history file could not be saved.";
   inputs.isRecording = false;
-  header.setInputs(inputs, utcDates());
+  header.setInputs(inputs, test::utcDates());
   EXPECT_FALSE(header.summaryLine()->isHidden());
   EXPECT_EQ(header.summaryLine()->accessibleName(),
             "Today \u00b7 Nov 14 (today, so far) \u00b7 2 h 5 min recorded on 1 day");

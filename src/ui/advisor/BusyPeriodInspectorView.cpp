@@ -1,0 +1,295 @@
+#include "ui/advisor/BusyPeriodInspectorView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/BusyPeriods.h"
+#include "analysis/HistoryInspectionModel.h"
+#include "ui/advisor/BusyPeriodList.h"
+#include "ui/advisor/InspectorMinuteChart.h"
+#include "ui/advisor/MinutePicker.h"
+#include "ui/advisor/ReadingIndicator.h"
+#include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/kit/TextView.h"
+
+namespace tw {
+namespace {
+
+constexpr double kMinute = 60;
+
+Date minuteStart(std::int64_t minute) { return Date::fromMinute(minute); }
+
+QFrame* divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Plain);
+  line->setFixedHeight(1);
+  QPalette tinted = line->palette();
+  tinted.setColor(QPalette::WindowText, Style::tertiaryText(tinted));
+  line->setPalette(tinted);
+  return line;
+}
+
+TextView* wrapping(TextView* view) {
+  view->setWrapping(true);
+  return view;
+}
+
+}  // namespace
+
+QString BusyPeriodInspectorView::subtitle(const HistoryReport::Day& day, const std::optional<InspectedDay>& loaded) {
+  if ((loaded && !loaded->hasMinuteDetail) || day.isSummarized) {
+    return QStringLiteral("This day is kept as a daily summary. The report's period figures don't change.");
+  }
+  return QStringLiteral("Recorded minute detail for this day. The report's period figures don't change.");
+}
+
+BusyPeriodInspectorView::Content BusyPeriodInspectorView::content(const HistoryReport::Day& day,
+                                                                  const HistoryInspectionModel& model) {
+  if (model.loadingDay()) return Content::loading;
+  const std::optional<InspectedDay>& loaded = model.day();
+  if (!loaded) return Content::nothing;
+  if (!loaded->hasMinuteDetail || day.isSummarized) return Content::noMinuteDetail;
+  if (!loaded->minutes.empty()) return Content::minutes;
+  return Content::noMinutes;
+}
+
+std::pair<std::int64_t, std::int64_t> BusyPeriodInspectorView::wholeMinutes(Date from, Date through) {
+  return {std::int64_t(std::floor(from.secondsSince1970 / kMinute)),
+          std::int64_t(std::floor(through.secondsSince1970 / kMinute))};
+}
+
+std::pair<std::int64_t, std::int64_t> BusyPeriodInspectorView::selectableMinutes(const InspectedDay& day) {
+  return {day.firstMinute, std::max(day.firstMinute + 1, day.selectableEnd)};
+}
+
+BusyPeriodInspectorView::Range BusyPeriodInspectorView::initialRange(const HistoryReport::Day& day,
+                                                                     const std::optional<InspectedDay>& loaded) {
+  if (!loaded || loaded->minutes.empty()) return {day.interval.start, day.interval.start};
+  return {minuteStart(loaded->minutes.front().minute), minuteStart(loaded->minutes.back().minute + 1)};
+}
+
+BusyPeriodInspectorView::Range BusyPeriodInspectorView::loadedRange(const InspectedDay& loaded) {
+  const auto [lower, upper] = selectableMinutes(loaded);
+  if (loaded.minutes.empty()) return {minuteStart(lower), minuteStart(upper)};
+  return {minuteStart(loaded.minutes.front().minute), minuteStart(std::min(loaded.minutes.back().minute + 1, upper))};
+}
+
+QString BusyPeriodInspectorView::chooserCaption(const HistoryReport::Day& day, const InspectedDay& loaded) {
+  const auto dayEnd = std::int64_t(std::ceil(day.interval.end.secondsSince1970 / kMinute));
+  return loaded.selectableEnd < dayEnd
+             ? QStringLiteral("Up to the last completed minute; the minute in progress isn't included.")
+             : QStringLiteral("Any whole minutes of this day.");
+}
+
+BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, HistoryInspectionModel& model,
+                                                 Format::ReportDates dates, Close onClose,
+                                                 TemperatureUnit temperatureUnit, bool selectFirstPeriod,
+                                                 const ViewContext* context, QWidget* parent)
+    : QWidget(parent),
+      day_(std::move(day)),
+      model_(model),
+      dates_(std::move(dates)),
+      onClose_(std::move(onClose)),
+      temperatureUnit_(temperatureUnit),
+      selectFirstPeriod_(selectFirstPeriod),
+      context_(context),
+      range_(initialRange(day_, model.day())) {
+  setMinimumSize(620, 620);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(20, 20, 20, 20);
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(2);
+  auto* title = new TextView(QStringLiteral("Investigate ") + dates_.weekday(day_.interval.start),
+                             Style::TextStyle::title2, this);
+  title->setWeight(QFont::Bold);
+  titles->addWidget(title);
+  subtitle_ = wrapping(new TextView(QString(), Style::TextStyle::callout, this));
+  subtitle_->setTone(TextTone::secondary());
+  titles->addWidget(subtitle_);
+  header->addLayout(titles, 1);
+  done_ = new QPushButton(QStringLiteral("Done"), this);
+  connect(done_, &QPushButton::clicked, this, [this] {
+    if (onClose_) onClose_();
+  });
+  header->addWidget(done_, 0, Qt::AlignTop);
+  outer->addLayout(header);
+  outer->addWidget(divider(this));
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* content = new QWidget(scroll);
+  column_ = new QVBoxLayout(content);
+  column_->setContentsMargins(20, 20, 20, 20);
+  column_->setSpacing(18);
+  error_ = wrapping(new TextView(QString(), Style::TextStyle::callout, content));
+  error_->setTone(TextTone::of(Style::NamedColor::orange));
+  error_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
+  column_->addWidget(error_);
+  column_->addStretch(1);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+
+  for (auto signal : {&HistoryInspectionModel::loadingDayChanged, &HistoryInspectionModel::dayErrorChanged,
+                      &HistoryInspectionModel::intervalErrorChanged}) {
+    connect(&model_, signal, this, &BusyPeriodInspectorView::refresh);
+  }
+  connect(&model_, &HistoryInspectionModel::dayChanged, this, &BusyPeriodInspectorView::dayChanged);
+  dayChanged();
+}
+
+QString BusyPeriodInspectorView::errorText() const { return error_->isVisibleTo(this) ? error_->text() : QString(); }
+
+QString BusyPeriodInspectorView::subtitleText() const { return subtitle_->text(); }
+
+QString BusyPeriodInspectorView::captionText() const { return caption_ ? caption_->text() : QString(); }
+
+void BusyPeriodInspectorView::dayChanged() {
+  const std::optional<InspectedDay>& loaded = model_.day();
+  // The step runs once for each loaded day, compared by value.
+  const bool newDay = !stepDay_ || *stepDay_ != loaded;
+  stepDay_ = loaded;
+  if (newDay && loaded && loaded->hasMinuteDetail) {
+    range_ = loadedRange(*loaded);
+    if (selectFirstPeriod_) {
+      // The earliest busy period, not the busiest.
+      const std::vector<BusyPeriods::Span> spans = BusyPeriods::spans(loaded->minutes);
+      if (!spans.empty()) model_.select(spans.front().first, spans.front().end);
+    }
+  }
+  refresh();
+}
+
+void BusyPeriodInspectorView::refresh() {
+  subtitle_->setText(subtitle(day_, model_.day()));
+  const std::optional<HistoryStoreError>& error = model_.intervalError() ? model_.intervalError() : model_.dayError();
+  error_->setText(error ? error->message() : QString());
+  error_->setVisible(error.has_value());
+  const Content now = content(day_, model_);
+  if (now != shown_ || model_.day() != shownDay_ || !dayContent_) rebuildContent();
+}
+
+void BusyPeriodInspectorView::rebuildContent() {
+  shown_ = content(day_, model_);
+  shownDay_ = model_.day();
+  delete dayContent_;
+  fromPicker_ = nullptr;
+  toPicker_ = nullptr;
+  show_ = nullptr;
+  caption_ = nullptr;
+  QWidget* parent = error_->parentWidget();
+  dayContent_ = new QWidget(parent);
+  auto* column = new QVBoxLayout(dayContent_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(18);
+  switch (shown_) {
+    case Content::loading:
+      column->addWidget(readingIndicator(QStringLiteral("Reading this day's minutes…"), dayContent_));
+      break;
+    case Content::nothing:
+      break;
+    case Content::noMinuteDetail: {
+      auto* label = wrapping(new TextView(
+          QStringLiteral("Minute detail is no longer available for this day. Days older than 31 days are kept as exact "
+                         "daily totals with their busiest minutes; the report's day readout shows them."),
+          Style::TextStyle::callout, dayContent_));
+      label->setSymbol(QStringLiteral("calendar"));
+      label->setTone(TextTone::secondary());
+      column->addWidget(label);
+      break;
+    }
+    case Content::minutes:
+      column->addWidget(minuteChart(*model_.day(), dayContent_));
+      column->addWidget(new BusyPeriodList(*model_.day(), model_, dates_, dayContent_));
+      column->addWidget(chooser(*model_.day(), dayContent_));
+      column->addWidget(divider(dayContent_));
+      column->addWidget(new SelectedMinutesReadout(model_, dates_, temperatureUnit_, context_, dayContent_));
+      break;
+    case Content::noMinutes: {
+      auto* label = wrapping(new TextView(QStringLiteral("No minutes with readings were stored for this day."),
+                                          Style::TextStyle::callout, dayContent_));
+      label->setTone(TextTone::secondary());
+      column->addWidget(label);
+      break;
+    }
+  }
+  column_->insertWidget(column_->indexOf(error_) + 1, dayContent_);
+}
+
+QWidget* BusyPeriodInspectorView::minuteChart(const InspectedDay& loaded, QWidget* parent) {
+  auto* chart = new InspectorMinuteChart(day_.interval, loaded.minutes, dates_, parent);
+  chart->setSelection(model_.selection());
+  connect(&model_, &HistoryInspectionModel::selectionChanged, chart,
+          [this, chart] { chart->setSelection(model_.selection()); });
+  return chart;
+}
+
+QWidget* BusyPeriodInspectorView::chooser(const InspectedDay& loaded, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* heading = new TextView(QStringLiteral("Or choose whole minutes"), Style::TextStyle::subheadline, box);
+  heading->setWeight(QFont::DemiBold);
+  column->addWidget(heading);
+
+  auto* row = new QHBoxLayout;
+  row->setSpacing(12);
+  const auto [lower, upper] = selectableMinutes(loaded);
+  const auto [from, to] = wholeMinutes(range_.from, range_.through);
+  const auto picker = [&, lower = lower, upper = upper](const QString& label, std::int64_t minute) {
+    auto* text = new QLabel(label, box);
+    auto* picker = new MinutePicker(dates_, box);
+    picker->setRange(lower, upper);
+    picker->setMinute(minute);
+    picker->setAccessibleName(label);
+    text->setBuddy(picker);
+    row->addWidget(text);
+    row->addWidget(picker);
+    return picker;
+  };
+  fromPicker_ = picker(QStringLiteral("From"), from);
+  toPicker_ = picker(QStringLiteral("To"), to);
+  connect(fromPicker_, &QSpinBox::valueChanged, this, [this] {
+    range_.from = minuteStart(fromPicker_->minute());
+    updateShow();
+  });
+  connect(toPicker_, &QSpinBox::valueChanged, this, [this] {
+    range_.through = minuteStart(toPicker_->minute());
+    updateShow();
+  });
+  show_ = new QPushButton(QStringLiteral("Show"), box);
+  connect(show_, &QPushButton::clicked, this, [this] {
+    const auto [first, end] = wholeMinutes(range_.from, range_.through);
+    if (first < end) model_.select(first, end);
+  });
+  row->addWidget(show_);
+  row->addStretch(1);
+  column->addLayout(row);
+
+  caption_ = new TextView(chooserCaption(day_, loaded), Style::TextStyle::caption, box);
+  caption_->setTone(TextTone::secondary());
+  column->addWidget(caption_);
+  updateShow();
+  return box;
+}
+
+void BusyPeriodInspectorView::updateShow() {
+  if (!show_) return;
+  const auto [first, end] = wholeMinutes(range_.from, range_.through);
+  show_->setEnabled(first < end);
+}
+
+}  // namespace tw

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "analysis/HistoryInspection.h"
+#include "analysis/HistoryReport.h"
+#include "app/TemperatureUnit.h"
+#include "sampling/ReportDates.h"
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace tw {
+
+class HistoryInspectionModel;
+class MinutePicker;
+class TextView;
+class ViewContext;
+
+// One recorded day opened minute by minute: its title and the state of its load, then, once its
+// minutes are there, the day's content and a chooser of any whole minutes. Every selection goes
+// through the model; the view only reads the model's state.
+class BusyPeriodInspectorView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  using Close = std::function<void()>;
+
+  // What the day content shows, the first that applies.
+  enum class Content { loading, nothing, noMinuteDetail, minutes, noMinutes };
+
+  struct Range {
+    Date from;
+    Date through;
+
+    friend bool operator==(const Range&, const Range&) = default;
+  };
+
+  static QString subtitle(const HistoryReport::Day& day, const std::optional<InspectedDay>& loaded);
+  static Content content(const HistoryReport::Day& day, const HistoryInspectionModel& model);
+  // The minutes [from, to) of the chooser: each bound rounded down to its minute.
+  static std::pair<std::int64_t, std::int64_t> wholeMinutes(Date from, Date through);
+  // The earliest and the latest minute start the chooser can take.
+  static std::pair<std::int64_t, std::int64_t> selectableMinutes(const InspectedDay& day);
+  // The chooser's range before the day is loaded, and after.
+  static Range initialRange(const HistoryReport::Day& day, const std::optional<InspectedDay>& loaded);
+  static Range loadedRange(const InspectedDay& loaded);
+  static QString chooserCaption(const HistoryReport::Day& day, const InspectedDay& loaded);
+
+  BusyPeriodInspectorView(HistoryReport::Day day, HistoryInspectionModel& model, Format::ReportDates dates,
+                          Close onClose, TemperatureUnit temperatureUnit, bool selectFirstPeriod,
+                          const ViewContext* context, QWidget* parent = nullptr);
+
+  const Range& range() const { return range_; }
+  Content shownContent() const { return shown_; }
+  QString errorText() const;
+  QString subtitleText() const;
+
+  // For tests and renders; the chooser's controls exist only while the day's minutes show.
+  QPushButton* doneButton() const { return done_; }
+  MinutePicker* fromPicker() const { return fromPicker_; }
+  MinutePicker* toPicker() const { return toPicker_; }
+  QPushButton* showButton() const { return show_; }
+  QString captionText() const;
+
+ private:
+  void dayChanged();
+  void refresh();
+  void rebuildContent();
+  QWidget* minuteChart(const InspectedDay& loaded, QWidget* parent);
+  QWidget* chooser(const InspectedDay& loaded, QWidget* parent);
+  void updateShow();
+
+  HistoryReport::Day day_;
+  HistoryInspectionModel& model_;
+  Format::ReportDates dates_;
+  Close onClose_;
+  TemperatureUnit temperatureUnit_;
+  bool selectFirstPeriod_;
+  const ViewContext* context_;
+  Range range_;
+  // The loaded day the day-change step last ran for; a change of day runs it again.
+  std::optional<std::optional<InspectedDay>> stepDay_;
+  Content shown_ = Content::nothing;
+  std::optional<InspectedDay> shownDay_;
+
+  TextView* subtitle_ = nullptr;
+  QPushButton* done_ = nullptr;
+  TextView* error_ = nullptr;
+  QWidget* dayContent_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
+  MinutePicker* fromPicker_ = nullptr;
+  MinutePicker* toPicker_ = nullptr;
+  QPushButton* show_ = nullptr;
+  TextView* caption_ = nullptr;
+};
+
+}  // namespace tw

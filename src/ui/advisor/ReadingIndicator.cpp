@@ -1,0 +1,26 @@
+#include "ui/advisor/ReadingIndicator.h"
+
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "ui/kit/TextView.h"
+
+namespace tw {
+
+QWidget* readingIndicator(const QString& label, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* progress = new QProgressBar(box);
+  progress->setRange(0, 0);
+  progress->setTextVisible(false);
+  progress->setAccessibleName(label);
+  column->addWidget(progress);
+  auto* text = new TextView(label, Style::TextStyle::callout, box);
+  text->setAlignment(Qt::AlignCenter);
+  column->addWidget(text);
+  return box;
+}
+
+}  // namespace tw

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "FakeReportRecorder.h"
+#include "analysis/HistoryInspectionModel.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
+#include "ui/advisor/MinutePicker.h"
+
+namespace tw {
+namespace {
+
+using Content = BusyPeriodInspectorView::Content;
+using test::utcDates;
+
+// Tuesday, November 14, 2023, 00:00 UTC.
+constexpr Date kDayStart{1'699'920'000};
+constexpr std::int64_t kFirstMinute = 1'699'920'000 / 60;
+constexpr std::int64_t kDayMinutes = 1440;
+
+HistoryReport::Day reportDay(bool summarized = false, bool partial = false) {
+  HistoryReport::Day day;
+  day.interval = {kDayStart, kDayStart + 86'400};
+  day.isSummarized = summarized;
+  day.isPartial = partial;
+  return day;
+}
+
+MinuteSummary minuteAt(std::int64_t offset, double cpu) {
+  MinuteSummary minute;
+  minute.minute = kFirstMinute + offset;
+  minute.totals.observedSeconds = 60;
+  minute.totals.cpu = {60, 60 * cpu, cpu >= 0.9 ? 60.0 : 0.0, cpu};
+  minute.totals.memory.pressure.normal = 60;
+  return minute;
+}
+
+// A finished day with minutes from 10:00: busy 10:02–10:03, busier 10:20–10:24.
+InspectedDay loadedDay(bool minuteDetail = true, std::int64_t selectableEnd = kFirstMinute + kDayMinutes) {
+  InspectedDay day;
+  day.day = {kDayStart, kDayStart + 86'400};
+  day.firstMinute = kFirstMinute;
+  day.selectableEnd = selectableEnd;
+  day.hasMinuteDetail = minuteDetail;
+  for (std::int64_t m = 600; m < 630; ++m) {
+    const bool early = m >= 602 && m < 604;
+    const bool late = m >= 620 && m < 625;
+    day.minutes.push_back(minuteAt(m, late ? 1.0 : (early ? 0.92 : 0.2)));
+  }
+  return day;
+}
+
+struct Harness {
+  std::vector<HistoryInspectionSource::DayDone> days;
+  std::vector<std::pair<std::int64_t, std::int64_t>> selections;
+  std::vector<HistoryInspectionSource::IntervalDone> intervals;
+  HistoryInspectionModel model;
+
+  Harness() : model(source(), [] { return std::int64_t{0}; }) {}
+
+  HistoryInspectionSource source() {
+    HistoryInspectionSource source;
+    source.day = [this](const DateInterval&, QObject*, HistoryInspectionSource::DayDone done) {
+      days.push_back(std::move(done));
+    };
+    source.interval = [this](std::int64_t first, std::int64_t end, QObject*,
+                             HistoryInspectionSource::IntervalDone done) {
+      selections.emplace_back(first, end);
+      intervals.push_back(std::move(done));
+    };
+    return source;
+  }
+
+  void answer(InspectedDayResult result) {
+    ASSERT_FALSE(days.empty());
+    days.back()(std::move(result));
+  }
+};
+
+TEST(BusyPeriodInspectorViewTest, StatesAndSubtitles) {
+  const QString minuteText = "Recorded minute detail for this day. The report's period figures don't change.";
+  const QString summaryText = "This day is kept as a daily summary. The report's period figures don't change.";
+  InspectedDay empty = loadedDay();
+  empty.minutes.clear();
+  struct Case {
+    const char* name;
+    bool summarized;
+    std::optional<InspectedDayResult> answer;
+    Content content;
+    QString subtitle;
+  };
+  const std::vector<Case> cases{
+      {"loading", false, std::nullopt, Content::loading, minuteText},
+      {"minutes", false, InspectedDayResult{loadedDay(), std::nullopt}, Content::minutes, minuteText},
+      {"no minutes stored", false, InspectedDayResult{empty, std::nullopt}, Content::noMinutes, minuteText},
+      {"folded into a day row", false, InspectedDayResult{loadedDay(false), std::nullopt}, Content::noMinuteDetail,
+       summaryText},
+      {"a summarised report day with minutes still loaded", true, InspectedDayResult{loadedDay(), std::nullopt},
+       Content::noMinuteDetail, summaryText},
+      {"a day error", false, InspectedDayResult{std::nullopt, HistoryStoreError::failed("disk I/O error")},
+       Content::nothing, minuteText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness harness;
+    harness.model.loadDay(reportDay(c.summarized).interval);
+    BusyPeriodInspectorView view(reportDay(c.summarized), harness.model, test::utcDates(), {}, TemperatureUnit::celsius,
+                                 false, nullptr);
+    if (c.answer) harness.answer(*c.answer);
+    EXPECT_EQ(view.shownContent(), c.content);
+    EXPECT_EQ(view.subtitleText(), c.subtitle);
+    EXPECT_EQ(view.showButton() != nullptr, c.content == Content::minutes);
+  }
+  Harness idle;
+  BusyPeriodInspectorView view(reportDay(), idle.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  EXPECT_EQ(view.shownContent(), Content::nothing);
+  EXPECT_EQ(view.errorText(), "");
+}
+
+TEST(BusyPeriodInspectorViewTest, StoreErrorsShowAboveTheContent) {
+  const HistoryStoreError day = HistoryStoreError::failed("day");
+  const HistoryStoreError interval = HistoryStoreError::damaged("interval");
+  Harness harness;
+  harness.model.loadDay(reportDay().interval);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  harness.answer({std::nullopt, day});
+  EXPECT_EQ(view.errorText(), day.message());
+  harness.model.loadDay(reportDay().interval);
+  harness.answer({loadedDay(), std::nullopt});
+  EXPECT_EQ(view.errorText(), "");
+  // A failed read of chosen minutes leaves the day's content in place under its message.
+  view.showButton()->click();
+  ASSERT_EQ(harness.intervals.size(), 1u);
+  harness.intervals.back()({std::nullopt, interval});
+  EXPECT_EQ(view.errorText(), interval.message());
+  EXPECT_EQ(view.shownContent(), Content::minutes);
+}
+
+TEST(BusyPeriodInspectorViewTest, FromAndToBeforeAndAfterTheLoad) {
+  Harness harness;
+  harness.model.loadDay(reportDay().interval);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  EXPECT_EQ(view.range(), (BusyPeriodInspectorView::Range{kDayStart, kDayStart}));
+  harness.answer({loadedDay(), std::nullopt});
+  EXPECT_EQ(view.range(), (BusyPeriodInspectorView::Range{kDayStart + 600 * 60, kDayStart + 630 * 60}));
+  ASSERT_NE(view.fromPicker(), nullptr);
+  EXPECT_EQ(view.fromPicker()->minute(), kFirstMinute + 600);
+  EXPECT_EQ(view.toPicker()->minute(), kFirstMinute + 630);
+  EXPECT_TRUE(view.showButton()->isEnabled());
+  view.showButton()->click();
+  ASSERT_EQ(harness.selections.size(), 1u);
+  EXPECT_EQ(harness.selections[0], std::make_pair(kFirstMinute + 600, kFirstMinute + 630));
+  // A view built over a day already loaded starts from its minutes.
+  BusyPeriodInspectorView later(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  EXPECT_EQ(later.range(), (BusyPeriodInspectorView::Range{kDayStart + 600 * 60, kDayStart + 630 * 60}));
+}
+
+TEST(BusyPeriodInspectorViewTest, WholeMinutesAndShow) {
+  const Date tenOClock = kDayStart + 10 * 3600;
+  const auto [first, end] = BusyPeriodInspectorView::wholeMinutes(tenOClock + 40, tenOClock + 310);
+  EXPECT_EQ(end - first, 5);
+  EXPECT_EQ(first, kFirstMinute + 600);
+  Harness harness;
+  harness.model.loadDay(reportDay().interval);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  harness.answer({loadedDay(), std::nullopt});
+  view.toPicker()->setMinute(view.fromPicker()->minute());
+  EXPECT_FALSE(view.showButton()->isEnabled());
+  view.toPicker()->setMinute(view.fromPicker()->minute() + 1);
+  EXPECT_TRUE(view.showButton()->isEnabled());
+}
+
+TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay) {
+  {
+    SCOPED_TRACE("a finished day reaches the next midnight, shown with its date");
+    Harness harness;
+    harness.model.loadDay(reportDay().interval);
+    BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+    harness.answer({loadedDay(), std::nullopt});
+    EXPECT_EQ(view.captionText(), "Any whole minutes of this day.");
+    view.toPicker()->setMinute(kFirstMinute + 5000);
+    EXPECT_EQ(view.toPicker()->minute(), kFirstMinute + kDayMinutes);
+    EXPECT_EQ(view.toPicker()->text(), test::utcDates().dayAndTime(kDayStart + 86'400));
+    view.toPicker()->setMinute(kFirstMinute + 630);
+    EXPECT_EQ(view.toPicker()->text(), test::utcDates().time(kDayStart + 630 * 60));
+  }
+  {
+    SCOPED_TRACE("today stops at the minute in progress");
+    Harness harness;
+    harness.model.loadDay(reportDay(false, true).interval);
+    BusyPeriodInspectorView view(reportDay(false, true), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                                 nullptr);
+    harness.answer({loadedDay(true, kFirstMinute + 627), std::nullopt});
+    EXPECT_EQ(view.captionText(), "Up to the last completed minute; the minute in progress isn't included.");
+    EXPECT_EQ(view.range().through, kDayStart + 627 * 60);
+    view.toPicker()->setMinute(kFirstMinute + 700);
+    EXPECT_EQ(view.toPicker()->minute(), kFirstMinute + 627);
+  }
+}
+
+TEST(BusyPeriodInspectorViewTest, SelectFirstPeriodTakesTheEarliestNotTheBusiest) {
+  Harness harness;
+  harness.model.loadDay(reportDay().interval);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, true, nullptr);
+  EXPECT_TRUE(harness.selections.empty());
+  harness.answer({loadedDay(), std::nullopt});
+  ASSERT_EQ(harness.selections.size(), 1u);
+  EXPECT_EQ(harness.selections[0], std::make_pair(kFirstMinute + 602, kFirstMinute + 604));
+
+  Harness quiet;
+  quiet.model.loadDay(reportDay().interval);
+  BusyPeriodInspectorView calm(reportDay(), quiet.model, test::utcDates(), {}, TemperatureUnit::celsius, true, nullptr);
+  InspectedDay idle = loadedDay();
+  for (MinuteSummary& minute : idle.minutes) minute = minuteAt(minute.minute - kFirstMinute, 0.1);
+  quiet.answer({idle, std::nullopt});
+  EXPECT_TRUE(quiet.selections.empty());
+}
+
+TEST(BusyPeriodInspectorViewTest, DoneCallsClose) {
+  Harness harness;
+  int closed = 0;
+  BusyPeriodInspectorView view(
+      reportDay(), harness.model, test::utcDates(), [&closed] { ++closed; }, TemperatureUnit::celsius, false, nullptr);
+  view.doneButton()->click();
+  EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+}  // namespace tw
