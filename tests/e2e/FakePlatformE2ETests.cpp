@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -44,6 +45,7 @@
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/panel/PressureBadge.h"
+#include "ui/panel/SettingsMenu.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/TrayStatusItem.h"
 #include "ui/panel/UsageAdvisorButton.h"
@@ -299,6 +301,42 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     ASSERT_TRUE(advisorLoaded()) << "the reopened Usage Advisor did not show its report";
   }
   screenshot(QStringLiteral("tray-03-usage-advisor-reopened"));
+
+  // The gear's "Usage Advisor…" opens it too, the panel going first.
+  {
+    QPointer<QWidget> open = windows.advisor();
+    open->close();
+    ASSERT_TRUE(waitFor([&open] { return open.isNull(); })) << "the closed Usage Advisor stayed";
+    ASSERT_TRUE(openPanel()) << "the panel did not open again";
+    auto* gear = panel.findChild<SettingsMenu*>();
+    ASSERT_TRUE(gear && gear->isVisible());
+    // The gear's menu runs its own event loop until an item is chosen: the item is clicked from
+    // inside it, once the menu shows.
+    QMenu* menu = gear->menu();
+    bool itemFound = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, &chooser, [menu, &chooser, &itemFound] {
+      if (!menu->isVisible()) return;
+      chooser.stop();
+      screenshot(QStringLiteral("tray-03-gear-menu"));
+      for (QAction* action : menu->actions()) {
+        if (action->text() != QStringLiteral("Usage Advisor…")) continue;
+        itemFound = true;
+        clickAt(menu->mapToGlobal(menu->actionGeometry(action).center()));
+        return;
+      }
+      menu->close();
+    });
+    chooser.start(50);
+    clickAt(centreOf(*gear));
+    ASSERT_TRUE(waitFor([&chooser] { return !chooser.isActive(); })) << "the gear's menu did not open";
+    ASSERT_TRUE(itemFound) << "the gear's menu has no \"Usage Advisor…\"";
+    ASSERT_TRUE(waitFor([&windows] { return windows.advisor() && windows.advisor()->isVisible(); }))
+        << "the gear's menu did not open the Usage Advisor";
+    ASSERT_TRUE(panelGone());
+    ASSERT_TRUE(advisorLoaded()) << "the Usage Advisor opened from the gear did not show its report";
+  }
+  screenshot(QStringLiteral("tray-03-usage-advisor-from-gear"));
 
   // A program row opens "What's Using RAM and CPU?" with that program requested.
   ASSERT_TRUE(openPanel()) << "the panel did not open again";

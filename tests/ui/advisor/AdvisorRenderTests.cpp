@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimeZone>
+#include <algorithm>
+#include <stdexcept>
 
 #include "FakeReportRecorder.h"
 #include "RenderHarness.h"
+#include "ScenarioFixture.h"
 #include "analysis/HistoryInspectionModel.h"
+#include "history/HistoryRecorder.h"
+#include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
@@ -14,9 +20,11 @@
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/HistoryReportWindow.h"
+#include "ui/advisor/LiveHistoryReport.h"
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
+#include "ui/advisor/RecorderLink.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
@@ -26,8 +34,7 @@ namespace {
 constexpr Date kNow{1'700'000'000};
 const QString kArea = "advisor";
 
-void renderPage(const std::optional<HistoryReport>& report, bool recording, const QString& name,
-                std::optional<std::size_t> selectedDay = std::nullopt, int height = 900) {
+void renderPage(const std::optional<HistoryReport>& report, bool recording, const QString& name) {
   ViewContext context;
   HistoryReportActions actions;
   HistoryInspectionSource source;
@@ -40,8 +47,7 @@ void renderPage(const std::optional<HistoryReport>& report, bool recording, cons
   inputs.report = report;
   inputs.isRecording = recording;
   page.setInputs(inputs);
-  if (selectedDay && report) page.selection().set(report->days[*selectedDay].interval.start);
-  page.resize(780, height);
+  page.resize(780, 900);
   // Shown and its posted layout requests delivered, so the scrolled content takes its height as on screen.
   page.show();
   QCoreApplication::sendPostedEvents();
@@ -65,8 +71,52 @@ TEST(AdvisorRenderTest, Pages) {
   appsOnly.apps.scopes.emplace();
   appsOnly.apps.storedMinuteCount = 12;
   renderPage(appsOnly, true, "no-system-observations");
-  renderPage(test::monthOfUse(kNow), true, "month-of-use", 23);
-  renderPage(test::monthOfUse(kNow), true, "month-of-use-tall", 23, 3000);
+}
+
+// The day starting at local midnight of `date` in the report's calendar.
+const HistoryReport::Day& dayOf(const HistoryReport& report, QDate date) {
+  const Date start{double(QDateTime(date, QTime(0, 0), report.window.calendar).toSecsSinceEpoch())};
+  const auto day = std::ranges::find_if(report.days, [&](const auto& day) { return day.interval.start == start; });
+  if (day == report.days.end()) throw std::runtime_error("no such day in the report");
+  return *day;
+}
+
+// A month of use played through the real recorder and store in Berlin (advisor-month.json): a few
+// hours most days, two tight days with swap, a day the kernel gave no pressure figure, a late night
+// across the change to summer time; loaded as the window loads it, the tightest day selected.
+TEST(AdvisorRenderTest, AMonthOfUse) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::ScenarioFixture month{QStringLiteral("advisor-month")};
+  ASSERT_NE(month.recorder(), nullptr);
+  RecorderLink link(*month.recorder());
+  link.setRange(HistoryRange::last(30));
+  ViewContext context;
+  HistoryReportWindow window(&link, ReportHardware{std::nullopt, 16ull << 30}, month.platform().manualScheduler(),
+                             &context);
+  window.live()->page().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  window.resize(780, 900);
+  window.show();
+  month.platform().manualScheduler().runDue();
+  ASSERT_TRUE(link.report());
+  const HistoryReport& report = *link.report();
+  ASSERT_EQ(report.days.size(), 30u);
+  EXPECT_EQ(report.window.calendar, QTimeZone("Europe/Berlin"));
+  const HistoryReport::Day& summerTime = dayOf(report, QDate(2026, 3, 29));
+  EXPECT_EQ(summerTime.interval.end.secondsSince1970 - summerTime.interval.start.secondsSince1970, 23 * 3600);
+  EXPECT_EQ(summerTime.totals.observedSeconds, 3 * 3600);
+  const HistoryReport::Day& unread = dayOf(report, QDate(2026, 3, 26));
+  EXPECT_GT(unread.totals.observedSeconds, 0);
+  EXPECT_EQ(unread.totals.memory.pressure.known(), 0);
+  const HistoryReport::Day& tight = dayOf(report, QDate(2026, 3, 17));
+  EXPECT_EQ(tight.totals.memory.pressure.critical, 2400);
+  window.live()->page().selection().set(tight.interval.start);
+  // Widgets made while the window shows appear through queued calls.
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(test::renderAll(window, kArea, "month-of-use").empty());
+  // The whole page at once, every section with the day selected.
+  window.resize(780, 3000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(test::renderAll(window, kArea, "month-of-use-tall").empty());
 }
 
 TEST(AdvisorRenderTest, AYearChartWithMonthLabels) {

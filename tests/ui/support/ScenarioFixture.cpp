@@ -1,6 +1,8 @@
 #include "ScenarioFixture.h"
 
 #include <QFile>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "ScenarioRunner.h"
@@ -25,6 +27,18 @@ IconFile tile(const QString& color, const QString& letter) {
 }
 
 }  // namespace
+
+ScenarioFixture::ZoneKeeper::ZoneKeeper() {
+  if (qEnvironmentVariableIsSet("TZ")) zone = qgetenv("TZ");
+}
+
+ScenarioFixture::ZoneKeeper::~ZoneKeeper() {
+  if (zone)
+    qputenv("TZ", *zone);
+  else
+    qunsetenv("TZ");
+  tzset();
+}
 
 ScenarioFixture::ScenarioFixture(const QString& script) {
   QFile file(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + script + QStringLiteral(".json"));

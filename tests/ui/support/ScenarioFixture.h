@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "support/TempFolder.h"
 
@@ -23,6 +25,7 @@ namespace tw::test {
 // Plays one of the runner's scripts in-process, the runner's own composition under the manual
 // clock, with the menu-bar picture drawn as the program draws it, and keeps the composed program
 // for the test: renders then show realistic readings. Scripts live in tests/fixtures/scenarios/.
+// The process runs in the script's time zone while the fixture lives, and in its own again after.
 class ScenarioFixture {
  public:
   explicit ScenarioFixture(const QString& script);
@@ -39,6 +42,12 @@ class ScenarioFixture {
   void showAppIcons(ViewContext& context);
 
  private:
+  // Goes last, after the program that ran in the script's zone.
+  struct ZoneKeeper {
+    ZoneKeeper();
+    ~ZoneKeeper();
+    std::optional<QByteArray> zone;
+  } zone_;
   TempFolder data_;
   std::unique_ptr<scenario::ScenarioRunner> runner_;
   std::unique_ptr<AppIconCache> icons_;
