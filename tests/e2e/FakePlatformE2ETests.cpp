@@ -471,6 +471,10 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     EXPECT_EQ(launcher.openCount(), opened + 1);
     ASSERT_TRUE(waitFor([page] { return page->copiedNote()->isVisible(); }));
     EXPECT_EQ(page->copiedNote()->text(), ProgramDetailView::copiedText(term));
+    // The note, its symbol first, stands under the button, not across the page.
+    EXPECT_EQ(page->copiedNote()->width(), page->copiedNote()->sizeHint().width());
+    const auto rightOf = [](const QWidget& widget) { return widget.mapToGlobal(QPoint(widget.width(), 0)).x(); };
+    EXPECT_EQ(rightOf(*page->copiedNote()), rightOf(*page->findButton()));
     // This process answers the other's request from its event loop, so it waits without blocking it.
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
