@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -18,12 +19,14 @@
 #include <QThread>
 #include <QToolTip>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "ScenarioRunner.h"
 #include "app/Core.h"
+#include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
@@ -37,7 +40,14 @@
 #include "ui/detail/ProgramFilterChips.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/detail/ProgramDetailView.h"
+#include "ui/detail/ProgramBadgeLabel.h"
+#include "ui/detail/ProgramCategoryPicker.h"
+#include "ui/detail/ProgramEditingSection.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/GlassControl.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/ConsumerSearchField.h"
 #include "ui/panel/MemoryConsumersView.h"
@@ -427,6 +437,122 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     ASSERT_TRUE(panelGone());
   }
   screenshot(QStringLiteral("tray-05-review"));
+
+  // The program page as a new user tries it: the warning, a name that reaches the panel at once,
+  // Utilities and back, and Find in System Monitor with the clipboard read by another program.
+  {
+    auto* view = windows.memory()->findChild<MemoryDetailView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([view] { return view->page() != nullptr; })) << "Review… opened no page";
+    ProgramDetailView* page = view->page();
+    const QString program = page->groupID();
+    ASSERT_TRUE(page->banner() && page->banner()->isVisible()) << "the page shows no warning";
+    tick();
+    ASSERT_TRUE(waitFor([page] { return page->currentGroup().has_value(); }));
+    const QString original = page->name();
+    Settings& settings = runner_->core().settings();
+    const auto stored = [&settings, &program]() -> std::optional<ProgramOverride> {
+      const auto found = settings.programOverrides().find(program);
+      if (found == settings.programOverrides().end()) return std::nullopt;
+      return found->second;
+    };
+    ASSERT_FALSE(stored());
+    const auto panelRow = [&panel, &program]() -> ConsumerRow* {
+      for (ConsumerRow* row : panel.findChildren<ConsumerRow*>())
+        if (row->isVisible() && row->group().app.id == program) return row;
+      return nullptr;
+    };
+
+    // Typed into the name field and Return: the page and the panel's row take the name at once.
+    QLineEdit* field = page->editing()->nameField();
+    ASSERT_TRUE(field && field->isVisible());
+    clickAt(centreOf(*field));
+    ASSERT_TRUE(waitFor([field] { return field->hasFocus(); })) << "the name field took no keyboard";
+    xdotool({QStringLiteral("type"), QStringLiteral("  Video encoder ")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&stored] { return stored() && stored()->alias == QStringLiteral("Video encoder"); }))
+        << "the typed name was not stored";
+    EXPECT_EQ(field->text(), QStringLiteral("Video encoder"));
+    ASSERT_TRUE(waitFor([page] { return page->namedByYou() && page->namedByYou()->isVisible(); }));
+    EXPECT_EQ(page->name(), QStringLiteral("Video encoder"));
+    EXPECT_EQ(page->namedByYou()->text(), QStringLiteral("Named by you · originally ") + original);
+    screenshot(QStringLiteral("tray-05-program-renamed"));
+    ASSERT_TRUE(openPanel()) << "the panel did not open again";
+    // The panel still holds the search and chip of "Open in Window" above: both cleared, by hand.
+    auto* consumers = panel.findChild<MemoryConsumersView*>();
+    ASSERT_TRUE(consumers);
+    clickAt(centreOf(*consumers->searchField()->clearButton()));
+    ASSERT_TRUE(waitFor([consumers] { return consumers->search().isEmpty(); })) << "the search stayed";
+    QAbstractButton* all = buttonNamed(*consumers, QStringLiteral("All"));
+    ASSERT_TRUE(all);
+    clickAt(centreOf(*all));
+    ASSERT_TRUE(waitFor([consumers] { return consumers->filter() == ProgramFilter::all(); })) << "the chip stayed";
+    ASSERT_TRUE(waitFor([&panelRow] {
+      return panelRow() && panelRow()->accessibleName().startsWith(QStringLiteral("Video encoder"));
+    })) << "the panel's row does not show the new name";
+    screenshot(QStringLiteral("tray-05-panel-renamed"));
+    // Esc from the panel, given the keyboard by a click on an empty part of it.
+    clickAt(panel.geometry().topLeft() + QPoint(panel.width() / 2, 8));
+    ASSERT_TRUE(waitFor([&panel] { return panel.isActiveWindow(); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(panelGone()) << "Esc did not close the panel";
+
+    // The badge opens the picker inside the screen; Utilities moves the badge there.
+    ASSERT_EQ(view->page(), page) << "the page was built anew";
+    ASSERT_TRUE(page->kindButton());
+    const ProgramBadge automatic = page->kindBadgeLabel()->badge();
+    clickAt(centreOf(*page->kindButton()));
+    ASSERT_TRUE(waitFor([page] { return page->picker() && page->picker()->isVisible(); })) << "no picker";
+    QPointer<Popover> picker = page->picker();
+    EXPECT_TRUE(picker->screen()->availableGeometry().contains(picker->frameGeometry()))
+        << "the picker spans " << picker->frameGeometry().left() << ".." << picker->frameGeometry().right();
+    screenshot(QStringLiteral("tray-05-picker"));
+    auto* choices = picker->findChild<ProgramCategoryPicker*>();
+    ASSERT_TRUE(choices);
+    const auto& options = ProgramCategoryPicker::options();
+    const auto utilities = std::find(options.begin(), options.end(), ProgramBadge::utilities());
+    ASSERT_NE(utilities, options.end());
+    clickAt(centreOf(*choices->optionRows().at(std::size_t(utilities - options.begin()))));
+    ASSERT_TRUE(waitFor([&picker] { return !picker || !picker->isVisible(); })) << "the picker stayed";
+    ASSERT_TRUE(waitFor([&stored] { return stored() && stored()->utility == true; })) << "Utilities was not stored";
+    ASSERT_TRUE(waitFor([page] { return page->kindBadgeLabel()->badge() == ProgramBadge::utilities(); }));
+    screenshot(QStringLiteral("tray-05-program-utilities"));
+
+    // "Reset to Automatic" takes back the kind and the name.
+    GlassControl* reset = page->editing()->resetButton();
+    ASSERT_TRUE(reset && reset->isVisible());
+    clickAt(centreOf(*reset));
+    ASSERT_TRUE(waitFor([&stored] { return !stored(); })) << "Reset to Automatic kept an override";
+    ASSERT_TRUE(waitFor([page, &automatic] { return page->kindBadgeLabel()->badge() == automatic; }));
+    EXPECT_EQ(page->name(), original);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_FALSE(reset->isVisible());
+    screenshot(QStringLiteral("tray-05-program-reset"));
+
+    // Find copies the term, which another program reads from the clipboard, and opens System Monitor.
+    FakeSystemMonitorLauncher& launcher = runner_->platform().fakeSystemMonitor();
+    const int opened = launcher.openCount();
+    ASSERT_TRUE(page->findButton()->isVisible());
+    clickAt(centreOf(*page->findButton()));
+    ASSERT_TRUE(waitFor([page] { return page->copiedSearch().has_value(); })) << "Find copied nothing";
+    const QString term = *page->copiedSearch();
+    EXPECT_EQ(term, original);
+    EXPECT_EQ(launcher.openCount(), opened + 1);
+    ASSERT_TRUE(waitFor([page] { return page->copiedNote()->isVisible(); }));
+    EXPECT_EQ(page->copiedNote()->text(), ProgramDetailView::copiedText(term));
+    // The note, its symbol first, stands under the button, not across the page.
+    EXPECT_EQ(page->copiedNote()->width(), page->copiedNote()->sizeHint().width());
+    const auto rightOf = [](const QWidget& widget) { return widget.mapToGlobal(QPoint(widget.width(), 0)).x(); };
+    EXPECT_EQ(rightOf(*page->copiedNote()), rightOf(*page->findButton()));
+    // This process answers the other's request from its event loop, so it waits without blocking it.
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(xclip.waitForStarted(5000)) << "xclip did not start (scripts/deps.sh installs it)";
+    ASSERT_TRUE(waitFor([&xclip] { return xclip.state() == QProcess::NotRunning; })) << "xclip did not finish";
+    EXPECT_EQ(xclip.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(xclip.readAllStandardOutput()), term);
+    screenshot(QStringLiteral("tray-05-find"));
+  }
 
   // "Expected for now" hides the notice and the icon's attention mark.
   ASSERT_TRUE(openPanel()) << "the panel did not open again";

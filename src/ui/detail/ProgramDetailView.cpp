@@ -126,9 +126,9 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
   topStack->addLayout(topRow);
   copiedNote_ = caption(QString(), content);
   copiedNote_->setSymbol(QStringLiteral("doc.on.clipboard"));
-  copiedNote_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   copiedNote_->hide();
-  topStack->addWidget(copiedNote_);
+  // Only as wide as its text, so its symbol stands next to it under the button.
+  topStack->addWidget(copiedNote_, 0, Qt::AlignRight);
   layout_->addLayout(topStack);
   if (warning_) {
     banner_ = makeBanner();

@@ -25,6 +25,10 @@ QPalette palette(Appearance appearance) {
     palette.setColor(group, QPalette::Base, base);
     palette.setColor(group, QPalette::AlternateBase, window);
     palette.setColor(group, QPalette::Text, text);
+    // As a desktop's palette has it: the text at half strength, not the light default on a dark field.
+    QColor placeholder = text;
+    placeholder.setAlpha(128);
+    palette.setColor(group, QPalette::PlaceholderText, placeholder);
     palette.setColor(group, QPalette::Button, button);
     palette.setColor(group, QPalette::ButtonText, text);
     palette.setColor(group, QPalette::Highlight, dark ? QColor(61, 143, 240) : QColor(31, 111, 214));
