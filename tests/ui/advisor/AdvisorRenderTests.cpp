@@ -42,7 +42,7 @@ TEST(AdvisorRenderTest, Pages) {
     ManualClock clock{kNow, 1000};
     ManualScheduler scheduler{clock};
     ViewContext context;
-    HistoryReportWindow window(nullptr, std::nullopt, scheduler, &context);
+    HistoryReportWindow window(nullptr, std::nullopt, clock, scheduler, &context);
     window.resize(780, 500);
     EXPECT_FALSE(test::renderAll(window, kArea, "unavailable").empty());
   }
