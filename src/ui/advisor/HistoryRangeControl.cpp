@@ -154,15 +154,19 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
 void HistoryRangeControl::setRange(const HistoryRange& range, const QTimeZone& calendar) {
   range_ = range;
   calendar_ = calendar;
-  if (!initialized_) {
-    // The states start at a custom range's dates, else now; later ranges leave them as they are.
-    initialized_ = true;
-    if (const auto* custom = std::get_if<HistoryRange::Custom>(&range.period)) {
-      from_ = custom->from;
-      through_ = custom->through;
-    } else {
-      from_ = through_ = now_();
-    }
+  sync();
+}
+
+void HistoryRangeControl::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (initialized_) return;
+  // The states start at a custom range's dates, else now; later ranges leave them as they are.
+  initialized_ = true;
+  if (const auto* custom = std::get_if<HistoryRange::Custom>(&range_.period)) {
+    from_ = custom->from;
+    through_ = custom->through;
+  } else {
+    from_ = through_ = now_();
   }
   sync();
 }
@@ -174,6 +178,7 @@ void HistoryRangeControl::choose(const std::optional<HistoryRange>& preset) {
   }
   if (std::holds_alternative<HistoryRange::Custom>(range_.period)) return;
   const HistoryRange::Custom custom = customOf(range_, now_(), calendar_);
+  initialized_ = true;
   from_ = custom.from;
   through_ = custom.through;
   // Shown at once, before the page hands the range back.

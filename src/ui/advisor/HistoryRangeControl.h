@@ -56,6 +56,9 @@ class HistoryRangeControl final : public QWidget {
   Date from() const { return from_; }
   Date through() const { return through_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void sync();
   void pick(QDateEdit* picker, Date& state);

@@ -42,6 +42,7 @@ ReportActionButtons::ReportActionButtons(std::function<void()> onCopy, std::func
   row->setSpacing(8);
   row->addWidget(copy_);
   row->addWidget(share_);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   copy_->setToolTip(QStringLiteral("Copy this report as text, to paste anywhere. Nothing is uploaded."));
   share_->setText(QStringLiteral("Share Report\u2026"));
   share_->setAccessibleName(QStringLiteral("Share Report"));
