@@ -110,6 +110,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   auto* divider = new QFrame(column_);
   divider->setFrameShape(QFrame::HLine);
   divider->setFrameShadow(QFrame::Plain);
+  divider->setForegroundRole(QPalette::Mid);
   page->addWidget(divider);
   footer_ = new ReportFooter(false,
                              {[this](bool open) { showsAbout_ = open; }, [this] { confirmDelete(); },

@@ -10,8 +10,8 @@
 
 namespace tw {
 
-// What Share Report hands the share sheet: the report shown and the settings at the click. Every
-// click is a new request with its own id.
+// What Share Report hands the share sheet: the report shown and the settings at
+// the click. Every click is a new request with its own id.
 struct ReportShareRequest {
   QUuid id;
   HistoryReport report;
@@ -23,4 +23,4 @@ struct ReportShareRequest {
   bool appIncluded = false;
 };
 
-}  // namespace tw
+} // namespace tw

@@ -27,14 +27,18 @@ namespace {
 
 Date at(int year, int month, int day, int hour = 0) {
   return Date{static_cast<double>(
-      QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc()).toSecsSinceEpoch())};
+      QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc())
+          .toSecsSinceEpoch())};
 }
 
 const Date kNow = at(2023, 12, 13, 15);
 
-QDate pickerDay(int year, int month, int day) { return QDate(year, month, day); }
+QDate pickerDay(int year, int month, int day) {
+  return QDate(year, month, day);
+}
 
-// A page over a fixed clock, its period choices kept and handed back as the recorder would.
+// A page over a fixed clock, its period choices kept and handed back as the
+// recorder would.
 struct PeriodPage {
   ViewContext context;
   std::vector<HistoryRange> written;
@@ -43,18 +47,19 @@ struct PeriodPage {
   explicit PeriodPage(HistoryRange range) {
     HistoryReportActions actions;
     actions.now = [] { return kNow; };
-    actions.setRange = [this](const HistoryRange& chosen) {
+    actions.setRange = [this](const HistoryRange &chosen) {
       written.push_back(chosen);
       HistoryReportInputs inputs = page->inputs();
       inputs.range = chosen;
       page->setInputs(inputs);
     };
-    page = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    page = std::make_unique<HistoryReportView>(
+        std::move(actions), HistoryReportPresets{}, &context);
     HistoryReportInputs inputs;
     inputs.range = range;
     page->setInputs(inputs);
   }
-  HistoryRangeControl& control() const { return *page->rangeControl(); }
+  HistoryRangeControl &control() const { return *page->rangeControl(); }
   void click(int segment) const { control().segment(segment)->click(); }
 };
 
@@ -62,17 +67,18 @@ constexpr int kCustom = 4;
 
 TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
   struct Case {
-    const char* name;
+    const char *name;
     HistoryRange preset;
     Date from;
     Date through;
   };
   const Case cases[] = {
       {"30 days", HistoryRange::last(30), at(2023, 11, 14), at(2023, 12, 13)},
-      {"1 year: from 364 days ago", HistoryRange::last(365), at(2022, 12, 14), at(2023, 12, 13)},
+      {"1 year: from 364 days ago", HistoryRange::last(365), at(2022, 12, 14),
+       at(2023, 12, 13)},
       {"7 days", HistoryRange::last(7), at(2023, 12, 7), at(2023, 12, 13)},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     PeriodPage period(c.preset);
     period.click(kCustom);
@@ -81,9 +87,12 @@ TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
     EXPECT_TRUE(period.control().dateRow()->isVisibleTo(period.page.get()));
     EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
     // Both pickers show the kept days within the bounds.
-    const QDateEdit& from = *period.control().fromPicker();
-    const QDateEdit& through = *period.control().throughPicker();
-    EXPECT_EQ(from.date(), QDateTime::fromSecsSinceEpoch(qint64(c.from.secondsSince1970), QTimeZone::utc()).date());
+    const QDateEdit &from = *period.control().fromPicker();
+    const QDateEdit &through = *period.control().throughPicker();
+    EXPECT_EQ(from.date(),
+              QDateTime::fromSecsSinceEpoch(qint64(c.from.secondsSince1970),
+                                            QTimeZone::utc())
+                  .date());
     EXPECT_EQ(from.minimumDate(), pickerDay(2022, 12, 13));
     EXPECT_EQ(from.maximumDate(), through.date());
     EXPECT_EQ(through.date(), pickerDay(2023, 12, 13));
@@ -92,7 +101,8 @@ TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
   }
 }
 
-TEST(HistoryRangeControlTest, SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {
+TEST(HistoryRangeControlTest,
+     SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {
   PeriodPage period(HistoryRange::last(30));
   EXPECT_TRUE(period.control().segment(1)->isChecked());
   EXPECT_FALSE(period.control().dateRow()->isVisibleTo(period.page.get()));
@@ -109,32 +119,50 @@ TEST(HistoryRangeControlTest, SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNo
   EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
   // A pick commits while custom.
   period.control().fromPicker()->setDate(pickerDay(2023, 12, 10));
-  EXPECT_EQ(period.written.back(), HistoryRange::custom(at(2023, 12, 10), at(2023, 12, 13)));
+  EXPECT_EQ(period.written.back(),
+            HistoryRange::custom(at(2023, 12, 10), at(2023, 12, 13)));
   // Last 1 day is no preset: no segment is selected.
   PeriodPage today(HistoryRange::last(1));
-  for (int i = 0; i < HistoryRangeControl::segmentCount; ++i) EXPECT_FALSE(today.control().segment(i)->isChecked());
+  for (int i = 0; i < HistoryRangeControl::segmentCount; ++i)
+    EXPECT_FALSE(today.control().segment(i)->isChecked());
 }
 
 TEST(HistoryRangeControlTest, BoundsKeepEveryPickerRangeValid) {
   const Date earliest = at(2022, 12, 13);
   struct Case {
-    const char* name;
+    const char *name;
     Date from;
     Date through;
     HistoryRangeControl::Bounds bounds;
   };
   const Case cases[] = {
-      {"inside", at(2023, 11, 1), at(2023, 11, 20), {earliest, kNow, at(2023, 11, 1), at(2023, 11, 20)}},
-      {"from before the earliest day", at(2022, 6, 1), at(2023, 1, 5), {earliest, kNow, earliest, at(2023, 1, 5)}},
-      {"reversed", at(2023, 12, 1), at(2023, 11, 1), {earliest, kNow, at(2023, 11, 1), at(2023, 11, 1)}},
-      {"through in the future", at(2023, 12, 1), at(2024, 2, 1), {earliest, kNow, at(2023, 12, 1), kNow}},
+      {"inside",
+       at(2023, 11, 1),
+       at(2023, 11, 20),
+       {earliest, kNow, at(2023, 11, 1), at(2023, 11, 20)}},
+      {"from before the earliest day",
+       at(2022, 6, 1),
+       at(2023, 1, 5),
+       {earliest, kNow, earliest, at(2023, 1, 5)}},
+      {"reversed",
+       at(2023, 12, 1),
+       at(2023, 11, 1),
+       {earliest, kNow, at(2023, 11, 1), at(2023, 11, 1)}},
+      {"through in the future",
+       at(2023, 12, 1),
+       at(2024, 2, 1),
+       {earliest, kNow, at(2023, 12, 1), kNow}},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(HistoryRangeControl::customBounds(kNow, QTimeZone::utc(), c.from, c.through), c.bounds);
+    EXPECT_EQ(HistoryRangeControl::customBounds(kNow, QTimeZone::utc(), c.from,
+                                                c.through),
+              c.bounds);
   }
-  // A stored start before the earliest day shows the earliest day without rewriting the range.
-  const HistoryRange stored = HistoryRange::custom(at(2022, 6, 1), at(2023, 1, 5));
+  // A stored start before the earliest day shows the earliest day without
+  // rewriting the range.
+  const HistoryRange stored =
+      HistoryRange::custom(at(2022, 6, 1), at(2023, 1, 5));
   PeriodPage period(stored);
   period.page->show();
   EXPECT_EQ(period.control().fromPicker()->date(), pickerDay(2022, 12, 13));
@@ -144,9 +172,10 @@ TEST(HistoryRangeControlTest, BoundsKeepEveryPickerRangeValid) {
 
 // A clipboard that keeps what it is given, or refuses it.
 class FakeClipboard final : public Clipboard {
- public:
-  void setText(const QString& text) override {
-    if (!refuses) contents = text;
+public:
+  void setText(const QString &text) override {
+    if (!refuses)
+      contents = text;
   }
   QString text() const override { return contents; }
 
@@ -155,8 +184,8 @@ class FakeClipboard final : public Clipboard {
 };
 
 class FakeAnnouncer final : public Announcer {
- public:
-  void announce(const QString& text) override { spoken.push_back(text); }
+public:
+  void announce(const QString &text) override { spoken.push_back(text); }
   std::vector<QString> spoken;
 };
 
@@ -174,11 +203,14 @@ struct CopyPage {
     actions.announcer = &announcer;
     actions.scheduler = &scheduler;
     actions.now = [this] { return clock.now(); };
-    page = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    page = std::make_unique<HistoryReportView>(
+        std::move(actions), HistoryReportPresets{}, &context);
     page->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     page->setInputs(std::move(inputs));
   }
-  QToolButton& copyButton() const { return *page->actionButtons()->copyButton(); }
+  QToolButton &copyButton() const {
+    return *page->actionButtons()->copyButton();
+  }
 };
 
 HistoryReportInputs reportInputs() {
@@ -192,17 +224,22 @@ TEST(CopyReportTest, RecordingStatusText) {
     bool recording;
     bool failing;
     bool waits;
-    const char* text;
+    const char *text;
   };
   const Case cases[] = {
       {true, false, false, "on"},
       {false, true, false, "paused; saving history currently fails"},
-      {true, false, true, "on; waiting for the clock to pass already-recorded time"},
-      {true, true, true, "on; saving history currently fails; waiting for the clock to pass already-recorded time"},
+      {true, false, true,
+       "on; waiting for the clock to pass already-recorded time"},
+      {true, true, true,
+       "on; saving history currently fails; waiting for the clock to pass "
+       "already-recorded time"},
       {false, false, true, "paused"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(HistoryReportView::recordingStatusText(c.recording, c.failing, c.waits), QString::fromUtf8(c.text));
+  for (const Case &c : cases) {
+    EXPECT_EQ(
+        HistoryReportView::recordingStatusText(c.recording, c.failing, c.waits),
+        QString::fromUtf8(c.text));
   }
 }
 
@@ -212,27 +249,34 @@ TEST(CopyReportTest, WritesTheMarkdownOfTheReportShown) {
   inputs.errorMessage = QStringLiteral("The disk is full.");
   CopyPage copy(inputs);
   struct Case {
-    const char* name;
+    const char *name;
     bool dayScope;
     bool names;
   };
-  const Case cases[] = {{"whole period, names off", false, false}, {"a selected day, names on", true, true}};
-  for (const Case& c : cases) {
+  const Case cases[] = {{"whole period, names off", false, false},
+                        {"a selected day, names on", true, true}};
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const Date day = inputs.report->days[20].interval.start;
-    copy.page->selection().set(c.dayScope ? std::optional<Date>(day) : std::nullopt);
+    copy.page->selection().set(c.dayScope ? std::optional<Date>(day)
+                                          : std::nullopt);
     copy.page->setSelectedAppScope(c.dayScope);
     copy.page->footer()->appNamesBox()->setChecked(c.names);
     const std::optional<DateInterval> interval =
-        c.dayScope ? std::optional<DateInterval>(inputs.report->days[20].interval) : std::nullopt;
-    EXPECT_EQ(copy.page->appScopeLabel(), c.dayScope ? QStringLiteral("Dec 4, 2023") : QStringLiteral("Whole period"));
+        c.dayScope
+            ? std::optional<DateInterval>(inputs.report->days[20].interval)
+            : std::nullopt;
+    EXPECT_EQ(copy.page->appScopeLabel(), c.dayScope
+                                              ? QStringLiteral("Dec 4, 2023")
+                                              : QStringLiteral("Whole period"));
     copy.copyButton().click();
     EXPECT_EQ(copy.clipboard.contents,
-              HistorySummary::markdownReport(*inputs.report, std::nullopt, kNow,
-                                             QLocale(QLocale::English, QLocale::UnitedStates),
-                                             QStringLiteral("paused; saving history currently fails"), c.names,
-                                             interval, copy.page->appScopeLabel(), false, false,
-                                             TemperatureUnit::celsius));
+              HistorySummary::markdownReport(
+                  *inputs.report, std::nullopt, kNow,
+                  QLocale(QLocale::English, QLocale::UnitedStates),
+                  QStringLiteral("paused; saving history currently fails"),
+                  c.names, interval, copy.page->appScopeLabel(), false, false,
+                  TemperatureUnit::celsius));
   }
 }
 
@@ -281,7 +325,8 @@ TEST(CopyReportTest, CompactHeaderShowsIconsAndKeepsTheSpokenNames) {
   ASSERT_TRUE(copy.page->header()->isCompact());
   EXPECT_EQ(copy.copyButton().toolButtonStyle(), Qt::ToolButtonIconOnly);
   EXPECT_EQ(copy.copyButton().accessibleName(), "Copy Report");
-  EXPECT_EQ(copy.page->actionButtons()->shareButton()->accessibleName(), "Share Report");
+  EXPECT_EQ(copy.page->actionButtons()->shareButton()->accessibleName(),
+            "Share Report");
   copy.page->resize(1000, 800);
   QApplication::processEvents();
   ASSERT_FALSE(copy.page->header()->isCompact());
@@ -311,15 +356,19 @@ TEST(ShareReportTest, EveryClickIsANewRequest) {
 
 TEST(ReportFooterTest, AboutTexts) {
   const QStringList texts = ReportFooter::aboutTexts();
-  // Five bullets and six paragraphs; with the title line and the divider, nine elements.
+  // Five bullets and six paragraphs; with the title line and the divider, nine
+  // elements.
   ASSERT_EQ(texts.size(), 11);
-  EXPECT_TRUE(texts[0].startsWith("Recorded time is when Tidewatcher was running"));
+  EXPECT_TRUE(
+      texts[0].startsWith("Recorded time is when Tidewatcher was running"));
   EXPECT_TRUE(texts[4].startsWith("These observations can inform"));
   EXPECT_TRUE(texts[6].endsWith("\"Busy\" means at least 90%."));
   EXPECT_TRUE(texts[10].startsWith("Apps Using Resources: "));
-  for (const QString& text : texts) EXPECT_FALSE(text.contains("Mac")) << text.toStdString();
+  for (const QString &text : texts)
+    EXPECT_FALSE(text.contains("Mac")) << text.toStdString();
   EXPECT_TRUE(ReportFooter::privacyNote().startsWith(
-      "Stored only on this computer, in Tidewatcher's own data folder, and never sent anywhere. Copy Report"));
+      "Stored only on this computer, in Tidewatcher's own data folder, and "
+      "never sent anywhere. Copy Report"));
 }
 
 TEST(ReportFooterTest, AppNamesAreOffInEveryNewPageAndDeleteOnlyAsks) {
@@ -353,5 +402,5 @@ TEST(ReportFooterTest, AboutFollowsTheDisclosure) {
   EXPECT_TRUE(page.showsAbout());
 }
 
-}  // namespace
-}  // namespace tw
+} // namespace
+} // namespace tw
