@@ -260,9 +260,11 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     ASSERT_TRUE(waitFor([page] { return page->copied(); })) << "Copy Report did not confirm a copy";
     // Read while the event loop runs: this process answers the reader as the clipboard's owner.
     QProcess reader;
-    reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    reader.start(QStringLiteral("xclip"),
+                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     ASSERT_TRUE(waitFor([&reader] { return reader.state() == QProcess::NotRunning; })) << "xclip did not finish";
-    EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput()).startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
+    EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput())
+                    .startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
   }
 
   // Closed, it goes with all its content; reopened, it is built afresh where the user left it.
