@@ -64,6 +64,11 @@ void ReportActionButtons::setCompact(bool compact) {
       compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
   copy_->setToolButtonStyle(style);
   share_->setToolButtonStyle(style);
+  // The buttons' hints change with their style; the row takes the new sizes.
+  copy_->adjustSize();
+  share_->adjustSize();
+  adjustSize();
+  updateGeometry();
 }
 
 void ReportActionButtons::setCopied(bool copied) {
