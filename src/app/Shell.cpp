@@ -34,7 +34,7 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
   windows_->setPageFactory(AppWindows::Window::usageAdvisor, [this, &platform, &monitor](const ViewContext& context) {
     ReportHardware hardware{monitor.hardware().chip, std::nullopt};
     if (monitor.memory() && monitor.memory()->total > 0) hardware.memoryBytes = monitor.memory()->total;
-    return new HistoryReportWindow(advisorLink_.get(), hardware, platform.scheduler(), &context);
+    return new HistoryReportWindow(advisorLink_.get(), hardware, platform.clock(), platform.scheduler(), &context);
   });
   // Every view names and sorts programs by the user's overrides, followed as they change.
   Settings& settings = monitor.settings();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QToolButton>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
@@ -36,6 +37,7 @@
 #include "ui/kit/MemoryDetailFocus.h"
 #include "app/Shell.h"
 #include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/ReportActionButtons.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramFilterChips.h"
 #include "ui/detail/ProgramListView.h"
@@ -262,6 +264,22 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
   };
   ASSERT_TRUE(advisorLoaded()) << "the Usage Advisor did not show its report";
   screenshot(QStringLiteral("tray-03-usage-advisor"));
+
+  // Copy Report puts the report on the clipboard, where another program reads it.
+  {
+    auto* page = windows.advisor()->findChild<HistoryReportView*>();
+    QToolButton* copy = page->actionButtons()->copyButton();
+    ASSERT_TRUE(copy->isVisible() && copy->isEnabled());
+    clickAt(centreOf(*copy));
+    ASSERT_TRUE(waitFor([page] { return page->copied(); })) << "Copy Report did not confirm a copy";
+    // Read while the event loop runs: this process answers the reader as the clipboard's owner.
+    QProcess reader;
+    reader.start(QStringLiteral("xclip"),
+                 {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    ASSERT_TRUE(waitFor([&reader] { return reader.state() == QProcess::NotRunning; })) << "xclip did not finish";
+    EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput())
+                    .startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
+  }
 
   // A day cell of the pressure timeline selects that day; "Investigate…" opens the inspector on it,
   // which Done and then Escape close.

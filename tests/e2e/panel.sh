@@ -99,8 +99,9 @@ else
   [ "$Y" -gt "$status_y" ] || fail "the panel is not under the stand-in window"
 fi
 
-# The panel shows without taking the focus: a click in it gives it the keyboard.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 300)) click 1
+# The panel shows without taking the focus: a click in it gives it the keyboard. The click goes to
+# the margin, where nothing reacts to it (a click in the list would open a program's page).
+xdotool mousemove $((X + 8)) $((Y + 8)) click 1
 xdotool key Escape
 wait_for panel_hidden || fail "Esc did not close the panel"
 shot 03-closed
@@ -110,7 +111,7 @@ wait_for panel_shown || fail "the panel did not open again"
 # A minute holds the intervals between samples: let the 2 s sampling take a few before quitting.
 ran_long_enough() { [ "$(ps -o etimes= -p "$program_pid" | tr -d ' ')" -ge 8 ]; }
 wait_for ran_long_enough || fail "the program is not running"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + 300)) click 1
+xdotool mousemove $((X + 8)) $((Y + 8)) click 1
 quit_minute=$(($(date +%s) / 60))
 xdotool key ctrl+q
 program_exited() { ! kill -0 "$program_pid" 2>/dev/null; }

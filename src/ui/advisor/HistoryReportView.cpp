@@ -8,25 +8,33 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QDateTime>
 #include <QVBoxLayout>
 
+#include "analysis/MarkdownReport.h"
 #include "analysis/PeriodComparison.h"
+#include "platform/Scheduler.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/LoadSection.h"
 #include "ui/advisor/ObservationsCard.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/RecordingDetailsSection.h"
+#include "ui/advisor/ReportActionButtons.h"
+#include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
+#include "ui/kit/Announcer.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/WindowPlacement.h"
@@ -92,9 +100,26 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   header_ = new ReportHeader({[this](bool on) { chooseRecording(on); }, [this](bool on) { chooseAppRecording(on); }},
                              column_);
   page->addWidget(header_);
+  actionButtons_ = new ReportActionButtons([this] { copyReport(); }, [this] { shareReport(); }, header_);
+  header_->buttonSlot()->layout()->addWidget(actionButtons_);
+  connect(header_, &ReportHeader::compactChanged, actionButtons_, &ReportActionButtons::setCompact);
+  rangeControl_ = new HistoryRangeControl([this](const HistoryRange& range) { chooseRange(range); },
+                                          [this] { return now(); }, context_, header_);
+  header_->controlSlot()->addWidget(rangeControl_);
+  if (!actions_.announcer) actions_.announcer = Announcer::accessible(this);
   columnLayout_ = new QVBoxLayout;
   columnLayout_->setSpacing(kSpacing);
   page->addLayout(columnLayout_, 1);
+  auto* divider = new QFrame(column_);
+  divider->setFrameShape(QFrame::HLine);
+  divider->setFrameShadow(QFrame::Plain);
+  divider->setForegroundRole(QPalette::Mid);
+  page->addWidget(divider);
+  footer_ = new ReportFooter(false,
+                             {[this](bool open) { showsAbout_ = open; }, [this] { confirmDelete(); },
+                              [this](bool include) { includeAppNames_ = include; }},
+                             context_, column_);
+  page->addWidget(footer_);
   row->addStretch(0);
   row->addWidget(column_, 1);
   row->addStretch(0);
@@ -111,6 +136,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
 HistoryReportView::~HistoryReportView() {
   // The sheets are window-modal children; they go with the page.
   delete inspectorSheet_;
+  delete shareSheet_;
   delete deleteConfirmation_;
 }
 
@@ -190,7 +216,7 @@ void HistoryReportView::applyPresets() {
     showsDetails_ = true;
     if (auto* details = column_->findChild<RecordingDetailsSection*>()) details->disclosure()->setExpanded(true);
   }
-  if (presets_.showsAboutInitially) showsAbout_ = true;
+  if (presets_.showsAboutInitially) footer_->about()->setExpanded(true);
   if (presets_.appDayScopeInitially && selection_.value()) selectedAppScope_ = true;
   if (presets_.inspectsInitially && selection_.value()) {
     if (const HistoryReport::Day* day = recordedDay(*selection_.value())) investigate(*day);
@@ -239,6 +265,61 @@ void HistoryReportView::closeInspector() {
   if (inspectorSheet_ && inspectorSheet_->isVisible()) inspectorSheet_->reject();
 }
 
+Date HistoryReportView::now() const {
+  if (actions_.now) return actions_.now();
+  return Date{static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0};
+}
+
+QString HistoryReportView::recordingStatusText(bool isRecording, bool failing, bool waitsForClock) {
+  QString text = isRecording ? QStringLiteral("on") : QStringLiteral("paused");
+  if (failing) text += QStringLiteral("; saving history currently fails");
+  if (isRecording && waitsForClock) text += QStringLiteral("; waiting for the clock to pass already-recorded time");
+  return text;
+}
+
+QString HistoryReportView::appScopeLabel() const {
+  const std::optional<DateInterval> day = selectedAppScope_ ? selectedDayInterval() : std::nullopt;
+  return day ? dates().year(day->start) : QStringLiteral("Whole period");
+}
+
+void HistoryReportView::copyReport() {
+  if (!inputs_.report || !actions_.clipboard) return;
+  const std::optional<DateInterval> appInterval = selectedAppScope_ ? selectedDayInterval() : std::nullopt;
+  const QString text = HistorySummary::markdownReport(
+      *inputs_.report, inputs_.hardware, now(), locale(),
+      recordingStatusText(inputs_.isRecording, inputs_.errorMessage.has_value(), inputs_.resumesAfter.has_value()),
+      includeAppNames_, appInterval, appScopeLabel(), inputs_.appRecording, inputs_.isRecording,
+      inputs_.temperatureUnit);
+  actions_.clipboard->setText(text);
+  // A clipboard can refuse (no focus under some sessions): only a copy that arrived is confirmed.
+  if (actions_.clipboard->text() != text) return;
+  setCopied(true);
+  actions_.announcer->announce(QStringLiteral("Report copied"));
+  // Each copy clears the label 2 s later; none cancels an earlier one.
+  if (actions_.scheduler) actions_.scheduler->schedule(2, this, [this] { setCopied(false); });
+}
+
+void HistoryReportView::setCopied(bool copied) {
+  copied_ = copied;
+  actionButtons_->setCopied(copied);
+}
+
+void HistoryReportView::shareReport() {
+  if (!inputs_.report) return;
+  const std::optional<DateInterval> appInterval = selectedAppScope_ ? selectedDayInterval() : std::nullopt;
+  shareRequest_ = ReportShareRequest{QUuid::createUuid(), *inputs_.report, inputs_.hardware, now(),
+                                     inputs_.isRecording, appInterval, appScopeLabel(), inputs_.appRecording};
+  if (!shareSheet_) {
+    // The report image comes later; until then the sheet opens empty.
+    auto* sheet = new QDialog(this);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setMinimumSize(480, 320);
+    connect(sheet, &QDialog::finished, this, [this] { shareRequest_.reset(); });
+    shareSheet_ = sheet;
+  }
+  if (!shareSheet_->isVisible()) shareSheet_->open();
+}
+
 void HistoryReportView::confirmDelete() {
   if (deleteConfirmation_) return;
   auto* box = new QMessageBox(this);
@@ -284,6 +365,8 @@ void HistoryReportView::rebuild() {
   header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
                       inputs_.resumesAfter},
                      reportDates);
+  rangeControl_->setRange(inputs_.range, reportDates.timeZone);
+  actionButtons_->setShareable(report && (hasObservedTime(*report) || holdsAppMinutes(report->apps)));
 
   if (!report) {
     state_ = State::loading;

@@ -18,14 +18,21 @@
 #include "sampling/ReportDates.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/DaySelection.h"
+#include "ui/advisor/ReportShareRequest.h"
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace tw {
 
+class Announcer;
+class Clipboard;
 class DayReadoutBar;
+class HistoryRangeControl;
+class ReportActionButtons;
+class ReportFooter;
 class ReportHeader;
+class Scheduler;
 class ViewContext;
 
 // What the page draws, read from the recorder and the settings on every change.
@@ -51,6 +58,13 @@ struct HistoryReportActions {
   // Without it the page offers no Investigate.
   std::optional<HistoryInspectionSource> inspection;
   HistoryInspectionModel::Epoch inspectionEpoch;
+  // Copy Report writes here and confirms only what reads back; without a clipboard nothing is copied.
+  Clipboard* clipboard = nullptr;
+  // Speaks "Report copied"; the page makes an accessible one when none is given.
+  Announcer* announcer = nullptr;
+  // Clears "Copied"; the clock of the period control and of the copied report.
+  Scheduler* scheduler = nullptr;
+  std::function<Date()> now;
 };
 
 // Applied once, when the page first comes on screen. The window sets none.
@@ -106,6 +120,19 @@ class HistoryReportView final : public QWidget {
   BusyPeriodInspectorView* inspectorView() const { return inspectorView_; }
   void closeInspector();
 
+  // "on" or "paused", then what keeps recording from working: the copied report's recording line.
+  static QString recordingStatusText(bool isRecording, bool failing, bool waitsForClock);
+  // "Whole period", or the selected day with its year while the apps show that day.
+  QString appScopeLabel() const;
+  // Writes the report's Markdown to the clipboard; "Copied" for 2 s once it reads back.
+  void copyReport();
+  // Opens the share sheet for the report shown, with a new request.
+  void shareReport();
+  bool copied() const { return copied_; }
+  bool includeAppNames() const { return includeAppNames_; }
+  const std::optional<ReportShareRequest>& shareRequest() const { return shareRequest_; }
+  QDialog* shareSheet() const { return shareSheet_; }
+
   // Asks before Delete History; the footer's button.
   void confirmDelete();
   QMessageBox* deleteConfirmation() const { return deleteConfirmation_; }
@@ -117,6 +144,9 @@ class HistoryReportView final : public QWidget {
   QWidget* emptyState() const { return emptyState_; }
   DayReadoutBar* dayBar() const { return dayBar_; }
   ReportHeader* header() const { return header_; }
+  HistoryRangeControl* rangeControl() const { return rangeControl_; }
+  ReportActionButtons* actionButtons() const { return actionButtons_; }
+  ReportFooter* footer() const { return footer_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -128,6 +158,8 @@ class HistoryReportView final : public QWidget {
   void addPlace(const QString& name, QWidget* content);
   void openInspectorSheet();
   void deleteHistory();
+  void setCopied(bool copied);
+  Date now() const;
 
   HistoryReportActions actions_;
   HistoryReportPresets presets_;
@@ -144,6 +176,10 @@ class HistoryReportView final : public QWidget {
   QPointer<QDialog> inspectorSheet_;
   QPointer<BusyPeriodInspectorView> inspectorView_;
   QPointer<QMessageBox> deleteConfirmation_;
+  bool copied_ = false;
+  bool includeAppNames_ = false;
+  std::optional<ReportShareRequest> shareRequest_;
+  QPointer<QDialog> shareSheet_;
 
   State state_ = State::loading;
   QStringList places_;
@@ -154,6 +190,9 @@ class HistoryReportView final : public QWidget {
   QWidget* emptyState_ = nullptr;
   DayReadoutBar* dayBar_ = nullptr;
   ReportHeader* header_ = nullptr;
+  HistoryRangeControl* rangeControl_ = nullptr;
+  ReportActionButtons* actionButtons_ = nullptr;
+  ReportFooter* footer_ = nullptr;
 };
 
 }  // namespace tw

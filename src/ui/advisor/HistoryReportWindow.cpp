@@ -11,12 +11,12 @@
 namespace tw {
 
 HistoryReportWindow::HistoryReportWindow(ReportRecorder* recorder, std::optional<ReportHardware> hardware,
-                                         Scheduler& scheduler, const ViewContext* context, QWidget* parent)
+                                         const Clock& clock, Scheduler& scheduler, const ViewContext* context, QWidget* parent)
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   if (recorder) {
-    live_ = new LiveHistoryReport(*recorder, std::move(hardware), scheduler, context, this);
+    live_ = new LiveHistoryReport(*recorder, std::move(hardware), clock, scheduler, context, this);
     layout->addWidget(live_);
     return;
   }

@@ -7,6 +7,7 @@
 
 namespace tw {
 
+class Clock;
 class LiveHistoryReport;
 class ReportRecorder;
 class Scheduler;
@@ -18,7 +19,8 @@ class HistoryReportWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  HistoryReportWindow(ReportRecorder* recorder, std::optional<ReportHardware> hardware, Scheduler& scheduler,
+  HistoryReportWindow(ReportRecorder* recorder, std::optional<ReportHardware> hardware, const Clock& clock,
+                      Scheduler& scheduler,
                       const ViewContext* context, QWidget* parent = nullptr);
 
   // None without a recorder.

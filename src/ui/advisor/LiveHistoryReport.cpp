@@ -3,14 +3,16 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
+#include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/ReportRecorder.h"
+#include "ui/kit/Clipboard.h"
 
 namespace tw {
 
 LiveHistoryReport::LiveHistoryReport(ReportRecorder& recorder, std::optional<ReportHardware> hardware,
-                                     Scheduler& scheduler, const ViewContext* context, QWidget* parent)
+                                     const Clock& clock, Scheduler& scheduler, const ViewContext* context, QWidget* parent)
     : QWidget(parent), recorder_(&recorder), hardware_(std::move(hardware)), scheduler_(scheduler) {
   HistoryReportActions actions;
   const QPointer<ReportRecorder> link = recorder_;
@@ -33,6 +35,9 @@ LiveHistoryReport::LiveHistoryReport(ReportRecorder& recorder, std::optional<Rep
   };
   actions.inspection = recorder.inspectionSource();
   actions.inspectionEpoch = [link]() -> std::int64_t { return link ? link->generation() : 0; };
+  actions.clipboard = &Clipboard::system();
+  actions.scheduler = &scheduler;
+  actions.now = [&clock] { return clock.now(); };
   page_ = new HistoryReportView(std::move(actions), {}, context, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

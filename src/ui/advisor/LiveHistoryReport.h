@@ -8,6 +8,7 @@
 
 namespace tw {
 
+class Clock;
 class HistoryReportView;
 class ReportRecorder;
 class Scheduler;
@@ -24,8 +25,8 @@ class LiveHistoryReport final : public QWidget {
  public:
   static constexpr double refreshInterval = 60;
 
-  LiveHistoryReport(ReportRecorder& recorder, std::optional<ReportHardware> hardware, Scheduler& scheduler,
-                    const ViewContext* context, QWidget* parent = nullptr);
+  LiveHistoryReport(ReportRecorder& recorder, std::optional<ReportHardware> hardware, const Clock& clock,
+                    Scheduler& scheduler, const ViewContext* context, QWidget* parent = nullptr);
   ~LiveHistoryReport() override;
 
   HistoryReportView& page() const { return *page_; }

@@ -88,6 +88,8 @@ ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), 
   auto* title = new TextView(QStringLiteral("Usage Advisor"), Style::TextStyle::largeTitle, firstRow_);
   title->setWeight(QFont::Bold);
   title->setAccessibleName(title->text());
+  // The mark and title keep their ideal size; the hardware line and the buttons give way.
+  title->setMinimumWidth(title->sizeHint().width());
   titleLine->addWidget(title, 0, Qt::AlignVCenter);
   titleLine->addStretch(1);
   titles->addLayout(titleLine);

@@ -60,7 +60,7 @@ TEST(AdvisorRenderTest, Pages) {
     ManualClock clock{kNow, 1000};
     ManualScheduler scheduler{clock};
     ViewContext context;
-    HistoryReportWindow window(nullptr, std::nullopt, scheduler, &context);
+    HistoryReportWindow window(nullptr, std::nullopt, clock, scheduler, &context);
     window.resize(780, 500);
     EXPECT_FALSE(test::renderAll(window, kArea, "unavailable").empty());
   }
@@ -91,8 +91,8 @@ TEST(AdvisorRenderTest, AMonthOfUse) {
   RecorderLink link(*month.recorder());
   link.setRange(HistoryRange::last(30));
   ViewContext context;
-  HistoryReportWindow window(&link, ReportHardware{std::nullopt, 16ull << 30}, month.platform().manualScheduler(),
-                             &context);
+  HistoryReportWindow window(&link, ReportHardware{std::nullopt, 16ull << 30}, month.platform().clock(),
+                             month.platform().manualScheduler(), &context);
   window.live()->page().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   window.resize(780, 900);
   window.show();

@@ -29,7 +29,7 @@ struct Live {
   std::unique_ptr<HistoryReportWindow> window;
 
   void open() {
-    window = std::make_unique<HistoryReportWindow>(&recorder, std::nullopt, scheduler, &context);
+    window = std::make_unique<HistoryReportWindow>(&recorder, std::nullopt, clock, scheduler, &context);
     window->show();
   }
   // As the window keeper closes a window: the close event, then the window is dropped.
@@ -163,7 +163,7 @@ TEST(LiveHistoryReportTest, WithoutARecorderTheUnavailablePlaceholderShowsAndNot
   ManualClock clock{kNow, 1000};
   ManualScheduler scheduler{clock};
   ViewContext context;
-  HistoryReportWindow window(nullptr, std::nullopt, scheduler, &context);
+  HistoryReportWindow window(nullptr, std::nullopt, clock, scheduler, &context);
   window.show();
   EXPECT_EQ(window.live(), nullptr);
   auto* placeholder = window.findChild<ContentUnavailableView*>();

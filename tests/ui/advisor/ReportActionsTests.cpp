@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "FakeReportRecorder.h"
+#include "analysis/MarkdownReport.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/HistoryRangeControl.h"
+#include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/ReportActionButtons.h"
+#include "ui/advisor/ReportFooter.h"
+#include "ui/advisor/ReportHeader.h"
+#include "ui/kit/Announcer.h"
+#include "ui/kit/Clipboard.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+Date at(int year, int month, int day, int hour = 0) {
+  return Date{static_cast<double>(
+      QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc())
+          .toSecsSinceEpoch())};
+}
+
+const Date kNow = at(2023, 12, 13, 15);
+
+QDate pickerDay(int year, int month, int day) {
+  return QDate(year, month, day);
+}
+
+// A page over a fixed clock, its period choices kept and handed back as the
+// recorder would.
+struct PeriodPage {
+  ViewContext context;
+  std::vector<HistoryRange> written;
+  std::unique_ptr<HistoryReportView> page;
+
+  explicit PeriodPage(HistoryRange range) {
+    HistoryReportActions actions;
+    actions.now = [] { return kNow; };
+    actions.setRange = [this](const HistoryRange &chosen) {
+      written.push_back(chosen);
+      HistoryReportInputs inputs = page->inputs();
+      inputs.range = chosen;
+      page->setInputs(inputs);
+    };
+    page = std::make_unique<HistoryReportView>(
+        std::move(actions), HistoryReportPresets{}, &context);
+    HistoryReportInputs inputs;
+    inputs.range = range;
+    page->setInputs(inputs);
+  }
+  HistoryRangeControl &control() const { return *page->rangeControl(); }
+  void click(int segment) const { control().segment(segment)->click(); }
+};
+
+constexpr int kCustom = 4;
+
+TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
+  struct Case {
+    const char *name;
+    HistoryRange preset;
+    Date from;
+    Date through;
+  };
+  const Case cases[] = {
+      {"30 days", HistoryRange::last(30), at(2023, 11, 14), at(2023, 12, 13)},
+      {"1 year: from 364 days ago", HistoryRange::last(365), at(2022, 12, 14),
+       at(2023, 12, 13)},
+      {"7 days", HistoryRange::last(7), at(2023, 12, 7), at(2023, 12, 13)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PeriodPage period(c.preset);
+    period.click(kCustom);
+    ASSERT_EQ(period.written.size(), 1u);
+    EXPECT_EQ(period.written.back(), HistoryRange::custom(c.from, c.through));
+    EXPECT_TRUE(period.control().dateRow()->isVisibleTo(period.page.get()));
+    EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
+    // Both pickers show the kept days within the bounds.
+    const QDateEdit &from = *period.control().fromPicker();
+    const QDateEdit &through = *period.control().throughPicker();
+    EXPECT_EQ(from.date(),
+              QDateTime::fromSecsSinceEpoch(qint64(c.from.secondsSince1970),
+                                            QTimeZone::utc())
+                  .date());
+    EXPECT_EQ(from.minimumDate(), pickerDay(2022, 12, 13));
+    EXPECT_EQ(from.maximumDate(), through.date());
+    EXPECT_EQ(through.date(), pickerDay(2023, 12, 13));
+    EXPECT_EQ(through.minimumDate(), from.date());
+    EXPECT_EQ(through.maximumDate(), pickerDay(2023, 12, 13));
+  }
+}
+
+TEST(HistoryRangeControlTest,
+     SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {
+  PeriodPage period(HistoryRange::last(30));
+  EXPECT_TRUE(period.control().segment(1)->isChecked());
+  EXPECT_FALSE(period.control().dateRow()->isVisibleTo(period.page.get()));
+  period.click(0);
+  EXPECT_EQ(period.written, (std::vector<HistoryRange>{HistoryRange::last(7)}));
+  EXPECT_TRUE(period.control().segment(0)->isChecked());
+  EXPECT_FALSE(period.control().segment(1)->isChecked());
+  period.click(kCustom);
+  const HistoryRange custom = period.written.back();
+  const std::size_t writes = period.written.size();
+  period.click(kCustom);
+  EXPECT_EQ(period.written.size(), writes);
+  EXPECT_EQ(period.page->inputs().range, custom);
+  EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
+  // A pick commits while custom.
+  period.control().fromPicker()->setDate(pickerDay(2023, 12, 10));
+  EXPECT_EQ(period.written.back(),
+            HistoryRange::custom(at(2023, 12, 10), at(2023, 12, 13)));
+  // Last 1 day is no preset: no segment is selected.
+  PeriodPage today(HistoryRange::last(1));
+  for (int i = 0; i < HistoryRangeControl::segmentCount; ++i)
+    EXPECT_FALSE(today.control().segment(i)->isChecked());
+}
+
+TEST(HistoryRangeControlTest, BoundsKeepEveryPickerRangeValid) {
+  const Date earliest = at(2022, 12, 13);
+  struct Case {
+    const char *name;
+    Date from;
+    Date through;
+    HistoryRangeControl::Bounds bounds;
+  };
+  const Case cases[] = {
+      {"inside",
+       at(2023, 11, 1),
+       at(2023, 11, 20),
+       {earliest, kNow, at(2023, 11, 1), at(2023, 11, 20)}},
+      {"from before the earliest day",
+       at(2022, 6, 1),
+       at(2023, 1, 5),
+       {earliest, kNow, earliest, at(2023, 1, 5)}},
+      {"reversed",
+       at(2023, 12, 1),
+       at(2023, 11, 1),
+       {earliest, kNow, at(2023, 11, 1), at(2023, 11, 1)}},
+      {"through in the future",
+       at(2023, 12, 1),
+       at(2024, 2, 1),
+       {earliest, kNow, at(2023, 12, 1), kNow}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HistoryRangeControl::customBounds(kNow, QTimeZone::utc(), c.from,
+                                                c.through),
+              c.bounds);
+  }
+  // A stored start before the earliest day shows the earliest day without
+  // rewriting the range.
+  const HistoryRange stored =
+      HistoryRange::custom(at(2022, 6, 1), at(2023, 1, 5));
+  PeriodPage period(stored);
+  period.page->show();
+  EXPECT_EQ(period.control().fromPicker()->date(), pickerDay(2022, 12, 13));
+  EXPECT_TRUE(period.written.empty());
+  EXPECT_EQ(period.page->inputs().range, stored);
+}
+
+// A clipboard that keeps what it is given, or refuses it.
+class FakeClipboard final : public Clipboard {
+public:
+  void setText(const QString &text) override {
+    if (!refuses)
+      contents = text;
+  }
+  QString text() const override { return contents; }
+
+  QString contents;
+  bool refuses = false;
+};
+
+class FakeAnnouncer final : public Announcer {
+public:
+  void announce(const QString &text) override { spoken.push_back(text); }
+  std::vector<QString> spoken;
+};
+
+struct CopyPage {
+  ViewContext context;
+  ManualClock clock{kNow, 1000};
+  ManualScheduler scheduler{clock};
+  FakeClipboard clipboard;
+  FakeAnnouncer announcer;
+  std::unique_ptr<HistoryReportView> page;
+
+  explicit CopyPage(HistoryReportInputs inputs) {
+    HistoryReportActions actions;
+    actions.clipboard = &clipboard;
+    actions.announcer = &announcer;
+    actions.scheduler = &scheduler;
+    actions.now = [this] { return clock.now(); };
+    page = std::make_unique<HistoryReportView>(
+        std::move(actions), HistoryReportPresets{}, &context);
+    page->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    page->setInputs(std::move(inputs));
+  }
+  QToolButton &copyButton() const {
+    return *page->actionButtons()->copyButton();
+  }
+};
+
+HistoryReportInputs reportInputs() {
+  HistoryReportInputs inputs;
+  inputs.report = test::makeReport(30, kNow, 3600);
+  return inputs;
+}
+
+TEST(CopyReportTest, RecordingStatusText) {
+  struct Case {
+    bool recording;
+    bool failing;
+    bool waits;
+    const char *text;
+  };
+  const Case cases[] = {
+      {true, false, false, "on"},
+      {false, true, false, "paused; saving history currently fails"},
+      {true, false, true,
+       "on; waiting for the clock to pass already-recorded time"},
+      {true, true, true,
+       "on; saving history currently fails; waiting for the clock to pass "
+       "already-recorded time"},
+      {false, false, true, "paused"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(
+        HistoryReportView::recordingStatusText(c.recording, c.failing, c.waits),
+        QString::fromUtf8(c.text));
+  }
+}
+
+TEST(CopyReportTest, WritesTheMarkdownOfTheReportShown) {
+  HistoryReportInputs inputs = reportInputs();
+  inputs.isRecording = false;
+  inputs.errorMessage = QStringLiteral("The disk is full.");
+  CopyPage copy(inputs);
+  struct Case {
+    const char *name;
+    bool dayScope;
+    bool names;
+  };
+  const Case cases[] = {{"whole period, names off", false, false},
+                        {"a selected day, names on", true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Date day = inputs.report->days[20].interval.start;
+    copy.page->selection().set(c.dayScope ? std::optional<Date>(day)
+                                          : std::nullopt);
+    copy.page->setSelectedAppScope(c.dayScope);
+    copy.page->footer()->appNamesBox()->setChecked(c.names);
+    const std::optional<DateInterval> interval =
+        c.dayScope
+            ? std::optional<DateInterval>(inputs.report->days[20].interval)
+            : std::nullopt;
+    EXPECT_EQ(copy.page->appScopeLabel(), c.dayScope
+                                              ? QStringLiteral("Dec 4, 2023")
+                                              : QStringLiteral("Whole period"));
+    copy.copyButton().click();
+    EXPECT_EQ(copy.clipboard.contents,
+              HistorySummary::markdownReport(
+                  *inputs.report, std::nullopt, kNow,
+                  QLocale(QLocale::English, QLocale::UnitedStates),
+                  QStringLiteral("paused; saving history currently fails"),
+                  c.names, interval, copy.page->appScopeLabel(), false, false,
+                  TemperatureUnit::celsius));
+  }
+}
+
+TEST(CopyReportTest, CopiedClearsTwoSecondsAfterTheFirstClick) {
+  CopyPage copy(reportInputs());
+  EXPECT_EQ(copy.copyButton().text(), "Copy Report");
+  copy.copyButton().click();
+  EXPECT_EQ(copy.copyButton().text(), "Copied");
+  EXPECT_EQ(copy.copyButton().accessibleName(), "Copied");
+  EXPECT_EQ(copy.announcer.spoken, std::vector<QString>{"Report copied"});
+  copy.scheduler.advance(1);
+  copy.copyButton().click();
+  copy.scheduler.advance(0.9);
+  EXPECT_TRUE(copy.page->copied());
+  copy.scheduler.advance(0.1);
+  EXPECT_FALSE(copy.page->copied());
+  EXPECT_EQ(copy.copyButton().text(), "Copy Report");
+  copy.scheduler.advance(1);
+  EXPECT_EQ(copy.copyButton().text(), "Copy Report");
+}
+
+TEST(CopyReportTest, ARefusedClipboardIsNotConfirmed) {
+  CopyPage copy(reportInputs());
+  copy.clipboard.refuses = true;
+  copy.copyButton().click();
+  EXPECT_FALSE(copy.page->copied());
+  EXPECT_EQ(copy.copyButton().text(), "Copy Report");
+  EXPECT_TRUE(copy.announcer.spoken.empty());
+}
+
+TEST(CopyReportTest, NothingToShareDisablesBothButtons) {
+  HistoryReportInputs inputs = reportInputs();
+  inputs.report->totals.observedSeconds = 0;
+  CopyPage empty(inputs);
+  EXPECT_FALSE(empty.page->actionButtons()->copyButton()->isEnabled());
+  EXPECT_FALSE(empty.page->actionButtons()->shareButton()->isEnabled());
+  CopyPage loaded(reportInputs());
+  EXPECT_TRUE(loaded.page->actionButtons()->shareButton()->isEnabled());
+}
+
+TEST(CopyReportTest, CompactHeaderShowsIconsAndKeepsTheSpokenNames) {
+  CopyPage copy(reportInputs());
+  copy.page->resize(700, 800);
+  copy.page->show();
+  QApplication::processEvents();
+  ASSERT_TRUE(copy.page->header()->isCompact());
+  EXPECT_EQ(copy.copyButton().toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_EQ(copy.copyButton().accessibleName(), "Copy Report");
+  EXPECT_EQ(copy.page->actionButtons()->shareButton()->accessibleName(),
+            "Share Report");
+  copy.page->resize(1000, 800);
+  QApplication::processEvents();
+  ASSERT_FALSE(copy.page->header()->isCompact());
+  EXPECT_EQ(copy.copyButton().toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
+TEST(ShareReportTest, EveryClickIsANewRequest) {
+  HistoryReportInputs inputs = reportInputs();
+  inputs.appRecording = true;
+  CopyPage share(inputs);
+  share.page->actionButtons()->shareButton()->click();
+  ASSERT_TRUE(share.page->shareRequest());
+  const ReportShareRequest first = *share.page->shareRequest();
+  EXPECT_EQ(first.report, *inputs.report);
+  EXPECT_EQ(first.appScope, "Whole period");
+  EXPECT_TRUE(first.appIncluded);
+  EXPECT_TRUE(first.recording);
+  EXPECT_EQ(first.generatedAt, kNow);
+  ASSERT_TRUE(share.page->shareSheet());
+  share.page->shareSheet()->reject();
+  EXPECT_FALSE(share.page->shareRequest());
+  share.page->actionButtons()->shareButton()->click();
+  ASSERT_TRUE(share.page->shareRequest());
+  EXPECT_NE(share.page->shareRequest()->id, first.id);
+  share.page->shareSheet()->reject();
+}
+
+TEST(ReportFooterTest, AboutTexts) {
+  const QStringList texts = ReportFooter::aboutTexts();
+  // Five bullets and six paragraphs; with the title line and the divider, nine
+  // elements.
+  ASSERT_EQ(texts.size(), 11);
+  EXPECT_TRUE(
+      texts[0].startsWith("Recorded time is when Tidewatcher was running"));
+  EXPECT_TRUE(texts[4].startsWith("These observations can inform"));
+  EXPECT_TRUE(texts[6].endsWith("\"Busy\" means at least 90%."));
+  EXPECT_TRUE(texts[10].startsWith("Apps Using Resources: "));
+  for (const QString &text : texts)
+    EXPECT_FALSE(text.contains("Mac")) << text.toStdString();
+  EXPECT_TRUE(ReportFooter::privacyNote().startsWith(
+      "Stored only on this computer, in Tidewatcher's own data folder, and "
+      "never sent anywhere. Copy Report"));
+}
+
+TEST(ReportFooterTest, AppNamesAreOffInEveryNewPageAndDeleteOnlyAsks) {
+  test::FakeReportRecorder recorder(kNow);
+  {
+    CopyPage first(reportInputs());
+    first.page->footer()->appNamesBox()->setChecked(true);
+    EXPECT_TRUE(first.page->includeAppNames());
+  }
+  CopyPage second(reportInputs());
+  EXPECT_FALSE(second.page->footer()->appNamesBox()->isChecked());
+  EXPECT_FALSE(second.page->includeAppNames());
+
+  ViewContext context;
+  HistoryReportActions actions;
+  actions.onDelete = [&recorder] { recorder.deleteHistory(); };
+  HistoryReportView page(std::move(actions), {}, &context);
+  page.footer()->deleteButton()->click();
+  EXPECT_EQ(recorder.deletes, 0);
+  ASSERT_TRUE(page.deleteConfirmation());
+  EXPECT_TRUE(page.deleteConfirmation()->isVisible());
+  page.deleteConfirmation()->reject();
+  EXPECT_EQ(recorder.deletes, 0);
+}
+
+TEST(ReportFooterTest, AboutFollowsTheDisclosure) {
+  ViewContext context;
+  HistoryReportView page({}, {}, &context);
+  EXPECT_FALSE(page.showsAbout());
+  page.footer()->about()->setExpanded(true);
+  EXPECT_TRUE(page.showsAbout());
+}
+
+} // namespace
+} // namespace tw
