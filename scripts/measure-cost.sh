@@ -89,8 +89,10 @@ for interval in "${intervals[@]}"; do
   sleep 5
   for state in closed open; do
     if [ "$state" = open ]; then
-      read -r x y w h < <(xwininfo -root -tree | grep '"Tidewatcher": ("tidewatcher"' | head -1 |
-        sed -E 's/.* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\3 \4 \1 \2/')
+      # The docked icon's window: "0xID "Tidewatcher": (class)  WxH+x+y  +absX+absY".
+      icon="$(xwininfo -root -tree | grep '"Tidewatcher": ("tidewatcher"' | head -1)"
+      [ -n "$icon" ] || { echo "the docked icon has no window" >&2; exit 1; }
+      read -r x y w h < <(sed -E 's/.* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\3 \4 \1 \2/' <<< "$icon")
       xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
       wait_for panel_shown || { echo "the panel did not open" >&2; exit 1; }
       sleep 3
