@@ -38,9 +38,9 @@ void wholeTick(benchmark::State& state) {
   ProcStatCPUTicks cpuTicks(QStringLiteral("/proc"));
   ProcMemory memory(QStringLiteral("/proc"), static_cast<std::uint32_t>(sysconf(_SC_PAGESIZE)));
   LinuxHardware hardware(QStringLiteral("/proc"), QStringLiteral("/sys"));
-  UPowerPowerSource power(QDBusConnection::systemBus(), QStringLiteral("/sys"));
+  UPowerPowerSource power(QDBusConnection::systemBus(), QStringLiteral("/sys"), clock);
   ThermalZones thermal(QStringLiteral("/sys"));
-  DRMGPUSource gpu(QStringLiteral("/sys"), QStringLiteral("/proc"));
+  DRMGPUSource gpu(QStringLiteral("/sys"), QStringLiteral("/proc"), clock);
   // Not live: the benchmark runs the ticks itself, and the process collector does not run.
   FakeProcessSource processes(clock);
   FakeSystemEvents events;

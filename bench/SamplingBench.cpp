@@ -16,6 +16,7 @@
 #include "platform/linux/PowerSupplies.h"
 #include "platform/linux/ProcMemory.h"
 #include "platform/linux/ProcStatCPUTicks.h"
+#include "platform/linux/SystemClock.h"
 #include "platform/linux/ThermalZones.h"
 #include "platform/linux/UPowerPowerSource.h"
 #include "sampling/CPUSampler.h"
@@ -52,7 +53,8 @@ BENCHMARK_CAPTURE(thermalState, machine, kSys);
 BENCHMARK_CAPTURE(thermalState, laptopFixture, kLaptopSys);
 
 void powerSupplies(benchmark::State& state, const QString& sys) {
-  PowerSupplies supplies(sys);
+  const SystemClock clock;
+  PowerSupplies supplies(sys, clock);
   for (auto _ : state) benchmark::DoNotOptimize(supplies.isOnBattery());
 }
 BENCHMARK_CAPTURE(powerSupplies, machine, kSys);
@@ -60,7 +62,8 @@ BENCHMARK_CAPTURE(powerSupplies, laptopFixture, kLaptopSys);
 
 // Every tick reads the graphics devices.
 void gpuDevices(benchmark::State& state, const QString& sys) {
-  DRMGPUSource gpu(sys, kProc);
+  const SystemClock clock;
+  DRMGPUSource gpu(sys, kProc, clock);
   for (auto _ : state) benchmark::DoNotOptimize(gpu.devices());
 }
 BENCHMARK_CAPTURE(gpuDevices, machine, kSys);
@@ -107,7 +110,8 @@ class DescriptorTree {
 // The machine's own /proc, with its own /sys (a machine without DRM nodes is not searched) and with
 // the workstation's cards.
 void gpuClientSearch(benchmark::State& state, const QString& sys) {
-  DRMGPUSource gpu(sys, kProc);
+  const SystemClock clock;
+  DRMGPUSource gpu(sys, kProc, clock);
   for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes(true));
 }
 BENCHMARK_CAPTURE(gpuClientSearch, machine, kSys)->Unit(benchmark::kMillisecond);
@@ -115,7 +119,8 @@ BENCHMARK_CAPTURE(gpuClientSearch, workstationCards, kGPUSys)->Unit(benchmark::k
 
 void gpuClientSearchOf20000Descriptors(benchmark::State& state) {
   const DescriptorTree tree;
-  DRMGPUSource gpu(tree.sys(), tree.proc());
+  const SystemClock clock;
+  DRMGPUSource gpu(tree.sys(), tree.proc(), clock);
   for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes(true));
   state.counters["descriptors"] = DescriptorTree::kProcesses * DescriptorTree::kDescriptorsEach;
 }
@@ -123,7 +128,8 @@ BENCHMARK(gpuClientSearchOf20000Descriptors)->Unit(benchmark::kMillisecond);
 
 void gpuClientRereadOf20000Descriptors(benchmark::State& state) {
   const DescriptorTree tree;
-  DRMGPUSource gpu(tree.sys(), tree.proc());
+  const SystemClock clock;
+  DRMGPUSource gpu(tree.sys(), tree.proc(), clock);
   gpu.clientTimes(true);
   for (auto _ : state) benchmark::DoNotOptimize(gpu.clientTimes(false));
 }
@@ -141,7 +147,8 @@ void oneTick(benchmark::State& state) {
   ProcStatCPUTicks ticks(kProc);
   ProcMemory memory(kProc, pageSize());
   ThermalZones zones(kSys);
-  UPowerPowerSource power(QDBusConnection::systemBus(), kSys);
+  const SystemClock clock;
+  UPowerPowerSource power(QDBusConnection::systemBus(), kSys, clock);
   CPUSampler cpu;
   CoreSampler cores;
   MemorySampler memorySampler(memory);

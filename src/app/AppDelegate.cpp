@@ -7,6 +7,7 @@
 #include "sampling/SystemMonitor.h"
 #include "ui/panel/MenuBarController.h"
 #include "ui/panel/MenuBarRenderer.h"
+#include "ui/panel/StatusItem.h"
 
 namespace tw {
 
@@ -20,8 +21,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
   SingleInstanceGate gate(platform_, alerts_);
   if (!gate.passSingleInstanceGate(launch)) return false;
   core_ = Core::compose(platform_, launch);
-  core_->monitor().setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
   shell_ = std::make_unique<Shell>(platform_, core_->monitor(), trayAvailable_);
+  if (shell_->controller().statusItem().showsPicture())
+    core_->monitor().setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
   platform_.instanceChannel().listen(this, [this] { applicationShouldHandleReopen(); });
   return true;
 }

@@ -40,6 +40,8 @@ TEST_F(AppDelegateTest, UnderThePreviewSwitchNothingIsLockedOrRecorded) {
   auto* fallback = dynamic_cast<StatusWindow*>(&delegate.controller()->statusItem());
   ASSERT_NE(fallback, nullptr);
   EXPECT_TRUE(fallback->window().isVisible());
+  // Only the stand-in shows the monitor's picture, so only then is it drawn.
+  EXPECT_TRUE(delegate.core()->monitor().menuBarImage());
   EXPECT_FALSE(delegate.controller()->isPanelVisible());
   fallback->button().click();
   EXPECT_TRUE(delegate.controller()->isPanelVisible());
@@ -60,9 +62,10 @@ TEST_F(AppDelegateTest, TheTrayIconSpeaksTheMonitorsLabelFromItsFirstTick) {
   const SystemMonitor& monitor = delegate.core()->monitor();
   auto& tray = dynamic_cast<TrayStatusItem&>(delegate.controller()->statusItem());
   EXPECT_EQ(tray.trayIcon().toolTip(), "CPU unavailable, GPU unavailable, RAM unavailable");
-  // Start-up hands the monitor its renderer: the readings are drawn from the start.
-  EXPECT_TRUE(monitor.menuBarImage());
-  EXPECT_TRUE(tray.look().image);
+  // The tray draws its own square from the readings from the start; the monitor draws no picture for it.
+  EXPECT_FALSE(tray.look().readings.empty());
+  EXPECT_FALSE(monitor.menuBarImage());
+  EXPECT_FALSE(tray.trayIcon().icon().isNull());
 
   // The first tick runs once the main thread gets to it, right after start-up.
   platform.manualScheduler().runDue();

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "FixtureTree.h"
+#include "platform/fake/ManualClock.h"
 #include "platform/linux/DRMGPUSource.h"
 
 namespace tw {
@@ -74,9 +75,10 @@ TEST(DRMGPUSourceTest, ClientsFromFdinfo) {
 }
 
 TEST(DRMGPUSourceTest, EachClientCountsOnceForTheLowestPidHoldingIt) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   const test::FixtureTree tree(QStringLiteral("gpu-workstation"));
   linkDescriptors(tree);
-  DRMGPUSource source(tree.sys(), tree.proc());
+  DRMGPUSource source(tree.sys(), tree.proc(), clock);
   // 1200's client 58 through two descriptors once, plus its client 61; 1300 inherited 58 and
   // keeps only its own client; 1500's client 58 is on the other card. The file, xe's cycles,
   // nouveau and the non-numeric folder give nothing.
@@ -85,6 +87,7 @@ TEST(DRMGPUSourceTest, EachClientCountsOnceForTheLowestPidHoldingIt) {
 }
 
 TEST(DRMGPUSourceTest, UnreadableDescriptorsAndProcessesGiveNoClients) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   const test::FixtureTree tree(QStringLiteral("gpu-workstation"));
   linkDescriptors(tree);
   // A process that ended between listing and reading, and a descriptor closed meanwhile.
@@ -92,16 +95,17 @@ TEST(DRMGPUSourceTest, UnreadableDescriptorsAndProcessesGiveNoClients) {
   tree.remove(QStringLiteral("proc/1200/fdinfo/9"));
   // Something other than a regular file where fdinfo should be is never read.
   tree.makeUnreadable(QStringLiteral("proc/1500/fdinfo/8"));
-  DRMGPUSource source(tree.sys(), tree.proc());
+  DRMGPUSource source(tree.sys(), tree.proc(), clock);
   EXPECT_EQ(source.clientTimes(true), (ClientGPUTimes{{1200, 3298730181ull + 14430011ull}}));
 
-  DRMGPUSource none(tree.sys(), tree.proc() + QStringLiteral("/missing"));
+  DRMGPUSource none(tree.sys(), tree.proc() + QStringLiteral("/missing"), clock);
   EXPECT_TRUE(none.clientTimes(true).empty());
 }
 
 TEST(DRMGPUSourceTest, CardsWithABusyFigureInCardOrder) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   const test::FixtureTree tree(QStringLiteral("gpu-workstation"));
-  DRMGPUSource source(tree.sys(), tree.proc());
+  DRMGPUSource source(tree.sys(), tree.proc(), clock);
   // card0 (simpledrm) and card2 (i915) give no busy figure; connectors and render nodes are not
   // cards; card3's memory does not parse; card10 sleeps and is not woken to be read.
   EXPECT_EQ(source.devices(), (std::vector<GPUStatistics>{{4.0, std::nullopt, std::nullopt, 1490378752ull},
@@ -116,9 +120,10 @@ TEST(DRMGPUSourceTest, CardsWithABusyFigureInCardOrder) {
 
 // Between searches only the processes that held a client at the last one are read again.
 TEST(DRMGPUSourceTest, OnlyASearchFindsNewClients) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   const test::FixtureTree tree(QStringLiteral("gpu-workstation"));
   linkDescriptors(tree);
-  DRMGPUSource source(tree.sys(), tree.proc());
+  DRMGPUSource source(tree.sys(), tree.proc(), clock);
   const ClientGPUTimes found{{1200, 3298730181ull + 14430011ull + 1000ull}, {1300, 346249}, {1500, 500}};
   EXPECT_EQ(source.clientTimes(false), ClientGPUTimes{});
   ASSERT_EQ(source.clientTimes(true), found);
@@ -144,8 +149,9 @@ TEST(DRMGPUSourceTest, OnlyASearchFindsNewClients) {
 }
 
 TEST(DRMGPUSourceTest, MachinesWithoutGraphicsDevicesGiveNothing) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   const test::FixtureTree tree(QStringLiteral("desktop-session"));
-  DRMGPUSource source(tree.sys(), tree.proc());
+  DRMGPUSource source(tree.sys(), tree.proc(), clock);
   EXPECT_TRUE(source.devices().empty());
   EXPECT_TRUE(source.clientTimes(true).empty());
 
@@ -154,11 +160,24 @@ TEST(DRMGPUSourceTest, MachinesWithoutGraphicsDevicesGiveNothing) {
   linkDescriptors(workstation);
   for (const char* card : {"card0", "card1", "card1-DP-1", "card2", "card3", "card10"})
     workstation.remove(QStringLiteral("sys/class/drm/") + QString::fromLatin1(card));
-  DRMGPUSource renderOnly(workstation.sys(), workstation.proc());
+  DRMGPUSource renderOnly(workstation.sys(), workstation.proc(), clock);
   EXPECT_EQ(renderOnly.clientTimes(true).size(), 3u);
   workstation.remove(QStringLiteral("sys/class/drm/renderD128"));
-  DRMGPUSource none(workstation.sys(), workstation.proc());
+  DRMGPUSource none(workstation.sys(), workstation.proc(), clock);
   EXPECT_TRUE(none.clientTimes(true).empty());
+}
+
+// The cards are listed at the first read and again at most once a minute, not at every tick.
+TEST(DRMGPUSourceTest, ListsTheCardsAgainAtMostOnceAMinute) {
+  ManualClock clock{Date(1'700'000'000), 1000};
+  const test::FixtureTree tree(QStringLiteral("desktop-session"));
+  DRMGPUSource source(tree.sys(), tree.proc(), clock);
+  EXPECT_TRUE(source.devices().empty());
+  tree.write(QStringLiteral("sys/class/drm/card0/device/gpu_busy_percent"), "12\n");
+  clock.advance(59);
+  EXPECT_TRUE(source.devices().empty()) << "listed less than a minute ago";
+  clock.advance(1);
+  EXPECT_EQ(source.devices(), (std::vector<GPUStatistics>{{12.0, std::nullopt, std::nullopt, std::nullopt}}));
 }
 
 }  // namespace

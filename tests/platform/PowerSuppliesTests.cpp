@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FixtureTree.h"
+#include "platform/fake/ManualClock.h"
 #include "platform/linux/PowerSupplies.h"
 
 namespace tw {
@@ -15,24 +16,26 @@ void addSupply(const test::FixtureTree& tree, const QString& name, const QString
 }
 
 TEST(PowerSuppliesTest, FixtureMachines) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   {
     // Unplugged laptop; the wireless mouse's battery does not count.
     const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
-    EXPECT_EQ(PowerSupplies(tree.sys()).isOnBattery(), true);
+    EXPECT_EQ(PowerSupplies(tree.sys(), clock).isOnBattery(), true);
   }
   {
     // Charging through USB-C.
     const test::FixtureTree tree(QStringLiteral("arm-laptop"));
-    EXPECT_EQ(PowerSupplies(tree.sys()).isOnBattery(), false);
+    EXPECT_EQ(PowerSupplies(tree.sys(), clock).isOnBattery(), false);
   }
   {
     // A board with no supplies at all.
     const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
-    EXPECT_EQ(PowerSupplies(tree.sys()).isOnBattery(), std::nullopt);
+    EXPECT_EQ(PowerSupplies(tree.sys(), clock).isOnBattery(), std::nullopt);
   }
 }
 
 TEST(PowerSuppliesTest, DecidesByTypeAndState) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   struct Case {
     const char* name;
     std::vector<std::pair<QString, QStringList>> supplies;
@@ -60,13 +63,14 @@ TEST(PowerSuppliesTest, DecidesByTypeAndState) {
     SCOPED_TRACE(c.name);
     const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
     for (const auto& [name, attributes] : c.supplies) addSupply(tree, name, attributes);
-    EXPECT_EQ(PowerSupplies(tree.sys()).isOnBattery(), c.expected);
+    EXPECT_EQ(PowerSupplies(tree.sys(), clock).isOnBattery(), c.expected);
   }
 }
 
 TEST(PowerSuppliesTest, FollowsSuppliesAsTheyChangeComeAndGo) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
-  PowerSupplies supplies(tree.sys());
+  PowerSupplies supplies(tree.sys(), clock);
   EXPECT_EQ(supplies.isOnBattery(), true);
 
   // Plugged in.
@@ -82,6 +86,22 @@ TEST(PowerSuppliesTest, FollowsSuppliesAsTheyChangeComeAndGo) {
   EXPECT_EQ(supplies.isOnBattery(), true);
   tree.remove("sys/class/power_supply/BAT0");
   EXPECT_EQ(supplies.isOnBattery(), false);
+}
+
+// The folder is not listed at every read: a new supply counts within a minute, a gone one at once.
+TEST(PowerSuppliesTest, ListsTheFolderAgainAtMostOnceAMinute) {
+  ManualClock clock{Date(1'700'000'000), 1000};
+  const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
+  PowerSupplies supplies(tree.sys(), clock);
+  EXPECT_EQ(supplies.isOnBattery(), std::nullopt);
+  addSupply(tree, "BAT0", {"type=Battery", "status=Discharging"});
+  clock.advance(59);
+  EXPECT_EQ(supplies.isOnBattery(), std::nullopt) << "listed less than a minute ago";
+  clock.advance(1);
+  EXPECT_EQ(supplies.isOnBattery(), true);
+  addSupply(tree, "AC", {"type=Mains", "online=1"});
+  tree.remove("sys/class/power_supply/BAT0");
+  EXPECT_EQ(supplies.isOnBattery(), false) << "a supply gone lists the folder again at once";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 
 #include "FixtureTree.h"
+#include "platform/fake/ManualClock.h"
 #include "PrivateBus.h"
 #include "platform/linux/UPowerPowerSource.h"
 
@@ -39,12 +40,14 @@ class StandInUPower : public QObject {
 };
 
 TEST(UPowerPowerSourceTest, WithoutABusThePowerSupplyFilesAnswer) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
-  UPowerPowerSource source(QDBusConnection(QStringLiteral("tw-no-bus")), tree.sys());
+  UPowerPowerSource source(QDBusConnection(QStringLiteral("tw-no-bus")), tree.sys(), clock);
   EXPECT_EQ(source.isOnBattery(), true);
 }
 
 TEST(UPowerPowerSourceTest, FollowsUPowerWhileItRunsAndFallsBackWhenItLeaves) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   PrivateBus bus;
   if (!bus.running()) GTEST_SKIP() << "no dbus-daemon";
   const test::FixtureTree tree(QStringLiteral("arm-laptop"));  // the files say: on external power
@@ -56,7 +59,7 @@ TEST(UPowerPowerSourceTest, FollowsUPowerWhileItRunsAndFallsBackWhenItLeaves) {
   upower.setOnBattery(service, true);
   ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.UPower")));
 
-  UPowerPowerSource source(bus.connect(QStringLiteral("tw-client")), tree.sys());
+  UPowerPowerSource source(bus.connect(QStringLiteral("tw-client")), tree.sys(), clock);
   EXPECT_TRUE(eventually([&] { return source.isOnBattery() == true; }));
 
   upower.setOnBattery(service, false);
@@ -76,10 +79,11 @@ TEST(UPowerPowerSourceTest, FollowsUPowerWhileItRunsAndFallsBackWhenItLeaves) {
 }
 
 TEST(UPowerPowerSourceTest, ABusWithoutUPowerLeavesItToTheFiles) {
+  ManualClock clock{Date(1'700'000'000), 1000};
   PrivateBus bus;
   if (!bus.running()) GTEST_SKIP() << "no dbus-daemon";
   const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
-  UPowerPowerSource source(bus.connect(QStringLiteral("tw-client")), tree.sys());
+  UPowerPowerSource source(bus.connect(QStringLiteral("tw-client")), tree.sys(), clock);
   EXPECT_EQ(source.isOnBattery(), true);
   // The failed request comes back without changing that.
   QCoreApplication::processEvents(QEventLoop::AllEvents, 100);

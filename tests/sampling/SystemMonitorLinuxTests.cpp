@@ -45,9 +45,9 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   ProcStatCPUTicks cpuTicks(QStringLiteral("/proc"));
   ProcMemory memory(QStringLiteral("/proc"), pageSize);
   LinuxHardware hardware(QStringLiteral("/proc"), QStringLiteral("/sys"));
-  UPowerPowerSource power(QDBusConnection(QStringLiteral("tw-no-bus")), QStringLiteral("/sys"));
+  UPowerPowerSource power(QDBusConnection(QStringLiteral("tw-no-bus")), QStringLiteral("/sys"), clock);
   ThermalZones thermal(QStringLiteral("/sys"));
-  DRMGPUSource gpu(QStringLiteral("/sys"), QStringLiteral("/proc"));
+  DRMGPUSource gpu(QStringLiteral("/sys"), QStringLiteral("/proc"), clock);
   LinuxProcessSource processes(QStringLiteral("/proc"), DesktopSearchPaths{}, GameLibraries(), sysconf(_SC_CLK_TCK));
   FakeSystemEvents events;
   const auto makeWorker = [](const std::string& name) { return std::make_unique<SerialWorker>(name); };

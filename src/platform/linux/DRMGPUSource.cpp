@@ -60,13 +60,15 @@ std::uint64_t saturatingSum(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-DRMGPUSource::DRMGPUSource(const QString& sysRoot, const QString& procRoot)
-    : drm_(sysRoot + QStringLiteral("/class/drm")), proc_(QFile::encodeName(procRoot).toStdString()) {}
+DRMGPUSource::DRMGPUSource(const QString& sysRoot, const QString& procRoot, const Clock& clock)
+    : drm_(sysRoot + QStringLiteral("/class/drm")),
+      cards_(QFile::encodeName(drm_).toStdString(), clock),
+      proc_(QFile::encodeName(procRoot).toStdString()) {}
 
 std::vector<GPUStatistics> DRMGPUSource::devices() {
   std::vector<std::pair<std::uint64_t, std::string>> cards;
-  for (std::string& name : kernelfiles::folderEntries(QFile::encodeName(drm_).toStdString()))
-    if (const auto number = cardNumber(name)) cards.emplace_back(*number, std::move(name));
+  for (const std::string& name : cards_.entries())
+    if (const auto number = cardNumber(name)) cards.emplace_back(*number, name);
   std::sort(cards.begin(), cards.end());
   std::vector<GPUStatistics> devices;
   for (const auto& card : cards) {

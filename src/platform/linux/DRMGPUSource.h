@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/GPUSource.h"
+#include "platform/linux/FolderListing.h"
 
 namespace tw {
 
@@ -26,7 +27,8 @@ namespace tw {
 //
 // Finding clients means reading the link of every descriptor of every process (about 11 us each),
 // so only a search does that; other reads look again only at the processes that held a client at
-// the last search. A machine without a DRM card or render node is never searched.
+// the last search. A machine without a DRM card or render node is never searched. The cards are
+// listed at the first read and again at most once a minute, not at every tick.
 class DRMGPUSource final : public GPUSource {
  public:
   // One client as a descriptor's fdinfo shows it.
@@ -38,7 +40,7 @@ class DRMGPUSource final : public GPUSource {
     friend bool operator==(const Client&, const Client&) = default;
   };
 
-  DRMGPUSource(const QString& sysRoot, const QString& procRoot);
+  DRMGPUSource(const QString& sysRoot, const QString& procRoot, const Clock& clock);
 
   std::vector<GPUStatistics> devices() override;
   ClientGPUTimes clientTimes(bool search) override;
@@ -52,6 +54,7 @@ class DRMGPUSource final : public GPUSource {
   std::vector<std::int32_t> allPids() const;
 
   QString drm_;
+  FolderListing cards_;  // read on the main thread; a search lists the folder itself, on its worker
   std::string proc_;
   std::vector<std::int32_t> clientPids_;  // in pid order
 };

@@ -1,5 +1,7 @@
 #include "platform/linux/PowerSupplies.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <algorithm>
 #include <vector>
@@ -17,8 +19,9 @@ std::optional<std::string> attribute(const std::string& supply, const char* name
 
 }  // namespace
 
-PowerSupplies::PowerSupplies(const QString& sysRoot)
-    : suppliesRoot_(QFile::encodeName(sysRoot + QStringLiteral("/class/power_supply")).toStdString()) {}
+PowerSupplies::PowerSupplies(const QString& sysRoot, const Clock& clock)
+    : suppliesRoot_(QFile::encodeName(sysRoot + QStringLiteral("/class/power_supply")).toStdString()),
+      listing_(suppliesRoot_, clock) {}
 
 std::optional<PowerSupplies::Role> PowerSupplies::roleOf(const std::string& supply) {
   if (const auto known = roles_.find(supply); known != roles_.end()) return known->second;
@@ -34,7 +37,16 @@ std::optional<PowerSupplies::Role> PowerSupplies::roleOf(const std::string& supp
 }
 
 std::optional<bool> PowerSupplies::isOnBattery() {
-  const std::vector<std::string> supplies = kernelfiles::folderEntries(suppliesRoot_);
+  std::optional<bool> onBattery;
+  if (!read(onBattery)) {
+    listing_.refresh();
+    read(onBattery);
+  }
+  return onBattery;
+}
+
+bool PowerSupplies::read(std::optional<bool>& onBattery) {
+  const std::vector<std::string>& supplies = listing_.entries();
   // Forget supplies that left: another device may come back under the same name.
   std::erase_if(roles_, [&](const auto& known) {
     return !std::binary_search(supplies.begin(), supplies.end(), known.first);
@@ -42,23 +54,29 @@ std::optional<bool> PowerSupplies::isOnBattery() {
   bool anyRead = false;
   bool externalPower = false;
   bool discharging = false;
+  bool allThere = true;
+  const auto gone = [&](const std::string& supply) { return access((suppliesRoot_ + "/" + supply).c_str(), F_OK) != 0; };
   for (const std::string& supply : supplies) {
     const auto role = roleOf(supply);
+    std::optional<std::string> value;
     if (role == Role::battery) {
-      const auto status = attribute(suppliesRoot_ + "/" + supply, "status");
-      if (!status) continue;
-      anyRead = true;
-      discharging = discharging || *status == "Discharging";
+      value = attribute(suppliesRoot_ + "/" + supply, "status");
+      if (value) {
+        anyRead = true;
+        discharging = discharging || *value == "Discharging";
+      }
     } else if (role == Role::charger) {
-      const auto online = attribute(suppliesRoot_ + "/" + supply, "online");
-      const auto state = online ? kernelfiles::parseUnsigned(*online) : std::nullopt;
-      if (!state) continue;
-      anyRead = true;
-      externalPower = externalPower || *state >= 1;
+      value = attribute(suppliesRoot_ + "/" + supply, "online");
+      const auto state = value ? kernelfiles::parseUnsigned(*value) : std::nullopt;
+      if (state) {
+        anyRead = true;
+        externalPower = externalPower || *state >= 1;
+      }
     }
+    if ((!role || ((role == Role::battery || role == Role::charger) && !value)) && gone(supply)) allThere = false;
   }
-  if (!anyRead) return std::nullopt;
-  return discharging && !externalPower;
+  onBattery = anyRead ? std::optional(discharging && !externalPower) : std::nullopt;
+  return allThere;
 }
 
 }  // namespace tw

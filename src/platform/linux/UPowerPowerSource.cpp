@@ -16,8 +16,8 @@ const QString kOnBattery = QStringLiteral("OnBattery");
 
 }  // namespace
 
-UPowerPowerSource::UPowerPowerSource(QDBusConnection bus, const QString& sysRoot)
-    : bus_(std::move(bus)), supplies_(sysRoot) {
+UPowerPowerSource::UPowerPowerSource(QDBusConnection bus, const QString& sysRoot, const Clock& clock)
+    : bus_(std::move(bus)), supplies_(sysRoot, clock) {
   if (!bus_.isConnected()) return;
   // Connecting by service name makes the bus deliver only what UPower itself sends.
   bus_.connect(kService, kPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"), this,

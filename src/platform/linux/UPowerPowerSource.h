@@ -19,7 +19,7 @@ class UPowerPowerSource final : public QObject, public PowerSource {
   Q_OBJECT
 
  public:
-  UPowerPowerSource(QDBusConnection bus, const QString& sysRoot);
+  UPowerPowerSource(QDBusConnection bus, const QString& sysRoot, const Clock& clock);
 
   std::optional<bool> isOnBattery() override;
 

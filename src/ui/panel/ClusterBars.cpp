@@ -16,14 +16,15 @@ QEasingCurve easeInEaseOut() {
 
 }  // namespace
 
-ClusterBars::ClusterBars(QWidget* parent) : QWidget(parent) {
+ClusterBars::ClusterBars(QWidget* parent)
+    : QWidget(parent), glide_(*this, [this](double elapsed) {
+        std::vector<double> pixels;
+        pixels.reserve(bars_.size());
+        const double scale = height() * devicePixelRatioF();
+        for (std::size_t i = 0; i < bars_.size(); ++i) pixels.push_back(levelAt(i, elapsed) * scale);
+        return pixels;
+      }) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  glide_.setStartValue(0.0);
-  glide_.setEndValue(1.0);
-  connect(&glide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    elapsed_ = value.toDouble() * glideDuration_;
-    update();
-  });
 }
 
 double ClusterBars::level(std::optional<double> load) {
@@ -79,10 +80,14 @@ void ClusterBars::setInputs(const std::vector<std::optional<double>>& loads, con
   update();
 }
 
-double ClusterBars::shownLevel(std::size_t index) const {
+double ClusterBars::levelAt(std::size_t index, double elapsed) const {
   const Bar& bar = bars_[index];
-  if (!isGliding()) return bar.to;
-  return heightAt(bar.from, bar.to, rippleSeconds * static_cast<double>(index), glideSeconds(interval_), elapsed_);
+  return heightAt(bar.from, bar.to, rippleSeconds * static_cast<double>(index), glideSeconds(interval_), elapsed);
+}
+
+double ClusterBars::shownLevel(std::size_t index) const {
+  if (!isGliding()) return bars_[index].to;
+  return levelAt(index, glide_.shown());
 }
 
 std::vector<double> ClusterBars::shownHeights() const {
@@ -96,7 +101,7 @@ void ClusterBars::updateFills(bool animated) {
   bool anyGlides = false;
   std::vector<Bar> next(bars_.size());
   for (std::size_t i = 0; i < bars_.size(); ++i) {
-    const double current = shownLevel(i);
+    const double current = isGliding() ? levelAt(i, glide_.elapsedNow()) : bars_[i].to;
     const double target = level(loads_[i]);
     const bool moves = animated && isVisible() && glides(current * H, target * H);
     next[i] = {moves ? current : target, target};
@@ -104,12 +109,7 @@ void ClusterBars::updateFills(bool animated) {
   }
   glide_.stop();
   bars_ = std::move(next);
-  elapsed_ = 0;
-  if (anyGlides) {
-    glideDuration_ = glideSeconds(interval_) + rippleSeconds * static_cast<double>(bars_.size() - 1);
-    glide_.setDuration(static_cast<int>(std::lround(glideDuration_ * 1000)));
-    glide_.start();
-  }
+  if (anyGlides) glide_.start(glideSeconds(interval_) + rippleSeconds * static_cast<double>(bars_.size() - 1));
   update();
 }
 

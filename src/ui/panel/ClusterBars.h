@@ -3,19 +3,19 @@
 #include <QEasingCurve>
 #include <QRectF>
 #include <QSizeF>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
 #include "ui/kit/Style.h"
+#include "ui/panel/PixelPacedMotion.h"
 
 namespace tw {
 
 // One bar per core, 2 apart, filled from the bottom to the core's load. New loads glide over one
 // sampling interval (at least 0.4 s), each bar 12 ms after the one before, so a ripple runs from
 // the first core to the last; a change under 0.25 high, a new core count, reduced motion or a
-// hidden panel set the bars at once.
+// hidden panel set the bars at once. A glide draws again only when a bar has moved a device pixel.
 class ClusterBars final : public QWidget {
   Q_OBJECT
 
@@ -47,7 +47,8 @@ class ClusterBars final : public QWidget {
 
   // The fill heights drawn now.
   std::vector<double> shownHeights() const;
-  bool isGliding() const { return glide_.state() == QAbstractAnimation::Running; }
+  bool isGliding() const { return glide_.isRunning(); }
+  PixelPacedMotion& motion() { return glide_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,6 +62,7 @@ class ClusterBars final : public QWidget {
 
   void updateFills(bool animated);
   double shownLevel(std::size_t index) const;
+  double levelAt(std::size_t index, double elapsed) const;
   void finishGlide();
 
   std::vector<std::optional<double>> loads_;
@@ -68,9 +70,7 @@ class ClusterBars final : public QWidget {
   double interval_ = 2;
   bool animated_ = true;
   std::vector<Bar> bars_;
-  double glideDuration_ = 0;
-  double elapsed_ = 0;
-  QVariantAnimation glide_;
+  PixelPacedMotion glide_;
 };
 
 }  // namespace tw

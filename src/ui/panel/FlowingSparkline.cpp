@@ -14,13 +14,17 @@ double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 
 }  // namespace
 
-FlowingSparkline::FlowingSparkline(QWidget* parent) : QWidget(parent) {
-  slide_.setEasingCurve(QEasingCurve::Linear);
-  connect(&slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-    offset_ = value.toDouble();
-    QWidget::update();
-  });
+FlowingSparkline::FlowingSparkline(QWidget* parent)
+    : QWidget(parent), motion_(*this, [this](double elapsed) {
+        return std::vector<double>{offsetAt(elapsed) * devicePixelRatioF()};
+      }) {}
+
+double FlowingSparkline::offsetAt(double elapsed) const {
+  if (!(slide_.seconds > 0)) return slide_.to;
+  return slide_.from + (slide_.to - slide_.from) * std::clamp(elapsed / slide_.seconds, 0.0, 1.0);
 }
+
+double FlowingSparkline::offset() const { return motion_.isRunning() ? offsetAt(motion_.shown()) : offset_; }
 
 void FlowingSparkline::setInputs(const std::vector<double>& values, std::optional<double> sampledAt, double interval,
                                  const Style::AdaptiveColor& tint, bool animated) {
@@ -34,7 +38,7 @@ void FlowingSparkline::setInputs(const std::vector<double>& values, std::optiona
     // the running slide goes on; the sample's time decides how it continues.
     values_ = values;
     if (!rebuildPaths()) {
-      slide_.stop();
+      motion_.stop();
       offset_ = 0;
     }
     QWidget::update();
@@ -114,31 +118,19 @@ double FlowingSparkline::step() const { return width() / static_cast<double>(sam
 
 void FlowingSparkline::redraw(bool continuing) {
   drawnSize_ = size();
-  const double current = offset_;
-  slide_.stop();
+  const double current = motion_.isRunning() ? offsetAt(motion_.elapsedNow()) : offset_;
+  motion_.stop();
   if (!rebuildPaths() || !animated_) {
     offset_ = 0;
   } else {
-    const Slide s = slide(step(), current, continuing, interval_);
-    if (isVisible()) {
-      offset_ = s.from;
-      slide_.setStartValue(s.from);
-      slide_.setEndValue(s.to);
-      slide_.setDuration(static_cast<int>(std::lround(s.seconds * 1000)));
-      slide_.start();
-    } else {
-      offset_ = s.to;
-    }
+    slide_ = slide(step(), current, continuing, interval_);
+    offset_ = slide_.to;
+    if (isVisible()) motion_.start(slide_.seconds);
   }
   QWidget::update();
 }
 
-void FlowingSparkline::finishSlide() {
-  if (!isSliding()) return;
-  const double end = slide_.endValue().toDouble();
-  slide_.stop();
-  offset_ = end;
-}
+void FlowingSparkline::finishSlide() { motion_.stop(); }
 
 void FlowingSparkline::resizeEvent(QResizeEvent*) {
   if (size() != drawnSize_) redraw(false);
@@ -159,7 +151,7 @@ void FlowingSparkline::paintEvent(QPaintEvent*) {
   bottom.setAlphaF(tint.alphaF() * Sparkline::bottomOpacity);
   gradient.setColorAt(0, top);
   gradient.setColorAt(1, bottom);
-  painter.translate(offset_, 0);
+  painter.translate(offset(), 0);
   painter.fillPath(fill_, gradient);
   QPen pen(tint, Sparkline::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   pen.setMiterLimit(10);

@@ -3,19 +3,20 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
-#include <QVariantAnimation>
 #include <QWidget>
 #include <optional>
 #include <vector>
 
 #include "ui/kit/Style.h"
+#include "ui/panel/PixelPacedMotion.h"
 
 namespace tw {
 
 // The graph that scrolls left by one step per sampling interval: each new sample is drawn one step
 // beyond the right edge and slides in just as the next is due. A sample that continues the last
 // one picks the slide up where it had got to, so nothing jumps. Without animation the newest sample
-// sits on the right edge and nothing moves. The slide runs only while the graph is visible.
+// sits on the right edge and nothing moves. The slide runs only while the graph is visible, and the
+// graph is drawn again only when the slide has moved it by a device pixel.
 class FlowingSparkline final : public QWidget {
   Q_OBJECT
 
@@ -45,8 +46,9 @@ class FlowingSparkline final : public QWidget {
   static Slide slide(double step, double current, bool continuing, double interval);
 
   // The sideways offset drawn now.
-  double offset() const { return offset_; }
-  bool isSliding() const { return slide_.state() == QAbstractAnimation::Running; }
+  double offset() const;
+  bool isSliding() const { return motion_.isRunning(); }
+  PixelPacedMotion& motion() { return motion_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -59,6 +61,7 @@ class FlowingSparkline final : public QWidget {
   bool rebuildPaths();
   double step() const;
   void finishSlide();
+  double offsetAt(double elapsed) const;
 
   std::vector<double> values_;
   std::optional<double> sampledAt_;
@@ -68,8 +71,10 @@ class FlowingSparkline final : public QWidget {
   QSize drawnSize_;
   QPainterPath line_;
   QPainterPath fill_;
+  // Where the graph stands when it does not slide, and the slide when it does.
   double offset_ = 0;
-  QVariantAnimation slide_;
+  Slide slide_;
+  PixelPacedMotion motion_;
 };
 
 }  // namespace tw

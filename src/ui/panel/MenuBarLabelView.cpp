@@ -1,6 +1,7 @@
 #include "ui/panel/MenuBarLabelView.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -65,6 +66,26 @@ double thermometerWidth() {
   return thermometerHeight() * natural.width() / natural.height();
 }
 
+// A text's width in one of the two fonts, measured once: the picture is laid out again at every change
+// of the readings, from a few labels and percentages.
+double advance(const QFont& font, QHash<QString, double>& widths, const QString& text) {
+  if (const auto known = widths.constFind(text); known != widths.cend()) return *known;
+  if (widths.size() >= 256) widths.clear();
+  const double width = QFontMetricsF(font, &referenceDevice()).horizontalAdvance(text);
+  widths.insert(text, width);
+  return width;
+}
+
+double labelAdvance(const QString& text) {
+  static QHash<QString, double> widths;
+  return advance(labelFont(), widths, text);
+}
+
+double valueAdvance(const QString& text) {
+  static QHash<QString, double> widths;
+  return advance(valueFont(), widths, text);
+}
+
 }  // namespace
 
 double MenuBarLabelView::valueColumnWidth() {
@@ -97,7 +118,7 @@ MenuBarLabelView::Layout MenuBarLabelView::layout() const {
       x += gaugeWidth + blockSpacing;
     }
     const QString label = metricLabel(reading.metric);
-    const double labelWidth = labelMetrics.horizontalAdvance(label);
+    const double labelWidth = labelAdvance(label);
     const QRectF labelFrame(x + (columnWidth - labelWidth) / 2, columnTop, labelWidth, labelMetrics.height());
     parts.push_back({Part::Kind::label, labelFrame, label, ink(), layer == Layer::alerts ? 0.0 : 1.0});
     if (reading.attention) {
@@ -108,7 +129,7 @@ MenuBarLabelView::Layout MenuBarLabelView::layout() const {
                        layer == Layer::plain ? 0.0 : 1.0});
     }
     const QString value = Format::percent(reading.value);
-    const double valueWidth = valueMetrics.horizontalAdvance(value);
+    const double valueWidth = valueAdvance(value);
     const QRectF valueFrame(x + (columnWidth - valueWidth) / 2, labelFrame.bottom() - 1, valueWidth,
                             valueMetrics.height());
     parts.push_back({Part::Kind::value, valueFrame, value, partColor, partOpacity});

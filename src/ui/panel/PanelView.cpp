@@ -219,12 +219,17 @@ void PanelView::followReadings() {
   for (const auto changed :
        {&SystemMonitor::cpuChanged, &SystemMonitor::memoryChanged, &SystemMonitor::gpuChanged,
         &SystemMonitor::swapActivityChanged, &SystemMonitor::coreLoadsChanged, &SystemMonitor::busyCoresChanged,
-        &SystemMonitor::gpuAppsChanged, &SystemMonitor::cpuAlertChanged, &SystemMonitor::gpuAlertChanged,
+        &SystemMonitor::cpuAlertChanged, &SystemMonitor::gpuAlertChanged,
         &SystemMonitor::cpuSustainedForChanged, &SystemMonitor::cpuSustainedCoresChanged,
         &SystemMonitor::cpuHistoryChanged, &SystemMonitor::gpuHistoryChanged, &SystemMonitor::memoryHistoryChanged,
         &SystemMonitor::uptimeChanged, &SystemMonitor::thermalStateChanged, &SystemMonitor::thermalReadingChanged,
         &SystemMonitor::fanStatusChanged, &SystemMonitor::onBatteryChanged})
     readings_.push_back(connect(&monitor, changed, this, &PanelView::scheduleRedraw));
+  // The GPU list comes from its worker after the tick's own readings were drawn: a list equal to the
+  // one shown would only draw the panel a second time.
+  readings_.push_back(connect(&monitor, &SystemMonitor::gpuAppsChanged, this, [this] {
+    if (redrawPending_ || services_.monitor.gpuApps() != shown_.gpuApps) scheduleRedraw();
+  }));
   readings_.push_back(
       connect(&monitor.appCollector(), &AppUsageCollector::snapshotChanged, this, &PanelView::scheduleRedraw));
 }

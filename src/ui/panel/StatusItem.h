@@ -37,6 +37,9 @@ class StatusItem : public QObject {
   virtual void setLook(const StatusItemLook& look) = 0;
   // On while the panel is shown, where the item can show it.
   virtual void setHighlighted(bool highlighted) = 0;
+  // Whether the look's picture is what the item shows; an item that draws its own icon from the
+  // readings spares the monitor drawing it at every change.
+  virtual bool showsPicture() const = 0;
 
  signals:
   void clicked();

@@ -20,6 +20,7 @@ class StatusWindow final : public StatusItem {
   std::optional<QRectF> buttonGeometry() const override;
   void setLook(const StatusItemLook& look) override;
   void setHighlighted(bool highlighted) override;
+  bool showsPicture() const override { return true; }
 
   QWidget& window() { return *window_; }
   QPushButton& button() { return *button_; }

@@ -1,5 +1,6 @@
 #include "ui/panel/TrayIconDrawing.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,9 +35,15 @@ const QFont& figureFont() {
   return font;
 }
 
+// Laid out once per figure: the icon is drawn again at every change of the readings, from the same
+// hundred or so strings.
 QPainterPath outline(const QString& text) {
+  static QHash<QString, QPainterPath> outlines;
+  if (const auto known = outlines.constFind(text); known != outlines.cend()) return *known;
+  if (outlines.size() >= 256) outlines.clear();
   QPainterPath path;
   path.addText(0, 0, figureFont(), text);
+  outlines.insert(text, path);
   return path;
 }
 

@@ -34,7 +34,7 @@ void TrayStatusItem::setLook(const StatusItemLook& look) {
 }
 
 void TrayStatusItem::applyLook() {
-  if (look_.image) {
+  if (!look_.readings.empty()) {
     const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
     tray_.setIcon(TrayIconDrawing{look_.readings, look_.thermalAlert, ink, look_.showGauges}.icon());
   } else {

@@ -10,7 +10,7 @@
 namespace tw {
 
 // The status item as a tray icon: a square drawing of the readings (the product mark until the
-// first picture exists), the spoken label as its tooltip. A click toggles the panel; hosts that
+// first readings exist), the spoken label as its tooltip. A click toggles the panel; hosts that
 // open the icon's menu instead offer the one item "Tidewatcher", which does the same.
 class TrayStatusItem final : public StatusItem {
   Q_OBJECT
@@ -24,6 +24,8 @@ class TrayStatusItem final : public StatusItem {
   void setLook(const StatusItemLook& look) override;
   // Tray icons have no highlighted state.
   void setHighlighted(bool) override {}
+  // The tray draws its own square from the readings.
+  bool showsPicture() const override { return false; }
 
   QSystemTrayIcon& trayIcon() { return tray_; }
   const StatusItemLook& look() const { return look_; }

@@ -18,6 +18,7 @@ class FakeStatusItem final : public StatusItem {
     ++looks;
   }
   void setHighlighted(bool on) override { highlighted = on; }
+  bool showsPicture() const override { return true; }
   void click() { emit clicked(); }
 };
 

@@ -164,6 +164,10 @@ TEST(PanelViewTest, ShownItIsAViewerAndLiveHiddenItIsFrozenAndIdle) {
   rig.tick(3);
   EXPECT_EQ(rig.view->snapshotsTaken(), taken + 3);
   EXPECT_EQ(rig.view->shown().uptime, monitor.uptime());
+  // The GPU list arrives from its worker after the tick was drawn; unchanged, it draws nothing more.
+  emit monitor.gpuAppsChanged();
+  processEvents();
+  EXPECT_EQ(rig.view->snapshotsTaken(), taken + 3);
 
   rig.hide();
   EXPECT_FALSE(monitor.isPanelVisible());

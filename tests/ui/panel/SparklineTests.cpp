@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPainterPath>
 #include <cmath>
 #include <limits>
@@ -206,6 +207,52 @@ TEST(FlowingSparklineTest, OnlyAVisibleAnimatedGraphSlides) {
   graph.hide();
   EXPECT_FALSE(graph.isSliding()) << "hiding the panel ends the slide";
   EXPECT_DOUBLE_EQ(graph.offset(), -4);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int take() {
+    QApplication::processEvents();
+    return std::exchange(count_, 0);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count_;
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
+
+TEST(FlowingSparklineTest, TheSlideDrawsAtEachDevicePixelAndNotBetween) {
+  FlowingSparkline graph;
+  graph.resize(120, 36);
+  graph.show();
+  double now = 50;
+  graph.motion().setTimeSource([&now] { return now; });
+  PaintCounter paints(graph);
+  paints.take();
+  // Step 4 at 2 s, not continuing: from 0 to -4 in 2 s, one pixel every half second.
+  graph.setInputs(std::vector<double>(40, 0.5), 100, 2, Style::alertColor(AlertLevel::none), true);
+  ASSERT_TRUE(graph.isSliding());
+  EXPECT_EQ(paints.take(), 1) << "the new sample";
+  struct Step {
+    double at;
+    bool paints;
+    double offset;
+  };
+  for (const Step step : {Step{0.2, false, -0.4}, Step{0.49, false, -0.98}, Step{0.5, true, -1}, Step{0.9, false, -1.8},
+                          Step{1.0, true, -2}, Step{1.9, true, -3.8}, Step{2.0, true, -4}}) {
+    now = 50 + step.at;
+    graph.motion().advance();
+    EXPECT_EQ(paints.take() > 0, step.paints) << step.at;
+    EXPECT_NEAR(graph.offset(), step.offset, 1e-9) << step.at;
+  }
+  EXPECT_FALSE(graph.isSliding()) << "the end is drawn, and the slide stops";
 }
 
 }  // namespace

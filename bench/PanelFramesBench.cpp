@@ -1,0 +1,121 @@
+// A repaint-driven second of the open panel's moving parts, offscreen: the three sliding graphs and a
+// row of eight gliding core bars on the panel's backdrop, handed a new sample at the start of each
+// second of a 2-second interval as the panel's redraw hands it. Counted: the frames each part draws
+// and the backdrop's own repaints per second of animation, and the process's CPU per second.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <ctime>
+#include <map>
+
+#include "sampling/RingBuffer.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/ClusterBars.h"
+#include "ui/panel/FlowingSparkline.h"
+#include "ui/panel/PanelView.h"
+#include "ui/panel/Sparkline.h"
+
+namespace tw {
+namespace {
+
+double processSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Counts the paint events of the widgets it watches, by kind.
+class FrameCounter final : public QObject {
+ public:
+  void watch(QWidget* widget, const char* kind) {
+    kinds_[widget] = kind;
+    widget->installEventFilter(this);
+  }
+  std::map<std::string, int> take() { return std::exchange(frames_, {}); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++frames_[kinds_[watched]];
+    return false;
+  }
+
+ private:
+  std::map<QObject*, std::string> kinds_;
+  std::map<std::string, int> frames_;
+};
+
+void openPanelSecond(benchmark::State& state) {
+  ViewContext context;
+  Backdrop backdrop(Backdrop::Kind::panel, &context);
+  auto* layout = new QVBoxLayout(&backdrop);
+  FrameCounter counter;
+  counter.watch(&backdrop, "backdrop");
+  std::vector<Sparkline*> graphs;
+  for (int i = 0; i < 3; ++i) {
+    auto* graph = new Sparkline(&context, &backdrop);
+    layout->addWidget(graph);
+    graphs.push_back(graph);
+    counter.watch(graph->findChild<FlowingSparkline*>(), "graph");
+  }
+  auto* bars = new ClusterBars(&backdrop);
+  bars->setFixedHeight(26);
+  layout->addWidget(bars);
+  counter.watch(bars, "bars");
+  backdrop.resize(PanelView::panelWidth, 240);
+  backdrop.show();
+
+  constexpr double interval = 2;
+  RingBuffer<double> history(150);
+  double sampledAt = 1000;
+  int second = 0;
+  const Style::AdaptiveColor tint = Style::alertColor(AlertLevel::none);
+  const auto sample = [&] {
+    const double load = 0.3 + 0.4 * ((second * 7) % 10) / 10.0;
+    history.append(load);
+    sampledAt += interval;
+    for (Sparkline* graph : graphs) {
+      graph->setHistory(history);
+      graph->setMotion(SparklineMotion{sampledAt, interval});
+    }
+    std::vector<std::optional<double>> loads;
+    for (int core = 0; core < 8; ++core) loads.emplace_back(((second + core) * 13 % 10) / 10.0);
+    bars->setInputs(loads, tint, interval, true);
+  };
+  for (int i = 0; i < 40; ++i) sample();
+  QCoreApplication::processEvents();
+  counter.take();
+
+  double cpu = 0;
+  std::map<std::string, double> frames;
+  for (auto _ : state) {
+    if (second % static_cast<int>(interval) == 0) sample();
+    ++second;
+    const double before = processSeconds();
+    QEventLoop loop;
+    QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+    loop.exec();
+    cpu += processSeconds() - before;
+    for (const auto& [kind, count] : counter.take()) frames[kind] += count;
+  }
+  const auto seconds = static_cast<double>(state.iterations());
+  state.counters["cpu_ms_per_s"] = 1000 * cpu / seconds;
+  for (const auto& [kind, count] : frames) state.counters[kind + "_frames_per_s"] = count / seconds;
+}
+BENCHMARK(openPanelSecond)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tw
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
