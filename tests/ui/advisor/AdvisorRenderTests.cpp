@@ -11,8 +11,6 @@
 #include "RenderHarness.h"
 #include "PlayedMonth.h"
 #include "analysis/HistoryInspectionModel.h"
-#include "history/HistoryRecorder.h"
-#include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
@@ -26,7 +24,6 @@
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
-#include "ui/advisor/RecorderLink.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 

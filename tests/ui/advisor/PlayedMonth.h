@@ -30,7 +30,6 @@ class PlayedMonth {
 
   HistoryReportWindow& window() { return *window_; }
   HistoryReportView& page();
-  RecorderLink& link() { return *link_; }
   const HistoryReport& report() const;
   Format::ReportDates dates() const;
   // The day starting at local midnight of `date`; throws for a day the report does not hold.
