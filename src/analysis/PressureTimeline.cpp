@@ -35,7 +35,11 @@ QString name(State state) {
 }  // namespace
 
 QString Cell::description(const Format::ReportDates& dates) const {
-  QString text = dates.weekday(day) + QStringLiteral(": ") + name(state);
+  return dates.weekday(day) + QStringLiteral(": ") + stateText();
+}
+
+QString Cell::stateText() const {
+  QString text = name(state);
   if (state == State::unknown) {
     text += known > 0 ? QStringLiteral(" (only ") + Format::duration(known) + QStringLiteral(" with known pressure)")
                       : QStringLiteral(" (pressure state unknown)");

@@ -23,6 +23,8 @@ struct Cell {
 
   // "Mon, Mar 3: Some pressure, 12 min elevated of 9 h known (today, so far)".
   QString description(const Format::ReportDates& dates) const;
+  // The description without its day: "Some pressure, 12 min elevated of 9 h known (today, so far)".
+  QString stateText() const;
 
   friend bool operator==(const Cell&, const Cell&) = default;
 };

@@ -21,6 +21,7 @@
 #include <QToolTip>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,11 +30,17 @@
 #include "app/Core.h"
 #include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/fake/ManualScheduler.h"
 #include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/PressureTimelineView.h"
+#include "ui/advisor/BusyPeriodList.h"
+#include "ui/advisor/DailyChart.h"
+#include "ui/advisor/RamFitSection.h"
+#include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "app/Shell.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -100,7 +107,8 @@ QImage screenshot(const QString& name) {
 class FakePlatformE2ETest : public ::testing::Test {
  protected:
   // With a tray host, trayer at the top right; without one, the small window stands in, as at start-up.
-  void start(bool withTrayHost) {
+  // The script is one of tests/fixtures/scenarios/; the runner moves the process into its time zone.
+  void start(bool withTrayHost, const QString& script = QStringLiteral("panel-busy")) {
     if (withTrayHost) {
       trayer_.start(QStringLiteral("trayer"),
                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
@@ -112,7 +120,7 @@ class FakePlatformE2ETest : public ::testing::Test {
     // The program looks for a tray host once, at start.
     ASSERT_TRUE(waitFor([withTrayHost] { return QSystemTrayIcon::isSystemTrayAvailable() == withTrayHost; }));
 
-    QFile file(QStringLiteral(TW_FIXTURES_DIR "/scenarios/panel-busy.json"));
+    QFile file(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + script + QStringLiteral(".json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     runner_ = std::make_unique<scenario::ScenarioRunner>(scenario::parseScript(file.readAll()), data_.path(),
                                                          QString());
@@ -131,11 +139,16 @@ class FakePlatformE2ETest : public ::testing::Test {
     if (HasFailure()) screenshot(QStringLiteral("failure"));
     shell_.reset();
     runner_.reset();
+    qputenv("TZ", zone_);
+    tzset();
     if (trayer_.state() != QProcess::NotRunning) {
       trayer_.terminate();
       trayer_.waitForFinished(5000);
     }
   }
+
+  // The zone the process had before a script moved it.
+  const QByteArray zone_ = qgetenv("TZ");
 
   // The icon's place on screen once trayer has embedded it.
   std::optional<QRect> docked() const {
@@ -640,6 +653,99 @@ TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
   ASSERT_TRUE(waitFor([&panel, button] { return panel.geometry().top() > button.bottom(); }))
       << panel.geometry().top() << " under a button ending at " << button.bottom();
   screenshot(QStringLiteral("fallback-02-panel"));
+}
+
+
+// A month of use with a tight day, as a new user tries the busy-period inspector: "Review <day>…"
+// selects the day in every chart and opens the inspector on it; a busy period shows its minutes and
+// the apps recorded then; Done, and Escape, close it.
+TEST_F(FakePlatformE2ETest, ReviewingTheTightDayOpensTheInspector) {
+  ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
+  ManualScheduler& scheduler = runner_->platform().manualScheduler();
+  // The store's answers come back through the manual scheduler.
+  const auto settled = [&scheduler](const std::function<bool()>& done) {
+    return waitFor([&scheduler, &done] {
+      scheduler.runDue();
+      return done();
+    });
+  };
+  AppWindows& windows = shell_->controller().windows();
+  windows.showUsageAdvisor();
+  HistoryReportView* page = nullptr;
+  ASSERT_TRUE(settled([&windows, &page] {
+    page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
+    return page && page->state() == HistoryReportView::State::sections && page->findChild<RamFitSection*>();
+  })) << "the Usage Advisor did not show its report";
+  RamFitSection* fit = page->findChild<RamFitSection*>();
+  ASSERT_TRUE(fit->cardInputs().reviewDay);
+  const HistoryReport::Day tight = *fit->cardInputs().reviewDay;
+  QPushButton* review = fit->verdictCard()->reviewPushButton();
+  ASSERT_TRUE(review);
+  EXPECT_EQ(review->text(), QStringLiteral("Review Mar 17…"));
+  auto* scroll = page->findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  scroll->ensureWidgetVisible(review);
+  ASSERT_TRUE(waitFor([review] { return review->isVisible() && !review->visibleRegion().isEmpty(); }));
+  screenshot(QStringLiteral("advisor-01-review"));
+
+  clickAt(centreOf(*review));
+  ASSERT_TRUE(waitFor([page] { return page->inspectorSheet() && page->inspectorSheet()->isVisible(); }))
+      << "Review did not open the inspector";
+  EXPECT_EQ(page->selection().value(), std::optional(tight.interval.start));
+  EXPECT_TRUE(fit->timeline()->headingDescription().startsWith(QStringLiteral("Tue, Mar 17: Frequent pressure")));
+  // Every daily chart of the page shows that day selected.
+  const QList<DailyChart*> charts = page->findChildren<DailyChart*>();
+  ASSERT_FALSE(charts.empty());
+  for (const DailyChart* chart : charts) {
+    QStringList selected;
+    for (std::size_t i = 0; i < chart->dayCount(); ++i)
+      if (chart->isDaySelected(i)) selected << chart->dayText(i).name;
+    EXPECT_EQ(selected, QStringList{QStringLiteral("Tue, Mar 17")});
+  }
+  EXPECT_EQ(page->inspectedDay()->interval, tight.interval);
+  BusyPeriodList* list = nullptr;
+  ASSERT_TRUE(settled([page, &list] {
+    list = page->inspectorView() ? page->inspectorView()->findChild<BusyPeriodList*>() : nullptr;
+    return list && list->isVisible();
+  })) << "the inspector showed no busy periods";
+  ASSERT_EQ(list->periodRows().size(), 2u);
+  screenshot(QStringLiteral("advisor-02-inspector"));
+
+  // The second period, the tight afternoon: its minutes and the apps recorded in them.
+  QAbstractButton* period = list->periodRows().back();
+  // Times are written with the locale's narrow space before AM and PM.
+  const auto plain = [](QString text) { return text.replace(QChar(0x202F), u' '); };
+  EXPECT_TRUE(plain(period->text()).startsWith(QStringLiteral("11:00 AM – 1:40 PM"))) << period->text().toStdString();
+  auto* area = page->inspectorView()->findChild<QScrollArea*>();
+  ASSERT_TRUE(area);
+  area->ensureWidgetVisible(period);
+  ASSERT_TRUE(waitFor([period] { return !period->visibleRegion().isEmpty(); }));
+  clickAt(centreOf(*period));
+  auto* readout = page->inspectorView()->findChild<SelectedMinutesReadout*>();
+  ASSERT_TRUE(readout);
+  ASSERT_TRUE(settled([readout] {
+    return readout->shownTexts().contains(QStringLiteral("Apps recorded in these minutes"));
+  })) << "the period's minutes did not show";
+  QStringList texts;
+  for (const QString& text : readout->shownTexts()) texts << plain(text);
+  EXPECT_TRUE(texts.contains(QStringLiteral("Tue, Mar 17, 11:00 AM – 1:40 PM")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("160 minutes selected · readings in 160 of them · 2 h 40 min recorded")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Visual Studio Code")));
+  EXPECT_TRUE(texts.contains(QStringLiteral("Firefox ESR")));
+  area->ensureWidgetVisible(readout);
+  screenshot(QStringLiteral("advisor-03-period"));
+
+  QAbstractButton* done = page->inspectorView()->doneButton();
+  clickAt(centreOf(*done));
+  ASSERT_TRUE(waitFor([page] { return !page->inspectorSheet()->isVisible(); })) << "Done did not close it";
+  EXPECT_FALSE(page->inspectedDay());
+  clickAt(centreOf(*review));
+  ASSERT_TRUE(waitFor([page] { return page->inspectorSheet()->isVisible(); })) << "Review did not open it again";
+  ASSERT_TRUE(waitFor([page] { return page->inspectorSheet()->isActiveWindow(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([page] { return !page->inspectorSheet()->isVisible(); })) << "Escape did not close it";
+  EXPECT_FALSE(page->inspectedDay());
+  screenshot(QStringLiteral("advisor-04-closed"));
 }
 
 }  // namespace

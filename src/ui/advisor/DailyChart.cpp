@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/advisor/DailyChartAccessibility.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/kit/NiceNumber.h"
 #include "ui/kit/TextView.h"
@@ -44,8 +43,12 @@ QString DailyChart::Unit::suffix() const {
 }
 
 DailyChart::DailyChart(ChartDomain domain, Config config, DaySelection& selection, QWidget* parent)
-    : QWidget(parent), domain_(std::move(domain)), config_(std::move(config)), selection_(selection) {
-  installDailyChartAccessibility();
+    : QWidget(parent),
+      AccessibleDays(QAccessible::Chart),
+      domain_(std::move(domain)),
+      config_(std::move(config)),
+      selection_(selection) {
+  installAccessibleDays();
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   if (hasTinyValues()) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sampling/Format.h"
+#include "ui/advisor/AccessibleDays.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/kit/Style.h"
 
@@ -20,7 +21,7 @@ class TextView;
 // One measure per day over the page's shared day slots: stacked bars, an optional point per day, a
 // pale band over days without readings and the page's selected day, which pointing at a day sets.
 // Our own drawing; the legend stands below the plot.
-class DailyChart final : public QWidget {
+class DailyChart final : public QWidget, public AccessibleDays {
   Q_OBJECT
 
  public:
@@ -81,17 +82,12 @@ class DailyChart final : public QWidget {
   // Selects the day under `x` (in the chart's coordinates); outside the plot nothing changes.
   void select(double x);
   // The accessibility texts of the days: weekday (", today so far") and the value read.
-  struct DayText {
-    QString name;
-    QString value;
-  };
   std::vector<DayText> dayTexts() const;
-  std::size_t dayCount() const { return domain_.days.size(); }
-  // The text of the day at `index`, oldest first; `index` below dayCount().
-  DayText dayText(std::size_t index) const;
+  std::size_t dayCount() const override { return domain_.days.size(); }
+  DayText dayText(std::size_t index) const override;
   // The slot of the day at `index` (oldest first) in the chart's coordinates; none without days.
-  std::optional<QRectF> dayRect(std::size_t index) const;
-  bool isDaySelected(std::size_t index) const;
+  std::optional<QRectF> dayRect(std::size_t index) const override;
+  bool isDaySelected(std::size_t index) const override;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -12,6 +12,7 @@
 
 #include "analysis/MemoryVerdict.h"
 #include "sampling/Format.h"
+#include "ui/advisor/AccessibleDays.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/PressureWeekGrid.h"
 #include "ui/kit/Style.h"
@@ -87,10 +88,12 @@ class Swatch final : public QWidget {
 
 }  // namespace
 
-// The cells in their strip or grid, focusable, with the arrow keys, clicks and the cells' help.
-class PressureTimelineView::Area final : public QWidget {
+// The cells in their strip or grid, focusable, with the arrow keys, clicks and the cells' help; each
+// cell one accessible child.
+class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
  public:
-  explicit Area(PressureTimelineView& view) : QWidget(&view), view_(view) {
+  explicit Area(PressureTimelineView& view) : QWidget(&view), AccessibleDays(QAccessible::List), view_(view) {
+    installAccessibleDays();
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setAccessibleName(QStringLiteral("Memory pressure by day"));
@@ -134,6 +137,16 @@ class PressureTimelineView::Area final : public QWidget {
     return {width, heightForWidth(width)};
   }
   QSize minimumSizeHint() const override { return {120, heightForWidth(width())}; }
+
+  std::size_t dayCount() const override { return view_.cells_.size(); }
+  DayText dayText(std::size_t index) const override {
+    const Cell& cell = view_.cells_[index];
+    return {view_.dates_.weekday(cell.day), cell.stateText()};
+  }
+  std::optional<QRectF> dayRect(std::size_t index) const override { return rects(layoutWidth()).at(index); }
+  bool isDaySelected(std::size_t index) const override {
+    return view_.selection_.value() == view_.cells_[index].day;
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {

@@ -241,6 +241,8 @@ QWidget* SelectedMinutesReadout::appColumn(const QString& title, const std::vect
     items->setSpacing(8);
     items->addWidget(new AppIcon(iconFor(row, context_), line), 0, Qt::AlignVCenter);
     auto* name = new TextView(ForeignText::plain(row.app.name), Style::TextStyle::callout, line);
+    // A long name ends in "…" rather than widening the sheet.
+    name->setMinimumWidth(40);
     items->addWidget(name, 1, Qt::AlignVCenter);
     auto* figures = new QVBoxLayout;
     figures->setSpacing(0);

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QTimeZone>
 #include <algorithm>
 #include <stdexcept>
 
 #include "FakeReportRecorder.h"
 #include "RenderHarness.h"
-#include "ScenarioFixture.h"
+#include "PlayedMonth.h"
 #include "analysis/HistoryInspectionModel.h"
-#include "history/HistoryRecorder.h"
-#include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
@@ -24,7 +24,6 @@
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
-#include "ui/advisor/RecorderLink.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
@@ -73,50 +72,56 @@ TEST(AdvisorRenderTest, Pages) {
   renderPage(appsOnly, true, "no-system-observations");
 }
 
-// The day starting at local midnight of `date` in the report's calendar.
-const HistoryReport::Day& dayOf(const HistoryReport& report, QDate date) {
-  const Date start{double(QDateTime(date, QTime(0, 0), report.window.calendar).toSecsSinceEpoch())};
-  const auto day = std::ranges::find_if(report.days, [&](const auto& day) { return day.interval.start == start; });
-  if (day == report.days.end()) throw std::runtime_error("no such day in the report");
-  return *day;
-}
+// The played month, played once for the renders that use it; each test starts from its last 30 days
+// with no day selected and the inspector closed.
+class AdvisorMonthRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { month_ = std::make_unique<test::PlayedMonth>(); }
+  static void TearDownTestSuite() { month_.reset(); }
 
-// A month of use played through the real recorder and store in Berlin (advisor-month.json): a few
-// hours most days, two tight days with swap, a day the kernel gave no pressure figure, a late night
-// across the change to summer time; loaded as the window loads it, the tightest day selected.
-TEST(AdvisorRenderTest, AMonthOfUse) {
-  ASSERT_TRUE(test::fontsResolve());
-  test::ScenarioFixture month{QStringLiteral("advisor-month")};
-  ASSERT_NE(month.recorder(), nullptr);
-  RecorderLink link(*month.recorder());
-  link.setRange(HistoryRange::last(30));
-  ViewContext context;
-  HistoryReportWindow window(&link, ReportHardware{std::nullopt, 16ull << 30}, month.platform().clock(),
-                             month.platform().manualScheduler(), &context);
-  window.live()->page().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-  window.resize(780, 900);
-  window.show();
-  month.platform().manualScheduler().runDue();
-  ASSERT_TRUE(link.report());
-  const HistoryReport& report = *link.report();
+  void SetUp() override {
+    ASSERT_TRUE(test::fontsResolve());
+    useRange(30);
+    month().page().closeInspector();
+    month().page().selection().set(std::nullopt);
+    month().window().resize(780, 900);
+    QCoreApplication::processEvents();
+  }
+
+  static test::PlayedMonth& month() { return *month_; }
+  static void useRange(int days) {
+    month().page().chooseRange(HistoryRange::last(days));
+    ASSERT_TRUE(month().settle([days] { return month().report().days.size() == std::size_t(days); }));
+  }
+
+ private:
+  static inline std::unique_ptr<test::PlayedMonth> month_;
+};
+
+// The played month loaded as the window loads it, the tightest day selected; then the whole page at
+// once, every section with the day selected, and the "Does the RAM Fit?" section on its own.
+TEST_F(AdvisorMonthRenderTest, AMonthOfUse) {
+  const HistoryReport& report = month().report();
   ASSERT_EQ(report.days.size(), 30u);
   EXPECT_EQ(report.window.calendar, QTimeZone("Europe/Berlin"));
-  const HistoryReport::Day& summerTime = dayOf(report, QDate(2026, 3, 29));
+  const HistoryReport::Day& summerTime = month().day(test::PlayedMonth::summerTimeDay);
   EXPECT_EQ(summerTime.interval.end.secondsSince1970 - summerTime.interval.start.secondsSince1970, 23 * 3600);
   EXPECT_EQ(summerTime.totals.observedSeconds, 3 * 3600);
-  const HistoryReport::Day& unread = dayOf(report, QDate(2026, 3, 26));
+  const HistoryReport::Day& unread = month().day(test::PlayedMonth::unreadDay);
   EXPECT_GT(unread.totals.observedSeconds, 0);
   EXPECT_EQ(unread.totals.memory.pressure.known(), 0);
-  const HistoryReport::Day& tight = dayOf(report, QDate(2026, 3, 17));
+  const HistoryReport::Day& tight = month().day(test::PlayedMonth::tightDay);
   EXPECT_EQ(tight.totals.memory.pressure.critical, 2400);
-  window.live()->page().selection().set(tight.interval.start);
+  month().page().selection().set(tight.interval.start);
   // Widgets made while the window shows appear through queued calls.
   QCoreApplication::processEvents();
-  EXPECT_FALSE(test::renderAll(window, kArea, "month-of-use").empty());
-  // The whole page at once, every section with the day selected.
-  window.resize(780, 3000);
+  EXPECT_FALSE(test::renderAll(month().window(), kArea, "month-of-use").empty());
+  month().window().resize(780, 3000);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(test::renderAll(window, kArea, "month-of-use-tall").empty());
+  EXPECT_FALSE(test::renderAll(month().window(), kArea, "month-of-use-tall").empty());
+  auto* fit = month().page().findChild<RamFitSection*>();
+  ASSERT_NE(fit, nullptr);
+  EXPECT_FALSE(test::renderAll(*fit, kArea, "ram-fit-section").empty());
 }
 
 TEST(AdvisorRenderTest, AYearChartWithMonthLabels) {
@@ -175,10 +180,10 @@ TEST(AdvisorRenderTest, TinyHoursAndTheirFootnote) {
   }
 }
 
-TEST(AdvisorRenderTest, VerdictCardInItsTones) {
-  ASSERT_TRUE(test::fontsResolve());
-  const HistoryReport report = test::monthOfUse(kNow);
-  const Format::ReportDates dates = test::utcDates();
+// The played month's card, its level forced to each tone (the month itself is tight at peaks).
+TEST_F(AdvisorMonthRenderTest, VerdictCardInItsTones) {
+  const HistoryReport& report = month().report();
+  const Format::ReportDates dates = month().dates();
   const MemoryVerdict assessed(report);
   struct Tone {
     const char* name;
@@ -210,11 +215,16 @@ TEST(AdvisorRenderTest, VerdictCardInItsTones) {
   EXPECT_FALSE(test::renderAll(*card.methodPopover(), kArea, "verdict-method").empty());
 }
 
-TEST(AdvisorRenderTest, PressureRingStates) {
-  ASSERT_TRUE(test::fontsResolve());
+// The played month's whole pressure, a calm day, the tight day and the day without a pressure
+// figure; only critical time and a share under 1% the month does not hold.
+TEST_F(AdvisorMonthRenderTest, PressureRingStates) {
   const std::vector<std::pair<QString, PressureDurations>> states{
-      {"ring-mixed", {3 * 3600, 3000, 600, 1800}}, {"ring-normal", {3600, 0, 0, 0}}, {"ring-critical", {0, 0, 1200, 0}},
-      {"ring-unknown", {0, 0, 0, 7200}},           {"ring-tiny", {36000, 5, 0, 0}},
+      {"ring-month", month().report().totals.memory.pressure},
+      {"ring-normal", month().day(QDate(2026, 3, 13)).totals.memory.pressure},
+      {"ring-tight-day", month().day(test::PlayedMonth::tightDay).totals.memory.pressure},
+      {"ring-unknown", month().day(test::PlayedMonth::unreadDay).totals.memory.pressure},
+      {"ring-critical", {0, 0, 1200, 0}},
+      {"ring-tiny", {36000, 5, 0, 0}},
   };
   for (const auto& [name, pressure] : states) {
     PressureShareRing ring(pressure, 104);
@@ -240,93 +250,76 @@ HistoryReport longUse(int days) {
   return report;
 }
 
-TEST(AdvisorRenderTest, PressureTimelines) {
-  ASSERT_TRUE(test::fontsResolve());
+// The strip of the played month's last 7 and 30 days; the grids of 90 and 365 days from a long made-up
+// use, as a played year would take the test minutes.
+TEST_F(AdvisorMonthRenderTest, PressureTimelines) {
   struct Layout {
     QString name;
     HistoryReport report;
+    Format::ReportDates dates;
     int width;
   };
-  const std::vector<Layout> layouts{
-      {"timeline-7-days", longUse(7), 700},
-      {"timeline-30-days", test::monthOfUse(kNow), 700},
-      {"timeline-90-days", longUse(90), 700},
-      {"timeline-365-days", longUse(365), 720},
-  };
+  std::vector<Layout> layouts;
+  for (const int days : {7, 30}) {
+    useRange(days);
+    layouts.push_back({QStringLiteral("timeline-%1-days").arg(days), month().report(), month().dates(), 700});
+  }
+  layouts.push_back({"timeline-90-days", longUse(90), test::utcDates(), 700});
+  layouts.push_back({"timeline-365-days", longUse(365), test::utcDates(), 720});
+  const Date tight = month().day(test::PlayedMonth::tightDay).interval.start;
   for (const Layout& layout : layouts) {
     const std::vector<PressureTimeline::Cell> cells = PressureTimeline::cells(layout.report);
     ASSERT_FALSE(cells.empty());
     DaySelection selection;
-    selection.set(cells[cells.size() - 3].day);
-    PressureTimelineView view(cells, selection, test::utcDates());
+    const bool holdsTight = std::ranges::any_of(cells, [tight](const auto& cell) { return cell.day == tight; });
+    selection.set(holdsTight ? tight : cells[cells.size() - 3].day);
+    PressureTimelineView view(cells, selection, layout.dates);
     view.resize(layout.width, view.heightForWidth(layout.width));
     EXPECT_FALSE(test::renderAll(view, kArea, layout.name).empty());
   }
 }
 
-// The readout of minutes [from, to) of a loaded day, with seven apps in them.
-InspectedInterval selectedMinutes(const InspectedDay& day, std::int64_t from, std::int64_t to) {
-  InspectedInterval interval;
-  interval.first = day.firstMinute + from;
-  interval.end = day.firstMinute + to;
-  for (const MinuteSummary& minute : day.minutes) {
-    if (minute.minute < interval.first || minute.minute >= interval.end) continue;
-    interval.totals.merge(minute.totals);
-    ++interval.recordedMinutes;
-  }
-  const std::vector<std::pair<QString, QString>> names{
-      {"org.example.Compiler", "Compiler"},        {"org.example.Browser", "Browser"}, {"org.example.Mail", "Mail"},
-      {"org.example.PhotoEditor", "Photo Editor"}, {"org.example.Notes", "Notes"},     {"org.example.Music", "Music"},
-      {"org.example.Terminal", "Terminal"},
+// The inspector as the page opens it on the played month's tight day: its busy period chosen in the
+// list and the readout with the apps recorded then, and the rule popover; the same day marked
+// summarised (a month keeps all its minutes, so the flag is forced). Loading and a store error come
+// from a source that answers only when told, on the same day.
+TEST_F(AdvisorMonthRenderTest, InspectorStates) {
+  HistoryReportView& page = month().page();
+  const HistoryReport::Day tight = month().day(test::PlayedMonth::tightDay);
+  // The sheet held at its ideal width and tall enough for the whole readout.
+  const auto render = [&page](const QString& name) {
+    page.inspectorSheet()->resize(720, 1300);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(test::renderAll(*page.inspectorView(), kArea, name).empty());
   };
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    AppUsageRow row;
-    row.app = {names[i].first, names[i].second};
-    const double seconds = double(to - from) * 60;
-    row.totals.observedSeconds = seconds;
-    row.totals.cpuSeconds = seconds * (2.5 - 0.3 * double(i));
-    row.totals.cpuObservedSeconds = seconds;
-    row.totals.memoryByteSeconds = seconds * double((i * 5) % 7 + 1) * 3e8;
-    row.totals.memorySeconds = seconds;
-    row.totals.memoryPeak = double((i * 5) % 7 + 1) * 3.2e8;
-    interval.apps.push_back(row);
-  }
-  interval.appCollectionSeconds = interval.totals.observedSeconds;
-  return interval;
-}
+  page.investigate(tight);
+  ASSERT_TRUE(month().settle([&page] { return page.inspector()->day().has_value(); }));
+  auto* list = page.inspectorView()->findChild<BusyPeriodList*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_FALSE(list->periodRows().empty());
+  list->periodRows().back()->click();
+  ASSERT_TRUE(month().settle([&page] { return !page.inspector()->loadingInterval(); }));
+  ASSERT_TRUE(page.inspector()->interval());
+  EXPECT_GE(page.inspector()->interval()->apps.size(), 7u);
+  render("inspector-day");
+  list->setShowsRule(true);
+  ASSERT_TRUE(list->rulePopover()->isVisible());
+  EXPECT_FALSE(test::renderAll(*list->rulePopover(), kArea, "inspector-rule").empty());
+  page.closeInspector();
+  HistoryReport::Day summarised = tight;
+  summarised.isSummarized = true;
+  page.investigate(summarised);
+  ASSERT_TRUE(month().settle([&page] { return !page.inspector()->loadingDay(); }));
+  render("inspector-summarised");
+  page.closeInspector();
 
-TEST(AdvisorRenderTest, InspectorStates) {
-  ASSERT_TRUE(test::fontsResolve());
-  const HistoryReport report = test::monthOfUse(kNow);
-  const HistoryReport::Day& day = report.days[23];
-  InspectedDay loaded;
-  loaded.day = day.interval;
-  loaded.firstMinute = day.interval.start.minuteCeil();
-  loaded.selectableEnd = day.interval.end.minuteCeil();
-  loaded.hasMinuteDetail = true;
-  // Working hours with a busy stretch before noon, memory pressure mid-afternoon and a few minutes
-  // recorded without CPU readings.
-  for (std::int64_t m = 540; m < 1020; ++m) {
-    MinuteSummary minute;
-    minute.minute = loaded.firstMinute + m;
-    minute.totals.observedSeconds = 60;
-    const double load = m >= 650 && m < 700 ? 0.93 + 0.05 * double(m % 2) : 0.1 + 0.5 * double((m * 37) % 11) / 10;
-    if (m % 97 != 0) minute.totals.cpu = {60, 60 * load, load >= 0.9 ? 60.0 : 0.0, load};
-    const bool pressed = m >= 840 && m < 880;
-    minute.totals.memory.pressure = {pressed ? 10.0 : 60.0, pressed ? 50.0 : 0.0, 0, 0};
-    loaded.minutes.push_back(minute);
-  }
   struct State {
     const char* name;
-    std::optional<InspectedDayResult> answer;
-    bool summarized;
+    std::optional<HistoryStoreError> error;
   };
   const std::vector<State> states{
-      {"inspector-loading", std::nullopt, false},
-      {"inspector-day", InspectedDayResult{loaded, std::nullopt}, false},
-      {"inspector-summarised", InspectedDayResult{loaded, std::nullopt}, true},
-      {"inspector-store-error",
-       InspectedDayResult{std::nullopt, HistoryStoreError::damaged("database disk image is malformed")}, false},
+      {"inspector-loading", std::nullopt},
+      {"inspector-store-error", HistoryStoreError::damaged("database disk image is malformed")},
   };
   for (const State& state : states) {
     std::vector<HistoryInspectionSource::DayDone> answers;
@@ -334,29 +327,15 @@ TEST(AdvisorRenderTest, InspectorStates) {
     source.day = [&answers](const DateInterval&, QObject*, HistoryInspectionSource::DayDone done) {
       answers.push_back(std::move(done));
     };
-    std::vector<HistoryInspectionSource::IntervalDone> intervals;
-    source.interval = [&intervals](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone done) {
-      intervals.push_back(std::move(done));
-    };
+    source.interval = [](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone) {};
     HistoryInspectionModel model(source, [] { return std::int64_t{0}; });
-    HistoryReport::Day inspected = day;
-    inspected.isSummarized = state.summarized;
-    model.loadDay(inspected.interval);
-    BusyPeriodInspectorView view(inspected, model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
-    if (state.answer) answers.back()(*state.answer);
-    if (state.answer && state.answer->day && !state.summarized) {
-      model.select(loaded.firstMinute + 650, loaded.firstMinute + 700);
-      intervals.back()({selectedMinutes(loaded, 650, 700), std::nullopt});
-    }
+    model.loadDay(tight.interval);
+    BusyPeriodInspectorView view(tight, model, month().dates(), {}, TemperatureUnit::celsius, false, nullptr);
+    if (state.error) answers.back()({std::nullopt, state.error});
     view.resize(720, 1300);
     view.show();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(test::renderAll(view, kArea, state.name).empty());
-    if (auto* list = view.findChild<BusyPeriodList*>()) {
-      list->setShowsRule(true);
-      ASSERT_TRUE(list->rulePopover()->isVisible());
-      EXPECT_FALSE(test::renderAll(*list->rulePopover(), kArea, "inspector-rule").empty());
-    }
   }
 }
 

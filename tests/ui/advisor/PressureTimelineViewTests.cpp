@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -221,6 +222,45 @@ TEST(PressureWeekGridTest, MonthLabels) {
     const std::vector<Cell> cells = cellsFrom(c.first, c.count);
     const PressureWeekGrid::Geometry geometry = PressureWeekGrid::geometry(cells, test::utcDates(), 600);
     EXPECT_EQ(PressureWeekGrid::monthLabels(cells, test::utcDates(), geometry.leading, geometry.columns), c.labels);
+  }
+}
+
+// Each day cell is one accessible child of the area, in the strip and in the grid: named by its day,
+// its state as the value, selected with the page's day, found where it is drawn.
+TEST(PressureTimelineViewTest, EachCellIsOneAccessibleChild) {
+  for (const int count : {7, 40}) {
+    SCOPED_TRACE(count);
+    std::vector<Cell> cells = cellsFrom(kWednesday, count);
+    cells[0] = {kWednesday, State::tight, 720, 9 * 3600, false, false};
+    cells[1] = {cells[1].day, State::missing, 0, 0, false, false};
+    cells.back().isPartial = true;
+    DaySelection selection;
+    PressureTimelineView view(cells, selection, utcDates());
+    view.resize(700, view.heightForWidth(700));
+    view.show();
+    selection.set(cells[2].day);
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(view.area());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->role(), QAccessible::List);
+    EXPECT_EQ(area->text(QAccessible::Name), "Memory pressure by day");
+    ASSERT_EQ(area->childCount(), count);
+    EXPECT_EQ(area->child(0)->text(QAccessible::Name), "Wed, Nov 1");
+    EXPECT_EQ(area->child(0)->text(QAccessible::Value), "Some pressure, 12 min elevated of 9 h known");
+    EXPECT_EQ(area->child(1)->text(QAccessible::Value), "Not recorded");
+    EXPECT_TRUE(area->child(count - 1)->text(QAccessible::Value).endsWith("(today, so far)"));
+    const std::vector<QRectF> faces = view.cellRects();
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      QAccessibleInterface* day = area->child(i);
+      ASSERT_NE(day, nullptr);
+      EXPECT_EQ(day->parent(), area);
+      EXPECT_EQ(area->indexOfChild(day), i);
+      EXPECT_EQ(day->text(QAccessible::Name), utcDates().weekday(cells[std::size_t(i)].day));
+      EXPECT_EQ(day->state().selected, i == 2);
+      const QRect face = day->rect();
+      EXPECT_EQ(face.topLeft(), view.area()->mapToGlobal(faces[std::size_t(i)].topLeft().toPoint()));
+      EXPECT_EQ(area->childAt(face.center().x(), face.center().y()), day);
+    }
   }
 }
 

@@ -124,6 +124,15 @@ TEST(SelectedMinutesReadoutTest, FollowsTheModel) {
   EXPECT_TRUE(texts.contains("Some app observations were dropped while saving was unavailable."));
   EXPECT_TRUE(
       texts.contains("No app observations for these minutes: app recording was off, paused or not yet saved then."));
+
+  // Long app names end in "…": the readout fits the inspector's narrowest sheet, 620 less its margins.
+  model.select(kTenOhFive, kTenOhFive + 2);
+  InspectedInterval withApps = intervalOf(2, 2, 120);
+  withApps.apps = {app("org.example.image-manipulation-program-with-a-long-name", 90, 4e9),
+                   app("org.example.another-program-whose-name-runs-on-and-on", 30, 6e9)};
+  withApps.appCollectionSeconds = 120;
+  intervals.back()({withApps, std::nullopt});
+  EXPECT_LE(readout.minimumSizeHint().width(), 580);
 }
 
 }  // namespace
