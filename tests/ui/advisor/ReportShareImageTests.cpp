@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <algorithm>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "RenderHarness.h"
 #include "ReportShareTestContent.h"
+#include "ui/advisor/ReportImageEncoding.h"
 #include "ui/advisor/ReportShareApps.h"
 #include "ui/advisor/ReportShareImage.h"
 
@@ -184,7 +186,6 @@ TEST(ReportShareImageTest, AYearOfCellsEndsAtTheInset) {
   ASSERT_EQ(cells.size(), 365u);
   EXPECT_NEAR(cells.back()->frame.right(), 678, 1e-9);
   EXPECT_NEAR(cells[1]->frame.left() - cells[0]->frame.right(), 0.5, 1e-9);
-  EXPECT_TRUE(test::saveArtifact(image.render(2), "advisor", "report-image-365-days.png"));
 }
 
 TEST(ReportShareAppsTest, ExcludedIsOneLine) {
@@ -265,13 +266,23 @@ TEST(ReportShareAppsTest, IconsFillTheirSquareOrFallBack) {
   }
 }
 
+// The PNG bytes exactly as Copy Image puts them on the clipboard.
+void saveAsCopied(const ReportShareImage& image, const QString& file) {
+  const std::optional<ReportShareImageOutput> output = ReportImageEncoding::flattenedPNG(image.render(2));
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->pixelWidth, 1440);
+  QFile out(test::artifactPath("advisor", file));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(output->png);
+}
+
 TEST(ReportShareImageTest, RendersAsCopied) {
-  const ReportShareImage month(test::tightMonthContent(),
-                               {{"org.example.Browser", test::solidIcon(QColor(40, 120, 220))},
-                                {"org.example.Editor", test::solidIcon(QColor(60, 170, 90))}});
-  EXPECT_TRUE(test::saveArtifact(month.render(2), "advisor", "report-image-tight-month.png"));
-  EXPECT_TRUE(test::saveArtifact(ReportShareImage(test::bareShareContent(), {}).render(2), "advisor",
-                                 "report-image-no-assessment.png"));
+  saveAsCopied(ReportShareImage(test::tightMonthContent(),
+                                {{"org.example.Browser", test::solidIcon(QColor(40, 120, 220))},
+                                 {"org.example.Editor", test::solidIcon(QColor(60, 170, 90))}}),
+               "report-image-tight-month.png");
+  saveAsCopied(ReportShareImage(test::bareShareContent(), {}), "report-image-no-assessment.png");
+  saveAsCopied(ReportShareImage(test::tightMonthContent(365), {}), "report-image-365-days.png");
 }
 
 }  // namespace
