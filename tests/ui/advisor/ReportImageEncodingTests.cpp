@@ -2,13 +2,12 @@
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QMap>
 #include <QStringList>
 #include <optional>
 #include <vector>
 
+#include "FakeClipboard.h"
 #include "ui/advisor/ReportImageEncoding.h"
-#include "ui/kit/Clipboard.h"
 
 namespace tw {
 namespace {
@@ -110,33 +109,13 @@ TEST(ReportImageEncodingTest, FlattenedPNGIsOpaqueRGBOfTheInputSize) {
   EXPECT_EQ(decoded.pixelColor(700, 45), QColor(Qt::white));
 }
 
-// A clipboard that keeps what it is given, or refuses everything.
-class FakeClipboard final : public Clipboard {
- public:
-  explicit FakeClipboard(bool accepts = true) : accepts_(accepts) {}
-  void setText(const QString& text) override { text_ = text; }
-  QString text() const override { return text_; }
-  void setData(const QList<QPair<QString, QByteArray>>& formats) override {
-    if (!accepts_) return;
-    data_.clear();
-    for (const auto& [type, bytes] : formats) data_[type] = bytes;
-  }
-  QByteArray data(const QString& type) const override { return data_.value(type); }
-  const QMap<QString, QByteArray>& all() const { return data_; }
-
- private:
-  bool accepts_;
-  QString text_;
-  QMap<QString, QByteArray> data_;
-};
-
 TEST(ReportImageEncodingTest, WriteImageReportsWhatReachedTheClipboard) {
   QImage image(40, 20, QImage::Format_RGB32);
   image.fill(QColor(10, 120, 200));
   const std::optional<ReportShareImageOutput> output = E::flattenedPNG(image);
   ASSERT_TRUE(output);
 
-  FakeClipboard clipboard;
+  test::FakeClipboard clipboard;
   EXPECT_TRUE(E::writeImage(output->png, clipboard));
   EXPECT_EQ(clipboard.data("image/png"), output->png);
   if (QImageWriter::supportedImageFormats().contains("tiff")) {
@@ -146,12 +125,12 @@ TEST(ReportImageEncodingTest, WriteImageReportsWhatReachedTheClipboard) {
   }
 
   // Bytes that do not decode still go on the clipboard, as PNG alone.
-  FakeClipboard undecodable;
+  test::FakeClipboard undecodable;
   EXPECT_TRUE(E::writeImage("not a picture", undecodable));
-  EXPECT_EQ(undecodable.all().keys(), QStringList{"image/png"});
+  EXPECT_EQ(undecodable.types(), QStringList{"image/png"});
 
   // A refusing clipboard is a failed copy, not a silent success.
-  FakeClipboard refusing(false);
+  test::FakeClipboard refusing(false);
   EXPECT_FALSE(E::writeImage(output->png, refusing));
 }
 

@@ -5,7 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/ReportFixtures.h"
+#include "FakeClipboard.h"
+#include "ReportShareTestContent.h"
 #include "platform/Worker.h"
 #include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -13,16 +14,11 @@
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/kit/AppIconCache.h"
-#include "ui/kit/Clipboard.h"
 
 namespace tw {
 namespace {
 
-using namespace fixtures;
 using Model = ReportShareModel;
-
-constexpr double mebibyte = 1 << 20;
-const Date now = at(utc, 2025, 3, 5, 18);
 
 // Never runs the loads: icons that never arrive.
 class HeldWorker final : public Worker {
@@ -31,33 +27,6 @@ class HeldWorker final : public Worker {
   void postAndWait(std::function<void()> job) override { job(); }
   std::vector<std::function<void()>> jobs;
 };
-
-class TextOnlyClipboard final : public Clipboard {
- public:
-  void setText(const QString& text) override { text_ = text; }
-  QString text() const override { return text_; }
-
- private:
-  QString text_;
-};
-
-// Today recorded, with an editor and a browser in both app lists.
-ReportShareRequest request() {
-  HistoryReport report = emptyReport(utc, HistoryRange::last(7), now);
-  record(report, 6, pressure(2.25 * 3600));
-  const Date start = at(utc, 2025, 3, 5, 9);
-  for (const AppUsageRow& row : {coverageRow(60), appRow("code-editor", "Code Editor", 60, 1536 * mebibyte, 60, 45, 60),
-                                 appRow("web-browser", "Web Browser", 60, 900 * mebibyte, 60, 6, 60)}) {
-    report.apps.minutes.push_back({start.minuteFloor(), row.app, row.totals});
-  }
-  return ReportShareRequest{.report = report,
-                            .hardware = std::nullopt,
-                            .generatedAt = now,
-                            .recording = true,
-                            .appInterval = std::nullopt,
-                            .appScope = QStringLiteral("Whole period"),
-                            .appIncluded = true};
-}
 
 struct RendererCall {
   bool includesAppNames;
@@ -70,7 +39,7 @@ class ReportShareModelTest : public ::testing::Test {
       : cache_(source_, processes_, holdLoads ? std::make_unique<HeldWorker>() : nullptr) {}
 
   std::unique_ptr<Model> makeModel() {
-    auto model = std::make_unique<Model>(request(), QLocale(QLocale::English, QLocale::UnitedStates), cache_,
+    auto model = std::make_unique<Model>(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), cache_,
                                          scheduler_, clipboard_);
     model->setRenderer([this](const ReportShareContent& content, const Model::Icons& icons) {
       calls_.push_back({content.includesAppNames, icons.keys()});
@@ -98,7 +67,7 @@ class ReportShareModelTest : public ::testing::Test {
   FakeAppIconSource source_;
   FakeProcessSource processes_{clock_};
   AppIconCache cache_;
-  TextOnlyClipboard clipboard_;
+  test::FakeClipboard clipboard_{false};
   std::vector<RendererCall> calls_;
   bool failing_ = false;
   int phaseNotes_ = 0;

@@ -6,7 +6,9 @@
 #include <QTimeZone>
 
 #include "analysis/HistoryReport.h"
+#include "analysis/ReportFixtures.h"
 #include "analysis/ReportShareContent.h"
+#include "ui/advisor/ReportShareModel.h"
 
 // Report-image contents written out by hand, as the content builder would fill them.
 namespace tw::test {
@@ -72,6 +74,28 @@ inline ReportShareContent tightMonthContent(int days = 30) {
   content.footer = QStringLiteral("Made with Tidewatcher on Mar 5, 2025");
   content.includesAppNames = true;
   return content;
+}
+
+// Today recorded, with an editor and a browser in both app lists unless `withApps` is false.
+inline ReportShareRequest shareRequest(bool withApps = true) {
+  HistoryReport report = fixtures::emptyReport(fixtures::utc, HistoryRange::last(7), shareNow);
+  fixtures::record(report, 6, fixtures::pressure(2.25 * 3600));
+  const Date start = fixtures::at(fixtures::utc, 2025, 3, 5, 9);
+  if (withApps) {
+    constexpr double mebibyte = 1 << 20;
+    for (const AppUsageRow& row :
+         {fixtures::coverageRow(60), fixtures::appRow("code-editor", "Code Editor", 60, 1536 * mebibyte, 60, 45, 60),
+          fixtures::appRow("web-browser", "Web Browser", 60, 900 * mebibyte, 60, 6, 60)}) {
+      report.apps.minutes.push_back({start.minuteFloor(), row.app, row.totals});
+    }
+  }
+  return ReportShareRequest{.report = report,
+                            .hardware = std::nullopt,
+                            .generatedAt = shareNow,
+                            .recording = true,
+                            .appInterval = std::nullopt,
+                            .appScope = QStringLiteral("Whole period"),
+                            .appIncluded = true};
 }
 
 // A 64 px icon of one colour.
