@@ -1,6 +1,7 @@
 #include "ui/advisor/ReportShareModel.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/Scheduler.h"
 #include "ui/advisor/ReportShareImage.h"
@@ -25,7 +26,7 @@ QStringList listedPrograms(const ReportShareContent& content) {
 
 }  // namespace
 
-ReportShareModel::ReportShareModel(ReportShareRequest request, QLocale locale, AppIconCache& icons,
+ReportShareModel::ReportShareModel(ReportShareRequest request, QLocale locale, AppIconCache* icons,
                                    Scheduler& scheduler, Clipboard& clipboard, QObject* parent)
     : QObject(parent),
       request_(std::move(request)),
@@ -96,13 +97,15 @@ void ReportShareModel::finish(std::uint64_t run, const ReportShareContent& conte
 
 void ReportShareModel::gatherIcons(const ReportShareContent& content, std::function<void(Icons)> done) {
   const QStringList ids = listedPrograms(content);
-  for (const QString& id : ids) icons_.request(id);
+  if (icons_) {
+    for (const QString& id : ids) icons_->request(id);
+  }
   waitForIcons(run_, ids, 0, std::move(done));
 }
 
 void ReportShareModel::waitForIcons(std::uint64_t run, QStringList ids, int waits, std::function<void(Icons)> done) {
-  const bool arrived =
-      std::all_of(ids.cbegin(), ids.cend(), [this](const QString& id) { return icons_.icons().contains(id); });
+  const bool arrived = !icons_ || std::all_of(ids.cbegin(), ids.cend(),
+                                              [this](const QString& id) { return icons_->icons().contains(id); });
   if (!arrived && waits < iconWaits && run == run_) {
     scheduler_.schedule(iconWaitSeconds, this,
                         [this, run, ids = std::move(ids), waits, done = std::move(done)]() mutable {
@@ -111,7 +114,10 @@ void ReportShareModel::waitForIcons(std::uint64_t run, QStringList ids, int wait
     return;
   }
   Icons icons;
-  for (const QString& id : ids) icons.insert(id, rasterizedIcon(icons_.icon(id), iconPixels));
+  for (const QString& id : ids) {
+    const QImage icon = icons_ ? icons_->icon(id) : AppIconCache::genericApplicationIcon();
+    icons.insert(id, rasterizedIcon(icon, iconPixels));
+  }
   done(std::move(icons));
 }
 

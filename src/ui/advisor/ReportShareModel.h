@@ -5,35 +5,20 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
-#include <QUuid>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <variant>
 
-#include "analysis/HistoryReport.h"
-#include "analysis/ReportHardware.h"
 #include "analysis/ReportShareContent.h"
-#include "platform/Date.h"
 #include "ui/advisor/ReportImageEncoding.h"
+#include "ui/advisor/ReportShareRequest.h"
 
 namespace tw {
 
 class AppIconCache;
 class Clipboard;
 class Scheduler;
-
-// What the report image is to show, as the page stood when Share Report was chosen.
-struct ReportShareRequest {
-  QUuid id = QUuid::createUuid();
-  HistoryReport report;
-  std::optional<ReportHardware> hardware;
-  Date generatedAt;
-  bool recording = true;
-  std::optional<DateInterval> appInterval;  // the day the apps section is limited to
-  QString appScope;
-  bool appIncluded = false;  // app usage is recorded
-};
 
 // One open share sheet's state: whether app names are in, the rendering of the image, the ready
 // PNG and whether it was just copied. Main thread only; a newer run or `cancel` makes every older
@@ -62,7 +47,8 @@ class ReportShareModel final : public QObject {
   static constexpr double iconWaitSeconds = 0.05;
   static constexpr int iconPixels = 64;
 
-  ReportShareModel(ReportShareRequest request, QLocale locale, AppIconCache& icons, Scheduler& scheduler,
+  // Without an icon cache every program shows the generic icon, at once.
+  ReportShareModel(ReportShareRequest request, QLocale locale, AppIconCache* icons, Scheduler& scheduler,
                    Clipboard& clipboard, QObject* parent = nullptr);
 
   const ReportShareRequest& request() const { return request_; }
@@ -106,7 +92,7 @@ class ReportShareModel final : public QObject {
 
   ReportShareRequest request_;
   QLocale locale_;
-  AppIconCache& icons_;
+  AppIconCache* icons_;
   Scheduler& scheduler_;
   Clipboard& clipboard_;
   Renderer renderer_ = defaultRenderer;

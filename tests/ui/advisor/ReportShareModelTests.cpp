@@ -39,7 +39,7 @@ class ReportShareModelTest : public ::testing::Test {
       : cache_(source_, processes_, holdLoads ? std::make_unique<HeldWorker>() : nullptr) {}
 
   std::unique_ptr<Model> makeModel() {
-    auto model = std::make_unique<Model>(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), cache_,
+    auto model = std::make_unique<Model>(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), &cache_,
                                          scheduler_, clipboard_);
     model->setRenderer([this](const ReportShareContent& content, const Model::Icons& icons) {
       calls_.push_back({content.includesAppNames, icons.keys()});
@@ -122,6 +122,18 @@ TEST_F(ReportShareModelTest, CachedIconsNeedNoWaitAndEachIdIsAskedOnce) {
   QStringList asked = source_.applicationQuestions;
   asked.removeDuplicates();
   EXPECT_EQ(asked.size(), source_.applicationQuestions.size());
+}
+
+TEST_F(ReportShareModelTest, WithoutACacheEveryIconIsGenericAtOnce) {
+  Model model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), nullptr, scheduler_,
+              clipboard_);
+  Model::Icons gathered;
+  ReportShareContent content = test::tightMonthContent();
+  model.gatherIcons(content, [&gathered](Model::Icons icons) { gathered = std::move(icons); });
+  EXPECT_EQ(scheduler_.pendingCount(), 0u);
+  ASSERT_EQ(gathered.size(), 3);
+  EXPECT_EQ(gathered.value("org.example.Mail").pixelColor(32, 32),
+            Model::rasterizedIcon(AppIconCache::genericApplicationIcon(), 64).pixelColor(32, 32));
 }
 
 TEST_F(ReportShareModelTest, IconsAreRedrawnAt64Pixels) {

@@ -38,7 +38,7 @@ class HeldWorker final : public Worker {
 class ReportShareSheetTest : public ::testing::Test {
  protected:
   std::unique_ptr<ReportShareSheet> open(bool withApps = true, bool failing = false, bool show = true) {
-    auto* model = new Model(test::shareRequest(withApps), QLocale(QLocale::English, QLocale::UnitedStates), cache_,
+    auto* model = new Model(test::shareRequest(withApps), QLocale(QLocale::English, QLocale::UnitedStates), &cache_,
                             scheduler_, clipboard_);
     if (failing) model->setRenderer([](const ReportShareContent&, const Model::Icons&) {
         return std::optional<ReportShareImageOutput>();
@@ -125,7 +125,7 @@ TEST_F(ReportShareSheetTest, CopiedLastsTwoSecondsFromTheFirstCopy) {
 
 TEST_F(ReportShareSheetTest, AFailedWriteIsNotAnnounced) {
   test::FakeClipboard refusing(false);
-  auto* model = new Model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), cache_, scheduler_,
+  auto* model = new Model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), &cache_, scheduler_,
                           refusing);
   ReportShareSheet sheet(model);
   QObject::connect(&sheet, &ReportShareSheet::announced, [this](const QString& text) { announced_ << text; });

@@ -89,7 +89,8 @@ inline ReportShareRequest shareRequest(bool withApps = true) {
       report.apps.minutes.push_back({start.minuteFloor(), row.app, row.totals});
     }
   }
-  return ReportShareRequest{.report = report,
+  return ReportShareRequest{.id = QUuid::createUuid(),
+                            .report = report,
                             .hardware = std::nullopt,
                             .generatedAt = shareNow,
                             .recording = true,
