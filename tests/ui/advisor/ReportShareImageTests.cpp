@@ -72,6 +72,13 @@ TEST(ReportShareImageTest, StripCellsFollowTheDayCount) {
     // The cells fill the strip's 636 points.
     EXPECT_NEAR(c.count * cells.width + (c.count - 1) * cells.spacing, 636, 1e-9);
   }
+  // Every count up to a year leap fills the strip exactly, with the spacing's steps at 15 and 61.
+  for (int count = 1; count <= 366; ++count) {
+    const ReportShareImage::StripCells cells = ReportShareImage::stripCells(count);
+    EXPECT_EQ(cells.spacing, count <= 14 ? 4 : count <= 60 ? 2 : 0.5) << count;
+    EXPECT_NEAR(count * cells.width + (count - 1) * cells.spacing, 636, 1e-9) << count;
+    EXPECT_EQ(cells.radius, std::min(cells.width / 3, 3.0)) << count;
+  }
   // Past 489 days the cells keep a visible width.
   EXPECT_EQ(ReportShareImage::stripCells(900).width, 0.8);
 }
