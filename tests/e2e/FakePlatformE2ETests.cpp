@@ -19,6 +19,7 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QToolTip>
+#include <QTimeZone>
 #include <QTimer>
 #include <algorithm>
 #include <ctime>
@@ -41,6 +42,9 @@
 #include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/SelectedMinutesReadout.h"
 #include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/ReportImageEncoding.h"
+#include "ui/advisor/ReportShareModel.h"
+#include "ui/kit/Clipboard.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "app/Shell.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -655,7 +659,6 @@ TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
   screenshot(QStringLiteral("fallback-02-panel"));
 }
 
-
 // A month of use with a tight day, as a new user tries the busy-period inspector: "Review <day>…"
 // selects the day in every chart and opens the inspector on it; a busy period shows its minutes and
 // the apps recorded then; Done, and Escape, close it.
@@ -746,6 +749,32 @@ TEST_F(FakePlatformE2ETest, ReviewingTheTightDayOpensTheInspector) {
   ASSERT_TRUE(waitFor([page] { return !page->inspectorSheet()->isVisible(); })) << "Escape did not close it";
   EXPECT_FALSE(page->inspectedDay());
   screenshot(QStringLiteral("advisor-04-closed"));
+}
+
+// Copy Image's PNG on the real clipboard, read by another program byte for byte, with the TIFF
+// copy offered beside it.
+TEST(ReportImageClipboardE2ETest, AnotherProgramReadsTheCopiedPNG) {
+  const Date now = Date::fromSeconds(1741197600);
+  const HistoryReport report({}, {}, HistoryWindow(HistoryRange::last(30), now, QTimeZone::utc()), now, std::nullopt,
+                             HistoryRange::last(30));
+  const ReportShareContent content(report, std::nullopt, now, QLocale(QLocale::English, QLocale::UnitedStates), true,
+                                   std::nullopt, QStringLiteral("Whole period"), false, true, std::nullopt);
+  const std::optional<ReportShareImageOutput> image = ReportShareModel::defaultRenderer(content, {});
+  ASSERT_TRUE(image);
+  ASSERT_TRUE(ReportImageEncoding::writeImage(image->png, Clipboard::system()));
+
+  // Read while the event loop runs: this process answers the reader as the clipboard's owner.
+  const auto read = [](const QString& target) {
+    QProcess reader;
+    reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                           QStringLiteral("clipboard"), QStringLiteral("-t"), target});
+    EXPECT_TRUE(waitFor([&reader] { return reader.state() == QProcess::NotRunning; })) << "xclip did not finish";
+    return reader.readAllStandardOutput();
+  };
+  EXPECT_EQ(read(QStringLiteral("image/png")), image->png);
+  const QByteArray targets = read(QStringLiteral("TARGETS"));
+  EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+  EXPECT_TRUE(targets.contains("image/tiff")) << targets.toStdString();
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportSection.h"
+#include "ui/advisor/ReportShareModel.h"
+#include "ui/advisor/ReportShareSheet.h"
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
 #include "ui/kit/Announcer.h"
@@ -37,6 +39,7 @@
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowPlacement.h"
 
 namespace tw {
@@ -305,19 +308,18 @@ void HistoryReportView::setCopied(bool copied) {
 }
 
 void HistoryReportView::shareReport() {
-  if (!inputs_.report) return;
+  if (!inputs_.report || !actions_.scheduler || !actions_.clipboard) return;
   const std::optional<DateInterval> appInterval = selectedAppScope_ ? selectedDayInterval() : std::nullopt;
   shareRequest_ = ReportShareRequest{QUuid::createUuid(), *inputs_.report, inputs_.hardware, now(),
                                      inputs_.isRecording, appInterval, appScopeLabel(), inputs_.appRecording};
-  if (!shareSheet_) {
-    // The report image comes later; until then the sheet opens empty.
-    auto* sheet = new QDialog(this);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setMinimumSize(480, 320);
-    connect(sheet, &QDialog::finished, this, [this] { shareRequest_.reset(); });
-    shareSheet_ = sheet;
-  }
-  if (!shareSheet_->isVisible()) shareSheet_->open();
+  // Each request draws its own image: a sheet left from an earlier one goes.
+  delete shareSheet_;
+  auto* model = new ReportShareModel(*shareRequest_, locale(), context_ ? context_->appIconCache() : nullptr,
+                                     *actions_.scheduler, *actions_.clipboard);
+  auto* sheet = new ReportShareSheet(model, this);
+  connect(sheet, &QDialog::finished, this, [this] { shareRequest_.reset(); });
+  shareSheet_ = sheet;
+  sheet->open();
 }
 
 void HistoryReportView::confirmDelete() {

@@ -1,0 +1,89 @@
+#include "ui/advisor/ReportImageEncoding.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSet>
+#include <QString>
+#include <cstdint>
+
+#include "ui/kit/Clipboard.h"
+
+namespace tw::ReportImageEncoding {
+namespace {
+
+const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+
+// What a pasted picture needs; text, time stamps and private chunks are left behind.
+const QSet<QByteArray>& keptChunks() {
+  static const QSet<QByteArray> kept{"IHDR", "PLTE", "IDAT", "IEND", "sRGB", "iCCP", "gAMA", "cHRM", "pHYs"};
+  return kept;
+}
+
+std::uint64_t bigEndian32(const QByteArray& bytes, qsizetype offset) {
+  std::uint64_t value = 0;
+  for (qsizetype index = 0; index < 4; ++index) value = value << 8 | static_cast<std::uint8_t>(bytes[offset + index]);
+  return value;
+}
+
+std::optional<QByteArray> encode(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image)) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<ReportShareImageOutput> flattenedPNG(const QImage& image) {
+  if (image.isNull()) return std::nullopt;
+  QImage flat(image.size(), QImage::Format_RGB32);
+  flat.fill(Qt::white);
+  {
+    QImage source = image;
+    source.setDevicePixelRatio(1);
+    QPainter painter(&flat);
+    painter.drawImage(QPoint(0, 0), source);
+  }
+  // Without alpha: 8-bit RGB in the file.
+  const std::optional<QByteArray> encoded = encode(flat.convertToFormat(QImage::Format_RGB888), "png");
+  if (!encoded) return std::nullopt;
+  std::optional<QByteArray> filtered = filterPNGChunks(*encoded);
+  if (!filtered) return std::nullopt;
+  return ReportShareImageOutput{std::move(*filtered), flat.width(), flat.height()};
+}
+
+std::optional<QByteArray> filterPNGChunks(const QByteArray& png) {
+  const auto count = static_cast<std::uint64_t>(png.size());
+  if (count <= 8 || !png.startsWith(signature)) return std::nullopt;
+  QByteArray output = signature;
+  std::uint64_t offset = 8;
+  while (true) {
+    if (count < offset + 12) return std::nullopt;
+    // 64-bit sums: a length near 2^32 cannot wrap past the end.
+    const std::uint64_t end = offset + 12 + bigEndian32(png, static_cast<qsizetype>(offset));
+    if (end > count) return std::nullopt;
+    const QByteArray type = png.mid(static_cast<qsizetype>(offset) + 4, 4);
+    if (keptChunks().contains(type)) {
+      output.append(png.constData() + offset, static_cast<qsizetype>(end - offset));
+    }
+    if (type == "IEND") return output;
+    offset = end;
+  }
+}
+
+bool writeImage(const QByteArray& png, Clipboard& clipboard) {
+  QList<QPair<QString, QByteArray>> formats{{QStringLiteral("image/png"), png}};
+  const QImage decoded = QImage::fromData(png, "PNG");
+  if (!decoded.isNull() && QImageWriter::supportedImageFormats().contains("tiff")) {
+    if (const std::optional<QByteArray> tiff = encode(decoded, "tiff")) {
+      formats.append({QStringLiteral("image/tiff"), *tiff});
+    }
+  }
+  clipboard.setData(formats);
+  return clipboard.data(QStringLiteral("image/png")) == png;
+}
+
+}  // namespace tw::ReportImageEncoding

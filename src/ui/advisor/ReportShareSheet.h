@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class QCheckBox;
+class QProgressBar;
+class QPushButton;
+
+namespace tw {
+
+class ReportShareModel;
+class TextView;
+
+// The report image as it will be copied, with the choice to include app names and icons, and Copy
+// Image. Window-modal; Escape closes it, Return copies once the image is ready. It owns its model
+// and renders on opening and on every change of the checkbox.
+class ReportShareSheet final : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int sheetWidth = 560;
+  static constexpr int previewHeight = 440;
+  static constexpr double copiedSeconds = 2;
+
+  ReportShareSheet(ReportShareModel* model, QWidget* parent = nullptr);
+  ~ReportShareSheet() override;
+
+  ReportShareModel& model() const { return *model_; }
+  void copy();
+
+  // For tests and renders.
+  QWidget* preview() const { return preview_; }
+  QProgressBar* progress() const { return progress_; }
+  QCheckBox* checkbox() const { return checkbox_; }
+  TextView* errorLabel() const { return error_; }
+  QPushButton* closeButton() const { return close_; }
+  QPushButton* copyButton() const { return copy_; }
+
+ signals:
+  // A spoken announcement, also posted to assistive technology.
+  void announced(const QString& text);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void update();
+
+  ReportShareModel* model_;
+  bool rendered_ = false;
+  QWidget* preview_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QCheckBox* checkbox_ = nullptr;
+  TextView* error_ = nullptr;
+  QPushButton* close_ = nullptr;
+  QPushButton* copy_ = nullptr;
+};
+
+}  // namespace tw

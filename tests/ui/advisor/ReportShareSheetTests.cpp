@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FakeClipboard.h"
+#include "RenderHarness.h"
+#include "ReportShareTestContent.h"
+#include "platform/Worker.h"
+#include "platform/fake/FakeAppIconSource.h"
+#include "platform/fake/FakeProcessSource.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/ReportShareModel.h"
+#include "ui/advisor/ReportShareSheet.h"
+#include "ui/kit/AppIconCache.h"
+#include "ui/kit/TextView.h"
+
+namespace tw {
+namespace {
+
+using Model = ReportShareModel;
+
+// Never runs the loads, so a rendering with app names waits.
+class HeldWorker final : public Worker {
+ public:
+  void post(std::function<void()> job) override { jobs.push_back(std::move(job)); }
+  void postAndWait(std::function<void()> job) override { job(); }
+  std::vector<std::function<void()>> jobs;
+};
+
+class ReportShareSheetTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ReportShareSheet> open(bool withApps = true, bool failing = false, bool show = true) {
+    auto* model = new Model(test::shareRequest(withApps), QLocale(QLocale::English, QLocale::UnitedStates), &cache_,
+                            scheduler_, clipboard_);
+    if (failing) model->setRenderer([](const ReportShareContent&, const Model::Icons&) {
+        return std::optional<ReportShareImageOutput>();
+      });
+    auto sheet = std::make_unique<ReportShareSheet>(model);
+    sheet->setPalette(test::palette(test::Appearance::light));
+    QObject::connect(sheet.get(), &ReportShareSheet::announced, [this](const QString& text) { announced_ << text; });
+    if (show) {
+      sheet->show();
+      QApplication::processEvents();  // lays the sheet out
+    }
+    return sheet;
+  }
+
+  static void press(QWidget& widget, int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &down);
+  }
+
+  ManualClock clock_{Date(1'700'000'000), 1000};
+  ManualScheduler scheduler_{clock_};
+  FakeAppIconSource source_;
+  FakeProcessSource processes_{clock_};
+  AppIconCache cache_{source_, processes_, std::make_unique<HeldWorker>()};
+  test::FakeClipboard clipboard_;
+  QStringList announced_;
+};
+
+TEST_F(ReportShareSheetTest, OpensUntickedRenderingAndDisabled) {
+  auto sheet = open(true, false, false);
+  EXPECT_FALSE(sheet->checkbox()->isChecked());
+  EXPECT_FALSE(sheet->progress()->isHidden());
+  EXPECT_FALSE(sheet->copyButton()->isEnabled());
+  EXPECT_TRUE(sheet->errorLabel()->isHidden());
+  EXPECT_EQ(sheet->width(), 560);
+  sheet->show();
+  EXPECT_TRUE(sheet->progress()->isHidden());
+  EXPECT_TRUE(sheet->copyButton()->isEnabled());
+  EXPECT_EQ(sheet->copyButton()->text(), "Copy Image");
+  const auto& ready = std::get<Model::Ready>(sheet->model().phase());
+  EXPECT_EQ(sheet->preview()->accessibleName(), "Preview of the report image");
+  EXPECT_EQ(sheet->preview()->accessibleDescription(), ready.content.textLines().join(". "));
+  EXPECT_EQ(sheet->preview()->heightForWidth(ready.output.pixelWidth / 2), ready.output.pixelHeight / 2);
+}
+
+TEST_F(ReportShareSheetTest, CheckboxOnlyWithAppUsage) {
+  EXPECT_FALSE(open(true)->checkbox()->isHidden());
+  EXPECT_TRUE(open(false)->checkbox()->isHidden());
+}
+
+TEST_F(ReportShareSheetTest, TickingRendersAgainWithNames) {
+  auto sheet = open();
+  sheet->checkbox()->setChecked(true);
+  EXPECT_FALSE(sheet->copyButton()->isEnabled());
+  EXPECT_FALSE(sheet->progress()->isHidden());
+  scheduler_.advance(2);  // the icons never come: the wait ends
+  EXPECT_TRUE(sheet->copyButton()->isEnabled());
+  EXPECT_TRUE(std::get<Model::Ready>(sheet->model().phase()).content.includesAppNames);
+}
+
+TEST_F(ReportShareSheetTest, ReturnCopiesAndEscapeCloses) {
+  auto sheet = open();
+  press(*sheet, Qt::Key_Return);
+  const auto ready = sheet->model().readyImage();
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(clipboard_.data("image/png"), ready->png);
+  EXPECT_EQ(announced_, QStringList{"Image copied"});
+  EXPECT_EQ(sheet->copyButton()->text(), "Copied");
+  press(*sheet, Qt::Key_Escape);
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(sheet->result(), QDialog::Rejected);
+}
+
+TEST_F(ReportShareSheetTest, CopiedLastsTwoSecondsFromTheFirstCopy) {
+  auto sheet = open();
+  sheet->copy();
+  scheduler_.advance(1.5);
+  sheet->copy();
+  EXPECT_EQ(sheet->copyButton()->text(), "Copied");
+  scheduler_.advance(0.5);
+  EXPECT_EQ(sheet->copyButton()->text(), "Copy Image");
+  EXPECT_FALSE(sheet->model().copied());
+}
+
+TEST_F(ReportShareSheetTest, AFailedWriteIsNotAnnounced) {
+  test::FakeClipboard refusing(false);
+  auto* model = new Model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), &cache_, scheduler_,
+                          refusing);
+  ReportShareSheet sheet(model);
+  QObject::connect(&sheet, &ReportShareSheet::announced, [this](const QString& text) { announced_ << text; });
+  sheet.show();
+  sheet.copy();
+  EXPECT_FALSE(model->copied());
+  EXPECT_EQ(sheet.copyButton()->text(), "Copy Image");
+  EXPECT_TRUE(announced_.isEmpty());
+  EXPECT_EQ(scheduler_.pendingCount(), 0u);
+}
+
+TEST_F(ReportShareSheetTest, FailedShowsTheErrorBesideClose) {
+  auto sheet = open(true, true);
+  EXPECT_TRUE(std::holds_alternative<Model::Failed>(sheet->model().phase()));
+  EXPECT_FALSE(sheet->errorLabel()->isHidden());
+  EXPECT_FALSE(sheet->copyButton()->isEnabled());
+  EXPECT_EQ(sheet->preview()->height(), 200);
+  EXPECT_LT(sheet->errorLabel()->geometry().right(), sheet->closeButton()->geometry().left());
+}
+
+TEST_F(ReportShareSheetTest, Renders) {
+  ASSERT_TRUE(test::fontsResolve());
+  for (const bool failing : {false, true}) {
+    auto sheet = open(true, failing);
+    sheet->adjustSize();
+    EXPECT_LE(sheet->height(), 720);
+    EXPECT_TRUE(test::saveArtifact(test::grab(*sheet, 2), "advisor",
+                                   failing ? "share-sheet-failed@2x.png" : "share-sheet-ready@2x.png"));
+  }
+}
+
+}  // namespace
+}  // namespace tw
