@@ -18,6 +18,8 @@ const QString kArea = "advisor";
 void renderHeader(const QString &name, int width, bool flat, bool custom) {
   ViewContext context;
   context.setFlatSurfaces(flat);
+  // The period's selection drawn where it ends, not mid-move.
+  context.setReduceMotion(true);
   HistoryReportView *view = nullptr;
   HistoryReportActions actions;
   actions.now = [] { return kNow; };
