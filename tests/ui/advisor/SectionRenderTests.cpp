@@ -7,6 +7,7 @@
 #include "PlayedMonth.h"
 #include "RenderHarness.h"
 #include "ui/advisor/ComparisonCard.h"
+#include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/LoadSection.h"
@@ -92,9 +93,18 @@ TEST(SectionRenderTest, ProcessorAndThermalSections) {
   std::unique_ptr<QWidget> gpu(
       LoadSection::make(LoadSection::Processor::gpu, report, domain, selection, &context, nullptr));
   renderSection(*gpu, "section-gpu");
-  // Days of 40 s fair: too small to see, so a marker and the chart's footnote stand for them.
-  std::unique_ptr<QWidget> thermal(
-      ThermalSection::make(report, TemperatureUnit::celsius, domain, selection, &context, nullptr));
+  // The played month's single fair minutes beside its hot afternoons: too small to see, so a marker
+  // and the chart's footnote stand for them.
+  const HistoryReport& month = test::playedMonthReport();
+  Format::ReportDates berlin = usDates();
+  berlin.timeZone = month.window.calendar;
+  DaySelection none;
+  std::unique_ptr<QWidget> thermal(ThermalSection::make(month, TemperatureUnit::celsius,
+                                                        ChartDomain(month.recordedDays(), berlin), none, &context,
+                                                        nullptr));
+  const auto* chart = thermal->findChild<DailyChart*>();
+  ASSERT_TRUE(chart);
+  EXPECT_TRUE(chart->hasTinyValues());
   renderSection(*thermal, "section-thermal");
 }
 
