@@ -377,6 +377,12 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     clickAt(centreOf(*period->segment(1)));
     ASSERT_TRUE(waitFor([page] { return page->inputs().range == HistoryRange::last(30); }));
     ASSERT_TRUE(advisorLoaded());
+    // Its sections are made through queued calls: settled before the next step clicks into them.
+    ASSERT_TRUE(waitFor([page] {
+      const auto* timeline = page->findChild<PressureTimelineView*>();
+      return timeline && timeline->isVisible() && page->inputs().report->days.size() == 30;
+    }));
+    screenshot(QStringLiteral("tray-03c-30-days-again"));
   }
 
   // A day cell of the pressure timeline selects that day; "Investigate…" opens the inspector on it,
