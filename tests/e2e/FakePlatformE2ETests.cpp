@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QToolButton>
@@ -35,6 +38,7 @@
 #include "processes/AppUsageCollector.h"
 #include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
+#include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/PressureTimelineView.h"
 #include "ui/advisor/BusyPeriodList.h"
@@ -45,6 +49,8 @@
 #include "ui/advisor/ReportImageEncoding.h"
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/kit/Clipboard.h"
+#include "ui/advisor/ReportFooter.h"
+#include "ui/advisor/ReportHeader.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "app/Shell.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -296,6 +302,104 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     ASSERT_TRUE(waitFor([&reader] { return reader.state() == QProcess::NotRunning; })) << "xclip did not finish";
     EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput())
                     .startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
+  }
+
+  // The header and footer as a new user tries them: recording off and on from the header's switch, the
+  // gear's menu following; 7 days and a custom range from the period control; Delete History asks first.
+  {
+    auto* page = windows.advisor()->findChild<HistoryReportView*>();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    // What the gear's "Record Usage History" shows, read from the menu on screen; the panel goes again.
+    const auto menuRecords = [&](const QString& shot) -> std::optional<bool> {
+      if (!openPanel()) return std::nullopt;
+      auto* gear = panel.findChild<SettingsMenu*>();
+      QMenu* menu = gear->menu();
+      std::optional<bool> checked;
+      QTimer reader;
+      QObject::connect(&reader, &QTimer::timeout, &reader, [&] {
+        if (!menu->isVisible()) return;
+        reader.stop();
+        for (QAction* action : menu->actions())
+          if (action->text() == QStringLiteral("Record Usage History")) checked = action->isChecked();
+        screenshot(shot);
+        menu->close();
+      });
+      reader.start(50);
+      clickAt(centreOf(*gear));
+      if (!waitFor([&reader, menu] { return !reader.isActive() && !menu->isVisible(); })) return std::nullopt;
+      clickAt(panel.geometry().topLeft() + QPoint(panel.width() / 2, 300));
+      if (!waitFor([&panel] { return panel.isActiveWindow(); })) return std::nullopt;
+      xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+      if (!panelGone()) return std::nullopt;
+      return checked;
+    };
+    QCheckBox* record = page->header()->recordSwitch();
+    ASSERT_TRUE(record->isVisible() && record->isChecked());
+    clickAt(centreOf(*record));
+    ASSERT_TRUE(waitFor([record] { return !record->isChecked(); })) << "the switch did not turn recording off";
+    screenshot(QStringLiteral("tray-03c-recording-off"));
+    EXPECT_EQ(menuRecords(QStringLiteral("tray-03c-gear-menu-off")), std::optional(false));
+    clickAt(centreOf(*record));
+    ASSERT_TRUE(waitFor([record] { return record->isChecked(); })) << "the switch did not turn recording on";
+    EXPECT_EQ(menuRecords(QStringLiteral("tray-03c-gear-menu-on")), std::optional(true));
+
+    HistoryRangeControl* period = page->rangeControl();
+    clickAt(centreOf(*period->segment(0)));
+    ASSERT_TRUE(waitFor([page] { return page->inputs().range == HistoryRange::last(7); })) << "7 days not chosen";
+    ASSERT_TRUE(advisorLoaded()) << "the 7 days did not load";
+    EXPECT_EQ(page->inputs().report->days.size(), 7u);
+    screenshot(QStringLiteral("tray-03c-7-days"));
+    clickAt(centreOf(*period->segment(4)));
+    ASSERT_TRUE(waitFor([period] { return period->dateRow()->isVisible(); })) << "Custom showed no dates";
+    ASSERT_TRUE(std::holds_alternative<HistoryRange::Custom>(page->inputs().range.period));
+    // One step down on the From picker's first field moves the start earlier.
+    QDateEdit* from = period->fromPicker();
+    const QDate custom = from->date();
+    clickAt(from->mapToGlobal(QPoint(8, from->height() / 2)));
+    ASSERT_TRUE(waitFor([from] { return from->hasFocus(); })) << "the From picker took no keyboard";
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    ASSERT_TRUE(waitFor([from, custom] { return from->date() < custom; })) << "the From date did not move";
+    ASSERT_TRUE(waitFor([page, period] {
+      const auto* chosen = std::get_if<HistoryRange::Custom>(&page->inputs().range.period);
+      return chosen && chosen->from == period->from();
+    })) << "the picked day was not committed";
+    ASSERT_TRUE(advisorLoaded()) << "the custom range did not load";
+    EXPECT_GT(page->inputs().report->days.size(), 7u);
+    screenshot(QStringLiteral("tray-03c-custom"));
+
+    // Delete History asks; Escape answers Cancel and nothing goes.
+    const double observed = page->inputs().report->totals.observedSeconds;
+    ASSERT_GT(observed, 0);
+    QPushButton* remove = page->footer()->deleteButton();
+    scroll->ensureWidgetVisible(remove);
+    ASSERT_TRUE(waitFor([remove] { return remove->isVisible() && !remove->visibleRegion().isEmpty(); }));
+    clickAt(centreOf(*remove));
+    QMessageBox* ask = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      ask = page->findChild<QMessageBox*>();
+      return ask && ask->isVisible();
+    })) << "Delete History did not ask";
+    EXPECT_EQ(ask->text(), QStringLiteral("Delete all recorded usage history?"));
+    ASSERT_TRUE(waitFor([ask] { return ask->isActiveWindow(); }));
+    screenshot(QStringLiteral("tray-03c-delete-asks"));
+    QPointer<QMessageBox> asked(ask);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&asked] { return asked.isNull() || !asked->isVisible(); })) << "Escape left the question";
+    ASSERT_TRUE(advisorLoaded());
+    EXPECT_EQ(page->inputs().report->totals.observedSeconds, observed);
+
+    // Back to the 30 days the later steps expect.
+    scroll->ensureWidgetVisible(period);
+    clickAt(centreOf(*period->segment(1)));
+    ASSERT_TRUE(waitFor([page] { return page->inputs().range == HistoryRange::last(30); }));
+    ASSERT_TRUE(advisorLoaded());
+    // Its sections are made through queued calls: settled before the next step clicks into them.
+    ASSERT_TRUE(waitFor([page] {
+      const auto* timeline = page->findChild<PressureTimelineView*>();
+      return timeline && timeline->isVisible() && page->inputs().report->days.size() == 30;
+    }));
+    screenshot(QStringLiteral("tray-03c-30-days-again"));
   }
 
   // A day cell of the pressure timeline selects that day; "Investigate…" opens the inspector on it,

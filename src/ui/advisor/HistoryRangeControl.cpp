@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSignalBlocker>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -35,8 +36,16 @@ Date startOf(QDate day, const QTimeZone &calendar) {
   return Date{static_cast<double>(day.startOfDay(calendar).toSecsSinceEpoch())};
 }
 
+QColor mixed(const QColor &from, const QColor &to, double t) {
+  return QColor::fromRgbF(
+      float(from.redF() + (to.redF() - from.redF()) * t),
+      float(from.greenF() + (to.greenF() - from.greenF()) * t),
+      float(from.blueF() + (to.blueF() - from.blueF()) * t),
+      float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+}
+
 // One period: a capsule of glass, or a flat rounded rectangle with a border
-// while selected.
+// while selected. `emphasis` runs from 0 to 1 as the selection moves onto it.
 class Segment final : public QAbstractButton {
 public:
   Segment(const QString &title, const ViewContext *context, QWidget *parent)
@@ -57,6 +66,13 @@ public:
             metrics.height() + 2 * kPaddingY};
   }
 
+  void setEmphasis(double emphasis) {
+    if (emphasis_ == emphasis)
+      return;
+    emphasis_ = emphasis;
+    update();
+  }
+
 protected:
   void paintEvent(QPaintEvent *) override {
     QPainter painter(this);
@@ -67,19 +83,23 @@ protected:
     if (context_ && context_->surfacesAreFlat()) {
       QPainterPath shape;
       shape.addRoundedRect(frame, kFlatRadius, kFlatRadius);
-      const auto fill = selected ? Style::PaletteColor::accentFill
-                                 : Style::PaletteColor::rowFill;
-      painter.fillPath(shape, Style::color(fill).resolve(dark));
-      if (selected) {
-        painter.setPen(QPen(
-            Style::color(Style::PaletteColor::cardBorder).resolve(dark), 1));
+      painter.fillPath(
+          shape,
+          mixed(Style::color(Style::PaletteColor::rowFill).resolve(dark),
+                Style::color(Style::PaletteColor::accentFill).resolve(dark),
+                emphasis_));
+      if (emphasis_ > 0) {
+        QColor border =
+            Style::color(Style::PaletteColor::cardBorder).resolve(dark);
+        border.setAlphaF(float(border.alphaF() * emphasis_));
+        painter.setPen(QPen(border, 1));
         painter.drawPath(shape);
       }
     } else {
       const QColor accent =
           Style::color(Style::PaletteColor::accent).resolve(dark);
       paintCapsule(painter, frame,
-                   CapsuleLook::glass(accent, selected ? 0.35 : 0, dark));
+                   CapsuleLook::glass(accent, 0.35 * emphasis_, dark));
     }
     painter.setFont(Style::systemFont(
         kSegmentPixelSize, selected ? QFont::DemiBold : QFont::Normal, *this));
@@ -90,6 +110,7 @@ protected:
 
 private:
   const ViewContext *context_;
+  double emphasis_ = 0;
 };
 
 } // namespace
@@ -118,7 +139,11 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
                                          const ViewContext *context,
                                          QWidget *parent)
     : QWidget(parent), setRange_(std::move(setRange)), now_(std::move(now)),
-      context_(context) {
+      context_(context), selectionMove_(new QVariantAnimation(this)) {
+  selectionMove_->setDuration(selectionMilliseconds);
+  selectionMove_->setEasingCurve(QEasingCurve::OutCubic);
+  selectionMove_->setStartValue(0.0);
+  selectionMove_->setEndValue(1.0);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
@@ -202,6 +227,40 @@ void HistoryRangeControl::showEvent(QShowEvent *event) {
   sync();
 }
 
+bool HistoryRangeControl::isAnimating() const {
+  return selectionMove_->state() == QAbstractAnimation::Running;
+}
+
+void HistoryRangeControl::showSelection(int selected) {
+  if (selected == shownSelection_)
+    return;
+  const int previous = shownSelection_;
+  shownSelection_ = selected;
+  selectionMove_->stop();
+  disconnect(selectionMove_, &QVariantAnimation::valueChanged, this, nullptr);
+  auto *from = previous >= 0 ? static_cast<Segment *>(
+                                   segments_[std::size_t(previous)])
+                             : nullptr;
+  auto *to = selected >= 0
+                 ? static_cast<Segment *>(segments_[std::size_t(selected)])
+                 : nullptr;
+  for (QAbstractButton *segment : segments_)
+    static_cast<Segment *>(segment)->setEmphasis(segment == to ? 1 : 0);
+  // The first selection, a hidden control and reduced motion show at once.
+  if (!isVisible() || (context_ && context_->reduceMotion()))
+    return;
+  auto step = [from, to](double t) {
+    if (from)
+      from->setEmphasis(1 - t);
+    if (to)
+      to->setEmphasis(t);
+  };
+  step(0);
+  connect(selectionMove_, &QVariantAnimation::valueChanged, this,
+          [step](const QVariant &value) { step(value.toDouble()); });
+  selectionMove_->start();
+}
+
 void HistoryRangeControl::choose(const std::optional<HistoryRange> &preset) {
   if (preset) {
     if (setRange_)
@@ -239,12 +298,16 @@ void HistoryRangeControl::sync() {
   const bool custom =
       std::holds_alternative<HistoryRange::Custom>(range_.period);
   const std::array<HistoryRange, 4> presets = HistoryRange::presets();
+  int shown = -1;
   for (int i = 0; i < segmentCount; ++i) {
     const bool selected =
         i < 4 ? !custom && range_ == presets[static_cast<std::size_t>(i)]
               : custom;
     segments_[static_cast<std::size_t>(i)]->setChecked(selected);
+    if (selected)
+      shown = i;
   }
+  showSelection(shown);
   dateRow_->setVisible(custom);
   if (!custom || !initialized_)
     return;

@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QDateEdit;
+class QVariantAnimation;
 
 namespace tw {
 
@@ -53,6 +54,10 @@ public:
   void choose(const std::optional<HistoryRange> &preset);
 
   static constexpr int segmentCount = 5;
+  // A change of the selected segment eases out over this, at once under
+  // reduced motion.
+  static constexpr int selectionMilliseconds = 180;
+  bool isAnimating() const;
   QAbstractButton *segment(int index) const {
     return segments_.at(static_cast<std::size_t>(index));
   }
@@ -70,6 +75,7 @@ private:
   void sync();
   void pick(QDateEdit *picker, Date &state);
   void commitCustomRange();
+  void showSelection(int selected);
 
   SetRange setRange_;
   Now now_;
@@ -84,6 +90,8 @@ private:
   QWidget *dateRow_;
   QDateEdit *fromPicker_;
   QDateEdit *throughPicker_;
+  QVariantAnimation *selectionMove_;
+  int shownSelection_ = -1;
 };
 
 } // namespace tw

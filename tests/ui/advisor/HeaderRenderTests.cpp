@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 
-#include "FakeReportRecorder.h"
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "PlayedMonth.h"
 #include "RenderHarness.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -11,32 +15,38 @@
 namespace tw {
 namespace {
 
-constexpr Date kNow{1'700'000'000};
 const QString kArea = "advisor";
 
-// The page's top over a month of use, the period chosen handed straight back.
+// The page's top over the played month, the period chosen handed straight back.
 void renderHeader(const QString &name, int width, bool flat, bool custom) {
   ViewContext context;
   context.setFlatSurfaces(flat);
+  // The period's selection drawn where it ends, not mid-move.
+  context.setReduceMotion(true);
   HistoryReportView *view = nullptr;
   HistoryReportActions actions;
-  actions.now = [] { return kNow; };
+  const HistoryReport& month = test::playedMonthReport();
+  actions.now = [&month] { return month.through; };
   actions.setRange = [&view](const HistoryRange &range) {
     HistoryReportInputs inputs = view->inputs();
     inputs.range = range;
+    // Custom over 30 days keeps the same days: the month stands for the report the store would load.
+    inputs.report->range = range;
     view->setInputs(inputs);
   };
   HistoryReportView page(std::move(actions), {}, &context);
   view = &page;
   page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   HistoryReportInputs inputs;
-  inputs.report = test::monthOfUse(kNow);
+  inputs.report = month;
   inputs.hardware = ReportHardware{"AMD Ryzen 7 7840U", 16ull << 30};
   page.setInputs(inputs);
   page.resize(width, 420);
   page.show();
   if (custom)
     page.rangeControl()->segment(4)->click();
+  // The sections of a new period are made through queued calls.
+  QCoreApplication::processEvents();
   EXPECT_FALSE(test::renderAll(page, kArea, name).empty());
 }
 
@@ -46,6 +56,27 @@ TEST(HeaderRenderTest, Header) {
   renderHeader("header-compact", 700, false, false);
   renderHeader("header-custom", 1000, false, true);
   renderHeader("header-flat", 1000, true, true);
+}
+
+// The page's foot over the played month, About These Numbers open beside Delete History.
+TEST(HeaderRenderTest, AboutOpenUnderTheMonth) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  context.setReduceMotion(true);
+  HistoryReportPresets presets;
+  presets.showsAboutInitially = true;
+  HistoryReportView page({}, presets, &context);
+  page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  HistoryReportInputs inputs;
+  inputs.report = test::playedMonthReport();
+  page.setInputs(inputs);
+  page.resize(780, 900);
+  page.show();
+  QCoreApplication::processEvents();
+  auto* scroll = page.findChild<QScrollArea*>();
+  ASSERT_TRUE(scroll);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  EXPECT_FALSE(test::renderAll(page, kArea, "month-of-use-about-open").empty());
 }
 
 TEST(HeaderRenderTest, AboutOpenBeforeTheFirstReport) {

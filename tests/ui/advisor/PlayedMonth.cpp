@@ -55,4 +55,9 @@ bool PlayedMonth::settle(const std::function<bool()>& done) {
   return false;
 }
 
+const HistoryReport& playedMonthReport() {
+  static const HistoryReport report = PlayedMonth().report();
+  return report;
+}
+
 }  // namespace tw::test

@@ -44,4 +44,8 @@ class PlayedMonth {
   std::unique_ptr<HistoryReportWindow> window_;
 };
 
+// The last 30 days of the played month as the window first loads them, played once per test
+// program; `through` is the moment of the load.
+const HistoryReport& playedMonthReport();
+
 }  // namespace tw::test

@@ -127,6 +127,34 @@ TEST(HistoryRangeControlTest,
     EXPECT_FALSE(today.control().segment(i)->isChecked());
 }
 
+TEST(HistoryRangeControlTest, TheSelectionMovesUnlessMotionIsReduced) {
+  struct Case {
+    const char *name;
+    bool reduceMotion;
+    bool shown;
+    bool animates;
+  };
+  const Case cases[] = {
+      {"shown", false, true, true},
+      {"reduced motion", true, true, false},
+      {"not on screen", false, false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PeriodPage period(HistoryRange::last(30));
+    period.context.setReduceMotion(c.reduceMotion);
+    if (c.shown)
+      period.page->show();
+    EXPECT_FALSE(period.control().isAnimating());
+    period.click(0);
+    EXPECT_EQ(period.control().isAnimating(), c.animates);
+    period.click(kCustom);
+    EXPECT_EQ(period.control().isAnimating(), c.animates);
+    // The checked state never waits for the animation.
+    EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
+  }
+}
+
 TEST(HistoryRangeControlTest, BoundsKeepEveryPickerRangeValid) {
   const Date earliest = at(2022, 12, 13);
   struct Case {

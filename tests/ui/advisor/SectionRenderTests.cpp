@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "FakeReportRecorder.h"
+#include "PlayedMonth.h"
 #include "RenderHarness.h"
 #include "ui/advisor/ComparisonCard.h"
+#include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/LoadSection.h"
@@ -58,12 +60,16 @@ TEST(SectionRenderTest, MemorySections) {
   std::unique_ptr<QWidget> swap(SwapSection::make(report, domain, selection, &context, nullptr));
   renderSection(*swap, "section-swap", true);
 
-  // A busy day moves more than 2^30 bytes: the chart counts in gigabytes.
-  report.days[20].totals.swap.swappedOut = 1536ull << 20;
-  report.totals.swap.swappedOut += 1536ull << 20;
-  std::unique_ptr<QWidget> swapGigabytes(SwapSection::make(
-      report, ChartDomain(report.recordedDays(), usDates()), selection, &context, nullptr));
-  renderSection(*swapGigabytes, "section-swap-gb");
+  // The played month's tight days move more than 2^30 bytes: the chart counts in gigabytes.
+  const HistoryReport& month = test::playedMonthReport();
+  ASSERT_EQ(SwapSection::chartUnit(month).data, Format::DataUnit::gigabytes);
+  Format::ReportDates berlin = usDates();
+  berlin.timeZone = month.window.calendar;
+  DaySelection tightDay;
+  tightDay.set(month.days[month.window.dayIndex(month.busiestSwapMinute.value().start).value()].interval.start);
+  std::unique_ptr<QWidget> swapGigabytes(
+      SwapSection::make(month, ChartDomain(month.recordedDays(), berlin), tightDay, &context, nullptr));
+  renderSection(*swapGigabytes, "section-swap-gb", true);
 
   HistoryReport unreadable = test::monthOfUse(kNow);
   unreadable.totals.swap.counterSeconds = 0;
@@ -87,9 +93,18 @@ TEST(SectionRenderTest, ProcessorAndThermalSections) {
   std::unique_ptr<QWidget> gpu(
       LoadSection::make(LoadSection::Processor::gpu, report, domain, selection, &context, nullptr));
   renderSection(*gpu, "section-gpu");
-  // Days of 40 s fair: too small to see, so a marker and the chart's footnote stand for them.
-  std::unique_ptr<QWidget> thermal(
-      ThermalSection::make(report, TemperatureUnit::celsius, domain, selection, &context, nullptr));
+  // The played month's single fair minutes beside its hot afternoons: too small to see, so a marker
+  // and the chart's footnote stand for them.
+  const HistoryReport& month = test::playedMonthReport();
+  Format::ReportDates berlin = usDates();
+  berlin.timeZone = month.window.calendar;
+  DaySelection none;
+  std::unique_ptr<QWidget> thermal(ThermalSection::make(month, TemperatureUnit::celsius,
+                                                        ChartDomain(month.recordedDays(), berlin), none, &context,
+                                                        nullptr));
+  const auto* chart = thermal->findChild<DailyChart*>();
+  ASSERT_TRUE(chart);
+  EXPECT_TRUE(chart->hasTinyValues());
   renderSection(*thermal, "section-thermal");
 }
 
@@ -129,7 +144,7 @@ TEST(SectionRenderTest, ThePageWithTheComparisonAndTheRecordingDetailsOpen) {
   HistoryReportView page({}, presets, &context);
   page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   HistoryReportInputs inputs;
-  inputs.report = test::monthOfUse(kNow);
+  inputs.report = test::playedMonthReport();
   page.setInputs(inputs);
   page.resize(780, 3900);
   page.show();
@@ -144,7 +159,7 @@ TEST(SectionRenderTest, HeaderPausedWithASaveError) {
   HistoryReportView page({}, {}, &context);
   page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   HistoryReportInputs inputs;
-  inputs.report = test::monthOfUse(kNow);
+  inputs.report = test::playedMonthReport();
   inputs.hardware = ReportHardware{"AMD Ryzen 7 7840U", 16ull << 30};
   inputs.isRecording = false;
   inputs.errorMessage = "Tidewatcher couldn't save the last minutes of history: the disk is full.";
