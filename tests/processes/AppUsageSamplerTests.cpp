@@ -112,29 +112,41 @@ class ScriptedSamplerTest : public ::testing::Test {
 
 TEST_F(ScriptedSamplerTest, AProcessThatEndsOrIsReplacedDuringThePassIsLeftOut) {
   const DesktopApp editor{"org.example.Editor", "Editor", "editor", std::nullopt};
-  source.setProcesses({process(10, "/opt/editor/editor", editor), process(11, "/opt/editor/editor", editor),
-                       process(12, "/opt/editor/editor", editor)});
-  int queriesAbout11 = 0;
-  int queriesAbout12 = 0;
+  // A first pass asks about each process four times: on opening, then its executable, its app
+  // and its memory.
+  const struct {
+    std::int32_t pid;
+    int query;      // the change comes before this question about it
+    bool replaced;  // its pid goes to a new process, else it ends
+  } changes[] = {
+      {11, 2, true},   // before its executable is read
+      {12, 3, false},  // before its app is looked up
+      {13, 4, true},   // while it is measured
+      {14, 4, false},
+  };
+  std::vector<FakeProcess> processes{process(10, "/opt/editor/editor", editor)};
+  for (const auto& change : changes) processes.push_back(process(change.pid, "/opt/editor/editor", editor));
+  source.setProcesses(processes);
+  std::map<std::int32_t, int> queries;
   source.setBeforeQuery([&](std::int32_t pid) {
-    std::vector<FakeProcess> now = source.processes();
-    if (pid == 11 && ++queriesAbout11 == 9) {
-      // Ends once it has been measured, before the last look at it.
-      std::erase_if(now, [](const FakeProcess& p) { return p.pid == 11; });
-      source.setProcesses(now);
-    }
-    if (pid == 12 && ++queriesAbout12 == 7) {
-      // Its pid goes to a new process while it is being measured.
-      for (FakeProcess& p : now) {
-        if (p.pid == 12) p.start = *p.start + 1;
+    for (const auto& change : changes) {
+      if (change.pid != pid || ++queries[pid] != change.query) continue;
+      std::vector<FakeProcess> now = source.processes();
+      if (change.replaced) {
+        for (FakeProcess& p : now) {
+          if (p.pid == pid) p.start = *p.start + 1;
+        }
+      } else {
+        std::erase_if(now, [&](const FakeProcess& p) { return p.pid == pid; });
       }
       source.setProcesses(now);
     }
   });
   const AppUsageSample sample = sampler.sample(true);
   EXPECT_EQ(pids(sample), (std::vector<std::int32_t>{10}));
-  EXPECT_EQ(sample.unidentifiedCount, 2);
+  EXPECT_EQ(sample.unidentifiedCount, 4);
   EXPECT_EQ(sampler.owners().size(), 1u);
+  for (const auto& change : changes) EXPECT_EQ(queries[change.pid], change.query) << change.pid;
 }
 
 TEST_F(ScriptedSamplerTest, MissingFiguresStayAbsentAndAnUnreadableTableEmptiesEverything) {

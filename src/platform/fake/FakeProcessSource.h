@@ -27,12 +27,11 @@ class FakeProcessSource final : public ProcessSource {
   explicit FakeProcessSource(const Clock& clock) : clock_(clock) {}
 
   ProcessTable processIDs() override;
+  // The start and CPU time are read on opening, the rest when first asked (each a query).
+  std::unique_ptr<OpenedProcess> open(std::int32_t pid) override;
   std::optional<std::uint64_t> startTime(std::int32_t pid) override;
   std::optional<QString> executablePath(std::int32_t pid) override;
-  std::optional<ProcessMemory> memory(std::int32_t pid) override;
-  std::optional<double> cpuSeconds(std::int32_t pid) override;
   std::optional<std::int32_t> parentPid(std::int32_t pid) override;
-  std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) override;
   bool onSystemVolume(const QString& executablePath) override;
 
   void setProcesses(std::vector<FakeProcess> processes);
@@ -44,7 +43,10 @@ class FakeProcessSource final : public ProcessSource {
   void setBeforeQuery(std::function<void(std::int32_t pid)> hook) { beforeQuery_ = std::move(hook); }
 
  private:
+  class Opened;
+
   const FakeProcess* find(std::int32_t pid);
+  std::optional<double> cpuSeconds(const FakeProcess& process) const;
 
   const Clock& clock_;
   std::vector<FakeProcess> processes_;
