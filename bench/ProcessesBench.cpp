@@ -165,15 +165,20 @@ std::optional<std::string> output(std::vector<std::string> arguments) {
 void samplerPass(benchmark::State& state, bool warm) {
   startChildren();
   SystemClock clock;
-  LinuxProcessSource source(QStringLiteral("/proc"), searchPaths(), GameLibraries(), sysconf(_SC_CLK_TCK));
-  auto sampler = std::make_unique<AppUsageSampler>(source, clock);
+  const auto newSource = [] {
+    return std::make_unique<LinuxProcessSource>(QStringLiteral("/proc"), searchPaths(), GameLibraries(),
+                                                sysconf(_SC_CLK_TCK));
+  };
+  auto source = newSource();
+  auto sampler = std::make_unique<AppUsageSampler>(*source, clock);
   sampler->sample(true);
   AppUsageSample sample;
   for (auto _ : state) {
     if (!warm) {
       state.PauseTiming();
-      sampler = std::make_unique<AppUsageSampler>(source, clock);
-      source = LinuxProcessSource(QStringLiteral("/proc"), searchPaths(), GameLibraries(), sysconf(_SC_CLK_TCK));
+      sampler.reset();
+      source = newSource();
+      sampler = std::make_unique<AppUsageSampler>(*source, clock);
       state.ResumeTiming();
     }
     sample = sampler->sample(true);

@@ -80,6 +80,9 @@ std::optional<std::string_view> KeptOpenFile::read() {
 
 OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
+OpenFolder::OpenFolder(const OpenFolder& parent, const std::string& name)
+    : fd_(::openat(parent.fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
 OpenFolder::~OpenFolder() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -39,6 +39,8 @@ class KeptOpenFile {
 class OpenFolder {
  public:
   explicit OpenFolder(const std::string& path);
+  // A folder in `parent`, opened without walking the path to the parent again.
+  OpenFolder(const OpenFolder& parent, const std::string& name);
   ~OpenFolder();
   OpenFolder(const OpenFolder&) = delete;
   OpenFolder& operator=(const OpenFolder&) = delete;

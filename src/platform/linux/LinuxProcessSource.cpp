@@ -29,6 +29,7 @@ bool inDistributionFolders(const QString& path) {
 LinuxProcessSource::LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games,
                                        long ticksPerSecond)
     : procRoot_(QFile::encodeName(procRoot).toStdString()),
+      procFolder_(procRoot_),
       ticksPerSecond_(ticksPerSecond),
       desktop_(std::move(desktop)),
       games_(std::move(games)) {
@@ -72,7 +73,7 @@ std::optional<QString> executableOfLink(const std::string& link, Read read) {
 class LinuxProcessSource::Opened final : public OpenedProcess {
  public:
   Opened(LinuxProcessSource& source, std::int32_t pid)
-      : source_(source), pid_(pid), folder_(source.procRoot_ + '/' + std::to_string(pid)) {
+      : source_(source), pid_(pid), folder_(source.procFolder_, std::to_string(pid)) {
     if (!folder_.isOpen()) return;
     const std::optional<std::string_view> text = folder_.read("stat", source_.contents_);
     if (text) stat_ = parseProcStat(*text);

@@ -6,6 +6,7 @@
 #include "platform/ProcessSource.h"
 #include "platform/linux/DesktopEntryIndex.h"
 #include "platform/linux/GameLibraries.h"
+#include "platform/linux/KernelFiles.h"
 
 namespace tw {
 
@@ -59,6 +60,7 @@ class LinuxProcessSource final : public ProcessSource {
   std::optional<DesktopApp> appInUnit(const DesktopApp& unitApp, const QString& executablePath) const;
 
   std::string procRoot_;
+  kernelfiles::OpenFolder procFolder_;
   std::optional<std::uint64_t> bootTime_;
   long ticksPerSecond_;
   DesktopEntryIndex desktop_;
