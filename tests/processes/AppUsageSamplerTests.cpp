@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "DesktopSession.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -91,6 +93,61 @@ TEST(AppUsageSamplerTest, AReusedPidIsANewProcessAndAnExecIsANewAttribution) {
   EXPECT_EQ(readingOf(second, 2001)->ownershipGeneration, readingOf(first, 2001)->ownershipGeneration);
 }
 
+// The files opened in every process folder of the session, counted by the kernel's own notices.
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(const DesktopSession& session) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    for (const QString& pid : QDir(session.proc()).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+      const int watch = ::inotify_add_watch(fd_, QFile::encodeName(session.proc() + '/' + pid).constData(), IN_OPEN);
+      pids_[watch] = pid.toInt();
+    }
+  }
+  ~OpenedFiles() { ::close(fd_); }
+
+  // How often each file was opened since the last call, by pid and file name.
+  std::map<std::pair<std::int32_t, std::string>, int> take() {
+    std::map<std::pair<std::int32_t, std::string>, int> counts;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t length; (length = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) ++counts[{pids_[event->wd], std::string(event->name)}];
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return counts;
+  }
+
+ private:
+  int fd_;
+  std::map<int, std::int32_t> pids_;
+};
+
+TEST(AppUsageSamplerTest, APassOpensEachFileOfAProcessOnceAndAWarmOneNoCgroup) {
+  DesktopSession session;
+  auto source = session.source();
+  ManualClock clock(start, 86400);
+  AppUsageSampler sampler(*source, clock);
+  OpenedFiles opened(session);
+
+  for (const bool warm : {false, true}) {
+    SCOPED_TRACE(warm ? "warm" : "first");
+    const AppUsageSample sample = sampler.sample(true);
+    ASSERT_EQ(sample.processes.size(), 10u);
+    const auto counts = opened.take();
+    for (const auto& [identity, reading] : sample.processes) {
+      EXPECT_EQ(counts.count({identity.pid, "stat"}) ? counts.at({identity.pid, "stat"}) : 0, 1) << identity.pid;
+      EXPECT_EQ(counts.count({identity.pid, "status"}) ? counts.at({identity.pid, "status"}) : 0, 1) << identity.pid;
+    }
+    for (const auto& [file, count] : counts) {
+      EXPECT_EQ(count, 1) << file.first << '/' << file.second;
+      if (warm) {
+        EXPECT_NE(file.second, "cgroup") << file.first;
+      }
+    }
+  }
+}
+
 // The fake's processes, for what a fixture tree cannot do: change during a pass.
 class ScriptedSamplerTest : public ::testing::Test {
  protected:
@@ -147,6 +204,19 @@ TEST_F(ScriptedSamplerTest, AProcessThatEndsOrIsReplacedDuringThePassIsLeftOut) 
   EXPECT_EQ(sample.unidentifiedCount, 4);
   EXPECT_EQ(sampler.owners().size(), 1u);
   for (const auto& change : changes) EXPECT_EQ(queries[change.pid], change.query) << change.pid;
+}
+
+TEST_F(ScriptedSamplerTest, APassAsksAboutEachProcessOnceAndAWarmOneLeavesTheAppAlone) {
+  const DesktopApp editor{"org.example.Editor", "Editor", "editor", std::nullopt};
+  source.setProcesses({process(10, "/opt/editor/editor", editor), process(11, "/usr/bin/bash")});
+  std::map<std::int32_t, int> queries;
+  source.setBeforeQuery([&](std::int32_t pid) { ++queries[pid]; });
+  // Opening, the executable, the app and the memory; then all but the app.
+  for (const int expected : {4, 3}) {
+    queries.clear();
+    EXPECT_EQ(pids(sampler.sample(true)), (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(queries, (std::map<std::int32_t, int>{{10, expected}, {11, expected}}));
+  }
 }
 
 TEST_F(ScriptedSamplerTest, MissingFiguresStayAbsentAndAnUnreadableTableEmptiesEverything) {

@@ -81,6 +81,84 @@ TEST(LinuxProcessSourceTest, WhatCannotBeReadIsAbsent) {
   EXPECT_EQ(source->open(2100), nullptr);
 }
 
+// Every answer comes from the one reading of its file: changes made afterwards are not seen, and a
+// process's folder taken over by a new process reads as ended, never as the new one.
+TEST(LinuxProcessSourceTest, AnOpenedProcessReadsEachFileOnceAndOnlyItsOwn) {
+  DesktopSession session;
+  auto source = session.source();
+  source->processIDs();
+  const auto firefox = source->open(2001);
+  ASSERT_NE(firefox, nullptr);
+  EXPECT_EQ(firefox->executablePath(), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+  EXPECT_EQ(firefox->memory(), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
+  session.write("proc/2001/stat", "2001 (firefox-esr) S 1 2001 2001 0 -1 4194560 1 0 0 0 1 1 0 0 20 0 1 0 170000 1 1\n");
+  session.write("proc/2001/status", "Name:\tfirefox-esr\nRssAnon:\t1 kB\nRssShmem:\t0 kB\nVmSwap:\t0 kB\n");
+  session.link("proc/2001/exe", "/usr/bin/python3.11");
+  EXPECT_EQ(firefox->startTime(), DesktopSession::startOf(150000));
+  EXPECT_EQ(firefox->cpuSeconds(), 150.0);
+  EXPECT_EQ(firefox->executablePath(), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+  EXPECT_EQ(firefox->memory(), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
+  EXPECT_FALSE(firefox->ended());
+
+  // Okular ends and a new process gets its pid after the folder was opened.
+  const auto okular = source->open(2300);
+  ASSERT_NE(okular, nullptr);
+  session.remove("proc/2300");
+  session.addProcess(2300, 250000, "/usr/bin/some-tool");
+  EXPECT_EQ(okular->executablePath(), std::nullopt);
+  EXPECT_EQ(okular->memory(), std::nullopt);
+  EXPECT_TRUE(okular->ended());
+  EXPECT_EQ(okular->startTime(), DesktopSession::startOf(180000));
+}
+
+// What never changes for a process instance (its app, what its executable reads as) is read in the
+// first pass that opens it, and again only for a new instance under the pid, a new executable, or
+// an instance that was gone for a pass.
+TEST(LinuxProcessSourceTest, KeepsWhatNeverChangesForAProcessInstanceUntilItIsGone) {
+  const QByteArray firefoxUnit =
+      "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox\\x2desr-4387.scope\n";
+  const QByteArray okularUnit =
+      "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+      "app-org.kde.okular-8f2d6c1e0a9b47c3b5d4e6f7a8b9c0d1.scope\n";
+  DesktopSession session;
+  const QString tool = session.installProgram("tool");
+  session.addProcess(3000, 200000, tool, firefoxUnit);
+  auto source = session.source();
+  // One pass that meets the process: its executable and the id of its app.
+  const auto pass = [&] {
+    source->processIDs();
+    const auto process = source->open(3000);
+    const std::optional<QString> path = process->executablePath();
+    const std::optional<DesktopApp> app = path ? process->app(*path) : std::nullopt;
+    return std::pair(path.value_or(QString()), app ? app->id : QString());
+  };
+  const std::pair<QString, QString> firefox{tool, "firefox-esr"};
+  const std::pair<QString, QString> okular{tool, "org.kde.okular"};
+  const std::pair<QString, QString> fromMemory{"container-rt", "firefox-esr"};
+
+  EXPECT_EQ(pass(), firefox);
+  session.write("proc/3000/cgroup", okularUnit);
+  EXPECT_EQ(pass(), firefox);  // kept, not read again
+  session.addProcess(3000, 250000, tool, okularUnit);
+  EXPECT_EQ(pass(), okular);  // the pid went to a new process
+  session.write("proc/3000/cgroup", firefoxUnit);
+  session.remove("proc/3000");
+  source->processIDs();  // a pass without it forgets it
+  session.addProcess(3000, 250000, tool, firefoxUnit);
+  EXPECT_EQ(pass(), firefox);
+
+  // A program run from memory goes by its process name, read once for its executable.
+  session.link("proc/3000/exe", "/memfd:sealed-runtime (deleted)");
+  session.write("proc/3000/comm", "container-rt\n");
+  EXPECT_EQ(pass(), fromMemory);
+  session.write("proc/3000/comm", "renamed\n");
+  session.write("proc/3000/cgroup", okularUnit);
+  EXPECT_EQ(pass(), fromMemory);
+  // It started another program (exec): the same instance with a new executable.
+  session.link("proc/3000/exe", tool);
+  EXPECT_EQ(pass(), okular);
+}
+
 TEST(LinuxProcessSourceTest, StartTimesStayWithoutABootTime) {
   DesktopSession session;
   session.write("proc/stat", "cpu  1 2 3 4 5 6 7 8 9 10\n");
