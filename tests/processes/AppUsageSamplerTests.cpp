@@ -94,11 +94,13 @@ TEST(AppUsageSamplerTest, AReusedPidIsANewProcessAndAnExecIsANewAttribution) {
 }
 
 // The files opened in every process folder of the session, counted by the kernel's own notices.
+// Closes are watched too: the kernel folds a notice into the one before when they are the same.
 class OpenedFiles {
  public:
   explicit OpenedFiles(const DesktopSession& session) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     for (const QString& pid : QDir(session.proc()).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
-      const int watch = ::inotify_add_watch(fd_, QFile::encodeName(session.proc() + '/' + pid).constData(), IN_OPEN);
+      const int watch = ::inotify_add_watch(fd_, QFile::encodeName(session.proc() + '/' + pid).constData(),
+                                               IN_OPEN | IN_CLOSE_NOWRITE);
       pids_[watch] = pid.toInt();
     }
   }
@@ -111,7 +113,7 @@ class OpenedFiles {
     for (ssize_t length; (length = ::read(fd_, buffer, sizeof buffer)) > 0;) {
       for (ssize_t at = 0; at < length;) {
         const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0) ++counts[{pids_[event->wd], std::string(event->name)}];
+        if (event->len > 0 && (event->mask & IN_OPEN)) ++counts[{pids_[event->wd], std::string(event->name)}];
         at += ssize_t(sizeof(inotify_event) + event->len);
       }
     }
