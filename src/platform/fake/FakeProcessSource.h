@@ -34,6 +34,8 @@ class FakeProcessSource final : public ProcessSource {
   std::optional<std::int32_t> parentPid(std::int32_t pid) override;
   bool onSystemVolume(const QString& executablePath) override;
 
+  // The CPU time of one of the processes now.
+  std::optional<double> cpuSeconds(const FakeProcess& process) const;
   void setProcesses(std::vector<FakeProcess> processes);
   const std::vector<FakeProcess>& processes() const { return processes_; }
   void setTableReadable(bool readable) { tableReadable_ = readable; }
@@ -46,7 +48,6 @@ class FakeProcessSource final : public ProcessSource {
   class Opened;
 
   const FakeProcess* find(std::int32_t pid);
-  std::optional<double> cpuSeconds(const FakeProcess& process) const;
 
   const Clock& clock_;
   std::vector<FakeProcess> processes_;
