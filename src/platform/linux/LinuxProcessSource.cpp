@@ -1,7 +1,7 @@
 #include "platform/linux/LinuxProcessSource.h"
 
-#include <limits.h>
 #include <errno.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,20 +23,6 @@ bool inDistributionFolders(const QString& path) {
   }
   return false;
 }
-
-}  // namespace
-
-LinuxProcessSource::LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games,
-                                       long ticksPerSecond)
-    : procRoot_(QFile::encodeName(procRoot).toStdString()),
-      procFolder_(procRoot_),
-      ticksPerSecond_(ticksPerSecond),
-      desktop_(std::move(desktop)),
-      games_(std::move(games)) {
-  if (const auto text = kernelfiles::read(procRoot_ + "/stat")) bootTime_ = parseBootTime(*text);
-}
-
-namespace {
 
 bool hasEnded(int error) { return error == ENOENT || error == ESRCH; }
 
@@ -68,6 +54,16 @@ std::optional<QString> executableOfLink(const std::string& link, Read read) {
 }
 
 }  // namespace
+
+LinuxProcessSource::LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games,
+                                       long ticksPerSecond)
+    : procRoot_(QFile::encodeName(procRoot).toStdString()),
+      procFolder_(procRoot_),
+      ticksPerSecond_(ticksPerSecond),
+      desktop_(std::move(desktop)),
+      games_(std::move(games)) {
+  if (const auto text = kernelfiles::read(procRoot_ + "/stat")) bootTime_ = parseBootTime(*text);
+}
 
 // The stat line is read on opening; the rest when first asked.
 class LinuxProcessSource::Opened final : public OpenedProcess {
