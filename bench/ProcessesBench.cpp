@@ -107,22 +107,25 @@ class FixtureProc {
   }
 
   static QByteArray status(int pid, bool kernelThread) {
-    QByteArray text = QStringLiteral("Name:\tIsolated Web Co\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t%1\n"
-                                     "Ngid:\t0\nPid:\t%1\nPPid:\t1000\nTracerPid:\t0\nUid:\t1000\t1000\t1000\t1000\n"
-                                     "Gid:\t1000\t1000\t1000\t1000\nFDSize:\t256\nGroups:\t24 27 1000 \n")
+    QByteArray text = QStringLiteral(
+                          "Name:\tIsolated Web Co\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t%1\n"
+                          "Ngid:\t0\nPid:\t%1\nPPid:\t1000\nTracerPid:\t0\nUid:\t1000\t1000\t1000\t1000\n"
+                          "Gid:\t1000\t1000\t1000\t1000\nFDSize:\t256\nGroups:\t24 27 1000 \n")
                           .arg(pid)
                           .toUtf8();
     if (!kernelThread)
-      text += "VmPeak:\t 2933460 kB\nVmSize:\t 2869968 kB\nVmLck:\t       0 kB\nVmPin:\t       0 kB\n"
-              "VmHWM:\t  354760 kB\nVmRSS:\t  301284 kB\nRssAnon:\t  230032 kB\nRssFile:\t   61700 kB\n"
-              "RssShmem:\t    9552 kB\nVmData:\t  479616 kB\nVmStk:\t     132 kB\nVmExe:\t     744 kB\n"
-              "VmLib:\t  158152 kB\nVmPTE:\t    1932 kB\nVmSwap:\t   18304 kB\nHugetlbPages:\t       0 kB\n";
-    text += "CoreDumping:\t0\nTHP_enabled:\t1\nThreads:\t27\nSigQ:\t0/96347\nSigPnd:\t0000000000000000\n"
-            "ShdPnd:\t0000000000000000\nSigBlk:\t0000000000000000\nSigIgn:\t0000000001001000\n"
-            "SigCgt:\t0000000f408004f8\nCapInh:\t0000000000000000\nCapPrm:\t0000000000000000\n"
-            "CapEff:\t0000000000000000\nCapBnd:\t000001ffffffffff\nCapAmb:\t0000000000000000\n"
-            "NoNewPrivs:\t1\nSeccomp:\t2\nSeccomp_filters:\t1\nCpus_allowed:\tff\nCpus_allowed_list:\t0-7\n"
-            "Mems_allowed_list:\t0\nvoluntary_ctxt_switches:\t2279\nnonvoluntary_ctxt_switches:\t151\n";
+      text +=
+          "VmPeak:\t 2933460 kB\nVmSize:\t 2869968 kB\nVmLck:\t       0 kB\nVmPin:\t       0 kB\n"
+          "VmHWM:\t  354760 kB\nVmRSS:\t  301284 kB\nRssAnon:\t  230032 kB\nRssFile:\t   61700 kB\n"
+          "RssShmem:\t    9552 kB\nVmData:\t  479616 kB\nVmStk:\t     132 kB\nVmExe:\t     744 kB\n"
+          "VmLib:\t  158152 kB\nVmPTE:\t    1932 kB\nVmSwap:\t   18304 kB\nHugetlbPages:\t       0 kB\n";
+    text +=
+        "CoreDumping:\t0\nTHP_enabled:\t1\nThreads:\t27\nSigQ:\t0/96347\nSigPnd:\t0000000000000000\n"
+        "ShdPnd:\t0000000000000000\nSigBlk:\t0000000000000000\nSigIgn:\t0000000001001000\n"
+        "SigCgt:\t0000000f408004f8\nCapInh:\t0000000000000000\nCapPrm:\t0000000000000000\n"
+        "CapEff:\t0000000000000000\nCapBnd:\t000001ffffffffff\nCapAmb:\t0000000000000000\n"
+        "NoNewPrivs:\t1\nSeccomp:\t2\nSeccomp_filters:\t1\nCpus_allowed:\tff\nCpus_allowed_list:\t0-7\n"
+        "Mems_allowed_list:\t0\nvoluntary_ctxt_switches:\t2279\nnonvoluntary_ctxt_switches:\t151\n";
     return text;
   }
 

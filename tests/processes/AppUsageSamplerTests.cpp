@@ -100,7 +100,7 @@ class OpenedFiles {
   explicit OpenedFiles(const DesktopSession& session) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
     for (const QString& pid : QDir(session.proc()).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
       const int watch = ::inotify_add_watch(fd_, QFile::encodeName(session.proc() + '/' + pid).constData(),
-                                               IN_OPEN | IN_CLOSE_NOWRITE);
+                                            IN_OPEN | IN_CLOSE_NOWRITE);
       pids_[watch] = pid.toInt();
     }
   }

@@ -91,7 +91,8 @@ TEST(LinuxProcessSourceTest, AnOpenedProcessReadsEachFileOnceAndOnlyItsOwn) {
   ASSERT_NE(firefox, nullptr);
   EXPECT_EQ(firefox->executablePath(), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
   EXPECT_EQ(firefox->memory(), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
-  session.write("proc/2001/stat", "2001 (firefox-esr) S 1 2001 2001 0 -1 4194560 1 0 0 0 1 1 0 0 20 0 1 0 170000 1 1\n");
+  session.write("proc/2001/stat",
+                "2001 (firefox-esr) S 1 2001 2001 0 -1 4194560 1 0 0 0 1 1 0 0 20 0 1 0 170000 1 1\n");
   session.write("proc/2001/status", "Name:\tfirefox-esr\nRssAnon:\t1 kB\nRssShmem:\t0 kB\nVmSwap:\t0 kB\n");
   session.link("proc/2001/exe", "/usr/bin/python3.11");
   EXPECT_EQ(firefox->startTime(), DesktopSession::startOf(150000));

@@ -209,8 +209,7 @@ std::optional<QString> LinuxProcessSource::executablePath(std::int32_t pid) {
   char target[PATH_MAX];
   const ssize_t length = ::readlink(pidPath(pid, "exe").c_str(), target, sizeof target);
   if (length < 0 || std::size_t(length) >= sizeof target) return std::nullopt;
-  return executableOfLink(std::string(target, std::size_t(length)),
-                          [&](const char* file) { return read(pid, file); });
+  return executableOfLink(std::string(target, std::size_t(length)), [&](const char* file) { return read(pid, file); });
 }
 
 std::optional<std::int32_t> LinuxProcessSource::parentPid(std::int32_t pid) {
