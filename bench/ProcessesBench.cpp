@@ -1,14 +1,24 @@
-// One pass over every process of this machine, against what `ps -eo pid,rss,time,comm` and a psutil
-// loop cost for the same processes in the same run. The pass is timed warm (attributions kept from
-// the pass before, as the collector runs) and cold (a new sampler: desktop entries and every
-// attribution read afresh). ps is timed whole, as it has to start to answer; the psutil loop is
-// timed inside Python, without the interpreter's start.
+// One pass over the processes of this machine with 5,000 sleeping children the benchmark starts,
+// against what `ps -eo pid,ppid,rss,vsz,pcpu,comm,args` and a psutil loop cost for the same
+// processes in the same run; and one pass over a fixture tree of 5,000 processes, which shows the
+// reading alone. The pass is timed warm (attributions kept from the pass before, as the collector
+// runs) and cold (a new sampler: desktop entries and every attribution read afresh). ps is timed
+// whole, as it has to start to answer; the psutil loop is timed inside Python, without the
+// interpreter's start. With TW_BENCH_PASSES=N every benchmark runs exactly N iterations, so that
+// two runs under `strace -c -f` give the system calls of one pass by difference.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <string>
 
 #include "platform/linux/LinuxProcessSource.h"
@@ -19,6 +29,108 @@ extern char** environ;
 
 namespace tw {
 namespace {
+
+constexpr int kProcesses = 5000;
+
+// Fixed iterations when TW_BENCH_PASSES is set.
+void passes(benchmark::internal::Benchmark* benchmark) {
+  if (const char* count = std::getenv("TW_BENCH_PASSES")) benchmark->Iterations(std::atoi(count));
+}
+
+// Children that sleep until the benchmark ends (or dies: the kernel then ends them too).
+class SleepingChildren {
+ public:
+  explicit SleepingChildren(int count) {
+    const pid_t parent = ::getpid();
+    for (int i = 0; i < count; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(0);
+        for (;;) ::pause();
+      }
+      if (child > 0) pids_.push_back(child);
+    }
+  }
+  ~SleepingChildren() {
+    for (const pid_t child : pids_) ::kill(child, SIGKILL);
+    for (const pid_t child : pids_) ::waitpid(child, nullptr, 0);
+  }
+  SleepingChildren(const SleepingChildren&) = delete;
+  SleepingChildren& operator=(const SleepingChildren&) = delete;
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+void startChildren() { static const SleepingChildren children(kProcesses); }
+
+// A /proc tree of `count` processes in the kernel's formats: desktop programs, their helpers, a
+// shell, some with an executable replaced on disk, and kernel threads without executable or memory.
+class FixtureProc {
+ public:
+  explicit FixtureProc(int count) {
+    write("stat", "cpu  1 2 3 4 5 6 7 8 9 10\nbtime 1767225600\nprocesses 90000\n");
+    const char* const executables[] = {"/usr/lib/firefox-esr/firefox-esr", "/usr/bin/bash", "/usr/bin/python3.11",
+                                       "/opt/editor/editor (deleted)", "/usr/libexec/tracker-miner-fs-3"};
+    for (int i = 0; i < count; ++i) {
+      const int pid = 1000 + i;
+      const bool kernelThread = i % 10 == 9;
+      const QString folder = QStringLiteral("%1/").arg(pid);
+      write(folder + "stat", QStringLiteral("%1 (%2) S %3 %1 %1 0 -1 4194560 2533 30951 26 82 %4 %5 158 99 20 0 1 0 "
+                                            "%6 56274944 1981 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 "
+                                            "0 0 0 0 0 0 0 0 0 0\n")
+                                 .arg(pid)
+                                 .arg(QLatin1StringView(kernelThread ? "kworker/3:1" : "Isolated Web Co"))
+                                 .arg(kernelThread ? 2 : 1000)
+                                 .arg(1677 + i)
+                                 .arg(44 + i % 7)
+                                 .arg(82375 + i)
+                                 .toUtf8());
+      write(folder + "status", status(pid, kernelThread));
+      write(folder + "cgroup", kernelThread ? QByteArray("0::/\n")
+                                            : QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                                                         "app-gnome-firefox\\x2desr-4387.scope\n"));
+      if (!kernelThread) QFile::link(QString::fromUtf8(executables[i % std::size(executables)]), path(folder + "exe"));
+    }
+  }
+
+  QString proc() const { return root_.path(); }
+
+ private:
+  QString path(const QString& relative) const { return root_.filePath(relative); }
+
+  void write(const QString& relative, const QByteArray& contents) const {
+    QDir().mkpath(QFileInfo(path(relative)).path());
+    QFile file(path(relative));
+    if (file.open(QIODevice::WriteOnly)) file.write(contents);
+  }
+
+  static QByteArray status(int pid, bool kernelThread) {
+    QByteArray text = QStringLiteral(
+                          "Name:\tIsolated Web Co\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t%1\n"
+                          "Ngid:\t0\nPid:\t%1\nPPid:\t1000\nTracerPid:\t0\nUid:\t1000\t1000\t1000\t1000\n"
+                          "Gid:\t1000\t1000\t1000\t1000\nFDSize:\t256\nGroups:\t24 27 1000 \n")
+                          .arg(pid)
+                          .toUtf8();
+    if (!kernelThread)
+      text +=
+          "VmPeak:\t 2933460 kB\nVmSize:\t 2869968 kB\nVmLck:\t       0 kB\nVmPin:\t       0 kB\n"
+          "VmHWM:\t  354760 kB\nVmRSS:\t  301284 kB\nRssAnon:\t  230032 kB\nRssFile:\t   61700 kB\n"
+          "RssShmem:\t    9552 kB\nVmData:\t  479616 kB\nVmStk:\t     132 kB\nVmExe:\t     744 kB\n"
+          "VmLib:\t  158152 kB\nVmPTE:\t    1932 kB\nVmSwap:\t   18304 kB\nHugetlbPages:\t       0 kB\n";
+    text +=
+        "CoreDumping:\t0\nTHP_enabled:\t1\nThreads:\t27\nSigQ:\t0/96347\nSigPnd:\t0000000000000000\n"
+        "ShdPnd:\t0000000000000000\nSigBlk:\t0000000000000000\nSigIgn:\t0000000001001000\n"
+        "SigCgt:\t0000000f408004f8\nCapInh:\t0000000000000000\nCapPrm:\t0000000000000000\n"
+        "CapEff:\t0000000000000000\nCapBnd:\t000001ffffffffff\nCapAmb:\t0000000000000000\n"
+        "NoNewPrivs:\t1\nSeccomp:\t2\nSeccomp_filters:\t1\nCpus_allowed:\tff\nCpus_allowed_list:\t0-7\n"
+        "Mems_allowed_list:\t0\nvoluntary_ctxt_switches:\t2279\nnonvoluntary_ctxt_switches:\t151\n";
+    return text;
+  }
+
+  QTemporaryDir root_;
+};
 
 DesktopSearchPaths searchPaths() {
   QMap<QString, QString> environment;
@@ -54,16 +166,22 @@ std::optional<std::string> output(std::vector<std::string> arguments) {
 }
 
 void samplerPass(benchmark::State& state, bool warm) {
+  startChildren();
   SystemClock clock;
-  LinuxProcessSource source(QStringLiteral("/proc"), searchPaths(), GameLibraries(), sysconf(_SC_CLK_TCK));
-  auto sampler = std::make_unique<AppUsageSampler>(source, clock);
+  const auto newSource = [] {
+    return std::make_unique<LinuxProcessSource>(QStringLiteral("/proc"), searchPaths(), GameLibraries(),
+                                                sysconf(_SC_CLK_TCK));
+  };
+  auto source = newSource();
+  auto sampler = std::make_unique<AppUsageSampler>(*source, clock);
   sampler->sample(true);
   AppUsageSample sample;
   for (auto _ : state) {
     if (!warm) {
       state.PauseTiming();
-      sampler = std::make_unique<AppUsageSampler>(source, clock);
-      source = LinuxProcessSource(QStringLiteral("/proc"), searchPaths(), GameLibraries(), sysconf(_SC_CLK_TCK));
+      sampler.reset();
+      source = newSource();
+      sampler = std::make_unique<AppUsageSampler>(*source, clock);
       state.ResumeTiming();
     }
     sample = sampler->sample(true);
@@ -71,13 +189,26 @@ void samplerPass(benchmark::State& state, bool warm) {
   state.counters["processes"] = double(sample.processes.size() + std::size_t(sample.unidentifiedCount));
   state.counters["read"] = double(sample.processes.size());
 }
-BENCHMARK_CAPTURE(samplerPass, warm, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(samplerPass, cold, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(samplerPass, warm, true)->Unit(benchmark::kMillisecond)->Apply(passes);
+BENCHMARK_CAPTURE(samplerPass, cold, false)->Unit(benchmark::kMillisecond)->Apply(passes);
+
+void fixturePass(benchmark::State& state) {
+  static const FixtureProc fixture(kProcesses);
+  SystemClock clock;
+  LinuxProcessSource source(fixture.proc(), DesktopSearchPaths{}, GameLibraries(), 100);
+  AppUsageSampler sampler(source, clock);
+  AppUsageSample sample = sampler.sample(true);
+  for (auto _ : state) sample = sampler.sample(true);
+  state.counters["processes"] = double(sample.processes.size() + std::size_t(sample.unidentifiedCount));
+  state.counters["read"] = double(sample.processes.size());
+}
+BENCHMARK(fixturePass)->Unit(benchmark::kMillisecond)->Apply(passes);
 
 void ps(benchmark::State& state) {
+  startChildren();
   std::size_t lines = 0;
   for (auto _ : state) {
-    const auto text = output({"ps", "-eo", "pid,rss,time,comm"});
+    const auto text = output({"ps", "-eo", "pid,ppid,rss,vsz,pcpu,comm,args"});
     if (!text) {
       state.SkipWithError("ps did not run");
       return;
@@ -86,7 +217,7 @@ void ps(benchmark::State& state) {
   }
   state.counters["processes"] = double(lines - 1);  // less the header
 }
-BENCHMARK(ps)->Unit(benchmark::kMillisecond);
+BENCHMARK(ps)->Unit(benchmark::kMillisecond)->Apply(passes);
 
 // The same figures as the pass: pid, resident memory, CPU times, name and executable.
 const char* const psutilLoop = R"(
@@ -110,6 +241,7 @@ print((time.perf_counter() - start) / rounds, found)
 )";
 
 void psutilLoopOnce(benchmark::State& state) {
+  startChildren();
   int found = 0;
   for (auto _ : state) {
     const auto text = output({"/usr/bin/python3", "-c", psutilLoop, "20"});

@@ -17,11 +17,15 @@ struct AppProcessIdentity {
   friend auto operator<=>(const AppProcessIdentity&, const AppProcessIdentity&) = default;
 };
 
-// The process that has this pid now; none when it cannot be read or its start is not after 1970.
-inline std::optional<AppProcessIdentity> currentProcessIdentity(ProcessSource& source, std::int32_t pid) {
-  const std::optional<std::uint64_t> start = source.startTime(pid);
+// None when the start could not be read or is not after 1970.
+inline std::optional<AppProcessIdentity> processIdentity(std::int32_t pid, std::optional<std::uint64_t> start) {
   if (!start || *start < 1'000'000) return std::nullopt;
   return AppProcessIdentity{pid, *start};
+}
+
+// The process that has this pid now.
+inline std::optional<AppProcessIdentity> currentProcessIdentity(ProcessSource& source, std::int32_t pid) {
+  return processIdentity(pid, source.startTime(pid));
 }
 
 }  // namespace tw

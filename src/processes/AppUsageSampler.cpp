@@ -16,13 +16,15 @@ AppUsageSample AppUsageSampler::sample(bool live) {
 
   std::set<AppProcessIdentity> listed;
   for (const std::int32_t pid : table.pids) {
-    const std::optional<AppProcessIdentity> identity = currentProcessIdentity(source_, pid);
+    const std::unique_ptr<OpenedProcess> process = source_.open(pid);
+    const std::optional<AppProcessIdentity> identity =
+        process ? processIdentity(pid, process->startTime()) : std::nullopt;
     if (!identity) {
       ++sample.unidentifiedCount;
       continue;
     }
     listed.insert(*identity);
-    std::optional<AppProcessReading> reading = processReading(*identity, live);
+    std::optional<AppProcessReading> reading = processReading(*identity, *process, live);
     if (reading)
       sample.processes.insert_or_assign(*identity, std::move(*reading));
     else
@@ -111,16 +113,10 @@ std::set<AppProcessIdentity> AppUsageSampler::presentWebKitHelpers(
   return rejected;
 }
 
-std::optional<QString> AppUsageSampler::executablePath(std::int32_t pid) {
-  std::optional<QString> path = source_.executablePath(pid);
-  if (path && path->isEmpty()) return std::nullopt;
-  return path;
-}
-
-std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProcessIdentity& identity, bool live) {
-  const std::int32_t pid = identity.pid;
-  const std::optional<QString> path = executablePath(pid);
-  if (!path) {
+std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProcessIdentity& identity,
+                                                                 OpenedProcess& process, bool live) {
+  const std::optional<QString> path = process.executablePath();
+  if (!path || path->isEmpty()) {
     owners_.erase(identity);
     return std::nullopt;
   }
@@ -128,7 +124,8 @@ std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProces
   auto owner = owners_.find(identity);
   if (owner == owners_.end() || owner->second.executable != *path) {
     owners_.erase(identity);
-    const std::optional<DesktopApp> bundle = source_.app(pid, *path);
+    const std::optional<DesktopApp> bundle = process.app(*path);
+    if (process.ended()) return std::nullopt;
     const std::optional<AppIdentity> app = appIdentity(*path, bundle, live);
     if (!app || app->id.isEmpty()) return std::nullopt;
     Owner built;
@@ -142,23 +139,13 @@ std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProces
     owner = owners_.insert_or_assign(identity, std::move(built)).first;
   }
 
-  if (executablePath(pid) != path) {
-    owners_.erase(owner);
-    return std::nullopt;
-  }
   const Owner& record = owner->second;
   if (!record.webKitRole && !isIncluded(record.app, live)) return std::nullopt;
 
-  // The figures count only when the same process was there before and after they were read.
-  std::optional<ProcessMemory> memory;
-  std::optional<double> cpuSeconds;
-  bool measured = false;
-  if (currentProcessIdentity(source_, pid) == identity) {
-    memory = source_.memory(pid);
-    cpuSeconds = source_.cpuSeconds(pid);
-    measured = currentProcessIdentity(source_, pid) == identity;
-  }
-  if (!measured || executablePath(pid) != path || currentProcessIdentity(source_, pid) != identity) {
+  // Every figure is of the process opened, or absent: one that ended meanwhile is left out.
+  const std::optional<ProcessMemory> memory = process.memory();
+  const std::optional<double> cpuSeconds = process.cpuSeconds();
+  if (process.ended()) {
     owners_.erase(owner);
     return std::nullopt;
   }

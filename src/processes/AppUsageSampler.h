@@ -57,9 +57,9 @@ class AppUsageSampler {
                                                            const std::map<AppProcessIdentity, HostLink>& links);
 
  private:
-  std::optional<AppProcessReading> processReading(const AppProcessIdentity& identity, bool live);
+  std::optional<AppProcessReading> processReading(const AppProcessIdentity& identity, OpenedProcess& process,
+                                                  bool live);
   std::optional<AppIdentity> appIdentity(const QString& path, const std::optional<DesktopApp>& bundle, bool live) const;
-  std::optional<QString> executablePath(std::int32_t pid);
   static bool isIncluded(const AppIdentity& app, bool live);
 
   ProcessSource& source_;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "DesktopSession.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -91,6 +93,63 @@ TEST(AppUsageSamplerTest, AReusedPidIsANewProcessAndAnExecIsANewAttribution) {
   EXPECT_EQ(readingOf(second, 2001)->ownershipGeneration, readingOf(first, 2001)->ownershipGeneration);
 }
 
+// The files opened in every process folder of the session, counted by the kernel's own notices.
+// Closes are watched too: the kernel folds a notice into the one before when they are the same.
+class OpenedFiles {
+ public:
+  explicit OpenedFiles(const DesktopSession& session) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    for (const QString& pid : QDir(session.proc()).entryList(QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot)) {
+      const int watch = ::inotify_add_watch(fd_, QFile::encodeName(session.proc() + '/' + pid).constData(),
+                                            IN_OPEN | IN_CLOSE_NOWRITE);
+      pids_[watch] = pid.toInt();
+    }
+  }
+  ~OpenedFiles() { ::close(fd_); }
+
+  // How often each file was opened since the last call, by pid and file name.
+  std::map<std::pair<std::int32_t, std::string>, int> take() {
+    std::map<std::pair<std::int32_t, std::string>, int> counts;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t length; (length = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && (event->mask & IN_OPEN)) ++counts[{pids_[event->wd], std::string(event->name)}];
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    return counts;
+  }
+
+ private:
+  int fd_;
+  std::map<int, std::int32_t> pids_;
+};
+
+TEST(AppUsageSamplerTest, APassOpensEachFileOfAProcessOnceAndAWarmOneNoCgroup) {
+  DesktopSession session;
+  auto source = session.source();
+  ManualClock clock(start, 86400);
+  AppUsageSampler sampler(*source, clock);
+  OpenedFiles opened(session);
+
+  for (const bool warm : {false, true}) {
+    SCOPED_TRACE(warm ? "warm" : "first");
+    const AppUsageSample sample = sampler.sample(true);
+    ASSERT_EQ(sample.processes.size(), 10u);
+    const auto counts = opened.take();
+    for (const auto& [identity, reading] : sample.processes) {
+      EXPECT_EQ(counts.count({identity.pid, "stat"}) ? counts.at({identity.pid, "stat"}) : 0, 1) << identity.pid;
+      EXPECT_EQ(counts.count({identity.pid, "status"}) ? counts.at({identity.pid, "status"}) : 0, 1) << identity.pid;
+    }
+    for (const auto& [file, count] : counts) {
+      EXPECT_EQ(count, 1) << file.first << '/' << file.second;
+      if (warm) {
+        EXPECT_NE(file.second, "cgroup") << file.first;
+      }
+    }
+  }
+}
+
 // The fake's processes, for what a fixture tree cannot do: change during a pass.
 class ScriptedSamplerTest : public ::testing::Test {
  protected:
@@ -112,29 +171,54 @@ class ScriptedSamplerTest : public ::testing::Test {
 
 TEST_F(ScriptedSamplerTest, AProcessThatEndsOrIsReplacedDuringThePassIsLeftOut) {
   const DesktopApp editor{"org.example.Editor", "Editor", "editor", std::nullopt};
-  source.setProcesses({process(10, "/opt/editor/editor", editor), process(11, "/opt/editor/editor", editor),
-                       process(12, "/opt/editor/editor", editor)});
-  int queriesAbout11 = 0;
-  int queriesAbout12 = 0;
+  // A first pass asks about each process four times: on opening, then its executable, its app
+  // and its memory.
+  const struct {
+    std::int32_t pid;
+    int query;      // the change comes before this question about it
+    bool replaced;  // its pid goes to a new process, else it ends
+  } changes[] = {
+      {11, 2, true},   // before its executable is read
+      {12, 3, false},  // before its app is looked up
+      {13, 4, true},   // while it is measured
+      {14, 4, false},
+  };
+  std::vector<FakeProcess> processes{process(10, "/opt/editor/editor", editor)};
+  for (const auto& change : changes) processes.push_back(process(change.pid, "/opt/editor/editor", editor));
+  source.setProcesses(processes);
+  std::map<std::int32_t, int> queries;
   source.setBeforeQuery([&](std::int32_t pid) {
-    std::vector<FakeProcess> now = source.processes();
-    if (pid == 11 && ++queriesAbout11 == 9) {
-      // Ends once it has been measured, before the last look at it.
-      std::erase_if(now, [](const FakeProcess& p) { return p.pid == 11; });
-      source.setProcesses(now);
-    }
-    if (pid == 12 && ++queriesAbout12 == 7) {
-      // Its pid goes to a new process while it is being measured.
-      for (FakeProcess& p : now) {
-        if (p.pid == 12) p.start = *p.start + 1;
+    for (const auto& change : changes) {
+      if (change.pid != pid || ++queries[pid] != change.query) continue;
+      std::vector<FakeProcess> now = source.processes();
+      if (change.replaced) {
+        for (FakeProcess& p : now) {
+          if (p.pid == pid) p.start = *p.start + 1;
+        }
+      } else {
+        std::erase_if(now, [&](const FakeProcess& p) { return p.pid == pid; });
       }
       source.setProcesses(now);
     }
   });
   const AppUsageSample sample = sampler.sample(true);
   EXPECT_EQ(pids(sample), (std::vector<std::int32_t>{10}));
-  EXPECT_EQ(sample.unidentifiedCount, 2);
+  EXPECT_EQ(sample.unidentifiedCount, 4);
   EXPECT_EQ(sampler.owners().size(), 1u);
+  for (const auto& change : changes) EXPECT_EQ(queries[change.pid], change.query) << change.pid;
+}
+
+TEST_F(ScriptedSamplerTest, APassAsksAboutEachProcessOnceAndAWarmOneLeavesTheAppAlone) {
+  const DesktopApp editor{"org.example.Editor", "Editor", "editor", std::nullopt};
+  source.setProcesses({process(10, "/opt/editor/editor", editor), process(11, "/usr/bin/bash")});
+  std::map<std::int32_t, int> queries;
+  source.setBeforeQuery([&](std::int32_t pid) { ++queries[pid]; });
+  // Opening, the executable, the app and the memory; then all but the app.
+  for (const int expected : {4, 3}) {
+    queries.clear();
+    EXPECT_EQ(pids(sampler.sample(true)), (std::vector<std::int32_t>{10, 11}));
+    EXPECT_EQ(queries, (std::map<std::int32_t, int>{{10, expected}, {11, expected}}));
+  }
 }
 
 TEST_F(ScriptedSamplerTest, MissingFiguresStayAbsentAndAnUnreadableTableEmptiesEverything) {

@@ -28,13 +28,18 @@ TEST(LinuxProcessSourceTest, ReadsStartCPUMemoryAndExecutable) {
   auto source = session.source();
   // starttime 150000 ticks after a boot at 2026-01-01T00:00:00Z.
   EXPECT_EQ(source->startTime(2001), DesktopSession::bootTime * 1'000'000 + 1'500'000'000);
-  EXPECT_EQ(source->cpuSeconds(2001), 150.0);  // utime 12000 + stime 3000 ticks
-  EXPECT_EQ(source->memory(2001), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
   EXPECT_EQ(source->executablePath(2001), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+  const auto firefox = source->open(2001);
+  ASSERT_NE(firefox, nullptr);
+  EXPECT_EQ(firefox->startTime(), source->startTime(2001));
+  EXPECT_EQ(firefox->cpuSeconds(), 150.0);  // utime 12000 + stime 3000 ticks
+  EXPECT_EQ(firefox->memory(), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
+  EXPECT_EQ(firefox->executablePath(), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+  EXPECT_FALSE(firefox->ended());
 
   // A command name holding ") R 1 2" is read from the last parenthesis.
   EXPECT_EQ(source->startTime(2003), DesktopSession::startOf(160000));
-  EXPECT_EQ(source->cpuSeconds(2003), 0.15);
+  EXPECT_EQ(source->open(2003)->cpuSeconds(), 0.15);
 }
 
 TEST(LinuxProcessSourceTest, WhatCannotBeReadIsAbsent) {
@@ -44,28 +49,115 @@ TEST(LinuxProcessSourceTest, WhatCannotBeReadIsAbsent) {
 
   // A kernel thread: no executable and no memory lines, but a start and CPU time.
   EXPECT_TRUE(source->startTime(2).has_value());
-  EXPECT_EQ(source->memory(2), std::nullopt);
+  EXPECT_TRUE(source->open(2)->cpuSeconds().has_value());
+  EXPECT_EQ(source->open(2)->memory(), std::nullopt);
   EXPECT_EQ(source->executablePath(2), std::nullopt);
+  EXPECT_EQ(source->open(2)->executablePath(), std::nullopt);
   // Another user's process: its executable is hidden from us.
   EXPECT_EQ(source->executablePath(2600), std::nullopt);
-  EXPECT_TRUE(source->memory(2600).has_value());
-  // A zombie keeps its stat line but has no memory or executable left.
-  EXPECT_EQ(source->memory(2700), std::nullopt);
+  EXPECT_EQ(source->open(2600)->executablePath(), std::nullopt);
+  EXPECT_TRUE(source->open(2600)->memory().has_value());
+  // A zombie keeps its stat line but has no memory or executable left; it has not ended yet.
+  const auto zombie = source->open(2700);
+  EXPECT_EQ(zombie->memory(), std::nullopt);
+  EXPECT_EQ(zombie->executablePath(), std::nullopt);
+  EXPECT_FALSE(zombie->ended());
   EXPECT_EQ(source->executablePath(2700), std::nullopt);
   // Gone between listing and reading.
   for (const std::int32_t pid : {2800, 9999}) {
     EXPECT_EQ(source->startTime(pid), std::nullopt);
-    EXPECT_EQ(source->cpuSeconds(pid), std::nullopt);
-    EXPECT_EQ(source->memory(pid), std::nullopt);
+    EXPECT_EQ(source->open(pid), nullptr);
     EXPECT_EQ(source->executablePath(pid), std::nullopt);
   }
   // Garbled or empty files are no reading either.
   session.write("proc/2001/stat", "2001 (firefox-esr) S 1 2001");
-  session.write("proc/2001/status", "Name:\tfirefox-esr\nRssAnon:\t12 MB\nRssShmem:\t0 kB\nVmSwap:\t0 kB\n");
-  session.write("proc/2002/stat", "");
+  session.write("proc/2002/status", "Name:\tfirefox-esr\nRssAnon:\t12 MB\nRssShmem:\t0 kB\nVmSwap:\t0 kB\n");
+  session.write("proc/2003/status", "");
+  session.write("proc/2100/stat", "");
   EXPECT_EQ(source->startTime(2001), std::nullopt);
-  EXPECT_EQ(source->memory(2001), std::nullopt);
-  EXPECT_EQ(source->cpuSeconds(2002), std::nullopt);
+  EXPECT_EQ(source->open(2001), nullptr);
+  EXPECT_EQ(source->open(2002)->memory(), std::nullopt);
+  EXPECT_EQ(source->open(2003)->memory(), std::nullopt);
+  EXPECT_EQ(source->open(2100), nullptr);
+}
+
+// Every answer comes from the one reading of its file: changes made afterwards are not seen, and a
+// process's folder taken over by a new process reads as ended, never as the new one.
+TEST(LinuxProcessSourceTest, AnOpenedProcessReadsEachFileOnceAndOnlyItsOwn) {
+  DesktopSession session;
+  auto source = session.source();
+  source->processIDs();
+  const auto firefox = source->open(2001);
+  ASSERT_NE(firefox, nullptr);
+  EXPECT_EQ(firefox->executablePath(), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+  EXPECT_EQ(firefox->memory(), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
+  session.write("proc/2001/stat",
+                "2001 (firefox-esr) S 1 2001 2001 0 -1 4194560 1 0 0 0 1 1 0 0 20 0 1 0 170000 1 1\n");
+  session.write("proc/2001/status", "Name:\tfirefox-esr\nRssAnon:\t1 kB\nRssShmem:\t0 kB\nVmSwap:\t0 kB\n");
+  session.link("proc/2001/exe", "/usr/bin/python3.11");
+  EXPECT_EQ(firefox->startTime(), DesktopSession::startOf(150000));
+  EXPECT_EQ(firefox->cpuSeconds(), 150.0);
+  EXPECT_EQ(firefox->executablePath(), QStringLiteral("/usr/lib/firefox-esr/firefox-esr"));
+  EXPECT_EQ(firefox->memory(), (ProcessMemory{330000ull * 1024, 320000ull * 1024}));
+  EXPECT_FALSE(firefox->ended());
+
+  // Okular ends and a new process gets its pid after the folder was opened.
+  const auto okular = source->open(2300);
+  ASSERT_NE(okular, nullptr);
+  session.remove("proc/2300");
+  session.addProcess(2300, 250000, "/usr/bin/some-tool");
+  EXPECT_EQ(okular->executablePath(), std::nullopt);
+  EXPECT_EQ(okular->memory(), std::nullopt);
+  EXPECT_TRUE(okular->ended());
+  EXPECT_EQ(okular->startTime(), DesktopSession::startOf(180000));
+}
+
+// What never changes for a process instance (its app, what its executable reads as) is read in the
+// first pass that opens it, and again only for a new instance under the pid, a new executable, or
+// an instance that was gone for a pass.
+TEST(LinuxProcessSourceTest, KeepsWhatNeverChangesForAProcessInstanceUntilItIsGone) {
+  const QByteArray firefoxUnit =
+      "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-firefox\\x2desr-4387.scope\n";
+  const QByteArray okularUnit =
+      "0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
+      "app-org.kde.okular-8f2d6c1e0a9b47c3b5d4e6f7a8b9c0d1.scope\n";
+  DesktopSession session;
+  const QString tool = session.installProgram("tool");
+  session.addProcess(3000, 200000, tool, firefoxUnit);
+  auto source = session.source();
+  // One pass that meets the process: its executable and the id of its app.
+  const auto pass = [&] {
+    source->processIDs();
+    const auto process = source->open(3000);
+    const std::optional<QString> path = process->executablePath();
+    const std::optional<DesktopApp> app = path ? process->app(*path) : std::nullopt;
+    return std::pair(path.value_or(QString()), app ? app->id : QString());
+  };
+  const std::pair<QString, QString> firefox{tool, "firefox-esr"};
+  const std::pair<QString, QString> okular{tool, "org.kde.okular"};
+  const std::pair<QString, QString> fromMemory{"container-rt", "firefox-esr"};
+
+  EXPECT_EQ(pass(), firefox);
+  session.write("proc/3000/cgroup", okularUnit);
+  EXPECT_EQ(pass(), firefox);  // kept, not read again
+  session.addProcess(3000, 250000, tool, okularUnit);
+  EXPECT_EQ(pass(), okular);  // the pid went to a new process
+  session.write("proc/3000/cgroup", firefoxUnit);
+  session.remove("proc/3000");
+  source->processIDs();  // a pass without it forgets it
+  session.addProcess(3000, 250000, tool, firefoxUnit);
+  EXPECT_EQ(pass(), firefox);
+
+  // A program run from memory goes by its process name, read once for its executable.
+  session.link("proc/3000/exe", "/memfd:sealed-runtime (deleted)");
+  session.write("proc/3000/comm", "container-rt\n");
+  EXPECT_EQ(pass(), fromMemory);
+  session.write("proc/3000/comm", "renamed\n");
+  session.write("proc/3000/cgroup", okularUnit);
+  EXPECT_EQ(pass(), fromMemory);
+  // It started another program (exec): the same instance with a new executable.
+  session.link("proc/3000/exe", tool);
+  EXPECT_EQ(pass(), okular);
 }
 
 TEST(LinuxProcessSourceTest, StartTimesStayWithoutABootTime) {
@@ -124,7 +216,10 @@ TEST(LinuxProcessSourceTest, FindsTheAppOfAProcessThroughItsUnitOrItsExecutable)
                 "Categories=Development;IDE;\n");
   session.addProcess(3000, 200000, editor);  // started from a terminal: no unit of its own
   auto source = session.source();
-  const auto app = [&](std::int32_t pid) { return source->app(pid, source->executablePath(pid).value_or(QString())); };
+  const auto app = [&](std::int32_t pid) {
+    const auto process = source->open(pid);
+    return process->app(process->executablePath().value_or(QString()));
+  };
 
   EXPECT_EQ(app(2001), (DesktopApp{"firefox-esr", "Firefox ESR", "firefox-esr", "public.app-category.productivity"}));
   EXPECT_EQ(app(2002), app(2001));  // the child in the same scope
@@ -141,8 +236,8 @@ TEST(LinuxProcessSourceTest, FindsTheAppOfAProcessThroughItsUnitOrItsExecutable)
   EXPECT_EQ(app(1), std::nullopt);
 
   // The name in the user's language, down to the language alone.
-  EXPECT_EQ(session.source("de_AT")->app(2001, {})->name, QStringLiteral("Firefox ESR (Deutsch)"));
-  EXPECT_EQ(session.source("sr_RS@latin")->app(2001, {})->name, QStringLiteral("Firefox ESR (latinica)"));
+  EXPECT_EQ(session.source("de_AT")->open(2001)->app({})->name, QStringLiteral("Firefox ESR (Deutsch)"));
+  EXPECT_EQ(session.source("sr_RS@latin")->open(2001)->app({})->name, QStringLiteral("Firefox ESR (latinica)"));
 }
 
 // Children inherit their launcher's unit: a game started by its store, or an app started from a
@@ -202,7 +297,7 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pid);
     ASSERT_EQ(source->executablePath(c.pid), c.executable);
-    const std::optional<DesktopApp> app = source->app(c.pid, c.executable);
+    const std::optional<DesktopApp> app = source->open(c.pid)->app(c.executable);
     EXPECT_EQ(app ? std::optional<QString>(app->id) : std::nullopt, c.app);
   }
 }
@@ -232,12 +327,12 @@ TEST(LinuxProcessSourceTest, NoticesEntriesInstalledWhileItRuns) {
   session.addProcess(3000, 200000, tool);
   auto source = session.source();
   source->processIDs();
-  EXPECT_EQ(source->app(3000, tool), std::nullopt);
+  EXPECT_EQ(source->open(3000)->app(tool), std::nullopt);
 
   session.write("home/.local/share/applications/late.desktop",
                 "[Desktop Entry]\nType=Application\nName=Late\nExec=late-tool\n");
-  source->processIDs();  // a new pass looks at the folders again
-  EXPECT_EQ(source->app(3000, tool)->name, QStringLiteral("Late"));
+  source->processIDs();  // a new pass looks at the folders again, though the process's app was kept
+  EXPECT_EQ(source->open(3000)->app(tool)->name, QStringLiteral("Late"));
 }
 
 TEST(LinuxProcessSourceTest, OnlyRootOwnedFilesInTheSystemFoldersAreTheSystems) {

@@ -11,7 +11,7 @@ void holdProcesses(FakeProcessSource& source, const std::vector<Process>& proces
     const auto start = std::uint64_t(std::llround((scriptStart.secondsSince1970 + process.started) * 1e6));
     double cpuSeconds = 0;
     for (const FakeProcess& listed : source.processes()) {
-      if (listed.pid == process.pid && listed.start == start) cpuSeconds = source.cpuSeconds(process.pid).value_or(0);
+      if (listed.pid == process.pid && listed.start == start) cpuSeconds = source.cpuSeconds(listed).value_or(0);
     }
     list.push_back(FakeProcess{process.pid, start, process.executable, process.app, process.memory, cpuSeconds,
                                process.cpuRate, std::nullopt});

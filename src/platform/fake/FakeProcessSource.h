@@ -27,14 +27,15 @@ class FakeProcessSource final : public ProcessSource {
   explicit FakeProcessSource(const Clock& clock) : clock_(clock) {}
 
   ProcessTable processIDs() override;
+  // The start and CPU time are read on opening, the rest when first asked (each a query).
+  std::unique_ptr<OpenedProcess> open(std::int32_t pid) override;
   std::optional<std::uint64_t> startTime(std::int32_t pid) override;
   std::optional<QString> executablePath(std::int32_t pid) override;
-  std::optional<ProcessMemory> memory(std::int32_t pid) override;
-  std::optional<double> cpuSeconds(std::int32_t pid) override;
   std::optional<std::int32_t> parentPid(std::int32_t pid) override;
-  std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) override;
   bool onSystemVolume(const QString& executablePath) override;
 
+  // The CPU time of one of the processes now.
+  std::optional<double> cpuSeconds(const FakeProcess& process) const;
   void setProcesses(std::vector<FakeProcess> processes);
   const std::vector<FakeProcess>& processes() const { return processes_; }
   void setTableReadable(bool readable) { tableReadable_ = readable; }
@@ -44,6 +45,8 @@ class FakeProcessSource final : public ProcessSource {
   void setBeforeQuery(std::function<void(std::int32_t pid)> hook) { beforeQuery_ = std::move(hook); }
 
  private:
+  class Opened;
+
   const FakeProcess* find(std::int32_t pid);
 
   const Clock& clock_;

@@ -75,11 +75,12 @@ DesktopSearchPaths DesktopSearchPaths::fromEnvironment(const QMap<QString, QStri
 
 DesktopEntryIndex::DesktopEntryIndex(DesktopSearchPaths paths) : paths_(std::move(paths)) {}
 
-void DesktopEntryIndex::refresh() {
+bool DesktopEntryIndex::refresh() {
   if (scanned_ && std::all_of(stamps_.begin(), stamps_.end(),
                               [](const FolderStamp& stamp) { return modifiedTime(stamp.path) == stamp.modified; }))
-    return;
+    return false;
   scan();
+  return true;
 }
 
 void DesktopEntryIndex::scan() {

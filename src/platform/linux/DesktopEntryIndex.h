@@ -30,8 +30,9 @@ class DesktopEntryIndex {
  public:
   explicit DesktopEntryIndex(DesktopSearchPaths paths);
 
-  // Reads the entries again when a folder changed since the last reading, or on first use.
-  void refresh();
+  // Reads the entries again when a folder changed since the last reading, or on first use; says
+  // whether it did.
+  bool refresh();
 
   std::optional<DesktopApp> application(const QString& id) const;
   // `path` is a real path. An entry whose Exec runs a shell, an interpreter or a launcher names no

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +76,47 @@ std::optional<std::string_view> KeptOpenFile::read() {
     return std::nullopt;
   }
   return contents_;
+}
+
+OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+OpenFolder::OpenFolder(const OpenFolder& parent, const std::string& name)
+    : fd_(::openat(parent.fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<std::string_view> OpenFolder::read(const char* name, std::string& contents, int* error) const {
+  const FileDescriptor file(::openat(fd_, name, O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    if (error) *error = errno;
+    return std::nullopt;
+  }
+  std::size_t filled = 0;
+  for (;;) {
+    if (contents.size() < filled + 4096) contents.resize(filled + 4096);
+    const std::size_t room = contents.size() - filled;
+    const ssize_t count = ::read(file.get(), contents.data() + filled, room);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      if (error) *error = errno;
+      return std::nullopt;
+    }
+    filled += static_cast<std::size_t>(count);
+    if (static_cast<std::size_t>(count) < room) break;
+  }
+  return std::string_view(contents.data(), filled);
+}
+
+std::optional<std::string> OpenFolder::readLink(const char* name, int* error) const {
+  char target[PATH_MAX];
+  const ssize_t length = ::readlinkat(fd_, name, target, sizeof target);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) {
+    if (error) *error = length < 0 ? errno : ENAMETOOLONG;
+    return std::nullopt;
+  }
+  return std::string(target, static_cast<std::size_t>(length));
 }
 
 std::vector<std::string> folderEntries(const std::string& folder) {

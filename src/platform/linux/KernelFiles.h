@@ -33,6 +33,30 @@ class KeptOpenFile {
   std::string contents_;
 };
 
+// A folder of the kernel's, opened once: its files are opened relative to it, with one path lookup
+// for all of them. For /proc/PID that also ties every read to the process that was opened: once it
+// has ended, its files read as missing even if a new process got its pid.
+class OpenFolder {
+ public:
+  explicit OpenFolder(const std::string& path);
+  // A folder in `parent`, opened without walking the path to the parent again.
+  OpenFolder(const OpenFolder& parent, const std::string& name);
+  ~OpenFolder();
+  OpenFolder(const OpenFolder&) = delete;
+  OpenFolder& operator=(const OpenFolder&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  // The whole file into `contents`, reusing its room. The kernel writes these files in one piece, so
+  // a read shorter than asked for is the end (as ps reads them), which saves a read per file. Absent
+  // when it cannot be opened or read; then `error` holds the errno when asked for.
+  std::optional<std::string_view> read(const char* name, std::string& contents, int* error = nullptr) const;
+  // Where a symbolic link in the folder points; absent as for `read`.
+  std::optional<std::string> readLink(const char* name, int* error = nullptr) const;
+
+ private:
+  int fd_;
+};
+
 // The names in a folder, "." and ".." left out, sorted; empty when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "platform/ProcessSource.h"
 #include "platform/linux/DesktopEntryIndex.h"
 #include "platform/linux/GameLibraries.h"
+#include "platform/linux/KernelFiles.h"
 
 namespace tw {
 
@@ -19,32 +21,53 @@ namespace tw {
 // an app's unit a process whose executable is not the unit app's own counts as another app when its
 // executable is that app's Exec or TryExec, and as no app when it is a game in a game library (unless
 // the unit's app is that game); the unit app's helpers and everything else stay with the unit's app.
+// A pass opens each process's folder once and reads its files relative to it, each once; what its
+// executable reads as and its app are kept while the process keeps its start time and executable.
 class LinuxProcessSource final : public ProcessSource {
  public:
   LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games, long ticksPerSecond);
 
   ProcessTable processIDs() override;
+  std::unique_ptr<OpenedProcess> open(std::int32_t pid) override;
   std::optional<std::uint64_t> startTime(std::int32_t pid) override;
   std::optional<QString> executablePath(std::int32_t pid) override;
-  std::optional<ProcessMemory> memory(std::int32_t pid) override;
-  std::optional<double> cpuSeconds(std::int32_t pid) override;
   std::optional<std::int32_t> parentPid(std::int32_t pid) override;
-  std::optional<DesktopApp> app(std::int32_t pid, const QString& executablePath) override;
   // The real path lies in the distribution's own folders (/usr but not /usr/local, /bin, /sbin,
   // /lib...) and the file belongs to root.
   bool onSystemVolume(const QString& executablePath) override;
 
  private:
+  class Opened;
+
+  // What never changes for one process instance, from the passes that opened it.
+  struct Remembered {
+    std::uint64_t startTicks = 0;
+    std::optional<std::string> executableLink;  // the exe link as last read
+    std::optional<QString> executablePath;      // what that link reads as
+    std::optional<QString> appExecutable;       // the executable `app` was found for
+    std::optional<DesktopApp> app;
+    bool opened = false;  // in the current pass
+  };
+
   std::string pidPath(std::int32_t pid, const char* file) const;
   std::optional<std::string> read(std::int32_t pid, const char* file) const;
+  std::optional<std::uint64_t> startTimeOf(std::uint64_t startTicks) const;
+  // The entry of this instance, made afresh when the pid belonged to another one before.
+  Remembered& remembered(std::int32_t pid, std::uint64_t startTicks);
+  // Once a pass: the entries are read again when their folders changed.
+  void checkDesktop();
+  std::optional<DesktopApp> appOfCgroup(std::string_view cgroup, const QString& executablePath);
   std::optional<DesktopApp> appInUnit(const DesktopApp& unitApp, const QString& executablePath) const;
 
   std::string procRoot_;
+  kernelfiles::OpenFolder procFolder_;
   std::optional<std::uint64_t> bootTime_;
   long ticksPerSecond_;
   DesktopEntryIndex desktop_;
   GameLibraries games_;
   bool desktopChecked_ = false;  // the entries were checked for changes in this pass
+  std::unordered_map<std::int32_t, Remembered> remembered_;
+  std::string contents_;  // room for the file being read
 };
 
 }  // namespace tw

@@ -53,9 +53,24 @@ std::optional<ProcStat> parseProcStat(std::string_view text) {
 }
 
 std::optional<ProcessMemory> parseProcStatus(std::string_view text) {
-  const auto anon = kibibytes(kernelfiles::valueOfKey(text, "RssAnon"));
-  const auto shmem = kibibytes(kernelfiles::valueOfKey(text, "RssShmem"));
-  const auto swap = kibibytes(kernelfiles::valueOfKey(text, "VmSwap"));
+  // One walk over the lines, up to the last of the three: every process is read so at every pass.
+  std::optional<std::string_view> anonText, shmemText, swapText;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos && !(anonText && shmemText && swapText);
+       end = text.find('\n')) {
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    const std::string_view key = trimmed(line.substr(0, colon));
+    std::optional<std::string_view>* value = key == "RssAnon"    ? &anonText
+                                             : key == "RssShmem" ? &shmemText
+                                             : key == "VmSwap"   ? &swapText
+                                                                 : nullptr;
+    if (value && !*value) *value = trimmed(line.substr(colon + 1));
+  }
+  const auto anon = kibibytes(anonText);
+  const auto shmem = kibibytes(shmemText);
+  const auto swap = kibibytes(swapText);
   if (!anon || !shmem || !swap) return std::nullopt;
   const std::uint64_t resident = *anon + *shmem;
   return ProcessMemory{resident + *swap, resident};
