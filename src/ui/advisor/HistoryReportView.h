@@ -16,6 +16,7 @@
 #include "analysis/ReportHardware.h"
 #include "app/TemperatureUnit.h"
 #include "sampling/ReportDates.h"
+#include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/DaySelection.h"
 
@@ -117,6 +118,7 @@ class HistoryReportView final : public QWidget {
   QWidget* emptyState() const { return emptyState_; }
   DayReadoutBar* dayBar() const { return dayBar_; }
   ReportHeader* header() const { return header_; }
+  AppUsageSection* appsSection() const { return appsSection_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -126,6 +128,8 @@ class HistoryReportView final : public QWidget {
   void rebuild();
   void rebuildBar();
   void addPlace(const QString& name, QWidget* content);
+  AppUsageSection* makeAppsSection();
+  void selectedDayChanged();
   void openInspectorSheet();
   void deleteHistory();
 
@@ -154,6 +158,7 @@ class HistoryReportView final : public QWidget {
   QWidget* emptyState_ = nullptr;
   DayReadoutBar* dayBar_ = nullptr;
   ReportHeader* header_ = nullptr;
+  QPointer<AppUsageSection> appsSection_;
 };
 
 }  // namespace tw
