@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/PeriodComparison.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
@@ -27,6 +28,7 @@
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
+#include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
@@ -336,7 +338,11 @@ void HistoryReportView::rebuild() {
     state_ = State::sections;
     const ChartDomain domain(report->recordedDays(), reportDates);
     for (const QString& name : placeNames()) {
-      if (name == QLatin1String("ramFit")) {
+      if (name == QLatin1String("workflows")) {
+        const DateInterval period{report->window.start, std::max(report->window.start, report->through)};
+        addPlace(name, new WorkflowsSection({report->workflows, period, reportDates, inputs_.appRecording}, {},
+                                            context_, column_));
+      } else if (name == QLatin1String("ramFit")) {
         RamFitSection::Inputs fit{*report, inputs_.hardware, inputs_.isRecording, actions_.inspection.has_value(),
                                   domain};
         addPlace(name, new RamFitSection(fit, selection_, [this](const HistoryReport::Day& day) { investigate(day); },

@@ -7,6 +7,9 @@
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
 #include "ui/advisor/AppUsageSection.h"
+#include "ui/advisor/WorkflowsSection.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -57,7 +60,7 @@ AppUsageReport monthOfApps(const HistoryReport& report) {
   return usage;
 }
 
-void renderAt(AppUsageSection& section, int width, const QString& name) {
+void renderAt(SectionCard& section, int width, const QString& name) {
   section.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   // As the page's column lays it out: at the height its width needs, not at its minimum size.
   section.layout()->setSizeConstraint(QLayout::SetNoConstraint);
@@ -93,6 +96,61 @@ TEST(AppsWorkflowsRenderTest, AppsSection) {
   AppUsageReport none;
   AppUsageSection off({none, true, false, QTimeZone::utc()}, {std::nullopt, "Selected day"}, false, {}, &context);
   renderAt(off, 760, "apps-off");
+}
+
+// Development most days with some pressure midweek, everyday work beside it.
+WorkflowReport monthOfWork(const HistoryReport& report) {
+  WorkflowReport work;
+  WorkflowReport::Workflow development;
+  development.category = WorkflowCategory::development;
+  WorkflowReport::Workflow everyday;
+  everyday.category = WorkflowCategory::everyday;
+  int i = 0;
+  for (const HistoryReport::Day& day : report.recordedDays()) {
+    const int minutes = int(day.totals.observedSeconds / 60);
+    if (minutes <= 0) continue;
+    work.observedMinutes += minutes;
+    WorkflowReport::Session build{WorkflowCategory::development, day.interval.start + 9 * 3600, minutes / 2};
+    build.known = build.minutes * 60;
+    build.elevated = ++i % 4 == 0 ? 900 : 0;
+    development.sessions.push_back(build);
+    development.minutes += build.minutes;
+    development.known += build.known;
+    development.elevated += build.elevated;
+    WorkflowReport::Session mail{WorkflowCategory::everyday, day.interval.start + 15 * 3600, minutes / 5};
+    mail.known = mail.minutes * 60;
+    everyday.sessions.push_back(mail);
+    everyday.minutes += mail.minutes;
+    everyday.known += mail.known;
+  }
+  work.workflows = {development, everyday};
+  work.firstObserved = report.recordedDays().front().interval.start + 9 * 3600;
+  return work;
+}
+
+TEST(AppsWorkflowsRenderTest, WorkflowsSection) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  const HistoryReport report = test::monthOfUse(kNow);
+  const DateInterval period{report.window.start, report.through};
+  const WorkflowReport work = monthOfWork(report);
+  WorkflowReport idle;
+  idle.observedMinutes = 135;
+  struct State {
+    const char* name;
+    WorkflowReport report;
+    bool included;
+  };
+  for (const State& state : {State{"workflows-off", {}, false}, State{"workflows-learning", {}, true},
+                             State{"workflows-idle", idle, true}, State{"workflows", work, true}}) {
+    WorkflowsSection section({state.report, period, test::utcDates(), state.included}, {}, &context);
+    renderAt(section, 764, state.name);
+  }
+  WorkflowsSection section({work, period, test::utcDates(), true}, {}, &context);
+  renderAt(section, 764, "workflows");
+  section.helpButton()->click();
+  ASSERT_TRUE(section.helpPopover()->isVisible());
+  EXPECT_FALSE(test::renderAll(*section.helpPopover(), kArea, "workflows-help").empty());
 }
 
 }  // namespace
