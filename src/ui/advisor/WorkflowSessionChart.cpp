@@ -15,7 +15,6 @@ namespace {
 constexpr double kHour = 3600;
 constexpr double kDay = 86400;
 constexpr int kLabelHeight = 16;
-constexpr int kAxisWidth = 56;
 
 double span(const std::vector<WorkflowReport::Session>& sessions) {
   if (sessions.empty()) return 0;
@@ -114,9 +113,15 @@ void WorkflowSessionChart::paintEvent(QPaintEvent*) {
   const bool dark = Style::isDarkAppearance(palette());
   const QColor grid = Style::quaternaryText(palette());
   const QColor label = Style::secondaryText(palette());
-  const QRectF plot(kAxisWidth, 4, width() - kAxisWidth, height() - 4 - kLabelHeight);
-
   const std::vector<double> minutes = minuteTicks(sessions_);
+  // The leading axis is as wide as its widest label.
+  double axisWidth = 0;
+  for (const double value : minutes) {
+    axisWidth = std::max(axisWidth, double(painter.fontMetrics().horizontalAdvance(minutesLabel(value).value_or(QString()))));
+  }
+  axisWidth += 6;
+  const QRectF plot(axisWidth, 8, width() - axisWidth, height() - 8 - kLabelHeight);
+
   const double top = minutes.back();
   auto yOf = [&](double value) { return plot.bottom() - plot.height() * value / top; };
   for (const double value : minutes) {
@@ -124,7 +129,7 @@ void WorkflowSessionChart::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(plot.left(), yOf(value)), QPointF(plot.right(), yOf(value)));
     if (const std::optional<QString> text = minutesLabel(value)) {
       painter.setPen(label);
-      painter.drawText(QRectF(0, yOf(value) - 8, kAxisWidth - 6, 16), Qt::AlignRight | Qt::AlignVCenter, *text);
+      painter.drawText(QRectF(0, yOf(value) - 8, axisWidth - 6, 16), Qt::AlignRight | Qt::AlignVCenter, *text);
     }
   }
 

@@ -1,6 +1,9 @@
 #include "ui/advisor/WorkflowsSection.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QScreen>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +14,7 @@
 #include "analysis/WorkflowAdvice.h"
 #include "sampling/Format.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
+#include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowStyle.h"
 #include "ui/advisor/WorkflowTimeBar.h"
 #include "ui/kit/Glyphs.h"
@@ -114,10 +118,8 @@ class WorkflowRow final : public QAbstractButton {
     row->addWidget(titleColumn, 0, Qt::AlignVCenter);
     row->addWidget(WorkflowStyle::adviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, surface), 1,
                    Qt::AlignVCenter);
-    auto* chevron = new SymbolButton(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11),
-                                     TextTone::secondary(), surface);
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
-    chevron->setFocusPolicy(Qt::NoFocus);
+    auto* chevron = new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11),
+                                   TextTone::of(Style::NamedColor::gray), surface);
     chevron->setAccessibleName({});
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -189,8 +191,8 @@ QString WorkflowsSection::rowLabel(const WorkflowReport::Workflow& workflow) {
          WorkflowStyle::adviceWords(WorkflowAdvice(workflow));
 }
 
-WorkflowsSection::WorkflowsSection(Inputs inputs, Open open, const ViewContext* context, QWidget* parent)
-    : SectionCard(context, parent) {
+WorkflowsSection::WorkflowsSection(Inputs inputs, const ViewContext* context, QWidget* parent)
+    : SectionCard(context, parent), dates_(inputs.dates), context_(context) {
   column()->setSpacing(14);
   auto* header = new AdvisorSectionHeader(QStringLiteral("Your Workflows"), QStringLiteral("square.stack.3d.up"),
                                           AdvisorTint::workflows,
@@ -225,7 +227,7 @@ WorkflowsSection::WorkflowsSection(Inputs inputs, Open open, const ViewContext* 
   list->setSpacing(6);
   for (const WorkflowReport::Workflow& workflow : report.workflows) {
     auto* row = new WorkflowRow(workflow, report.observedMinutes, context, this);
-    if (open) connect(row, &QAbstractButton::clicked, this, [open, workflow] { open(workflow); });
+    connect(row, &QAbstractButton::clicked, this, [this, workflow] { openDetails(workflow); });
     list->addWidget(row);
     rows_.push_back(row);
   }
@@ -237,6 +239,39 @@ WorkflowsSection::WorkflowsSection(Inputs inputs, Open open, const ViewContext* 
   }
   column()->addLayout(list);
   column()->addWidget(secondaryText(periodNote(inputs), Style::TextStyle::caption, this));
+}
+
+// A sheet over the window, as tall as its content, cut to the screen's available height and then
+// scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open with the
+// workflow it was opened with.
+void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
+  delete sheet_;
+  selected_ = workflow;
+  auto* sheet = new QDialog(window());
+  sheet->setWindowModality(Qt::WindowModal);
+  sheet->setWindowTitle(WorkflowStyle::title(workflow.category));
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(sheet);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  detailView_ = new WorkflowDetailView(workflow, dates_, [sheet] { sheet->reject(); }, context_);
+  scroll->setWidget(detailView_);
+  layout->addWidget(scroll);
+  connect(sheet, &QDialog::finished, this, [this] { selected_.reset(); });
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  sheet_ = sheet;
+  detailView_->adjustSize();
+  QSize size = detailView_->size();
+  if (const QScreen* screen = this->screen()) {
+    size.setHeight(std::min(size.height(), screen->availableGeometry().height() - 60));
+  }
+  sheet->resize(size);
+  sheet->open();
+}
+
+void WorkflowsSection::closeDetails() {
+  if (sheet_) sheet_->reject();
 }
 
 void WorkflowsSection::setShowsHelp(bool shows) {

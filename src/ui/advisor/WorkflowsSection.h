@@ -1,15 +1,17 @@
 #pragma once
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <optional>
 #include <vector>
 
 #include "analysis/WorkflowReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 #include "ui/advisor/ReportSection.h"
+#include "ui/advisor/WorkflowDetailView.h"
 
 class QAbstractButton;
 
@@ -20,7 +22,7 @@ class SymbolButton;
 
 // "Your Workflows": the kinds of work recognised in the apps used, the share of the observed time
 // each took and whether the RAM kept up, or why there is nothing yet. A row asks for its workflow's
-// details.
+// details in a sheet.
 class WorkflowsSection final : public SectionCard {
   Q_OBJECT
 
@@ -31,7 +33,6 @@ class WorkflowsSection final : public SectionCard {
     Format::ReportDates dates;
     bool appUsageIncluded = false;
   };
-  using Open = std::function<void(const WorkflowReport::Workflow&)>;
 
   static const QStringList& helpParagraphs();
   // "2 h 15 min · 3 sessions · plus 2 older days"
@@ -43,7 +44,14 @@ class WorkflowsSection final : public SectionCard {
 
   static constexpr double shareBarLength = 140;
 
-  WorkflowsSection(Inputs inputs, Open open, const ViewContext* context, QWidget* parent = nullptr);
+  WorkflowsSection(Inputs inputs, const ViewContext* context, QWidget* parent = nullptr);
+
+  // The detail sheet of one workflow; a row's click opens it.
+  void openDetails(const WorkflowReport::Workflow& workflow);
+  void closeDetails();
+  const std::optional<WorkflowReport::Workflow>& selected() const { return selected_; }
+  QDialog* detailSheet() const { return sheet_; }
+  WorkflowDetailView* detailView() const { return detailView_; }
 
   enum class State { off, learning, workflows };
   State state() const { return state_; }
@@ -61,6 +69,11 @@ class WorkflowsSection final : public SectionCard {
   SymbolButton* helpButton_ = nullptr;
   Popover* helpPopover_ = nullptr;
   bool showsHelp_ = false;
+  Format::ReportDates dates_;
+  const ViewContext* context_;
+  std::optional<WorkflowReport::Workflow> selected_;
+  QPointer<QDialog> sheet_;
+  QPointer<WorkflowDetailView> detailView_;
 };
 
 }  // namespace tw

@@ -7,6 +7,8 @@
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
 #include "ui/advisor/AppUsageSection.h"
+#include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
@@ -143,14 +145,45 @@ TEST(AppsWorkflowsRenderTest, WorkflowsSection) {
   };
   for (const State& state : {State{"workflows-off", {}, false}, State{"workflows-learning", {}, true},
                              State{"workflows-idle", idle, true}, State{"workflows", work, true}}) {
-    WorkflowsSection section({state.report, period, test::utcDates(), state.included}, {}, &context);
+    WorkflowsSection section({state.report, period, test::utcDates(), state.included}, &context);
     renderAt(section, 764, state.name);
   }
-  WorkflowsSection section({work, period, test::utcDates(), true}, {}, &context);
+  WorkflowsSection section({work, period, test::utcDates(), true}, &context);
   renderAt(section, 764, "workflows");
   section.helpButton()->click();
   ASSERT_TRUE(section.helpPopover()->isVisible());
   EXPECT_FALSE(test::renderAll(*section.helpPopover(), kArea, "workflows-help").empty());
+
+  WorkflowDetailView detail(work.workflows.front(), test::utcDates(), {}, &context);
+  detail.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(detail.width(), WorkflowDetailView::sheetWidth);
+  EXPECT_FALSE(test::renderAll(detail, kArea, "workflow-detail").empty());
+}
+
+// The top of the page: workflows, the RAM card and the apps, as the window shows them.
+TEST(AppsWorkflowsRenderTest, TopOfThePage) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::ScenarioFixture icons{QStringLiteral("panel-busy")};
+  ViewContext context;
+  icons.showAppIcons(context);
+  HistoryReport report = test::monthOfUse(kNow);
+  report.apps = monthOfApps(report);
+  report.workflows = monthOfWork(report);
+  HistoryReportView page({}, {}, &context);
+  page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  HistoryReportInputs inputs;
+  inputs.report = report;
+  inputs.appRecording = true;
+  inputs.hardware = ReportHardware{std::nullopt, 16ull << 30};
+  page.setInputs(inputs);
+  page.resize(780, 1400);
+  page.show();
+  QCoreApplication::sendPostedEvents();
+  page.selection().set(report.days[22].interval.start);
+  page.setSelectedAppScope(true);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(page.appsSection()->dayScope());
+  EXPECT_FALSE(test::renderAll(page, kArea, "page-top").empty());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
 
 #include "FakeReportRecorder.h"
 #include "ui/advisor/WorkflowTimeBar.h"
 #include "ui/advisor/WorkflowsSection.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
@@ -63,7 +67,7 @@ TEST(WorkflowsSectionTest, States) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    WorkflowsSection section(test.inputs, {}, &context);
+    WorkflowsSection section(test.inputs, &context);
     EXPECT_EQ(section.state(), test.state);
     EXPECT_TRUE(texts(section).contains(test.text));
     EXPECT_EQ(section.rows().size(), test.rows);
@@ -108,17 +112,28 @@ TEST(WorkflowsSectionTest, PeriodNote) {
 
 TEST(WorkflowsSectionTest, RowsOpenTheirWorkflowAndHelpToggles) {
   ViewContext context;
-  std::vector<WorkflowCategory> opened;
   WorkflowsSection section(inputsOf(300, {workflowOf(WorkflowCategory::development, 200, 3, 0),
                                           workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
                                     true),
-                           [&](const WorkflowReport::Workflow& workflow) { opened.push_back(workflow.category); },
                            &context);
   section.resize(700, 500);
   section.show();
   ASSERT_EQ(section.rows().size(), 2u);
   section.rows()[1]->click();
-  EXPECT_EQ(opened, std::vector<WorkflowCategory>{WorkflowCategory::everyday});
+  ASSERT_TRUE(section.selected());
+  EXPECT_EQ(section.selected()->category, WorkflowCategory::everyday);
+  ASSERT_NE(section.detailSheet(), nullptr);
+  EXPECT_TRUE(section.detailSheet()->isVisible());
+  EXPECT_EQ(section.detailView()->width(), 520);
+  // Escape closes it like Done, and nothing stays selected.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(section.detailSheet(), &escape);
+  EXPECT_FALSE(section.selected());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(section.detailSheet(), nullptr);
+  section.rows()[0]->click();
+  section.detailView()->doneButton()->click();
+  EXPECT_FALSE(section.selected());
   EXPECT_EQ(section.rows()[0]->accessibleDescription(), "Shows the measured sessions");
   EXPECT_EQ(section.helpButton()->accessibleName(), "How workflows are recognised");
   section.helpButton()->click();
