@@ -273,6 +273,9 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
       timeline = page->findChild<PressureTimelineView*>();
       return timeline && timeline->isVisible() && !timeline->cellRects().empty();
     })) << "the pressure timeline did not show a day";
+    // Below the workflows card: scrolled to first, as a user would.
+    if (auto* scroll = page->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(timeline, 0, 80);
+    QCoreApplication::processEvents();
     const QRectF cell = timeline->cellRects().back();
     clickAt(timeline->area()->mapToGlobal(cell.center().toPoint()));
     ASSERT_TRUE(waitFor([page] { return page->selection().value().has_value(); })) << "the click selected no day";
