@@ -412,6 +412,9 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
       timeline = page->findChild<PressureTimelineView*>();
       return timeline && timeline->isVisible() && !timeline->cellRects().empty();
     })) << "the pressure timeline did not show a day";
+    // Below the workflows card: scrolled to first, as a user would.
+    if (auto* scroll = page->findChild<QScrollArea*>()) scroll->ensureWidgetVisible(timeline, 0, 80);
+    QCoreApplication::processEvents();
     const QRectF cell = timeline->cellRects().back();
     clickAt(timeline->area()->mapToGlobal(cell.center().toPoint()));
     ASSERT_TRUE(waitFor([page] { return page->selection().value().has_value(); })) << "the click selected no day";
@@ -846,6 +849,12 @@ TEST_F(FakePlatformE2ETest, ReviewingTheTightDayOpensTheInspector) {
   clickAt(centreOf(*done));
   ASSERT_TRUE(waitFor([page] { return !page->inspectorSheet()->isVisible(); })) << "Done did not close it";
   EXPECT_FALSE(page->inspectedDay());
+  // The page may have been rebuilt meanwhile (a report load a minute): find the button again.
+  fit = page->findChild<RamFitSection*>();
+  ASSERT_TRUE(fit && fit->verdictCard()->reviewPushButton());
+  review = fit->verdictCard()->reviewPushButton();
+  scroll->ensureWidgetVisible(review);
+  ASSERT_TRUE(waitFor([review] { return review->isVisible() && !review->visibleRegion().isEmpty(); }));
   clickAt(centreOf(*review));
   ASSERT_TRUE(waitFor([page] { return page->inspectorSheet()->isVisible(); })) << "Review did not open it again";
   ASSERT_TRUE(waitFor([page] { return page->inspectorSheet()->isActiveWindow(); }));

@@ -1,7 +1,10 @@
 #include "ui/advisor/AdvisorSectionHeader.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include "ui/kit/Symbols.h"
@@ -10,19 +13,37 @@
 namespace tw {
 namespace {
 
-class TintedSymbol final : public QWidget {
+const char* const kHeadingProperty = "tw.advisorHeading";
+
+// A title marked with the property is announced as a heading.
+QAccessibleInterface* headingFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("tw::TextView") && object && object->property(kHeadingProperty).toBool()) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+  }
+  return nullptr;
+}
+
+// The white symbol on a rounded tile shaded down from a lighter tint; no accessible name of its own.
+class SymbolTile final : public QWidget {
  public:
-  TintedSymbol(QString name, Style::NamedColor tint, QWidget* parent)
+  SymbolTile(QString name, Style::NamedColor tint, QWidget* parent)
       : QWidget(parent), name_(std::move(name)), tint_(tint) {
-    setFixedSize(22, 22);
+    setFixedSize(AdvisorSectionHeader::tileSide, AdvisorSectionHeader::tileSide);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(painter, name_, QRectF(rect()).adjusted(1, 1, -1, -1),
-                   Style::color(tint_).resolve(Style::isDarkAppearance(palette())));
+    const QColor tint = Style::color(tint_).resolve(Style::isDarkAppearance(palette()));
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, tint.lighter(125));
+    gradient.setColorAt(1, tint);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(tile, gradient);
+    const QRectF glyph(QPointF(0, 0), QSizeF(16, 16));
+    Symbols::paint(painter, name_, glyph.translated(QRectF(rect()).center() - glyph.center()), Qt::white);
   }
 
  private:
@@ -35,23 +56,38 @@ class TintedSymbol final : public QWidget {
 AdvisorSectionHeader::AdvisorSectionHeader(const QString& title, const QString& symbol, Style::NamedColor tint,
                                            const std::optional<QString>& subtitle, QWidget* parent)
     : QWidget(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(headingFactory);
+    return true;
+  }();
+  (void)factoryInstalled;
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(10);
-  row->addWidget(new TintedSymbol(symbol, tint, this), 0, Qt::AlignTop);
+  row->setSpacing(11);
+  row->addWidget(new SymbolTile(symbol, tint, this), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(2);
+  texts->setSpacing(1);
   auto* heading = new TextView(title, Style::TextStyle::title2, this);
   heading->setWeight(QFont::Bold);
-  heading->setAccessibleName(title);
+  heading->setProperty(kHeadingProperty, true);
+  // The view's own name change made a plain interface, which would be kept; the next one is a heading.
+  if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(heading)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+  }
   texts->addWidget(heading);
   if (subtitle) {
-    auto* line = new TextView(*subtitle, Style::TextStyle::callout, this);
-    line->setTone(TextTone::secondary());
-    line->setWrapping(true);
-    texts->addWidget(line);
+    subtitle_ = new TextView(*subtitle, Style::TextStyle::callout, this);
+    subtitle_->setTone(TextTone::secondary());
+    subtitle_->setWrapping(true);
+    texts->addWidget(subtitle_);
   }
   row->addLayout(texts, 1);
+}
+
+// The row's spacing keeps the accessory more than 8 away from a wrapped subtitle.
+void AdvisorSectionHeader::setAccessory(QWidget* accessory) {
+  accessory->setParent(this);
+  static_cast<QHBoxLayout*>(layout())->addWidget(accessory, 0, Qt::AlignVCenter);
 }
 
 }  // namespace tw

@@ -10,11 +10,13 @@
 #include <QScrollArea>
 #include <QDateTime>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "analysis/MarkdownReport.h"
 #include "analysis/PeriodComparison.h"
 #include "platform/Scheduler.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
+#include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/ComparisonCard.h"
@@ -34,6 +36,7 @@
 #include "ui/advisor/ReportShareSheet.h"
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
+#include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/Announcer.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
@@ -133,6 +136,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   barSlot_->setContentsMargins(0, 0, 0, 0);
   stack->addLayout(barSlot_);
 
+  connect(&selection_, &DaySelection::changed, this, [this] { selectedDayChanged(); });
   rebuild();
 }
 
@@ -167,11 +171,28 @@ const HistoryReport::Day* HistoryReportView::recordedDay(Date start) const {
   return nullptr;
 }
 
-void HistoryReportView::setSelectedAppScope(bool dayScoped) { selectedAppScope_ = dayScoped; }
+void HistoryReportView::setSelectedAppScope(bool dayScoped) {
+  selectedAppScope_ = dayScoped;
+  if (appsSection_ && appsSection_->dayScope() != dayScoped) appsSection_->chooseDayScope(dayScoped);
+}
 
 QString HistoryReportView::selectedDayLabel() const {
   const std::optional<Date> selected = selection_.value();
   return selected ? dates().day(*selected) : QStringLiteral("Selected day");
+}
+
+// Without a day the apps go back to the whole period; the section redraws its lists for the day.
+void HistoryReportView::selectedDayChanged() {
+  if (!selection_.value()) selectedAppScope_ = false;
+  if (appsSection_) appsSection_->setSelectedDay({selectedDayInterval(), selectedDayLabel()});
+}
+
+AppUsageSection* HistoryReportView::makeAppsSection() {
+  const HistoryReport& report = *inputs_.report;
+  appsSection_ = new AppUsageSection({report.apps, inputs_.isRecording, inputs_.appRecording, report.window.calendar},
+                                     {selectedDayInterval(), selectedDayLabel()}, selectedAppScope_,
+                                     [this](bool dayScoped) { setSelectedAppScope(dayScoped); }, context_, column_);
+  return appsSection_;
 }
 
 void HistoryReportView::setInputs(HistoryReportInputs inputs) {
@@ -220,7 +241,7 @@ void HistoryReportView::applyPresets() {
     if (auto* details = column_->findChild<RecordingDetailsSection*>()) details->disclosure()->setExpanded(true);
   }
   if (presets_.showsAboutInitially) footer_->about()->setExpanded(true);
-  if (presets_.appDayScopeInitially && selection_.value()) selectedAppScope_ = true;
+  if (presets_.appDayScopeInitially && selection_.value()) setSelectedAppScope(true);
   if (presets_.inspectsInitially && selection_.value()) {
     if (const HistoryReport::Day* day = recordedDay(*selection_.value())) investigate(*day);
   }
@@ -397,12 +418,16 @@ void HistoryReportView::rebuild() {
             : QStringLiteral("Turn on Record Usage History to start collecting the figures for this report.");
     emptyState_ = new ContentUnavailableView(QStringLiteral("chart.bar.xaxis"), title, description, column_);
     columnLayout_->addWidget(emptyState_);
-    addPlace(QStringLiteral("apps"), nullptr);
+    addPlace(QStringLiteral("apps"), makeAppsSection());
   } else {
     state_ = State::sections;
     const ChartDomain domain(report->recordedDays(), reportDates);
     for (const QString& name : placeNames()) {
-      if (name == QLatin1String("ramFit")) {
+      if (name == QLatin1String("workflows")) {
+        const DateInterval period{report->window.start, std::max(report->window.start, report->through)};
+        addPlace(name, new WorkflowsSection({report->workflows, period, reportDates, inputs_.appRecording}, context_,
+                                            column_));
+      } else if (name == QLatin1String("ramFit")) {
         RamFitSection::Inputs fit{*report, inputs_.hardware, inputs_.isRecording, actions_.inspection.has_value(),
                                   domain};
         addPlace(name, new RamFitSection(fit, selection_, [this](const HistoryReport::Day& day) { investigate(day); },
@@ -412,9 +437,11 @@ void HistoryReportView::rebuild() {
         auto* layout = new QVBoxLayout(header);
         layout->setContentsMargins(0, 10, 0, 0);
         layout->addWidget(new AdvisorSectionHeader(
-            QStringLiteral("Day by Day"), QStringLiteral("calendar"), Style::NamedColor::gray,
+            QStringLiteral("Day by Day"), QStringLiteral("calendar"), AdvisorTint::days,
             QStringLiteral("Every measure per day. Select a day in a chart or below for its exact values."), header));
         addPlace(name, header);
+      } else if (name == QLatin1String("apps")) {
+        addPlace(name, makeAppsSection());
       } else if (name == QLatin1String("recordingDetails")) {
         addPlace(name, new RecordingDetailsSection(*report, domain, selection_, showsDetails_,
                                                    [this](bool open) { showsDetails_ = open; }, context_, column_));

@@ -16,6 +16,7 @@
 #include "analysis/ReportHardware.h"
 #include "app/TemperatureUnit.h"
 #include "sampling/ReportDates.h"
+#include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/ReportShareRequest.h"
@@ -147,6 +148,7 @@ class HistoryReportView final : public QWidget {
   HistoryRangeControl* rangeControl() const { return rangeControl_; }
   ReportActionButtons* actionButtons() const { return actionButtons_; }
   ReportFooter* footer() const { return footer_; }
+  AppUsageSection* appsSection() const { return appsSection_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -156,6 +158,8 @@ class HistoryReportView final : public QWidget {
   void rebuild();
   void rebuildBar();
   void addPlace(const QString& name, QWidget* content);
+  AppUsageSection* makeAppsSection();
+  void selectedDayChanged();
   void openInspectorSheet();
   void deleteHistory();
   void setCopied(bool copied);
@@ -193,6 +197,7 @@ class HistoryReportView final : public QWidget {
   HistoryRangeControl* rangeControl_ = nullptr;
   ReportActionButtons* actionButtons_ = nullptr;
   ReportFooter* footer_ = nullptr;
+  QPointer<AppUsageSection> appsSection_;
 };
 
 }  // namespace tw

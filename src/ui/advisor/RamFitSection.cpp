@@ -72,7 +72,7 @@ RamFitSection::RamFitSection(const Inputs& inputs, DaySelection& selection, Inve
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   column->addWidget(new AdvisorSectionHeader(
-      QStringLiteral("Does the RAM Fit?"), QStringLiteral("memorychip"), Style::NamedColor::blue,
+      QStringLiteral("Does the RAM Fit?"), QStringLiteral("memorychip"), AdvisorTint::memory,
       QStringLiteral("Memory pressure, the system's own measure of demand, over the recorded time"), this));
 
   MemoryVerdictCard::Review onReview;

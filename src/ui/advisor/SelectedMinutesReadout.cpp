@@ -2,16 +2,15 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "analysis/AppUsagePresentation.h"
 #include "analysis/HistoryCoverage.h"
 #include "analysis/HistorySummary.h"
 #include "processes/ForeignText.h"
+#include "ui/advisor/AppIconView.h"
 #include "ui/advisor/ReadingIndicator.h"
 #include "sampling/Format.h"
-#include "ui/kit/AppIconCache.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -33,33 +32,6 @@ TextView* secondary(TextView* view) {
 TextView* wrapping(TextView* view) {
   view->setWrapping(true);
   return view;
-}
-
-// An app's icon filling 18 × 18, hidden from accessibility.
-class AppIcon final : public QWidget {
- public:
-  AppIcon(QImage image, QWidget* parent) : QWidget(parent), image_(std::move(image)) {
-    setFixedSize(kIconSide, kIconSide);
-    setAccessibleName({});
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), image_);
-  }
-
- private:
-  QImage image_;
-};
-
-// A program without an icon key takes the generic icon without asking the cache.
-QImage iconFor(const AppUsageRow& row, const ViewContext* context) {
-  const QString key = row.app.iconBundleID();
-  AppIconCache* cache = context ? context->appIconCache() : nullptr;
-  if (key.isEmpty() || !cache) return AppIconCache::genericApplicationIcon();
-  return cache->icon(key);
 }
 
 }  // namespace
@@ -239,7 +211,7 @@ QWidget* SelectedMinutesReadout::appColumn(const QString& title, const std::vect
     auto* items = new QHBoxLayout(line);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(8);
-    items->addWidget(new AppIcon(iconFor(row, context_), line), 0, Qt::AlignVCenter);
+    items->addWidget(new AppIconView(row.app, kIconSide, context_, line), 0, Qt::AlignVCenter);
     auto* name = new TextView(ForeignText::plain(row.app.name), Style::TextStyle::callout, line);
     // A long name ends in "…" rather than widening the sheet.
     name->setMinimumWidth(40);

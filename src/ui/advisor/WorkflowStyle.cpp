@@ -1,0 +1,111 @@
+#include "ui/advisor/WorkflowStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include "ui/kit/TextView.h"
+
+namespace tw::WorkflowStyle {
+namespace {
+
+class Dot final : public QWidget {
+ public:
+  Dot(int side, TextTone tone, QWidget* parent) : QWidget(parent), tone_(tone) {
+    setFixedSize(side, side);
+    setAccessibleName({});
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tone_.resolve(palette()));
+    painter.drawEllipse(QRectF(rect()));
+  }
+
+ private:
+  TextTone tone_;
+};
+
+}  // namespace
+
+QString title(WorkflowCategory category) {
+  switch (category) {
+    case WorkflowCategory::gaming: return QStringLiteral("Gaming");
+    case WorkflowCategory::photoDesign: return QStringLiteral("Photo & design");
+    case WorkflowCategory::video: return QStringLiteral("Video work");
+    case WorkflowCategory::development: return QStringLiteral("Development");
+    case WorkflowCategory::localAI: return QStringLiteral("Local AI");
+    case WorkflowCategory::everyday: return QStringLiteral("Everyday work");
+    case WorkflowCategory::mixed: return QStringLiteral("Mixed activity");
+    case WorkflowCategory::none: return QStringLiteral("Unclassified");
+  }
+  return {};
+}
+
+QString symbol(WorkflowCategory category) {
+  switch (category) {
+    case WorkflowCategory::gaming: return QStringLiteral("gamecontroller");
+    case WorkflowCategory::photoDesign: return QStringLiteral("paintbrush.pointed");
+    case WorkflowCategory::video: return QStringLiteral("film");
+    case WorkflowCategory::development: return QStringLiteral("hammer");
+    case WorkflowCategory::localAI: return QStringLiteral("cpu");
+    case WorkflowCategory::everyday: return QStringLiteral("doc.text");
+    case WorkflowCategory::mixed: return QStringLiteral("square.stack.3d.up");
+    case WorkflowCategory::none: return QStringLiteral("questionmark.square.dashed");
+  }
+  return {};
+}
+
+Style::NamedColor tint(WorkflowCategory category) {
+  switch (category) {
+    case WorkflowCategory::gaming: return Style::NamedColor::purple;
+    case WorkflowCategory::photoDesign: return Style::NamedColor::pink;
+    case WorkflowCategory::video: return Style::NamedColor::teal;
+    case WorkflowCategory::development: return Style::NamedColor::blue;
+    case WorkflowCategory::localAI: return Style::NamedColor::indigo;
+    case WorkflowCategory::everyday: return Style::NamedColor::brown;
+    case WorkflowCategory::mixed:
+    case WorkflowCategory::none: return Style::NamedColor::gray;
+  }
+  return Style::NamedColor::gray;
+}
+
+QString adviceWords(const WorkflowAdvice& advice) {
+  switch (advice.level) {
+    case WorkflowAdvice::Level::learning: return QStringLiteral("Still learning");
+    case WorkflowAdvice::Level::noShortage:
+      return advice.pressureFree ? QStringLiteral("No memory pressure observed") : QStringLiteral("RAM generally kept up");
+    case WorkflowAdvice::Level::repeated: return QStringLiteral("Repeated pressure during this work");
+    case WorkflowAdvice::Level::unusualSession: return QStringLiteral("Most pressure came from one unusual session");
+    case WorkflowAdvice::Level::somePressure: return QStringLiteral("Some pressure during this work");
+  }
+  return {};
+}
+
+TextTone adviceTone(const WorkflowAdvice& advice) {
+  switch (advice.level) {
+    case WorkflowAdvice::Level::learning: return TextTone::secondary();
+    case WorkflowAdvice::Level::noShortage: return TextTone::of(Style::NamedColor::green);
+    case WorkflowAdvice::Level::repeated: return TextTone::of(Style::NamedColor::red);
+    case WorkflowAdvice::Level::unusualSession:
+    case WorkflowAdvice::Level::somePressure: return TextTone::of(Style::NamedColor::orange);
+  }
+  return TextTone::secondary();
+}
+
+QWidget* adviceLabel(const WorkflowAdvice& advice, int dot, Style::TextStyle style, QWidget* parent) {
+  auto* label = new QWidget(parent);
+  auto* row = new QHBoxLayout(label);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  row->addWidget(new Dot(dot, adviceTone(advice), label), 0, Qt::AlignVCenter);
+  auto* words = new TextView(adviceWords(advice), style, label);
+  words->setWrapping(true);
+  row->addWidget(words, 1, Qt::AlignVCenter);
+  label->setAccessibleName(adviceWords(advice));
+  return label;
+}
+
+}  // namespace tw::WorkflowStyle

@@ -1,0 +1,302 @@
+#include "ui/advisor/WorkflowsSection.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QScreen>
+#include <QScrollArea>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/WorkflowAdvice.h"
+#include "sampling/Format.h"
+#include "ui/advisor/AdvisorSectionHeader.h"
+#include "ui/advisor/WorkflowDetailView.h"
+#include "ui/advisor/WorkflowStyle.h"
+#include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/Surfaces.h"
+#include "ui/kit/Symbols.h"
+#include "ui/kit/TextView.h"
+
+namespace tw {
+namespace {
+
+TextView* secondaryText(const QString& text, Style::TextStyle style, QWidget* parent) {
+  auto* view = new TextView(text, style, parent);
+  view->setTone(TextTone::secondary());
+  view->setWrapping(true);
+  return view;
+}
+
+// The category's symbol in its tint on a faint tile of the tint.
+class CategoryTile final : public QWidget {
+ public:
+  CategoryTile(WorkflowCategory category, QWidget* parent) : QWidget(parent), category_(category) {
+    setFixedSize(30, 30);
+    setAccessibleName({});
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor tint = Style::color(WorkflowStyle::tint(category_)).resolve(Style::isDarkAppearance(palette()));
+    QColor fill = tint;
+    fill.setAlphaF(0.14f);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(tile, fill);
+    Symbols::paint(painter, WorkflowStyle::symbol(category_), QRectF(7, 7, 16, 16), tint);
+  }
+
+ private:
+  WorkflowCategory category_;
+};
+
+// The workflow's share of the observed time on a 140-long track.
+class ShareBar final : public QWidget {
+ public:
+  ShareBar(double filled, WorkflowCategory category, QWidget* parent)
+      : QWidget(parent), filled_(filled), category_(category) {
+    setFixedSize(int(WorkflowsSection::shareBarLength), 5);
+    setAccessibleName({});
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const bool dark = Style::isDarkAppearance(palette());
+    painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
+    painter.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
+    if (filled_ <= 0) return;
+    painter.setBrush(Style::color(WorkflowStyle::tint(category_)).resolve(dark));
+    painter.drawRoundedRect(QRectF(0, 0, filled_, height()), 2.5, 2.5);
+  }
+
+ private:
+  double filled_;
+  WorkflowCategory category_;
+};
+
+// One workflow: the whole row is the click target, on the shared row surface.
+class WorkflowRow final : public QAbstractButton {
+ public:
+  WorkflowRow(const WorkflowReport::Workflow& workflow, int observedMinutes, const ViewContext* context,
+              QWidget* parent)
+      : QAbstractButton(parent) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(WorkflowsSection::rowLabel(workflow));
+    setAccessibleDescription(QStringLiteral("Shows the measured sessions"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* surface = new SurfaceView(RowSurface{10, false}, context, this);
+    surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outer->addWidget(surface);
+    auto* row = new QHBoxLayout(surface);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(new CategoryTile(workflow.category, surface), 0, Qt::AlignVCenter);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    auto* title = new TextView(WorkflowStyle::title(workflow.category), 13.5, QFont::DemiBold, surface);
+    titles->addWidget(title);
+    titles->addWidget(secondaryText(WorkflowsSection::sessionSummary(workflow), Style::TextStyle::caption, surface));
+    titles->addWidget(
+        new ShareBar(WorkflowsSection::shareBarWidth(workflow.minutes, observedMinutes), workflow.category, surface));
+    auto* titleColumn = new QWidget(surface);
+    titleColumn->setLayout(titles);
+    titles->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setMinimumWidth(150);
+    row->addWidget(titleColumn, 0, Qt::AlignVCenter);
+    row->addWidget(WorkflowStyle::adviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, surface), 1,
+                   Qt::AlignVCenter);
+    auto* chevron = new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11),
+                                   TextTone::of(Style::NamedColor::gray), surface);
+    chevron->setAccessibleName({});
+    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  }
+
+  QSize sizeHint() const override { return layout()->sizeHint(); }
+  QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+  bool hasHeightForWidth() const override { return layout()->hasHeightForWidth(); }
+  int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
+};
+
+}  // namespace
+
+const QStringList& WorkflowsSection::helpParagraphs() {
+  static const QStringList paragraphs{
+      QStringLiteral("Tidewatcher recognises programs from their app identity, the app's own declared category, or "
+                     "where they run (a game library folder only suggests a game). For workflows it notes which app "
+                     "is in front and how long since your last input; it never looks at documents, window titles, "
+                     "web pages or what you type."),
+      QStringLiteral("A workflow minute is the work of the app you're using: the one in front while you're at the "
+                     "computer (keyboard, mouse or trackpad input within the last 5 minutes). While you're away, only "
+                     "heavy work running on its own counts: a recognised program using at least half of one core (a "
+                     "build, render or export), or a game or local AI model holding at least 20% of installed RAM "
+                     "(2 GB or more). Open but idle apps don't count. Sessions start after 3 such minutes and "
+                     "continue across up to 5 others. Two kinds of unattended work at once are Mixed activity, never "
+                     "counted twice."),
+      QStringLiteral("The assessment is the whole computer's memory pressure during that work, not caused by one app. "
+                     "App footprints don't add up to installed RAM, and swap in use isn't current swapping. It needs "
+                     "at least 1 h with known pressure across 2 sessions."),
+      QStringLiteral("These are heuristics, not validated intent detection. A program's category can be changed in "
+                     "its details (What's Using RAM and CPU?); that applies from then on."),
+  };
+  return paragraphs;
+}
+
+QString WorkflowsSection::sessionSummary(const WorkflowReport::Workflow& workflow) {
+  const std::size_t sessions = workflow.sessions.size();
+  QString text = Format::duration(double(workflow.minutes) * 60) + QStringLiteral(" · ") +
+                 (sessions == 1 ? QStringLiteral("1 session") : QString::number(sessions) + QStringLiteral(" sessions"));
+  if (workflow.summarizedDays >= 1) {
+    text += QStringLiteral(" · plus ") + QString::number(workflow.summarizedDays) +
+            (workflow.summarizedDays == 1 ? QStringLiteral(" older day") : QStringLiteral(" older days"));
+  }
+  return text;
+}
+
+QString WorkflowsSection::periodNote(const Inputs& inputs) {
+  QString note = QStringLiteral("Observed ") + Format::duration(double(inputs.report.observedMinutes) * 60) +
+                 QStringLiteral(" in this period, idle time included.");
+  if (inputs.report.firstObserved && inputs.period.start < *inputs.report.firstObserved) {
+    note += QStringLiteral(" Workflows are recognised from the app you're using since ") +
+            inputs.dates.dayAndTime(*inputs.report.firstObserved) + QStringLiteral("; earlier time isn't inferred.");
+  }
+  return note + QStringLiteral(" The overall RAM assessment below covers all recorded time in the period.");
+}
+
+double WorkflowsSection::shareBarWidth(int minutes, int observedMinutes) {
+  const double share = observedMinutes >= 1 ? double(minutes) / double(observedMinutes) : 0;
+  if (share > 1) return shareBarLength;
+  return std::max(share * shareBarLength, share > 0 ? 3.0 : 0.0);
+}
+
+QString WorkflowsSection::rowLabel(const WorkflowReport::Workflow& workflow) {
+  return WorkflowStyle::title(workflow.category) + QStringLiteral(", ") +
+         Format::duration(double(workflow.minutes) * 60) + QStringLiteral(", ") +
+         WorkflowStyle::adviceWords(WorkflowAdvice(workflow));
+}
+
+WorkflowsSection::WorkflowsSection(Inputs inputs, const ViewContext* context, QWidget* parent)
+    : SectionCard(context, parent), dates_(inputs.dates), context_(context) {
+  column()->setSpacing(14);
+  auto* header = new AdvisorSectionHeader(QStringLiteral("Your Workflows"), QStringLiteral("square.stack.3d.up"),
+                                          AdvisorTint::workflows,
+                                          QStringLiteral("The work you do in the apps you use, and how RAM kept up "
+                                                         "during it"),
+                                          this);
+  helpButton_ = new SymbolButton(QStringLiteral("questionmark.circle"), QSize(18, 18), QSizeF(14, 14),
+                                 TextTone::secondary(), this);
+  helpButton_->setToolTip(QStringLiteral("How workflows are recognised"));
+  helpButton_->setAccessibleName(QStringLiteral("How workflows are recognised"));
+  header->setAccessory(helpButton_);
+  column()->addWidget(header);
+  helpPopover_ = new Popover(helpContent(), this);
+  connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
+  connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
+
+  const WorkflowReport& report = inputs.report;
+  if (report.observedMinutes == 0) {
+    state_ = inputs.appUsageIncluded ? State::learning : State::off;
+    column()->addWidget(secondaryText(
+        inputs.appUsageIncluded
+            ? QStringLiteral("Learning: workflows appear here after a few minutes of work in a recognised app while "
+                             "Tidewatcher runs.")
+            : QStringLiteral("Workflows are recognised from app usage. Turn on Include app usage above to start; "
+                             "nothing is recorded until then."),
+        Style::TextStyle::callout, this));
+    return;
+  }
+  state_ = State::workflows;
+  column()->addWidget(new WorkflowTimeBar(report, this));
+  auto* list = new QVBoxLayout;
+  list->setSpacing(6);
+  for (const WorkflowReport::Workflow& workflow : report.workflows) {
+    auto* row = new WorkflowRow(workflow, report.observedMinutes, context, this);
+    connect(row, &QAbstractButton::clicked, this, [this, workflow] { openDetails(workflow); });
+    list->addWidget(row);
+    rows_.push_back(row);
+  }
+  if (report.workflows.empty()) {
+    list->addWidget(secondaryText(QStringLiteral("No sustained work recognised yet in ") +
+                                      Format::duration(double(report.observedMinutes) * 60) +
+                                      QStringLiteral(" observed."),
+                                  Style::TextStyle::callout, this));
+  }
+  column()->addLayout(list);
+  column()->addWidget(secondaryText(periodNote(inputs), Style::TextStyle::caption, this));
+}
+
+// A sheet over the window, as tall as its content, cut to the screen's available height and then
+// scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open with the
+// workflow it was opened with.
+void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
+  delete sheet_;
+  selected_ = workflow;
+  auto* sheet = new QDialog(window());
+  sheet->setWindowModality(Qt::WindowModal);
+  sheet->setWindowTitle(WorkflowStyle::title(workflow.category));
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(sheet);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  detailView_ = new WorkflowDetailView(workflow, dates_, [sheet] { sheet->reject(); }, context_);
+  scroll->setWidget(detailView_);
+  layout->addWidget(scroll);
+  connect(sheet, &QDialog::finished, this, [this] { selected_.reset(); });
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  sheet_ = sheet;
+  detailView_->adjustSize();
+  QSize size = detailView_->size();
+  if (const QScreen* screen = this->screen()) {
+    size.setHeight(std::min(size.height(), screen->availableGeometry().height() - 60));
+  }
+  sheet->resize(size);
+  sheet->open();
+}
+
+void WorkflowsSection::closeDetails() {
+  if (sheet_) sheet_->reject();
+}
+
+void WorkflowsSection::setShowsHelp(bool shows) {
+  showsHelp_ = shows;
+  if (shows) {
+    helpPopover_->showBelow(*helpButton_);
+  } else {
+    helpPopover_->hide();
+  }
+}
+
+QWidget* WorkflowsSection::helpContent() {
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(16, 16, 16, 16);
+  column->setSpacing(8);
+  column->addWidget(new TextView(QStringLiteral("Your workflows"), Style::TextStyle::headline, content));
+  for (const QString& paragraph : helpParagraphs()) {
+    auto* text = new TextView(paragraph, Style::TextStyle::callout, content);
+    text->setWrapping(true);
+    column->addWidget(text);
+  }
+  content->setFixedWidth(400);
+  content->setFixedHeight(column->totalHeightForWidth(400));
+  return content;
+}
+
+}  // namespace tw

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+
+#include "FakeReportRecorder.h"
+#include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/advisor/WorkflowsSection.h"
+#include "ui/kit/GlassControl.h"
+#include "ui/kit/Glyphs.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+constexpr Date kStart{1'699'000'000};
+
+WorkflowReport::Workflow workflowOf(WorkflowCategory category, int minutes, int sessions, int summarizedDays) {
+  WorkflowReport::Workflow workflow;
+  workflow.category = category;
+  workflow.minutes = minutes;
+  workflow.sessions.resize(std::size_t(sessions));
+  workflow.summarizedDays = summarizedDays;
+  return workflow;
+}
+
+WorkflowsSection::Inputs inputsOf(int observed, std::vector<WorkflowReport::Workflow> workflows, bool included) {
+  WorkflowsSection::Inputs inputs;
+  inputs.report.observedMinutes = observed;
+  inputs.report.workflows = std::move(workflows);
+  inputs.period = {kStart, kStart + 30 * 86400};
+  inputs.dates = test::utcDates();
+  inputs.appUsageIncluded = included;
+  return inputs;
+}
+
+QStringList texts(const QWidget& section) {
+  QStringList all;
+  for (const TextView* view : section.findChildren<TextView*>()) all << view->text();
+  return all;
+}
+
+TEST(WorkflowsSectionTest, States) {
+  ViewContext context;
+  struct Case {
+    const char* name;
+    WorkflowsSection::Inputs inputs;
+    WorkflowsSection::State state;
+    QString text;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases{
+      {"off", inputsOf(0, {}, false), WorkflowsSection::State::off,
+       "Workflows are recognised from app usage. Turn on Include app usage above to start; nothing is recorded "
+       "until then.",
+       0},
+      {"learning", inputsOf(0, {}, true), WorkflowsSection::State::learning,
+       "Learning: workflows appear here after a few minutes of work in a recognised app while Tidewatcher runs.", 0},
+      {"observed, nothing sustained", inputsOf(135, {}, true), WorkflowsSection::State::workflows,
+       "No sustained work recognised yet in 2 h 15 min observed.", 0},
+      {"rows also with app usage off", inputsOf(200, {workflowOf(WorkflowCategory::development, 90, 2, 0)}, false),
+       WorkflowsSection::State::workflows, "Development", 1},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    WorkflowsSection section(test.inputs, &context);
+    EXPECT_EQ(section.state(), test.state);
+    EXPECT_TRUE(texts(section).contains(test.text));
+    EXPECT_EQ(section.rows().size(), test.rows);
+    EXPECT_EQ(section.findChild<WorkflowTimeBar*>() != nullptr, test.state == WorkflowsSection::State::workflows);
+  }
+}
+
+TEST(WorkflowsSectionTest, RowFigures) {
+  using C = WorkflowCategory;
+  EXPECT_EQ(WorkflowsSection::shareBarWidth(1, 10000), 3);
+  EXPECT_EQ(WorkflowsSection::shareBarWidth(0, 10000), 0);
+  EXPECT_EQ(WorkflowsSection::shareBarWidth(50, 30), 140);
+  EXPECT_EQ(WorkflowsSection::shareBarWidth(30, 60), 70);
+  EXPECT_EQ(WorkflowsSection::shareBarWidth(5, 0), 0);
+  struct Summary {
+    WorkflowReport::Workflow workflow;
+    const char* expected;
+  };
+  const std::vector<Summary> summaries{
+      {workflowOf(C::development, 135, 3, 2), "2 h 15 min · 3 sessions · plus 2 older days"},
+      {workflowOf(C::everyday, 30, 1, 0), "30 min · 1 session"},
+      {workflowOf(C::everyday, 30, 0, 1), "30 min · 0 sessions · plus 1 older day"},
+  };
+  for (const Summary& summary : summaries) {
+    EXPECT_EQ(WorkflowsSection::sessionSummary(summary.workflow), summary.expected);
+  }
+  EXPECT_EQ(WorkflowsSection::rowLabel(workflowOf(C::development, 90, 1, 0)), "Development, 1 h 30 min, Still learning");
+}
+
+TEST(WorkflowsSectionTest, PeriodNote) {
+  WorkflowsSection::Inputs inputs = inputsOf(135, {}, true);
+  const QString first = "Observed 2 h 15 min in this period, idle time included.";
+  const QString last = " The overall RAM assessment below covers all recorded time in the period.";
+  EXPECT_EQ(WorkflowsSection::periodNote(inputs), first + last);
+  inputs.report.firstObserved = kStart;
+  EXPECT_EQ(WorkflowsSection::periodNote(inputs), first + last);
+  inputs.report.firstObserved = kStart + 3600;
+  EXPECT_EQ(WorkflowsSection::periodNote(inputs),
+            first + " Workflows are recognised from the app you're using since " +
+                test::utcDates().dayAndTime(kStart + 3600) + "; earlier time isn't inferred." + last);
+}
+
+TEST(WorkflowsSectionTest, RowsOpenTheirWorkflowAndHelpToggles) {
+  ViewContext context;
+  WorkflowsSection section(inputsOf(300, {workflowOf(WorkflowCategory::development, 200, 3, 0),
+                                          workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
+                                    true),
+                           &context);
+  section.resize(700, 500);
+  section.show();
+  ASSERT_EQ(section.rows().size(), 2u);
+  section.rows()[1]->click();
+  ASSERT_TRUE(section.selected());
+  EXPECT_EQ(section.selected()->category, WorkflowCategory::everyday);
+  ASSERT_NE(section.detailSheet(), nullptr);
+  EXPECT_TRUE(section.detailSheet()->isVisible());
+  EXPECT_EQ(section.detailView()->width(), 520);
+  // Escape closes it like Done, and nothing stays selected.
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(section.detailSheet(), &escape);
+  EXPECT_FALSE(section.selected());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(section.detailSheet(), nullptr);
+  section.rows()[0]->click();
+  section.detailView()->doneButton()->click();
+  EXPECT_FALSE(section.selected());
+  EXPECT_EQ(section.rows()[0]->accessibleDescription(), "Shows the measured sessions");
+  EXPECT_EQ(section.helpButton()->accessibleName(), "How workflows are recognised");
+  section.helpButton()->click();
+  EXPECT_TRUE(section.showsHelp());
+  EXPECT_TRUE(section.helpPopover()->isVisible());
+  EXPECT_EQ(section.helpPopover()->content()->width(), 400);
+  section.setShowsHelp(false);
+  EXPECT_FALSE(section.helpPopover()->isVisible());
+}
+
+}  // namespace
+}  // namespace tw
