@@ -2,7 +2,6 @@
 // every one drawn, at scale 2: each minute with CPU readings, some busy, some under memory pressure.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QTimeZone>
 
@@ -47,12 +46,3 @@ void BM_PaintAWholeDayOfMinutes(benchmark::State& state) {
 BENCHMARK(BM_PaintAWholeDayOfMinutes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -3,7 +3,6 @@
 // its sections, charts and day bar, and is drawn at scale 2 with a day selected.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 
 #include "analysis/HistoryReport.h"
@@ -63,12 +62,3 @@ void BM_BuildAndPaintAYearReportPage(benchmark::State& state) {
 BENCHMARK(BM_BuildAndPaintAYearReportPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

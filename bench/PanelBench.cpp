@@ -3,7 +3,6 @@
 // as the fallback window shows it), and the square tray icon drawn at the tray's size.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -47,12 +46,3 @@ void BM_TrayIconAt22(benchmark::State& state) {
 BENCHMARK(BM_TrayIconAt22)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);  // fonts and the symbol drawings want one
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 // a memory reading with swap, a thermal reading with two fans.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QVBoxLayout>
@@ -126,12 +125,3 @@ void BM_RepaintAllSectionsFromOneSnapshot(benchmark::State& state) {
 BENCHMARK(BM_RepaintAllSectionsFromOneSnapshot)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -2,7 +2,6 @@
 // copied: what the share sheet does on the main thread each time it renders.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QImage>
 
 #include "analysis/HistoryReport.h"
@@ -86,12 +85,3 @@ void BM_DrawAndEncodeReportImage(benchmark::State& state) {
 BENCHMARK(BM_DrawAndEncodeReportImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
