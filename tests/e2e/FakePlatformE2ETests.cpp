@@ -13,17 +13,20 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProcess>
 #include <QToolButton>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QToolTip>
 #include <QTimeZone>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <ctime>
 #include <functional>
@@ -48,6 +51,7 @@
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/ReportImageEncoding.h"
 #include "ui/advisor/ReportShareModel.h"
+#include "ui/advisor/ReportShareSheet.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
@@ -169,6 +173,27 @@ class FakePlatformE2ETest : public ::testing::Test {
 
   AppUsageCollector& collector() const { return runner_->core().monitor().appCollector(); }
 
+  // Waits as `waitFor` does, firing what falls due meanwhile: the store's answers come back through
+  // the manual scheduler.
+  bool settled(const std::function<bool()>& done) const {
+    ManualScheduler& scheduler = runner_->platform().manualScheduler();
+    return waitFor([&scheduler, &done] {
+      scheduler.runDue();
+      return done();
+    });
+  }
+
+  // The program over the advisor-month scenario, its Usage Advisor open on the report's sections.
+  void openAdvisorMonth(HistoryReportView*& page) {
+    ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
+    AppWindows& windows = shell_->controller().windows();
+    windows.showUsageAdvisor();
+    ASSERT_TRUE(settled([&windows, &page] {
+      page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
+      return page && page->state() == HistoryReportView::State::sections && page->findChild<RamFitSection*>();
+    })) << "the Usage Advisor did not show its report";
+  }
+
   test::TempFolder data_;
   QProcess trayer_;
   std::unique_ptr<scenario::ScenarioRunner> runner_;
@@ -202,6 +227,16 @@ QAbstractButton* buttonNamed(const QWidget& parent, const QString& text) {
 }
 
 QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
+
+// The clipboard's `target` as another program reads it. Read while the event loop runs: this
+// process answers the reader as the clipboard's owner.
+QByteArray readClipboard(const QString& target) {
+  QProcess reader;
+  reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                         QStringLiteral("clipboard"), QStringLiteral("-t"), target});
+  EXPECT_TRUE(waitFor([&reader] { return reader.state() == QProcess::NotRunning; })) << "xclip did not finish";
+  return reader.readAllStandardOutput();
+}
 
 TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
   ASSERT_NO_FATAL_FAILURE(start(true));
@@ -770,22 +805,8 @@ TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
 // selects the day in every chart and opens the inspector on it; a busy period shows its minutes and
 // the apps recorded then; Done, and Escape, close it.
 TEST_F(FakePlatformE2ETest, ReviewingTheTightDayOpensTheInspector) {
-  ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
-  ManualScheduler& scheduler = runner_->platform().manualScheduler();
-  // The store's answers come back through the manual scheduler.
-  const auto settled = [&scheduler](const std::function<bool()>& done) {
-    return waitFor([&scheduler, &done] {
-      scheduler.runDue();
-      return done();
-    });
-  };
-  AppWindows& windows = shell_->controller().windows();
-  windows.showUsageAdvisor();
   HistoryReportView* page = nullptr;
-  ASSERT_TRUE(settled([&windows, &page] {
-    page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-    return page && page->state() == HistoryReportView::State::sections && page->findChild<RamFitSection*>();
-  })) << "the Usage Advisor did not show its report";
+  ASSERT_NO_FATAL_FAILURE(openAdvisorMonth(page));
   RamFitSection* fit = page->findChild<RamFitSection*>();
   ASSERT_TRUE(fit->cardInputs().reviewDay);
   const HistoryReport::Day tight = *fit->cardInputs().reviewDay;
@@ -864,6 +885,57 @@ TEST_F(FakePlatformE2ETest, ReviewingTheTightDayOpensTheInspector) {
   screenshot(QStringLiteral("advisor-04-closed"));
 }
 
+// A month's report shared as a new user would: Share Report… opens the sheet on the image without
+// app names; ticking "Include app names and icons" draws it again with them; Copy Image puts exactly
+// the preview's PNG on the clipboard, where another program reads it.
+TEST_F(FakePlatformE2ETest, SharingTheMonthCopiesThePreviewedImage) {
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisorMonth(page));
+  QToolButton* share = page->actionButtons()->shareButton();
+  // The window takes clicks once it is drawn and active.
+  ASSERT_TRUE(waitFor([share] {
+    return share->isEnabled() && !share->visibleRegion().isEmpty() && share->window()->isActiveWindow();
+  })) << "Share Report is not there to click";
+  screenshot(QStringLiteral("share-01-report"));
+  clickAt(centreOf(*share));
+  ReportShareSheet* sheet = nullptr;
+  // The image is drawn once the sheet shows.
+  const auto drawn = [&sheet](bool withApps) {
+    const std::optional<ReportShareImageOutput> image = sheet->model().readyImage();
+    return image && sheet->model().includeAppNames() == withApps && sheet->copyButton()->isEnabled();
+  };
+  ASSERT_TRUE(settled([page, &sheet, &drawn] {
+    sheet = qobject_cast<ReportShareSheet*>(page->shareSheet());
+    return sheet && sheet->isVisible() && drawn(false);
+  })) << "Share Report did not show the image";
+  EXPECT_FALSE(sheet->progress()->isVisible());
+  screenshot(QStringLiteral("share-02-sheet"));
+
+  // The month recorded app usage on Mar 17, so the sheet offers the app lists.
+  QCheckBox* apps = sheet->checkbox();
+  ASSERT_TRUE(apps->isVisible()) << "the sheet did not offer the app names";
+  EXPECT_EQ(apps->text(), QStringLiteral("Include app names and icons"));
+  const QByteArray withoutApps = sheet->model().readyImage()->png;
+  // The box itself: the row is wider than what takes the click.
+  clickAt(apps->mapToGlobal(QPoint(apps->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2, apps->height() / 2)));
+  ASSERT_TRUE(settled([&drawn] { return drawn(true); })) << "ticking did not draw the image again";
+  EXPECT_TRUE(apps->isChecked());
+  const QByteArray previewed = sheet->model().readyImage()->png;
+  EXPECT_NE(previewed, withoutApps);
+  screenshot(QStringLiteral("share-03-with-apps"));
+
+  clickAt(centreOf(*sheet->copyButton()));
+  ASSERT_TRUE(waitFor([sheet] { return sheet->copyButton()->text() == QStringLiteral("Copied"); }))
+      << "Copy Image did not copy";
+  screenshot(QStringLiteral("share-04-copied"));
+  const QByteArray pasted = readClipboard(QStringLiteral("image/png"));
+  EXPECT_EQ(pasted, previewed);
+  // The picture as pasted elsewhere, to look at.
+  QFile file(QStringLiteral(TW_ARTIFACTS_DIR "/e2e/fake-share-05-pasted.png"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(pasted);
+}
+
 // Copy Image's PNG on the real clipboard, read by another program byte for byte, with the TIFF
 // copy offered beside it.
 TEST(ReportImageClipboardE2ETest, AnotherProgramReadsTheCopiedPNG) {
@@ -876,16 +948,8 @@ TEST(ReportImageClipboardE2ETest, AnotherProgramReadsTheCopiedPNG) {
   ASSERT_TRUE(image);
   ASSERT_TRUE(ReportImageEncoding::writeImage(image->png, Clipboard::system()));
 
-  // Read while the event loop runs: this process answers the reader as the clipboard's owner.
-  const auto read = [](const QString& target) {
-    QProcess reader;
-    reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                           QStringLiteral("clipboard"), QStringLiteral("-t"), target});
-    EXPECT_TRUE(waitFor([&reader] { return reader.state() == QProcess::NotRunning; })) << "xclip did not finish";
-    return reader.readAllStandardOutput();
-  };
-  EXPECT_EQ(read(QStringLiteral("image/png")), image->png);
-  const QByteArray targets = read(QStringLiteral("TARGETS"));
+  EXPECT_EQ(readClipboard(QStringLiteral("image/png")), image->png);
+  const QByteArray targets = readClipboard(QStringLiteral("TARGETS"));
   EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
   EXPECT_TRUE(targets.contains("image/tiff")) << targets.toStdString();
 }
