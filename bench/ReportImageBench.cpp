@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "analysis/HistoryReport.h"
+#include "ReportOfUse.h"
 #include "analysis/ReportShareContent.h"
 #include "ui/advisor/ReportImageEncoding.h"
 #include "ui/advisor/ReportShareImage.h"
@@ -16,20 +16,11 @@ using namespace tw;
 
 constexpr Date kNow{1'700'000'000};
 
-// Thirty days of use with some pressure, and eight programs in the app minutes.
+// Thirty days of use, and eight programs in a minute of each recorded day.
 ReportShareContent monthWithApps() {
-  const HistoryRange range = HistoryRange::last(30);
-  HistoryReport report({}, {}, HistoryWindow(range, kNow, QTimeZone::utc()), kNow, std::nullopt, range);
-  for (std::size_t i = 0; i < report.days.size(); ++i) {
-    HistoryReport::Day& day = report.days[i];
-    if (day.interval.start > kNow || i % 7 == 6) continue;
-    const double observed = 3600 * (3 + double(i % 6));
-    UsageTotals& t = day.totals;
-    t.observedSeconds = observed;
-    t.memory.pressure.warning = i % 4 == 0 ? 1800 : 0;
-    t.memory.pressure.normal = observed - t.memory.pressure.warning;
-    t.cpu = {observed, observed * 0.3, 600, 0.95};
-    report.totals.merge(t);
+  HistoryReport report = bench::reportOfUse(30, kNow);
+  for (const HistoryReport::Day& day : report.days) {
+    if (!(day.totals.observedSeconds > 0)) continue;
     for (int app = 0; app < 8; ++app) {
       AppUsageTotals totals;
       totals.observedSeconds = 60;
@@ -44,8 +35,6 @@ ReportShareContent monthWithApps() {
                                      totals});
     }
   }
-  report.firstRecorded = report.days.front().interval.start;
-  report.lastRecorded = kNow;
   return ReportShareContent(report, ReportHardware{QStringLiteral("Example CPU"), 16ull << 30}, kNow,
                             QLocale(QLocale::English, QLocale::UnitedStates), true, std::nullopt,
                             QStringLiteral("Whole period"), true, true, std::nullopt);
