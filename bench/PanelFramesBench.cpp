@@ -62,7 +62,7 @@ void openPanelSecond(benchmark::State& state) {
     graphs.push_back(graph);
     counter.watch(graph->findChild<FlowingSparkline*>(), "graph");
   }
-  auto* bars = new ClusterBars(&backdrop);
+  auto* bars = new ClusterBars(&context, &backdrop);
   bars->setFixedHeight(26);
   layout->addWidget(bars);
   counter.watch(bars, "bars");

@@ -16,14 +16,17 @@ QEasingCurve easeInEaseOut() {
 
 }  // namespace
 
-ClusterBars::ClusterBars(QWidget* parent)
-    : QWidget(parent), glide_(*this, [this](double elapsed) {
-        std::vector<double> pixels;
-        pixels.reserve(bars_.size());
-        const double scale = height() * devicePixelRatioF();
-        for (std::size_t i = 0; i < bars_.size(); ++i) pixels.push_back(levelAt(i, elapsed) * scale);
-        return pixels;
-      }) {
+ClusterBars::ClusterBars(const ViewContext* context, QWidget* parent)
+    : QWidget(parent),
+      glide_(*this,
+             [this](double elapsed) {
+               std::vector<double> pixels;
+               pixels.reserve(bars_.size());
+               const double scale = height() * devicePixelRatioF();
+               for (std::size_t i = 0; i < bars_.size(); ++i) pixels.push_back(levelAt(i, elapsed) * scale);
+               return pixels;
+             }),
+      ground_(*this, context) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -73,8 +76,9 @@ void ClusterBars::setInputs(const std::vector<std::optional<double>>& loads, con
     updateFills(animated_ && hadLoads);
     return;
   }
-  // A new core count: new bars, placed at their heights.
+  // A new core count: new bars, placed at their heights, over new tracks.
   glide_.stop();
+  ground_.invalidate();
   bars_.assign(loads_.size(), Bar{});
   for (std::size_t i = 0; i < bars_.size(); ++i) bars_[i] = {level(loads_[i]), level(loads_[i])};
   update();
@@ -120,22 +124,23 @@ void ClusterBars::finishGlide() {
 
 void ClusterBars::hideEvent(QHideEvent*) { finishGlide(); }
 
-void ClusterBars::paintEvent(QPaintEvent*) {
-  const int n = static_cast<int>(bars_.size());
-  if (n == 0) return;
+void ClusterBars::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  const QColor track = Style::quaternaryText(palette());
-  const QColor fill = tint_.resolve(Style::isDarkAppearance(palette()));
+  const int n = static_cast<int>(bars_.size());
   const QSizeF area = size();
+  // The bars stand 2 apart, so no track's edge shares a pixel with another bar's fill: all the
+  // tracks can be drawn first.
+  if (!ground_.draw(painter)) {
+    painter.setBrush(Style::quaternaryText(palette()));
+    for (int i = 0; i < n; ++i) painter.drawRoundedRect(trackFrame(i, n, area), radius, radius);
+    ground_.keep(painter, *event);
+  }
+  painter.setBrush(tint_.resolve(Style::isDarkAppearance(palette())));
   for (int i = 0; i < n; ++i) {
-    painter.setBrush(track);
-    painter.drawRoundedRect(trackFrame(i, n, area), radius, radius);
     const double h = shownLevel(static_cast<std::size_t>(i)) * area.height();
-    if (h <= 0) continue;
-    painter.setBrush(fill);
-    painter.drawRoundedRect(fillFrame(i, n, area, h), radius, radius);
+    if (h > 0) painter.drawRoundedRect(fillFrame(i, n, area, h), radius, radius);
   }
 }
 

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "ui/kit/Style.h"
+#include "ui/panel/CachedGround.h"
 #include "ui/panel/PixelPacedMotion.h"
 
 namespace tw {
 
+class ViewContext;
+
 // One bar per core, 2 apart, filled from the bottom to the core's load. New loads glide over one
 // sampling interval (at least 0.4 s), each bar 12 ms after the one before, so a ripple runs from
 // the first core to the last; a change under 0.25 high, a new core count, reduced motion or a
-// hidden panel set the bars at once. A glide draws again only when a bar has moved a device pixel.
+// hidden panel set the bars at once. A glide draws again only when a bar has moved a device pixel, and
+// only the fills: the tracks are kept with the ground under them.
 class ClusterBars final : public QWidget {
   Q_OBJECT
 
@@ -26,7 +30,7 @@ class ClusterBars final : public QWidget {
   static constexpr double shortestGlideSeconds = 0.4;
   static constexpr double stillBelow = 0.25;
 
-  explicit ClusterBars(QWidget* parent = nullptr);
+  explicit ClusterBars(const ViewContext* context, QWidget* parent = nullptr);
 
   // `loads`: one per core, absent where the core has no reading.
   void setInputs(const std::vector<std::optional<double>>& loads, const Style::AdaptiveColor& tint,
@@ -71,6 +75,7 @@ class ClusterBars final : public QWidget {
   bool animated_ = true;
   std::vector<Bar> bars_;
   PixelPacedMotion glide_;
+  CachedGround ground_;
 };
 
 }  // namespace tw

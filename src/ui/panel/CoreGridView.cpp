@@ -78,7 +78,7 @@ void CoreGridView::rebuild() {
     auto* stack = new QVBoxLayout(column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(nameSpacing);
-    auto* bars = new ClusterBars(column);
+    auto* bars = new ClusterBars(context_, column);
     bars->setFixedHeight(barHeight);
     stack->addWidget(bars);
     auto* name = new TextView(cluster.name, Style::TextStyle::caption2, column);

@@ -14,10 +14,10 @@ double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 
 }  // namespace
 
-FlowingSparkline::FlowingSparkline(QWidget* parent)
-    : QWidget(parent), motion_(*this, [this](double elapsed) {
-        return std::vector<double>{offsetAt(elapsed) * devicePixelRatioF()};
-      }) {}
+FlowingSparkline::FlowingSparkline(const ViewContext* context, QWidget* parent)
+    : QWidget(parent),
+      motion_(*this, [this](double elapsed) { return std::vector<double>{offsetAt(elapsed) * devicePixelRatioF()}; }),
+      ground_(*this, context) {}
 
 double FlowingSparkline::offsetAt(double elapsed) const {
   if (!(slide_.seconds > 0)) return slide_.to;
@@ -138,9 +138,10 @@ void FlowingSparkline::resizeEvent(QResizeEvent*) {
 
 void FlowingSparkline::hideEvent(QHideEvent*) { finishSlide(); }
 
-void FlowingSparkline::paintEvent(QPaintEvent*) {
-  if (line_.isEmpty()) return;
+void FlowingSparkline::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  if (!ground_.draw(painter)) ground_.keep(painter, *event);
+  if (line_.isEmpty()) return;
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(rect());
   const QColor tint = tint_.resolve(Style::isDarkAppearance(palette()));

@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "ui/kit/Style.h"
+#include "ui/panel/CachedGround.h"
 #include "ui/panel/PixelPacedMotion.h"
 
 namespace tw {
+
+class ViewContext;
 
 // The graph that scrolls left by one step per sampling interval: each new sample is drawn one step
 // beyond the right edge and slides in just as the next is due. A sample that continues the last
 // one picks the slide up where it had got to, so nothing jumps. Without animation the newest sample
 // sits on the right edge and nothing moves. The slide runs only while the graph is visible, and the
-// graph is drawn again only when the slide has moved it by a device pixel.
+// graph is drawn again only when the slide has moved it by a device pixel, over the ground kept
+// from under it.
 class FlowingSparkline final : public QWidget {
   Q_OBJECT
 
@@ -30,7 +34,7 @@ class FlowingSparkline final : public QWidget {
     friend bool operator==(const Slide&, const Slide&) = default;
   };
 
-  explicit FlowingSparkline(QWidget* parent = nullptr);
+  explicit FlowingSparkline(const ViewContext* context, QWidget* parent = nullptr);
 
   void setInputs(const std::vector<double>& values, std::optional<double> sampledAt, double interval,
                  const Style::AdaptiveColor& tint, bool animated);
@@ -75,6 +79,7 @@ class FlowingSparkline final : public QWidget {
   double offset_ = 0;
   Slide slide_;
   PixelPacedMotion motion_;
+  CachedGround ground_;
 };
 
 }  // namespace tw

@@ -16,7 +16,7 @@ double Sparkline::clamped(double value) {
 }
 
 Sparkline::Sparkline(const ViewContext* context, QWidget* parent)
-    : QWidget(parent), context_(context), flowing_(new FlowingSparkline(this)) {
+    : QWidget(parent), context_(context), flowing_(new FlowingSparkline(context, this)) {
   setFixedHeight(height);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAccessibleDescription(accessibilityValue({}));

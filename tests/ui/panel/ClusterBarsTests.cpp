@@ -44,7 +44,7 @@ std::vector<std::optional<double>> loads(std::initializer_list<double> values) {
 }
 
 TEST(ClusterBarsTest, NewLoadsGlideOnlyWhenVisibleAnimatedAndLargeEnough) {
-  ClusterBars bars;
+  ClusterBars bars(nullptr);
   bars.resize(100, 26);
   bars.show();
   // The first loads build the bars at their heights.

@@ -178,7 +178,7 @@ TEST(FlowingSparklineTest, TheSlideKeepsOneStepPerInterval) {
 TEST(FlowingSparklineTest, OnlyAVisibleAnimatedGraphSlides) {
   const Style::AdaptiveColor tint = Style::alertColor(AlertLevel::none);
   const std::vector<double> values(40, 0.5);
-  FlowingSparkline graph;
+  FlowingSparkline graph(nullptr);
   graph.resize(120, 36);
   // Hidden: no slide, the end state at once.
   graph.setInputs(values, 100, 2, tint, true);
@@ -229,7 +229,7 @@ class PaintCounter final : public QObject {
 };
 
 TEST(FlowingSparklineTest, TheSlideDrawsAtEachDevicePixelAndNotBetween) {
-  FlowingSparkline graph;
+  FlowingSparkline graph(nullptr);
   graph.resize(120, 36);
   graph.show();
   double now = 50;

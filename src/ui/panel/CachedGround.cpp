@@ -1,0 +1,90 @@
+#include "ui/panel/CachedGround.h"
+
+#include <QBackingStore>
+#include <QEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+
+CachedGround::CachedGround(QWidget& widget, const ViewContext* context) : QObject(&widget), widget_(widget) {
+  if (context) connect(context, &ViewContext::changed, this, &CachedGround::invalidate);
+  watchAncestors();
+}
+
+void CachedGround::watchAncestors() {
+  for (const QPointer<QWidget>& watched : watched_)
+    if (watched) watched->removeEventFilter(this);
+  watched_.clear();
+  for (QWidget* w = &widget_; w; w = w->parentWidget()) {
+    w->installEventFilter(this);
+    watched_.emplace_back(w);
+  }
+}
+
+bool CachedGround::eventFilter(QObject*, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::ParentChange:
+      watchAncestors();
+      invalidate();
+      break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ScreenChangeInternal:
+      invalidate();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void CachedGround::invalidate() {
+  if (ground_.isNull()) return;
+  ground_ = QImage();
+  widget_.setAttribute(Qt::WA_OpaquePaintEvent, false);
+  widget_.update();
+}
+
+bool CachedGround::draw(QPainter& painter) {
+  if (ground_.isNull()) return false;
+  const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+  painter.save();
+  // Replacing whatever the device held there, pixel for pixel.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (ratio == ratio_) {
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(QPoint(0, 0), ground_);
+  } else {
+    painter.drawImage(QRectF(widget_.rect()), ground_);
+  }
+  painter.restore();
+  // Painted at another scale (the screen changed before its event arrived): kept anew next time.
+  if (ratio != ratio_) invalidate();
+  return true;
+}
+
+void CachedGround::keep(QPainter& painter, const QPaintEvent& event) {
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  // Only the window's own backing store holds what lies beneath as the screen shows it; a render
+  // elsewhere may have drawn another ground.
+  QBackingStore* store = widget_.backingStore();
+  if (!device || !store || store->paintDevice() != device || device->devType() != QInternal::Image) return;
+  if (!(QRegion(widget_.rect()) - event.region()).isEmpty()) return;
+  const QRectF area = painter.deviceTransform().mapRect(QRectF(widget_.rect()));
+  const QRect pixels = area.toAlignedRect();
+  const auto* image = static_cast<const QImage*>(device);
+  if (QRectF(pixels) != area || !image->rect().contains(pixels)) return;
+  ground_ = image->copy(pixels);
+  ground_.setDevicePixelRatio(1);
+  ratio_ = device->devicePixelRatio();
+  widget_.setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+}  // namespace tw

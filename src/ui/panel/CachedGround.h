@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QPainter;
+class QPaintEvent;
+class QWidget;
+
+namespace tw {
+
+class ViewContext;
+
+// What lies under a widget that draws many frames (the widgets beneath it and the widget's own
+// unchanging layer), kept in device pixels from its last whole paint on screen. While it is kept
+// the widget paints opaquely, so a frame repaints the widget alone, not the backdrop beneath it.
+// A move or resize of the widget or of anything it lies in, a palette, style or screen change, or
+// a change of the view context lets it go; the next whole paint keeps it again.
+class CachedGround final : public QObject {
+ public:
+  CachedGround(QWidget& widget, const ViewContext* context);
+
+  // First in a paint, on a fresh painter: draws the kept ground and returns true, or returns false
+  // when none is kept (what lies beneath has then been painted as usual).
+  bool draw(QPainter& painter);
+  // After the unchanging layer of a paint for which draw() returned false, the painter's transform
+  // as it began: keeps what the screen now holds under the widget, when the paint covers all of it
+  // at whole device pixels.
+  void keep(QPainter& painter, const QPaintEvent& event);
+  void invalidate();
+  bool isKept() const { return !ground_.isNull(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void watchAncestors();
+
+  QWidget& widget_;
+  QImage ground_;
+  qreal ratio_ = 1;
+  std::vector<QPointer<QWidget>> watched_;
+};
+
+}  // namespace tw

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <functional>
+
+#include "RenderHarness.h"
+#include "sampling/RingBuffer.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/ClusterBars.h"
+#include "ui/panel/FlowingSparkline.h"
+#include "ui/panel/PanelView.h"
+#include "ui/panel/Sparkline.h"
+
+namespace tw {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int take() { return std::exchange(count_, 0); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count_;
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
+
+// The panel's moving parts on its backdrop, on screen, with their motions on a clock the test sets.
+class MovingParts {
+ public:
+  MovingParts() {
+    auto* layout = new QVBoxLayout(&backdrop);
+    layout->addWidget(new QLabel(QStringLiteral("CPU"), &backdrop));
+    auto* row = new QWidget(&backdrop);
+    auto* rowLayout = new QVBoxLayout(row);
+    rowLayout->setContentsMargins(3, 5, 3, 0);
+    graph = new Sparkline(&context, row);
+    graph->setTint(Style::alertColor(AlertLevel::none));
+    rowLayout->addWidget(graph);
+    layout->addWidget(row);
+    bars = new ClusterBars(&context, &backdrop);
+    bars->setFixedHeight(26);
+    layout->addWidget(bars);
+    flowing = graph->findChild<FlowingSparkline*>();
+    flowing->motion().setTimeSource([this] { return now; });
+    bars->motion().setTimeSource([this] { return now; });
+    backdrop.setPalette(test::palette(test::Appearance::light));
+    backdrop.resize(PanelView::panelWidth, 140);
+    sample(0);
+    backdrop.show();
+    for (int i = 0; i < 100 && !(backdrop.windowHandle() && backdrop.windowHandle()->isExposed()); ++i)
+      QApplication::processEvents();
+    EXPECT_TRUE(backdrop.windowHandle()->isExposed());
+    settle();
+  }
+
+  // A sample two seconds after the last, taken now: the graph slides and the bars glide.
+  void sample(int n) {
+    if (history.values().empty())
+      for (int i = 0; i < 40; ++i) history.append(0.3 + 0.01 * i);
+    history.append(0.2 + 0.15 * (n % 4));
+    graph->setHistory(history);
+    graph->setMotion(SparklineMotion{100.0 + 2 * n, 2});
+    std::vector<std::optional<double>> loads;
+    for (int core = 0; core < 8; ++core) loads.emplace_back(((n + core) * 37 % 10) / 10.0);
+    bars->setInputs(loads, Style::alertColor(AlertLevel::none), 2, true);
+  }
+  // Moves both motions to `seconds` on their clock.
+  void advanceTo(double seconds) {
+    now = seconds;
+    flowing->motion().advance();
+    bars->motion().advance();
+  }
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  QImage screen() { return backdrop.screen()->grabWindow(backdrop.winId()).toImage(); }
+  bool groundsKept() const {
+    return flowing->testAttribute(Qt::WA_OpaquePaintEvent) && bars->testAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  ViewContext context;
+  Backdrop backdrop{Backdrop::Kind::panel, &context};
+  Sparkline* graph = nullptr;
+  FlowingSparkline* flowing = nullptr;
+  ClusterBars* bars = nullptr;
+  RingBuffer<double> history{150};
+  double now = 10;
+};
+
+TEST(CachedGroundTest, FramesRepaintTheMovingPartsAloneAndLookAsAWholeRepaintDoes) {
+  MovingParts parts;
+  ASSERT_TRUE(parts.groundsKept()) << "the first whole paint keeps what lies under each part";
+  PaintCounter backdropPaints(parts.backdrop);
+  PaintCounter graphPaints(*parts.flowing);
+  PaintCounter barPaints(*parts.bars);
+  parts.sample(1);
+  ASSERT_TRUE(parts.flowing->isSliding());
+  ASSERT_TRUE(parts.bars->isGliding());
+  MovingParts::settle();
+  for (const double at : {10.5, 11.0, 11.3}) {
+    parts.advanceTo(at);
+    MovingParts::settle();
+  }
+  EXPECT_GT(graphPaints.take(), 1);
+  EXPECT_GT(barPaints.take(), 1);
+  EXPECT_EQ(backdropPaints.take(), 0) << "the backdrop under the moving parts is not painted again";
+  const QImage frame = parts.screen();
+
+  // The same moment painted whole, everything beneath drawn again: a move of the window lets the
+  // kept grounds go without changing what the window shows.
+  parts.backdrop.move(parts.backdrop.pos() + QPoint(1, 0));
+  EXPECT_FALSE(parts.groundsKept());
+  MovingParts::settle();
+  EXPECT_GT(backdropPaints.take(), 0);
+  EXPECT_TRUE(parts.groundsKept());
+  const QImage whole = parts.screen();
+  ASSERT_EQ(frame.size(), whole.size());
+  EXPECT_TRUE(frame == whole) << "a frame over the kept ground differs from the whole paint";
+}
+
+TEST(CachedGroundTest, WhatCanChangeTheGroundLetsItGo) {
+  struct Case {
+    const char* what;
+    std::function<void(MovingParts&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"the window resized", [](MovingParts& p) { p.backdrop.resize(p.backdrop.width(), p.backdrop.height() + 20); }},
+      {"a row it lies in moved", [](MovingParts& p) { p.graph->parentWidget()->move(p.graph->parentWidget()->pos() + QPoint(0, 1)); }},
+      {"the palette", [](MovingParts& p) { p.backdrop.setPalette(test::palette(test::Appearance::dark)); }},
+      {"the view context", [](MovingParts& p) { p.context.setFlatSurfaces(!p.context.surfacesAreFlat()); }},
+      {"another parent", [](MovingParts& p) {
+         auto* holder = new QWidget(&p.backdrop);
+         auto* layout = new QVBoxLayout(holder);
+         layout->addWidget(p.graph->parentWidget());
+         layout->addWidget(p.bars);
+         p.backdrop.layout()->addWidget(holder);
+         holder->show();
+       }},
+  };
+  for (const Case& c : cases) {
+    MovingParts parts;
+    ASSERT_TRUE(parts.groundsKept()) << c.what;
+    c.change(parts);
+    EXPECT_FALSE(parts.groundsKept()) << c.what;
+    MovingParts::settle();
+    EXPECT_TRUE(parts.groundsKept()) << c.what << ": kept again at the next whole paint";
+  }
+}
+
+TEST(CachedGroundTest, ANewCoreCountDrawsNewTracks) {
+  MovingParts parts;
+  ASSERT_TRUE(parts.groundsKept());
+  parts.bars->setInputs(std::vector<std::optional<double>>(4, 0.5), Style::alertColor(AlertLevel::none), 2, true);
+  EXPECT_FALSE(parts.bars->testAttribute(Qt::WA_OpaquePaintEvent));
+  MovingParts::settle();
+  const QImage four = parts.screen();
+  parts.backdrop.move(parts.backdrop.pos() + QPoint(1, 0));
+  MovingParts::settle();
+  EXPECT_TRUE(four == parts.screen());
+}
+
+TEST(CachedGroundTest, AnOffscreenRenderOfTheWindowMatchesTheScreen) {
+  MovingParts parts;
+  ASSERT_TRUE(parts.groundsKept());
+  const QImage rendered = test::grab(parts.backdrop, 1).convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(rendered == parts.screen().convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
+}  // namespace tw
