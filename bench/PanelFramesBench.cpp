@@ -1,7 +1,9 @@
 // A repaint-driven second of the open panel's moving parts, offscreen: the three sliding graphs and a
 // row of eight gliding core bars on the panel's backdrop, handed a new sample at the start of each
 // second of a 2-second interval as the panel's redraw hands it. Counted: the frames each part draws
-// and the backdrop's own repaints per second of animation, and the process's CPU per second.
+// and the backdrop's own repaints per second of animation, and the process's CPU per second. Beside
+// it, the small repaints a tick makes where figures changed, on the rounded backdrop of a
+// translucent panel and on a square one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -107,6 +109,20 @@ void openPanelSecond(benchmark::State& state) {
   for (const auto& [kind, count] : frames) state.counters[kind + "_frames_per_s"] = count / seconds;
 }
 BENCHMARK(openPanelSecond)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void tickRepaintsOnTheBackdrop(benchmark::State& state) {
+  ViewContext context;
+  Backdrop backdrop(Backdrop::Kind::panel, &context);
+  backdrop.setAttribute(Qt::WA_TranslucentBackground);
+  backdrop.setCornerRadius(static_cast<double>(state.range(0)));
+  backdrop.resize(PanelView::panelWidth, 760);
+  backdrop.show();
+  QCoreApplication::processEvents();
+  // About as many figures as a tick changes, each a line of text.
+  for (auto _ : state)
+    for (int i = 0; i < 12; ++i) backdrop.repaint(QRect(16 + (i % 3) * 200, 40 + i * 55, 120, 18));
+}
+BENCHMARK(tickRepaintsOnTheBackdrop)->ArgName("radius")->Arg(0)->Arg(14)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <vector>
 
@@ -9,6 +10,8 @@ class ViewContext;
 
 // The ground behind the panel and the windows. Flat: the window colour. Otherwise the material
 // (the window colour, opaque: there is no visual-effect view here) under the translucent veil.
+// With round corners, in a translucent window, the corners come from one small drawing kept per
+// device-pixel ratio and the rest is plain rectangles, so a small repaint draws no curves.
 class Backdrop final : public QWidget {
   Q_OBJECT
 
@@ -27,9 +30,15 @@ class Backdrop final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The rounded ground 2c × 2c (c the radius rounded up) drawn over nothing: its quarters are the
+  // four corners of any larger one.
+  const QImage& corners(const std::vector<QColor>& fills, qreal ratio);
+
   Kind kind_;
   const ViewContext* context_;
   double cornerRadius_ = 0;
+  QImage corners_;
+  std::vector<QColor> cornerFills_;
 };
 
 }  // namespace tw
