@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 
 #include "ui/kit/ViewContext.h"
 
@@ -50,6 +51,18 @@ void CachedGround::invalidate() {
   ground_ = QImage();
   widget_.setAttribute(Qt::WA_OpaquePaintEvent, false);
   widget_.update();
+}
+
+QImage CachedGround::widened(int width) const {
+  if (ground_.isNull() || ground_.depth() != 32 || width < ground_.width()) return {};
+  QImage wide(width, ground_.height(), ground_.format());
+  for (int row = 0; row < ground_.height(); ++row) {
+    const auto* line = reinterpret_cast<const QRgb*>(ground_.constScanLine(row));
+    if (!std::all_of(line, line + ground_.width(), [&](QRgb pixel) { return pixel == line[0]; })) return {};
+    auto* out = reinterpret_cast<QRgb*>(wide.scanLine(row));
+    std::fill(out, out + width, line[0]);
+  }
+  return wide;
 }
 
 bool CachedGround::draw(QPainter& painter) {

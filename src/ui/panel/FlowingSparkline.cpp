@@ -1,6 +1,9 @@
 #include "ui/panel/FlowingSparkline.h"
 
+#include <QBackingStore>
+#include <QEvent>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,7 @@ void FlowingSparkline::setInputs(const std::vector<double>& values, std::optiona
                                  const Style::AdaptiveColor& tint, bool animated) {
   if (tint != tint_) {
     tint_ = tint;
+    shape_ = QImage();
     QWidget::update();
   }
   if (values == values_ && sampledAt == sampledAt_ && interval == interval_ && animated == animated_) return;
@@ -103,6 +107,7 @@ FlowingSparkline::Slide FlowingSparkline::slide(double step, double current, boo
 }
 
 bool FlowingSparkline::rebuildPaths() {
+  shape_ = QImage();
   const std::vector<QPointF> pts = points(values_, animated_, interval_, size());
   if (pts.size() < 2 || !(step() > 0)) {
     line_ = QPainterPath();
@@ -138,12 +143,52 @@ void FlowingSparkline::resizeEvent(QResizeEvent*) {
 
 void FlowingSparkline::hideEvent(QHideEvent*) { finishSlide(); }
 
+void FlowingSparkline::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) shape_ = QImage();
+  QWidget::changeEvent(event);
+}
+
 void FlowingSparkline::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (!ground_.draw(painter)) ground_.keep(painter, *event);
-  if (line_.isEmpty()) return;
-  painter.setRenderHint(QPainter::Antialiasing);
+  if (line_.isEmpty() || paintFromShape(painter)) return;
   painter.setClipRect(rect());
+  paintGraph(painter, offset());
+}
+
+bool FlowingSparkline::paintFromShape(QPainter& painter) {
+  // A slide's first frame and its resting place are drawn in place, as is any drawing but the
+  // screen's, or one not at whole device pixels (the ground is kept only there).
+  if (!motion_.isRunning() || !(motion_.shown() > 0) || !ground_.isKept()) return false;
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  QBackingStore* store = backingStore();
+  if (!store || store->paintDevice() != device) return false;
+  const qreal ratio = device->devicePixelRatio();
+  const double now = offset();
+  if (shape_.isNull() || shapeRatio_ != ratio) {
+    const double travel = std::max(0.0, now - slide_.to);
+    shape_ = ground_.widened(static_cast<int>(std::ceil((width() + travel) * ratio)) + 2);
+    if (shape_.isNull()) return false;
+    shape_.setDevicePixelRatio(ratio);
+    QPainter shapePainter(&shape_);
+    paintGraph(shapePainter, now);
+    shapePainter.end();
+    shape_.setDevicePixelRatio(1);
+    shapeOffset_ = now;
+    shapeRatio_ = ratio;
+  }
+  const double shift = std::round((shapeOffset_ - now) * ratio);
+  if (shift < 0 || shift + width() * ratio > shape_.width()) return false;
+  painter.save();
+  painter.scale(1 / ratio, 1 / ratio);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPointF(-shift, 0), shape_);
+  painter.restore();
+  return true;
+}
+
+void FlowingSparkline::paintGraph(QPainter& painter, double offset) const {
+  painter.setRenderHint(QPainter::Antialiasing);
   const QColor tint = tint_.resolve(Style::isDarkAppearance(palette()));
   QLinearGradient gradient(0, 0, 0, height());
   QColor top = tint;
@@ -152,7 +197,7 @@ void FlowingSparkline::paintEvent(QPaintEvent* event) {
   bottom.setAlphaF(tint.alphaF() * Sparkline::bottomOpacity);
   gradient.setColorAt(0, top);
   gradient.setColorAt(1, bottom);
-  painter.translate(offset(), 0);
+  painter.translate(offset, 0);
   painter.fillPath(fill_, gradient);
   QPen pen(tint, Sparkline::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   pen.setMiterLimit(10);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
@@ -20,7 +21,8 @@ class ViewContext;
 // one picks the slide up where it had got to, so nothing jumps. Without animation the newest sample
 // sits on the right edge and nothing moves. The slide runs only while the graph is visible, and the
 // graph is drawn again only when the slide has moved it by a device pixel, over the ground kept
-// from under it.
+// from under it; between a slide's first frame and its last on screen, over a ground the same all
+// along each row, only the graph's place changes, so it is drawn once and moved by whole pixels.
 class FlowingSparkline final : public QWidget {
   Q_OBJECT
 
@@ -57,6 +59,7 @@ class FlowingSparkline final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -66,6 +69,9 @@ class FlowingSparkline final : public QWidget {
   double step() const;
   void finishSlide();
   double offsetAt(double elapsed) const;
+  // The area under the line and the line, moved `offset` sideways.
+  void paintGraph(QPainter& painter, double offset) const;
+  bool paintFromShape(QPainter& painter);
 
   std::vector<double> values_;
   std::optional<double> sampledAt_;
@@ -80,6 +86,11 @@ class FlowingSparkline final : public QWidget {
   Slide slide_;
   PixelPacedMotion motion_;
   CachedGround ground_;
+  // The graph over its ground at `shapeOffset_`, in device pixels at `shapeRatio_`, wide enough
+  // for the rest of the slide.
+  QImage shape_;
+  double shapeOffset_ = 0;
+  qreal shapeRatio_ = 1;
 };
 
 }  // namespace tw

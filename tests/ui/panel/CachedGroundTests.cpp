@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "RenderHarness.h"
@@ -127,6 +129,42 @@ TEST(CachedGroundTest, FramesRepaintTheMovingPartsAloneAndLookAsAWholeRepaintDoe
   const QImage whole = parts.screen();
   ASSERT_EQ(frame.size(), whole.size());
   EXPECT_TRUE(frame == whole) << "a frame over the kept ground differs from the whole paint";
+}
+
+// The largest difference of any channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  int largest = 0;
+  for (int row = 0; row < x.height(); ++row)
+    for (int column = 0; column < x.width(); ++column) {
+      const QRgb p = x.pixel(column, row);
+      const QRgb q = y.pixel(column, row);
+      for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)})
+        largest = std::max(largest, std::abs(d));
+    }
+  return largest;
+}
+
+TEST(CachedGroundTest, TheGraphMovedByWholePixelsLooksAsTheGraphDrawnInPlace) {
+  MovingParts parts;
+  parts.sample(1);
+  MovingParts::settle();
+  const double from = parts.flowing->offset();
+  parts.advanceTo(10.5);
+  MovingParts::settle();
+  const double kept = parts.flowing->offset();
+  const double speed = (from - kept) / 0.5;
+  ASSERT_GT(speed, 0);
+  // Two device pixels on from the frame the graph was drawn for.
+  parts.advanceTo(10.5 + 2 / speed);
+  MovingParts::settle();
+  ASSERT_NEAR(parts.flowing->offset(), kept - 2, 1e-6);
+  ASSERT_TRUE(parts.flowing->isSliding());
+  const QImage frame = parts.screen();
+  const QImage inPlace = test::grab(parts.backdrop, 1);
+  ASSERT_EQ(frame.size(), inPlace.size());
+  EXPECT_EQ(largestDifference(frame, inPlace), 0);
 }
 
 TEST(CachedGroundTest, WhatCanChangeTheGroundLetsItGo) {
