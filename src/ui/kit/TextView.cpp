@@ -89,7 +89,14 @@ double TextView::symbolWidth() const {
 }
 
 QStringList TextView::linesAt(double width) const {
-  width -= symbolWidth();
+  if (const auto known = linesByWidth_.constFind(width); known != linesByWidth_.cend()) return *known;
+  QStringList lines = layOut(width - symbolWidth());
+  if (linesByWidth_.size() >= 16) linesByWidth_.clear();
+  linesByWidth_.insert(width, lines);
+  return lines;
+}
+
+QStringList TextView::layOut(double width) const {
   if (!wraps_) return {QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, std::max(width, 0.0))};
   QStringList lines;
   QTextLayout layout(text_, font());
@@ -115,7 +122,8 @@ QStringList TextView::linesAt(double width) const {
 
 QSize TextView::sizeHint() const {
   const QFontMetricsF metrics(font());
-  const double natural = std::ceil(symbolWidth() + metrics.horizontalAdvance(text_));
+  if (!naturalWidth_) naturalWidth_ = metrics.horizontalAdvance(text_);
+  const double natural = std::ceil(symbolWidth() + *naturalWidth_);
   if (!wraps_) return QSize(int(natural), int(std::ceil(lineHeight())));
   const int width = int(std::min(natural, kPreferredWrapWidth));
   return QSize(width, heightForWidth(width));
@@ -170,6 +178,8 @@ void TextView::resizeEvent(QResizeEvent* event) {
 }
 
 void TextView::relayout() {
+  naturalWidth_.reset();
+  linesByWidth_.clear();
   updateGeometry();
   update();
   showCutTextAsToolTip();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 #include "ui/kit/Style.h"
 #include "ui/kit/TextTone.h"
@@ -53,6 +55,7 @@ class TextView final : public QWidget {
  private:
   TextView(const QString& text, QWidget* parent);
   void relayout();
+  QStringList layOut(double width) const;
   void showCutTextAsToolTip();
   double lineHeight() const;
   double symbolWidth() const;
@@ -65,6 +68,10 @@ class TextView final : public QWidget {
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
   // The tooltip is the cut text's, set here; one set from outside is left alone.
   bool toolTipIsCutText_ = false;
+  // The text laid out, kept until the text, its font or its rules change: a new text is measured
+  // for the layout, the tooltip and the paint at the same few widths.
+  mutable std::optional<double> naturalWidth_;
+  mutable QHash<double, QStringList> linesByWidth_;
 };
 
 }  // namespace tw

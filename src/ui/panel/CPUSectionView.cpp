@@ -1,6 +1,5 @@
 #include "ui/panel/CPUSectionView.h"
 
-#include <QFontMetricsF>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -95,7 +94,7 @@ void CPUSectionView::fitSummary() {
   if (summary_->width() <= 0) return;
   const double size = Style::pointSize(Style::TextStyle::caption);
   const QFont natural = Style::systemFont(size, QFont::Normal, *summary_);
-  const double scale = summaryScale(QFontMetricsF(natural).horizontalAdvance(summary_->text()), summary_->width());
+  const double scale = summaryScale(summaryWidths_.of(natural, summary_->text()), summary_->width());
   const QFont fitted = scale < 1 ? Style::systemFont(size * scale, QFont::Normal, *summary_) : natural;
   if (fitted != summary_->font()) summary_->setFont(fitted);
 }

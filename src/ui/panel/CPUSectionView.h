@@ -11,6 +11,7 @@
 #include "sampling/CoreCluster.h"
 #include "sampling/RingBuffer.h"
 #include "sampling/SystemMonitor.h"
+#include "ui/kit/TextWidths.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {
@@ -73,6 +74,8 @@ class CPUSectionView final : public QWidget {
   TextView* summary_;
   QWidget* banner_;
   TextView* bannerText_;
+  // The summary's width in its natural font: it is fitted at every tick.
+  TextWidths summaryWidths_;
 };
 
 }  // namespace tw

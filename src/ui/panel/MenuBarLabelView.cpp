@@ -1,7 +1,6 @@
 #include "ui/panel/MenuBarLabelView.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "sampling/Format.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
+#include "ui/kit/TextWidths.h"
 
 namespace tw {
 namespace {
@@ -66,24 +66,15 @@ double thermometerWidth() {
   return thermometerHeight() * natural.width() / natural.height();
 }
 
-// A text's width in one of the two fonts, measured once: the picture is laid out again at every change
-// of the readings, from a few labels and percentages.
-double advance(const QFont& font, QHash<QString, double>& widths, const QString& text) {
-  if (const auto known = widths.constFind(text); known != widths.cend()) return *known;
-  if (widths.size() >= 256) widths.clear();
-  const double width = QFontMetricsF(font, &referenceDevice()).horizontalAdvance(text);
-  widths.insert(text, width);
-  return width;
-}
-
+// The picture is laid out again at every change of the readings, from a few labels and percentages.
 double labelAdvance(const QString& text) {
-  static QHash<QString, double> widths;
-  return advance(labelFont(), widths, text);
+  static TextWidths widths;
+  return widths.of(labelFont(), text, &referenceDevice());
 }
 
 double valueAdvance(const QString& text) {
-  static QHash<QString, double> widths;
-  return advance(valueFont(), widths, text);
+  static TextWidths widths;
+  return widths.of(valueFont(), text, &referenceDevice());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/TextView.h"
@@ -23,6 +26,41 @@ TEST(TextViewTest, ALeadingSymbolTakesRoomFromTheText) {
   EXPECT_EQ(plain.linesAt(width), QStringList{text});
   EXPECT_EQ(marked.linesAt(width).size(), 2);
   EXPECT_GT(marked.heightForWidth(width), plain.heightForWidth(width));
+}
+
+// A view lays its text out once for each width it is asked about; whatever changes the layout
+// lays it out again, as a new view with the same settings would.
+TEST(TextViewTest, EveryChangeOfTheLayoutsInputsLaysTheTextOutAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(TextView&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"text", [](TextView& v) { v.setText(QStringLiteral("Working hard for 3 min: about 6 of 8 cores busy, on battery.")); }},
+      {"font", [](TextView& v) { v.setFont(Style::font(Style::TextStyle::title, v)); }},
+      {"weight", [](TextView& v) { v.setWeight(QFont::Bold); }},
+      {"wrapping", [](TextView& v) { v.setWrapping(false); }},
+      {"line limit", [](TextView& v) { v.setMaximumLines(1); }},
+      {"symbol", [](TextView& v) { v.setSymbol(QStringLiteral("exclamationmark.triangle.fill")); }},
+  };
+  const QString text = QStringLiteral("Working hard for 2 min: about 5 of 8 cores busy.");
+  const auto wrapped = [&text] {
+    auto view = std::make_unique<TextView>(text, Style::TextStyle::caption);
+    view->setWrapping(true);
+    return view;
+  };
+  const int width = 120;
+  for (const Case& c : cases) {
+    const auto used = wrapped();
+    const QStringList lines = used->linesAt(width);
+    const QSize natural = used->sizeHint();
+    c.change(*used);
+    const auto fresh = wrapped();
+    c.change(*fresh);
+    EXPECT_EQ(used->linesAt(width), fresh->linesAt(width)) << c.what;
+    EXPECT_EQ(used->sizeHint(), fresh->sizeHint()) << c.what;
+    EXPECT_TRUE(used->linesAt(width) != lines || used->sizeHint() != natural) << c.what << ": must change the layout";
+  }
 }
 
 struct ElisionCase {
