@@ -150,8 +150,10 @@ void FlowingSparkline::changeEvent(QEvent* event) {
 
 void FlowingSparkline::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // The shape carries its ground: it replaces every pixel.
+  if (!line_.isEmpty() && paintFromShape(painter)) return;
   if (!ground_.draw(painter)) ground_.keep(painter, *event);
-  if (line_.isEmpty() || paintFromShape(painter)) return;
+  if (line_.isEmpty()) return;
   painter.setClipRect(rect());
   paintGraph(painter, offset());
 }

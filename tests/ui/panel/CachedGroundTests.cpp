@@ -110,8 +110,14 @@ TEST(CachedGroundTest, FramesRepaintTheMovingPartsAloneAndLookAsAWholeRepaintDoe
   ASSERT_TRUE(parts.flowing->isSliding());
   ASSERT_TRUE(parts.bars->isGliding());
   MovingParts::settle();
-  for (const double at : {10.5, 11.0, 11.3}) {
-    parts.advanceTo(at);
+  const double from = parts.flowing->offset();
+  parts.advanceTo(10.5);
+  MovingParts::settle();
+  // The graph moves on from there by whole device pixels.
+  const double speed = (from - parts.flowing->offset()) / 0.5;
+  ASSERT_GT(speed, 0);
+  for (const int pixels : {3, 5}) {
+    parts.advanceTo(10.5 + pixels / speed);
     MovingParts::settle();
   }
   EXPECT_GT(graphPaints.take(), 1);
