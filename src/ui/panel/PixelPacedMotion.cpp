@@ -96,7 +96,8 @@ void PixelPacedMotion::advance() {
   shown_ = elapsed;
   if (movedFrom(painted_, elapsed)) {
     painted_ = positions_(elapsed);
-    widget_->update();
+    // A frame of an animation: drawn now rather than on a later pass of the event loop.
+    widget_->repaint();
   }
   timer_.start(static_cast<int>(std::ceil(nextMove() * 1000)));
 }

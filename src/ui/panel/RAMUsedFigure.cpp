@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "sampling/Format.h"
 #include "ui/kit/Style.h"
@@ -93,13 +94,21 @@ RAMHeaderValue::RAMHeaderValue(QWidget* parent) : QWidget(parent) {
 }
 
 void RAMHeaderValue::setMemory(const MemoryStats& memory) {
-  figure_ = RAMUsedFigure::of(memory);
+  RAMUsedFigure figure = RAMUsedFigure::of(memory);
+  if (figure != figure_) measuredAtDpi_ = 0;
+  figure_ = std::move(figure);
   describe(*this, figure_);
 }
 
 QString RAMHeaderValue::tail() const { return QStringLiteral(" / %1 \u00B7 %2").arg(figure_.total, figure_.percent); }
 
-QSize RAMHeaderValue::sizeHint() const { return ceiled(headerRun(*this, figure_, tail()).size()); }
+QSize RAMHeaderValue::sizeHint() const {
+  if (measuredAtDpi_ != logicalDpiY()) {
+    sizeHint_ = ceiled(headerRun(*this, figure_, tail()).size());
+    measuredAtDpi_ = logicalDpiY();
+  }
+  return sizeHint_;
+}
 
 void RAMHeaderValue::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -113,13 +122,21 @@ RAMUsedLine::RAMUsedLine(QWidget* parent) : QWidget(parent) {
 }
 
 void RAMUsedLine::setMemory(const MemoryStats& memory) {
-  figure_ = RAMUsedFigure::of(memory);
+  RAMUsedFigure figure = RAMUsedFigure::of(memory);
+  if (figure != figure_) measuredAtDpi_ = 0;
+  figure_ = std::move(figure);
   describe(*this, figure_);
 }
 
 QString RAMUsedLine::tail() const { return QStringLiteral("of %1 \u00B7 %2").arg(figure_.total, figure_.percent); }
 
-QSize RAMUsedLine::sizeHint() const { return ceiled(lineRun(*this, figure_, tail()).size()); }
+QSize RAMUsedLine::sizeHint() const {
+  if (measuredAtDpi_ != logicalDpiY()) {
+    sizeHint_ = ceiled(lineRun(*this, figure_, tail()).size());
+    measuredAtDpi_ = logicalDpiY();
+  }
+  return sizeHint_;
+}
 
 void RAMUsedLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -43,6 +43,9 @@ class RAMHeaderValue final : public QWidget {
   QString tail() const;
 
   RAMUsedFigure figure_;
+  // Measured once per figure and screen resolution: layouts ask for it again at every tick.
+  mutable QSize sizeHint_;
+  mutable int measuredAtDpi_ = 0;
 };
 
 // The line style: "RAM used", the figure large, "of 16.0 GB · 51%", on one baseline; one
@@ -66,6 +69,9 @@ class RAMUsedLine final : public QWidget {
   QString tail() const;
 
   RAMUsedFigure figure_;
+  // Measured once per figure and screen resolution: layouts ask for it again at every tick.
+  mutable QSize sizeHint_;
+  mutable int measuredAtDpi_ = 0;
 };
 
 }  // namespace tw

@@ -123,6 +123,17 @@ TEST(RAMUsedFigureTest, UsedLeavesCachedFilesOutAndATotalOfZeroIsNoPercent) {
   EXPECT_EQ(line.accessibleName(), header.accessibleName());
   EXPECT_GT(header.sizeHint().width(), 0);
   EXPECT_GT(line.sizeHint().width(), header.sizeHint().width());
+  // New figures are measured again, as a new view measures them.
+  memory.total = 128 * GiB;
+  memory.breakdown.app = 100 * GiB;
+  header.setMemory(memory);
+  line.setMemory(memory);
+  RAMHeaderValue freshHeader;
+  freshHeader.setMemory(memory);
+  RAMUsedLine freshLine;
+  freshLine.setMemory(memory);
+  EXPECT_EQ(header.sizeHint(), freshHeader.sizeHint());
+  EXPECT_EQ(line.sizeHint(), freshLine.sizeHint());
 }
 
 TEST(PressureBadgeTest, EachPressureHasItsWordSymbolAndColour) {
