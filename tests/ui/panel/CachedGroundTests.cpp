@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "PaintCounter.h"
 #include "RenderHarness.h"
 #include "sampling/RingBuffer.h"
 #include "ui/kit/Backdrop.h"
@@ -20,22 +21,6 @@
 
 namespace tw {
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter final : public QObject {
- public:
-  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-  int take() { return std::exchange(count_, 0); }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count_;
-    return false;
-  }
-
- private:
-  int count_ = 0;
-};
 
 // The panel's moving parts on its backdrop, on screen, with their motions on a clock the test sets.
 class MovingParts {
@@ -103,9 +88,9 @@ class MovingParts {
 TEST(CachedGroundTest, FramesRepaintTheMovingPartsAloneAndLookAsAWholeRepaintDoes) {
   MovingParts parts;
   ASSERT_TRUE(parts.groundsKept()) << "the first whole paint keeps what lies under each part";
-  PaintCounter backdropPaints(parts.backdrop);
-  PaintCounter graphPaints(*parts.flowing);
-  PaintCounter barPaints(*parts.bars);
+  test::PaintCounter backdropPaints(parts.backdrop);
+  test::PaintCounter graphPaints(*parts.flowing);
+  test::PaintCounter barPaints(*parts.bars);
   parts.sample(1);
   ASSERT_TRUE(parts.flowing->isSliding());
   ASSERT_TRUE(parts.bars->isGliding());

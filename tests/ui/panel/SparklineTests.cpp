@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "PaintCounter.h"
 #include "ui/panel/FlowingSparkline.h"
 #include "ui/panel/Sparkline.h"
 #include "ui/kit/ViewContext.h"
@@ -209,32 +210,13 @@ TEST(FlowingSparklineTest, OnlyAVisibleAnimatedGraphSlides) {
   EXPECT_DOUBLE_EQ(graph.offset(), -4);
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter final : public QObject {
- public:
-  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-  int take() {
-    QApplication::processEvents();
-    return std::exchange(count_, 0);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count_;
-    return false;
-  }
-
- private:
-  int count_ = 0;
-};
-
 TEST(FlowingSparklineTest, TheSlideDrawsAtEachDevicePixelAndNotBetween) {
   FlowingSparkline graph(nullptr);
   graph.resize(120, 36);
   graph.show();
   double now = 50;
   graph.motion().setTimeSource([&now] { return now; });
-  PaintCounter paints(graph);
+  test::PaintCounter paints(graph);
   paints.take();
   // Step 4 at 2 s, not continuing: from 0 to -4 in 2 s, one pixel every half second.
   graph.setInputs(std::vector<double>(40, 0.5), 100, 2, Style::alertColor(AlertLevel::none), true);
