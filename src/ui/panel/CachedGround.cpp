@@ -83,12 +83,15 @@ bool CachedGround::draw(QPainter& painter) {
   return true;
 }
 
-void CachedGround::keep(QPainter& painter, const QPaintEvent& event) {
-  QPaintDevice* device = painter.paintEngine()->paintDevice();
-  // Only the window's own backing store holds what lies beneath as the screen shows it; a render
-  // elsewhere may have drawn another ground.
+bool CachedGround::paintsOnScreen(QPainter& painter) const {
   QBackingStore* store = widget_.backingStore();
-  if (!device || !store || store->paintDevice() != device || device->devType() != QInternal::Image) return;
+  return store && store->paintDevice() == painter.paintEngine()->paintDevice();
+}
+
+void CachedGround::keep(QPainter& painter, const QPaintEvent& event) {
+  if (!paintsOnScreen(painter)) return;
+  QPaintDevice* device = painter.paintEngine()->paintDevice();
+  if (device->devType() != QInternal::Image) return;
   if (!(QRegion(widget_.rect()) - event.region()).isEmpty()) return;
   const QRectF area = painter.deviceTransform().mapRect(QRectF(widget_.rect()));
   const QRect pixels = area.toAlignedRect();

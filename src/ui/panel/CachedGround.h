@@ -31,6 +31,9 @@ class CachedGround final : public QObject {
   void keep(QPainter& painter, const QPaintEvent& event);
   void invalidate();
   bool isKept() const { return !ground_.isNull(); }
+  // Whether the painter draws into the widget's window as the screen shows it: a render elsewhere
+  // may have drawn another ground.
+  bool paintsOnScreen(QPainter& painter) const;
   // The kept ground made `width` device pixels wide, for drawing what moves sideways over it: null
   // unless each of its rows is of one colour, so that it looks the same wherever a thing moves.
   QImage widened(int width) const;

@@ -1,8 +1,6 @@
 #include "ui/panel/FlowingSparkline.h"
 
-#include <QBackingStore>
 #include <QEvent>
-#include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
@@ -162,10 +160,8 @@ bool FlowingSparkline::paintFromShape(QPainter& painter) {
   // A slide's first frame and its resting place are drawn in place, as is any drawing but the
   // screen's, or one not at whole device pixels (the ground is kept only there).
   if (!motion_.isRunning() || !(motion_.shown() > 0) || !ground_.isKept()) return false;
-  QPaintDevice* device = painter.paintEngine()->paintDevice();
-  QBackingStore* store = backingStore();
-  if (!store || store->paintDevice() != device) return false;
-  const qreal ratio = device->devicePixelRatio();
+  if (!ground_.paintsOnScreen(painter)) return false;
+  const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
   const double now = offset();
   if (shape_.isNull() || shapeRatio_ != ratio) {
     const double travel = std::max(0.0, now - slide_.to);
@@ -191,19 +187,8 @@ bool FlowingSparkline::paintFromShape(QPainter& painter) {
 
 void FlowingSparkline::paintGraph(QPainter& painter, double offset) const {
   painter.setRenderHint(QPainter::Antialiasing);
-  const QColor tint = tint_.resolve(Style::isDarkAppearance(palette()));
-  QLinearGradient gradient(0, 0, 0, height());
-  QColor top = tint;
-  top.setAlphaF(tint.alphaF() * Sparkline::topOpacity);
-  QColor bottom = tint;
-  bottom.setAlphaF(tint.alphaF() * Sparkline::bottomOpacity);
-  gradient.setColorAt(0, top);
-  gradient.setColorAt(1, bottom);
   painter.translate(offset, 0);
-  painter.fillPath(fill_, gradient);
-  QPen pen(tint, Sparkline::lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  pen.setMiterLimit(10);
-  painter.strokePath(line_, pen);
+  Sparkline::paintCurve(painter, line_, fill_, tint_.resolve(Style::isDarkAppearance(palette())), height());
 }
 
 }  // namespace tw

@@ -61,6 +61,23 @@ void describe(QWidget& widget, const RAMUsedFigure& figure) {
   widget.update();
 }
 
+// Takes the figures of a new reading; different ones are measured again.
+void renew(QWidget& widget, RAMUsedFigure& kept, int& measuredAtDpi, const MemoryStats& memory) {
+  RAMUsedFigure figure = RAMUsedFigure::of(memory);
+  if (figure != kept) measuredAtDpi = 0;
+  kept = std::move(figure);
+  describe(widget, kept);
+}
+
+template <typename Run>
+QSize measuredOnce(QSize& kept, int& measuredAtDpi, int dpi, Run run) {
+  if (measuredAtDpi != dpi) {
+    kept = ceiled(run().size());
+    measuredAtDpi = dpi;
+  }
+  return kept;
+}
+
 BaselineRun headerRun(const QWidget& widget, const RAMUsedFigure& figure, const QString& tail) {
   return {{{figure.used, largeFont(widget), Style::primaryText(widget.palette())},
            {tail, Style::systemFont(headerTailPixels, QFont::Medium, widget),
@@ -93,21 +110,12 @@ RAMHeaderValue::RAMHeaderValue(QWidget* parent) : QWidget(parent) {
   setMemory({});
 }
 
-void RAMHeaderValue::setMemory(const MemoryStats& memory) {
-  RAMUsedFigure figure = RAMUsedFigure::of(memory);
-  if (figure != figure_) measuredAtDpi_ = 0;
-  figure_ = std::move(figure);
-  describe(*this, figure_);
-}
+void RAMHeaderValue::setMemory(const MemoryStats& memory) { renew(*this, figure_, measuredAtDpi_, memory); }
 
 QString RAMHeaderValue::tail() const { return QStringLiteral(" / %1 \u00B7 %2").arg(figure_.total, figure_.percent); }
 
 QSize RAMHeaderValue::sizeHint() const {
-  if (measuredAtDpi_ != logicalDpiY()) {
-    sizeHint_ = ceiled(headerRun(*this, figure_, tail()).size());
-    measuredAtDpi_ = logicalDpiY();
-  }
-  return sizeHint_;
+  return measuredOnce(sizeHint_, measuredAtDpi_, logicalDpiY(), [this] { return headerRun(*this, figure_, tail()); });
 }
 
 void RAMHeaderValue::paintEvent(QPaintEvent*) {
@@ -121,21 +129,12 @@ RAMUsedLine::RAMUsedLine(QWidget* parent) : QWidget(parent) {
   setMemory({});
 }
 
-void RAMUsedLine::setMemory(const MemoryStats& memory) {
-  RAMUsedFigure figure = RAMUsedFigure::of(memory);
-  if (figure != figure_) measuredAtDpi_ = 0;
-  figure_ = std::move(figure);
-  describe(*this, figure_);
-}
+void RAMUsedLine::setMemory(const MemoryStats& memory) { renew(*this, figure_, measuredAtDpi_, memory); }
 
 QString RAMUsedLine::tail() const { return QStringLiteral("of %1 \u00B7 %2").arg(figure_.total, figure_.percent); }
 
 QSize RAMUsedLine::sizeHint() const {
-  if (measuredAtDpi_ != logicalDpiY()) {
-    sizeHint_ = ceiled(lineRun(*this, figure_, tail()).size());
-    measuredAtDpi_ = logicalDpiY();
-  }
-  return sizeHint_;
+  return measuredOnce(sizeHint_, measuredAtDpi_, logicalDpiY(), [this] { return lineRun(*this, figure_, tail()); });
 }
 
 void RAMUsedLine::paintEvent(QPaintEvent*) {

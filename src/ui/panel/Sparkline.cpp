@@ -159,16 +159,20 @@ void Sparkline::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipRect(rect());
-  const QColor tint = tint_.resolve(Style::isDarkAppearance(palette()));
   const QPainterPath curve = smoothPath(points);
-  QLinearGradient gradient(0, 0, 0, height);
+  paintCurve(painter, curve, area(curve, points, height), tint_.resolve(Style::isDarkAppearance(palette())), height);
+}
+
+void Sparkline::paintCurve(QPainter& painter, const QPainterPath& curve, const QPainterPath& area, const QColor& tint,
+                           double graphHeight) {
+  QLinearGradient gradient(0, 0, 0, graphHeight);
   QColor top = tint;
   top.setAlphaF(tint.alphaF() * topOpacity);
   QColor bottom = tint;
   bottom.setAlphaF(tint.alphaF() * bottomOpacity);
   gradient.setColorAt(0, top);
   gradient.setColorAt(1, bottom);
-  painter.fillPath(area(curve, points, height), gradient);
+  painter.fillPath(area, gradient);
   QPen pen(tint, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   pen.setMiterLimit(10);
   painter.strokePath(curve, pen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPainterPath>
 #include <QPointF>
 #include <QSizeF>
@@ -11,6 +12,8 @@
 #include "sampling/RingBuffer.h"
 #include "ui/kit/Style.h"
 #include "ui/panel/SparklineMotion.h"
+
+class QPainter;
 
 namespace tw {
 
@@ -52,6 +55,10 @@ class Sparkline final : public QWidget {
   static QPainterPath area(const QPainterPath& curve, const std::vector<QPointF>& points, double bottom);
   // "Between <min> and <max>" by Format.percent, or "No data yet".
   static QString accessibilityValue(const std::vector<double>& values);
+  // The area filled with the tint fading from top to bottom of a graph `graphHeight` high, then the
+  // curve stroked over it.
+  static void paintCurve(QPainter& painter, const QPainterPath& curve, const QPainterPath& area, const QColor& tint,
+                         double graphHeight);
 
   QSize sizeHint() const override { return {120, height}; }
 
