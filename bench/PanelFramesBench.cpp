@@ -1,9 +1,9 @@
 // A repaint-driven second of the open panel's moving parts, offscreen: the three sliding graphs and a
 // row of eight gliding core bars on the panel's backdrop, handed a new sample at the start of each
-// second of a 2-second interval as the panel's redraw hands it. Counted: the frames each part draws
-// and the backdrop's own repaints per second of animation, and the process's CPU per second. Beside
-// it, the small repaints a tick makes where figures changed, on the rounded backdrop of a
-// translucent panel and on a square one.
+// second of a 2-second interval as the panel's redraw hands it. Counted: the graphs' frames, the paint
+// events each part gets and the backdrop's own repaints per second of animation, and the process's
+// CPU per second. Beside it, the small repaints a tick makes where figures changed, on the rounded
+// backdrop of a translucent panel and on a square one.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,30 +32,30 @@ double processSeconds() {
 }
 
 // Counts the paint events of the widgets it watches, by kind.
-class FrameCounter final : public QObject {
+class PaintCounter final : public QObject {
  public:
   void watch(QWidget* widget, const char* kind) {
     kinds_[widget] = kind;
     widget->installEventFilter(this);
   }
-  std::map<std::string, int> take() { return std::exchange(frames_, {}); }
+  std::map<std::string, int> take() { return std::exchange(paints_, {}); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++frames_[kinds_[watched]];
+    if (event->type() == QEvent::Paint) ++paints_[kinds_[watched]];
     return false;
   }
 
  private:
   std::map<QObject*, std::string> kinds_;
-  std::map<std::string, int> frames_;
+  std::map<std::string, int> paints_;
 };
 
 void openPanelSecond(benchmark::State& state) {
   ViewContext context;
   Backdrop backdrop(Backdrop::Kind::panel, &context);
   auto* layout = new QVBoxLayout(&backdrop);
-  FrameCounter counter;
+  PaintCounter counter;
   counter.watch(&backdrop, "backdrop");
   std::vector<Sparkline*> graphs;
   for (int i = 0; i < 3; ++i) {
@@ -92,8 +92,15 @@ void openPanelSecond(benchmark::State& state) {
   QCoreApplication::processEvents();
   counter.take();
 
+  // The graphs' frames, painted or put on screen at once.
+  const auto graphFrames = [&] {
+    int frames = 0;
+    for (Sparkline* graph : graphs) frames += graph->findChild<FlowingSparkline*>()->motion().frames();
+    return frames;
+  };
+  const int framesBefore = graphFrames();
   double cpu = 0;
-  std::map<std::string, double> frames;
+  std::map<std::string, double> paints;
   for (auto _ : state) {
     if (second % static_cast<int>(interval) == 0) sample();
     ++second;
@@ -102,11 +109,12 @@ void openPanelSecond(benchmark::State& state) {
     QTimer::singleShot(1000, &loop, &QEventLoop::quit);
     loop.exec();
     cpu += processSeconds() - before;
-    for (const auto& [kind, count] : counter.take()) frames[kind] += count;
+    for (const auto& [kind, count] : counter.take()) paints[kind] += count;
   }
   const auto seconds = static_cast<double>(state.iterations());
   state.counters["cpu_ms_per_s"] = 1000 * cpu / seconds;
-  for (const auto& [kind, count] : frames) state.counters[kind + "_frames_per_s"] = count / seconds;
+  for (const auto& [kind, count] : paints) state.counters[kind + "_paints_per_s"] = count / seconds;
+  state.counters["graph_frames_per_s"] = (graphFrames() - framesBefore) / seconds;
 }
 BENCHMARK(openPanelSecond)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <cstring>
 
 #include "ui/kit/ViewContext.h"
 
@@ -81,6 +83,50 @@ bool CachedGround::draw(QPainter& painter) {
   // Painted at another scale (the screen changed before its event arrived): kept anew next time.
   if (ratio != ratio_) invalidate();
   return true;
+}
+
+bool CachedGround::covered() const {
+  for (const QObject* child : widget_.children()) {
+    if (!child->isWidgetType()) continue;
+    const auto* inner = static_cast<const QWidget*>(child);
+    if (!inner->isWindow() && inner->isVisible()) return true;
+  }
+  for (const QWidget* w = &widget_; !w->isWindow(); w = w->parentWidget()) {
+    const QObjectList& siblings = w->parentWidget()->children();
+    // Later children are stacked above.
+    for (auto it = std::find(siblings.begin(), siblings.end(), w) + 1; it < siblings.end(); ++it) {
+      if (!(*it)->isWidgetType()) continue;
+      const auto* sibling = static_cast<const QWidget*>(*it);
+      if (!sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(w->geometry())) return true;
+    }
+  }
+  return false;
+}
+
+bool CachedGround::show(const QImage& pixels, int shift) {
+  if (ground_.depth() != 32 || !widget_.isVisible() || pixels.format() != ground_.format()) return false;
+  if (shift < 0 || shift + ground_.width() > pixels.width() || pixels.height() < ground_.height()) return false;
+  QWidget* window = widget_.window();
+  QBackingStore* store = window->backingStore();
+  QWindow* handle = window->windowHandle();
+  if (!store || !handle || !handle->isExposed() || covered()) return false;
+  const QRect area(widget_.mapTo(window, QPoint(0, 0)), widget_.size());
+  store->beginPaint(area);
+  QPaintDevice* device = store->paintDevice();
+  auto* screen = device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  const QRect target(QPoint(qRound(area.x() * ratio_), qRound(area.y() * ratio_)), ground_.size());
+  const bool drawn = screen && screen->devicePixelRatio() == ratio_ && screen->format() == ground_.format() &&
+                     screen->rect().contains(target);
+  if (drawn) {
+    // Pixel for pixel, as the kept ground was taken: a copy of rows, no painter needed.
+    const auto rowBytes = static_cast<std::size_t>(target.width()) * 4;
+    for (int row = 0; row < target.height(); ++row)
+      std::memcpy(screen->scanLine(target.y() + row) + static_cast<std::ptrdiff_t>(target.x()) * 4,
+                  pixels.constScanLine(row) + static_cast<std::ptrdiff_t>(shift) * 4, rowBytes);
+  }
+  store->endPaint();
+  if (drawn) store->flush(area, handle);
+  return drawn;
 }
 
 bool CachedGround::paintsOnScreen(QPainter& painter) const {

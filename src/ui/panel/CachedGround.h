@@ -31,18 +31,29 @@ class CachedGround final : public QObject {
   void keep(QPainter& painter, const QPaintEvent& event);
   void invalidate();
   bool isKept() const { return !ground_.isNull(); }
+  // Device pixels per pixel of the kept ground.
+  qreal ratio() const { return ratio_; }
   // Whether the painter draws into the widget's window as the screen shows it: a render elsewhere
   // may have drawn another ground.
   bool paintsOnScreen(QPainter& painter) const;
   // The kept ground made `width` device pixels wide, for drawing what moves sideways over it: null
   // unless each of its rows is of one colour, so that it looks the same wherever a thing moves.
   QImage widened(int width) const;
+  // Puts a frame on screen at once, straight into the window's backing store: the widget's area
+  // from `pixels`, a drawing in device pixels at the kept ground's scale, taken `shift` pixels in
+  // from its left edge. The widget's repaint (its paint event, the repaint of what lies over it)
+  // is skipped, so this is done only while the ground is kept, the window is shown and nothing
+  // lies over the widget; returns false, drawing nothing, otherwise.
+  bool show(const QImage& pixels, int shift);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void watchAncestors();
+  // Whether a child or a widget stacked above it or above one of its ancestors covers part of the
+  // widget. (An ancestor's edge cannot: a clipped widget never gets the whole paint that keeps a ground.)
+  bool covered() const;
 
   QWidget& widget_;
   QImage ground_;

@@ -18,7 +18,9 @@ double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 FlowingSparkline::FlowingSparkline(const ViewContext* context, QWidget* parent)
     : QWidget(parent),
       motion_(*this, [this](double elapsed) { return std::vector<double>{offsetAt(elapsed) * devicePixelRatioF()}; }),
-      ground_(*this, context) {}
+      ground_(*this, context) {
+  motion_.setFrameDrawer([this] { return showFrame(); });
+}
 
 double FlowingSparkline::offsetAt(double elapsed) const {
   if (!(slide_.seconds > 0)) return slide_.to;
@@ -149,24 +151,22 @@ void FlowingSparkline::changeEvent(QEvent* event) {
 void FlowingSparkline::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // The shape carries its ground: it replaces every pixel.
-  if (!line_.isEmpty() && paintFromShape(painter)) return;
+  if (paintFromShape(painter)) return;
   if (!ground_.draw(painter)) ground_.keep(painter, *event);
   if (line_.isEmpty()) return;
   painter.setClipRect(rect());
   paintGraph(painter, offset());
 }
 
-bool FlowingSparkline::paintFromShape(QPainter& painter) {
-  // A slide's first frame and its resting place are drawn in place, as is any drawing but the
-  // screen's, or one not at whole device pixels (the ground is kept only there).
-  if (!motion_.isRunning() || !(motion_.shown() > 0) || !ground_.isKept()) return false;
-  if (!ground_.paintsOnScreen(painter)) return false;
-  const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+std::optional<int> FlowingSparkline::shapeShift(qreal ratio) {
+  // A slide's resting place is drawn in place, as is any drawing but the screen's, or one not at
+  // whole device pixels (the ground is kept only there).
+  if (line_.isEmpty() || !motion_.isRunning() || !ground_.isKept()) return std::nullopt;
   const double now = offset();
   if (shape_.isNull() || shapeRatio_ != ratio) {
     const double travel = std::max(0.0, now - slide_.to);
     shape_ = ground_.widened(static_cast<int>(std::ceil((width() + travel) * ratio)) + 2);
-    if (shape_.isNull()) return false;
+    if (shape_.isNull()) return std::nullopt;
     shape_.setDevicePixelRatio(ratio);
     QPainter shapePainter(&shape_);
     paintGraph(shapePainter, now);
@@ -176,13 +176,26 @@ bool FlowingSparkline::paintFromShape(QPainter& painter) {
     shapeRatio_ = ratio;
   }
   const double shift = std::round((shapeOffset_ - now) * ratio);
-  if (shift < 0 || shift + width() * ratio > shape_.width()) return false;
+  if (shift < 0 || shift + width() * ratio > shape_.width()) return std::nullopt;
+  return static_cast<int>(shift);
+}
+
+bool FlowingSparkline::paintFromShape(QPainter& painter) {
+  if (!ground_.paintsOnScreen(painter)) return false;
+  const qreal ratio = painter.paintEngine()->paintDevice()->devicePixelRatio();
+  const std::optional<int> shift = shapeShift(ratio);
+  if (!shift) return false;
   painter.save();
   painter.scale(1 / ratio, 1 / ratio);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(QPointF(-shift, 0), shape_);
+  painter.drawImage(QPointF(-*shift, 0), shape_);
   painter.restore();
   return true;
+}
+
+bool FlowingSparkline::showFrame() {
+  const std::optional<int> shift = shapeShift(ground_.ratio());
+  return shift && ground_.show(shape_, *shift);
 }
 
 void FlowingSparkline::paintGraph(QPainter& painter, double offset) const {

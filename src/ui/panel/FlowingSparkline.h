@@ -72,6 +72,10 @@ class FlowingSparkline final : public QWidget {
   // The area under the line and the line, moved `offset` sideways.
   void paintGraph(QPainter& painter, double offset) const;
   bool paintFromShape(QPainter& painter);
+  // How far into the shape, in device pixels at `ratio`, the frame drawn now begins; none when the
+  // frame is drawn in place. Draws the shape when there is none for this slide and scale.
+  std::optional<int> shapeShift(qreal ratio);
+  bool showFrame();
 
   std::vector<double> values_;
   std::optional<double> sampledAt_;

@@ -97,7 +97,8 @@ void PixelPacedMotion::advance() {
   if (movedFrom(painted_, elapsed)) {
     painted_ = positions_(elapsed);
     // A frame of an animation: drawn now rather than on a later pass of the event loop.
-    widget_->repaint();
+    if (!drawFrame_ || !drawFrame_()) widget_->repaint();
+    ++frames_;
   }
   timer_.start(static_cast<int>(std::ceil(nextMove() * 1000)));
 }

@@ -22,6 +22,8 @@ class PixelPacedMotion final : public QObject {
   // must move one way only over the motion.
   using Positions = std::function<std::vector<double>(double elapsed)>;
   using TimeSource = std::function<double()>;
+  // Puts a frame on screen by itself, returning false to have the widget repainted instead.
+  using FrameDrawer = std::function<bool()>;
 
   PixelPacedMotion(QWidget& widget, Positions positions);
 
@@ -33,9 +35,12 @@ class PixelPacedMotion final : public QObject {
   double shown() const { return shown_; }
   // How far into the motion it is now.
   double elapsedNow() const;
+  // The frames drawn at the motion's steps so far, by a repaint or by the frame drawer.
+  int frames() const { return frames_; }
 
   // Seconds on a steady clock; tests set their own.
   void setTimeSource(TimeSource now) { now_ = std::move(now); }
+  void setFrameDrawer(FrameDrawer draw) { drawFrame_ = std::move(draw); }
   // Steps to now: repaints when a shape moved a device pixel (or the motion ended), then waits for
   // the next such moment.
   void advance();
@@ -47,12 +52,14 @@ class PixelPacedMotion final : public QObject {
   QPointer<QWidget> widget_;
   Positions positions_;
   TimeSource now_;
+  FrameDrawer drawFrame_;
   QTimer timer_;
   bool running_ = false;
   double startedAt_ = 0;
   double length_ = 0;
   double shown_ = 0;
   std::vector<double> painted_;
+  int frames_ = 0;
 };
 
 }  // namespace tw

@@ -56,8 +56,9 @@ void Sparkline::showMode() {
     flowing_->show();
   } else {
     flowing_->hide();
+    // Only the still graph is drawn here; the flowing one covers this widget and draws itself.
+    update();
   }
-  update();
 }
 
 std::vector<double> Sparkline::smoothed(const std::vector<double>& values) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -98,14 +99,21 @@ TEST(CachedGroundTest, FramesRepaintTheMovingPartsAloneAndLookAsAWholeRepaintDoe
   const double from = parts.flowing->offset();
   parts.advanceTo(10.5);
   MovingParts::settle();
-  // The graph moves on from there by whole device pixels.
   const double speed = (from - parts.flowing->offset()) / 0.5;
   ASSERT_GT(speed, 0);
-  for (const int pixels : {3, 5}) {
-    parts.advanceTo(10.5 + pixels / speed);
+  // Frames at whole device pixels from where the slide began, as its pacing draws them: each shows.
+  const int framesBefore = parts.flowing->motion().frames();
+  QImage shown = parts.screen();
+  const int first = static_cast<int>(0.5 * speed) + 2;
+  for (const int pixels : {first, first + 2}) {
+    parts.advanceTo(10 + pixels / speed);
     MovingParts::settle();
+    const QImage next = parts.screen();
+    EXPECT_FALSE(next == shown) << pixels << " pixels on, the frame did not reach the screen";
+    shown = next;
   }
-  EXPECT_GT(graphPaints.take(), 1);
+  EXPECT_EQ(parts.flowing->motion().frames() - framesBefore, 2);
+  EXPECT_EQ(graphPaints.take(), 1) << "after the slide's first frame the graph is put on screen without a repaint";
   EXPECT_GT(barPaints.take(), 1);
   EXPECT_EQ(backdropPaints.take(), 0) << "the backdrop under the moving parts is not painted again";
   const QImage frame = parts.screen();
@@ -144,17 +152,20 @@ TEST(CachedGroundTest, TheGraphMovedByWholePixelsLooksAsTheGraphDrawnInPlace) {
   const double from = parts.flowing->offset();
   parts.advanceTo(10.5);
   MovingParts::settle();
-  const double kept = parts.flowing->offset();
-  const double speed = (from - kept) / 0.5;
+  const double speed = (from - parts.flowing->offset()) / 0.5;
   ASSERT_GT(speed, 0);
-  // Two device pixels on from the frame the graph was drawn for.
-  parts.advanceTo(10.5 + 2 / speed);
+  // Two device pixels beyond that frame, counted from where the slide began.
+  const int pixels = static_cast<int>(0.5 * speed) + 2;
+  parts.advanceTo(10 + pixels / speed);
   MovingParts::settle();
-  ASSERT_NEAR(parts.flowing->offset(), kept - 2, 1e-6);
+  ASSERT_NEAR(parts.flowing->offset(), from - pixels, 1e-6);
   ASSERT_TRUE(parts.flowing->isSliding());
-  const QImage frame = parts.screen();
-  const QImage inPlace = test::grab(parts.backdrop, 1);
-  ASSERT_EQ(frame.size(), inPlace.size());
+  // The graph alone: the bars beside it are drawn where their own pacing last put them.
+  const QRect area(parts.flowing->mapTo(&parts.backdrop, QPoint(0, 0)), parts.flowing->size());
+  const QImage frame = parts.screen().copy(area);
+  const QImage inPlace = test::grab(parts.backdrop, 1).copy(area);
+  ASSERT_EQ(frame.size(), area.size());
+  ASSERT_EQ(inPlace.size(), area.size());
   EXPECT_EQ(largestDifference(frame, inPlace), 0);
 }
 
@@ -184,6 +195,58 @@ TEST(CachedGroundTest, WhatCanChangeTheGroundLetsItGo) {
     EXPECT_FALSE(parts.groundsKept()) << c.what;
     MovingParts::settle();
     EXPECT_TRUE(parts.groundsKept()) << c.what << ": kept again at the next whole paint";
+  }
+}
+
+// A patch of colour drawn over whatever lies beneath it.
+class Patch final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
+};
+
+TEST(CachedGroundTest, WhatLiesOverTheGraphOrClipsItStaysAsAWholeRepaintShowsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(MovingParts&)> place;
+  };
+  const auto patch = [](QWidget* parent, QRect where) {
+    auto* cover = new Patch(parent);
+    cover->setGeometry(where);
+    cover->show();
+    cover->raise();
+  };
+  const std::vector<Case> cases = {
+      {"a widget of the backdrop raised over the graph's row",
+       [&](MovingParts& p) { patch(&p.backdrop, QRect(p.graph->parentWidget()->geometry().center(), QSize(30, 12))); }},
+      {"a widget of the graph's own container above it",
+       [&](MovingParts& p) { patch(p.graph, QRect(40, 4, 20, 10)); }},
+      {"the graph partly outside its row", [](MovingParts& p) { p.graph->move(-12, p.graph->y()); }},
+  };
+  for (const Case& c : cases) {
+    MovingParts parts;
+    c.place(parts);
+    MovingParts::settle();
+    parts.sample(1);
+    MovingParts::settle();
+    // Frames one and two device pixels on, as the slide's pacing draws them.
+    const double from = parts.flowing->offset();
+    parts.advanceTo(10.001);
+    const double speed = (from - parts.flowing->offset()) / 0.001;
+    const int frames = parts.flowing->motion().frames();
+    for (const int pixels : {1, 2}) {
+      parts.advanceTo(10 + pixels / speed);
+      MovingParts::settle();
+    }
+    EXPECT_EQ(parts.flowing->motion().frames() - frames, 2) << c.what;
+    // The graph's row: the bars below are drawn where their own pacing last put them.
+    const QRect row = parts.graph->parentWidget()->geometry();
+    const QImage frame = parts.screen().copy(row);
+    parts.backdrop.move(parts.backdrop.pos() + QPoint(1, 0));
+    MovingParts::settle();
+    EXPECT_TRUE(frame == parts.screen().copy(row)) << c.what << ": the frame drew over what lies above the graph";
   }
 }
 

@@ -222,16 +222,18 @@ TEST(FlowingSparklineTest, TheSlideDrawsAtEachDevicePixelAndNotBetween) {
   graph.setInputs(std::vector<double>(40, 0.5), 100, 2, Style::alertColor(AlertLevel::none), true);
   ASSERT_TRUE(graph.isSliding());
   EXPECT_EQ(paints.take(), 1) << "the new sample";
+  // A frame is painted, or put on screen at once over the graph's kept ground.
   struct Step {
     double at;
-    bool paints;
+    bool draws;
     double offset;
   };
   for (const Step step : {Step{0.2, false, -0.4}, Step{0.49, false, -0.98}, Step{0.5, true, -1}, Step{0.9, false, -1.8},
                           Step{1.0, true, -2}, Step{1.9, true, -3.8}, Step{2.0, true, -4}}) {
     now = 50 + step.at;
+    const int frames = graph.motion().frames();
     graph.motion().advance();
-    EXPECT_EQ(paints.take() > 0, step.paints) << step.at;
+    EXPECT_EQ(paints.take() > 0 || graph.motion().frames() > frames, step.draws) << step.at;
     EXPECT_NEAR(graph.offset(), step.offset, 1e-9) << step.at;
   }
   EXPECT_FALSE(graph.isSliding()) << "the end is drawn, and the slide stops";
