@@ -98,17 +98,17 @@ void createAppDays(SQLiteDatabase& database) {
 
 bool trimApps(SQLiteDatabase& database, std::int64_t from, Date limit) {
   const std::int64_t limitMinute = limit.minuteFloor();
-  auto minutes = database.prepare("DELETE FROM app_minutes WHERE minute < ? OR minute >= ?");
+  auto minutes = database.reuse("DELETE FROM app_minutes WHERE minute < ? OR minute >= ?");
   minutes.bind(from, 1);
   minutes.bind(limitMinute, 2);
   minutes.step();
   const bool removedMinutes = database.changes() > 0;
-  auto days = database.prepare("DELETE FROM app_days WHERE end_minute <= ? OR end_minute > ?");
+  auto days = database.reuse("DELETE FROM app_days WHERE end_minute <= ? OR end_minute > ?");
   days.bind(from, 1);
   days.bind(limitMinute, 2);
   days.step();
   const bool removedDays = database.changes() > 0;
-  auto frontier = database.prepare("UPDATE meta SET value=min(value,?) WHERE key=2");
+  auto frontier = database.reuse("UPDATE meta SET value=min(value,?) WHERE key=2");
   frontier.bind(limit.secondsSince1970, 1);
   frontier.step();
   return removedMinutes || removedDays;
@@ -134,12 +134,12 @@ void removeUnreferencedApps(SQLiteDatabase& database) {
 }
 
 void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {
-  auto upsertApp = database.prepare(
+  auto upsertApp = database.reuse(
       "INSERT INTO apps(bundle,name) VALUES(?,?) ON CONFLICT(bundle) DO UPDATE SET name=excluded.name");
-  auto selectApp = database.prepare("SELECT id FROM apps WHERE bundle=?");
+  auto selectApp = database.reuse("SELECT id FROM apps WHERE bundle=?");
   QStringList placeholders;
   for (std::size_t i = 0; i < columns.size() + 2; ++i) placeholders << QStringLiteral("?");
-  auto upsertMinute = database.prepare(QStringLiteral("INSERT INTO app_minutes(minute,app,") + columnList() +
+  auto upsertMinute = database.reuse(QStringLiteral("INSERT INTO app_minutes(minute,app,") + columnList() +
                                        QStringLiteral(") VALUES(") + placeholders.join(QLatin1Char(',')) +
                                        QStringLiteral(") ON CONFLICT(minute,app) DO UPDATE SET ") + mergeAssignments());
   std::map<QString, std::int64_t> rowIDs;
@@ -170,7 +170,7 @@ void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUs
 }
 
 void raiseAppFrontier(SQLiteDatabase& database, Date frontier) {
-  auto query = database.prepare(
+  auto query = database.reuse(
       "INSERT INTO meta(key,value) VALUES(2,?) ON CONFLICT(key) DO UPDATE SET value=max(value,excluded.value)");
   query.bind(frontier.secondsSince1970, 1);
   query.step();

@@ -22,7 +22,7 @@ namespace {
 constexpr int minuteDetailDays = 31;
 
 std::optional<double> heldThrough(SQLiteDatabase& database) {
-  auto query = database.prepare("SELECT value FROM meta WHERE key = ?");
+  auto query = database.reuse("SELECT value FROM meta WHERE key = ?");
   query.bind(HistoryFileFormat::clockHeldKey, 1);
   if (!query.step()) return std::nullopt;
   return query.real(0);
@@ -36,18 +36,18 @@ std::optional<double> heldThrough(SQLiteDatabase& database) {
 bool clockIsHeld(SQLiteDatabase& database, Date now) {
   if (const std::optional<double> held = heldThrough(database)) {
     if (now.secondsSince1970 < *held) return true;
-    auto release = database.prepare("DELETE FROM meta WHERE key = ?");
+    auto release = database.reuse("DELETE FROM meta WHERE key = ?");
     release.bind(HistoryFileFormat::clockHeldKey, 1);
     release.step();
     return false;
   }
-  auto query = database.prepare("SELECT max(value) FROM meta WHERE key IN (?, ?)");
+  auto query = database.reuse("SELECT max(value) FROM meta WHERE key IN (?, ?)");
   query.bind(HistoryFileFormat::systemFrontierKey, 1);
   query.bind(HistoryFileFormat::appFrontierKey, 2);
   if (!query.step() || query.isNull(0)) return false;
   const double through = query.real(0);
   if (now.secondsSince1970 >= through - clockResetSeconds) return false;
-  auto hold = database.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
+  auto hold = database.reuse("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
   hold.bind(HistoryFileFormat::clockHeldKey, 1);
   hold.bind(through, 2);
   hold.step();
@@ -58,20 +58,20 @@ bool clockIsHeld(SQLiteDatabase& database, Date now) {
 // beyond every stored row, or no date at all, is damage that would stop recording for good: the
 // newest stored row's end stands in for it (without rows, only a value that is no date goes).
 void repairFrontiers(SQLiteDatabase& database) {
-  auto newest = database.prepare(
+  auto newest = database.reuse(
       "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM minutes UNION ALL SELECT max(end_minute) FROM "
       "day_summaries UNION ALL SELECT max(minute) + 1 FROM app_minutes UNION ALL SELECT max(end_minute) FROM "
       "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes)");
   const bool hasRows = newest.step() && !newest.isNull(0);
   const double end = hasRows ? newest.real(0) * 60 : 0;
   for (const std::int64_t key : {HistoryFileFormat::systemFrontierKey, HistoryFileFormat::appFrontierKey}) {
-    auto stored = database.prepare("SELECT value FROM meta WHERE key = ?");
+    auto stored = database.reuse("SELECT value FROM meta WHERE key = ?");
     stored.bind(key, 1);
     if (!stored.step()) continue;
     const double value = stored.real(0);
     if (std::isfinite(value) && (!hasRows || value <= end + clockResetSeconds)) continue;
     auto repair =
-        database.prepare(hasRows ? "UPDATE meta SET value = ?2 WHERE key = ?1" : "DELETE FROM meta WHERE key = ?1");
+        database.reuse(hasRows ? "UPDATE meta SET value = ?2 WHERE key = ?1" : "DELETE FROM meta WHERE key = ?1");
     repair.bind(key, 1);
     if (hasRows) repair.bind(end, 2);
     repair.step();
@@ -79,7 +79,7 @@ void repairFrontiers(SQLiteDatabase& database) {
 }
 
 void deleteMinutesBefore(SQLiteDatabase& database, const char* sql, std::int64_t cutoff) {
-  auto statement = database.prepare(sql);
+  auto statement = database.reuse(sql);
   statement.bind(cutoff, 1);
   statement.step();
 }
@@ -106,17 +106,17 @@ void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   // The minute that holds the limit reaches past it. It goes too: a recorder whose frontier was
   // pulled back to the limit records that minute's later part again, and a minute must never
   // hold more than 60 s.
-  auto minutes = database.prepare("DELETE FROM minutes WHERE minute < ? OR minute >= ?");
+  auto minutes = database.reuse("DELETE FROM minutes WHERE minute < ? OR minute >= ?");
   minutes.bind(keepFrom, 1);
   minutes.bind(limitMinute, 2);
   minutes.step();
 
-  auto days = database.prepare("DELETE FROM day_summaries WHERE end_minute <= ? OR end_minute > ?");
+  auto days = database.reuse("DELETE FROM day_summaries WHERE end_minute <= ? OR end_minute > ?");
   days.bind(keepFrom, 1);
   days.bind(limitMinute, 2);
   days.step();
 
-  auto frontier = database.prepare("UPDATE meta SET value = min(value, ?) WHERE key = ?");
+  auto frontier = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key = ?");
   frontier.bind(limit.secondsSince1970, 1);
   frontier.bind(HistoryFileFormat::systemFrontierKey, 2);
   frontier.step();
@@ -132,7 +132,7 @@ void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
 bool waitsForClock(SQLiteDatabase& database) { return heldThrough(database).has_value(); }
 
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {
-  auto oldestQuery = database.prepare(
+  auto oldestQuery = database.reuse(
       "SELECT min(m) FROM (SELECT min(minute) AS m FROM minutes WHERE minute < ?1 "
       "UNION ALL SELECT min(minute) FROM app_minutes WHERE minute < ?1 "
       "UNION ALL SELECT min(minute) FROM workflow_minutes WHERE minute < ?1)");

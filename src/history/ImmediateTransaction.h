@@ -9,10 +9,10 @@ namespace tw {
 // counts) and the error goes on to the caller. A failing begin leaves nothing to roll back.
 template <class Body>
 void inImmediateTransaction(SQLiteDatabase& database, Body&& body) {
-  database.execute("BEGIN IMMEDIATE");
+  database.reuse("BEGIN IMMEDIATE").step();
   try {
     body();
-    database.execute("COMMIT");
+    database.reuse("COMMIT").step();
   } catch (...) {
     try {
       database.execute("ROLLBACK");

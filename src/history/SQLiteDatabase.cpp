@@ -16,12 +16,22 @@ bool succeeded(int result) { return result == SQLITE_OK || result == SQLITE_ROW 
 
 // MARK: Statement
 
+SQLiteDatabase::Kept::~Kept() { sqlite3_finalize(statement); }
+
 SQLiteDatabase::Statement::~Statement() {
-  if (statement_ != nullptr) sqlite3_finalize(statement_);
+  if (statement_ == nullptr) return;
+  if (!kept_) {
+    sqlite3_finalize(statement_);
+    return;
+  }
+  // Its result was the caller's to see; a read stopped half-way ends here.
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  kept_->lent = false;
 }
 
 SQLiteDatabase::Statement::Statement(Statement&& other) noexcept
-    : statement_(std::exchange(other.statement_, nullptr)) {}
+    : statement_(std::exchange(other.statement_, nullptr)), kept_(std::move(other.kept_)) {}
 
 void SQLiteDatabase::Statement::check(int result) const {
   if (succeeded(result)) return;
@@ -87,6 +97,8 @@ SQLiteDatabase::~SQLiteDatabase() { close(); }
 
 void SQLiteDatabase::close() {
   if (handle_ == nullptr) return;
+  // A kept statement still lent out is finalized when it comes back.
+  kept_.clear();
   // The v2 form defers the real close until every statement still alive is finalized.
   sqlite3_close_v2(std::exchange(handle_, nullptr));
 }
@@ -113,6 +125,19 @@ SQLiteDatabase::Statement SQLiteDatabase::prepare(const char* sql) {
   if (!succeeded(result)) fail(result);
   if (statement == nullptr) throw SQLiteError{SQLITE_MISUSE, QStringLiteral("empty statement")};
   return Statement(statement);
+}
+
+SQLiteDatabase::Statement SQLiteDatabase::reuse(const char* sql) {
+  connection();
+  std::shared_ptr<Kept>& kept = kept_[sql];
+  if (kept && kept->lent) return prepare(sql);
+  if (!kept) {
+    Statement fresh = prepare(sql);
+    kept = std::make_shared<Kept>();
+    kept->statement = std::exchange(fresh.statement_, nullptr);
+  }
+  kept->lent = true;
+  return Statement(kept);
 }
 
 std::optional<QString> SQLiteDatabase::queryText(const char* sql) {

@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "history/SQLiteError.h"
 
@@ -12,12 +15,23 @@ struct sqlite3_stmt;
 namespace tw {
 
 // One connection to an SQLite file, used from one thread only (it is opened without SQLite's own
-// mutexes). Every failing call throws SQLiteError. There is no statement cache and no transaction
-// object: callers run "BEGIN IMMEDIATE", "COMMIT" and "ROLLBACK" themselves.
+// mutexes). Every failing call throws SQLiteError. There is no transaction object: callers run
+// "BEGIN IMMEDIATE", "COMMIT" and "ROLLBACK" themselves.
 class SQLiteDatabase {
  public:
   // One prepared statement, finalized on destruction. It may outlive close(): SQLite keeps the
   // closed connection alive until its last statement is finalized.
+  class Statement;
+
+ private:
+  // A statement kept prepared for the connection, and whether it is lent out.
+  struct Kept {
+    sqlite3_stmt* statement = nullptr;
+    bool lent = false;
+    ~Kept();
+  };
+
+ public:
   class Statement {
    public:
     ~Statement();
@@ -46,9 +60,12 @@ class SQLiteDatabase {
    private:
     friend class SQLiteDatabase;
     explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+    explicit Statement(std::shared_ptr<Kept> kept) : statement_(kept->statement), kept_(std::move(kept)) {}
     void check(int result) const;
 
     sqlite3_stmt* statement_;
+    // Set for a kept statement: it goes back reset instead of being finalized.
+    std::shared_ptr<Kept> kept_;
   };
 
   // Opens (creating when missing) the file at `path`, read-write, with a one-second busy timeout.
@@ -63,6 +80,12 @@ class SQLiteDatabase {
   Statement prepare(const char* sql);
   void execute(const QString& sql) { execute(sql.toUtf8().constData()); }
   Statement prepare(const QString& sql) { return prepare(sql.toUtf8().constData()); }
+  // The same as prepare for a statement run again and again (each minute's writes): it is parsed
+  // once and kept. When the returned statement is destroyed it goes back reset, its bindings
+  // cleared, so a read left half-way holds nothing open. Asked for while still out, it is prepared
+  // anew for the second caller.
+  Statement reuse(const char* sql);
+  Statement reuse(const QString& sql) { return reuse(sql.toUtf8().constData()); }
   // Rows changed by the last finished INSERT, UPDATE or DELETE.
   std::int64_t changes();
   // Column 0 of the first row as text; absent without a row or for NULL.
@@ -77,6 +100,7 @@ class SQLiteDatabase {
   [[noreturn]] void fail(int result) const;
 
   sqlite3* handle_ = nullptr;
+  std::unordered_map<std::string, std::shared_ptr<Kept>> kept_;
 };
 
 }  // namespace tw

@@ -102,18 +102,21 @@ UsageTotals readTotals(const SQLiteDatabase::Statement& statement, int firstColu
 }
 
 void writeMinutes(SQLiteDatabase& database, const std::map<std::int64_t, UsageTotals>& minutes) {
-  QStringList assignments;
-  for (const auto& column : HistoryFileFormat::minuteColumns) {
-    const QLatin1StringView name(column.name);
-    assignments << (column.peak ? name + QLatin1StringView(" = max(") + name + QLatin1StringView(", excluded.") + name +
-                                      QLatin1Char(')')
-                                : name + QLatin1StringView(" = ") + name + QLatin1StringView(" + excluded.") + name);
-  }
-  auto upsert =
-      database.prepare(QStringLiteral("INSERT INTO minutes (minute, ") +
-                       HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", ")) +
-                       QStringLiteral(") VALUES (") + placeholders(32) +
-                       QStringLiteral(") ON CONFLICT(minute) DO UPDATE SET ") + assignments.join(QStringLiteral(", ")));
+  // Built once: the columns never change while the program runs.
+  static const QString sql = [] {
+    QStringList assignments;
+    for (const auto& column : HistoryFileFormat::minuteColumns) {
+      const QLatin1StringView name(column.name);
+      assignments << (column.peak ? name + QLatin1StringView(" = max(") + name + QLatin1StringView(", excluded.") +
+                                        name + QLatin1Char(')')
+                                  : name + QLatin1StringView(" = ") + name + QLatin1StringView(" + excluded.") + name);
+    }
+    return QStringLiteral("INSERT INTO minutes (minute, ") +
+           HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           placeholders(32) + QStringLiteral(") ON CONFLICT(minute) DO UPDATE SET ") +
+           assignments.join(QStringLiteral(", "));
+  }();
+  auto upsert = database.reuse(sql);
   for (const auto& [minute, totals] : minutes) {
     upsert.bind(minute, 1);
     bindTotals(upsert, totals, 2);
@@ -206,7 +209,7 @@ void writeDaySummary(SQLiteDatabase& database, const DaySummary& summary) {
 }
 
 void raiseFrontier(SQLiteDatabase& database, Date frontier) {
-  auto upsert = database.prepare(
+  auto upsert = database.reuse(
       "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = max(value, excluded.value)");
   upsert.bind(HistoryFileFormat::systemFrontierKey, 1);
   upsert.bind(frontier.secondsSince1970, 2);

@@ -31,11 +31,11 @@ void createWorkflowTables(SQLiteDatabase& database) {
 
 void trimWorkflows(SQLiteDatabase& database, std::int64_t from, Date limit) {
   const std::int64_t limitMinute = limit.minuteFloor();
-  auto minutes = database.prepare("DELETE FROM workflow_minutes WHERE minute < ? OR minute >= ?");
+  auto minutes = database.reuse("DELETE FROM workflow_minutes WHERE minute < ? OR minute >= ?");
   minutes.bind(from, 1);
   minutes.bind(limitMinute, 2);
   minutes.step();
-  auto days = database.prepare("DELETE FROM workflow_days WHERE start_minute < ? OR start_minute > ?");
+  auto days = database.reuse("DELETE FROM workflow_days WHERE start_minute < ? OR start_minute > ?");
   days.bind(from - 1440, 1);
   days.bind(limitMinute, 2);
   days.step();
@@ -87,7 +87,7 @@ void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t 
 void writeWorkflowMinutes(SQLiteDatabase& database, const std::map<std::int64_t, WorkflowMinute>& minutes) {
   if (minutes.empty()) return;
   auto insert =
-      database.prepare("INSERT OR IGNORE INTO workflow_minutes (minute, category, session) VALUES (?, ?, ?)");
+      database.reuse("INSERT OR IGNORE INTO workflow_minutes (minute, category, session) VALUES (?, ?, ?)");
   for (const auto& [number, minute] : minutes) {
     insert.bind(minute.minute, 1);
     insert.bindText(rawValue(minute.category), 2);
@@ -96,7 +96,7 @@ void writeWorkflowMinutes(SQLiteDatabase& database, const std::map<std::int64_t,
     insert.reset();
     insert.clearBindings();
   }
-  auto lower = database.prepare(
+  auto lower = database.reuse(
       "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = min(value, excluded.value)");
   for (const std::int64_t key : {4, 5}) {
     lower.bind(key, 1);

@@ -95,6 +95,31 @@ TEST_F(SQLiteDatabaseTest, StatementsOutliveTheirClosedConnection) {
   EXPECT_EQ(select.int64(0), 42);
 }
 
+TEST_F(SQLiteDatabaseTest, AReusedStatementComesBackResetWithNothingBoundAndHoldsNoRead) {
+  SQLiteDatabase database(path_);
+  database.execute("CREATE TABLE t (k INTEGER)");
+  database.execute("INSERT INTO t VALUES (1), (2), (3)");
+  const char* sql = "SELECT k FROM t WHERE k >= coalesce(?, 0) ORDER BY k";
+  {
+    auto first = database.reuse(sql);
+    first.bind(std::int64_t{2}, 1);
+    ASSERT_TRUE(first.step());
+    EXPECT_EQ(first.int64(0), 2);
+    auto second = database.reuse(sql);
+    ASSERT_TRUE(second.step());
+    EXPECT_EQ(second.int64(0), 1) << "asked for while out: a statement of its own";
+  }
+  // The read left half-way ended when the statement came back: another connection may write.
+  test::RawSQLite other(path_);
+  EXPECT_NO_THROW(other.exec(QStringLiteral("INSERT INTO t VALUES (4)")));
+  auto again = database.reuse(sql);
+  ASSERT_TRUE(again.step());
+  EXPECT_EQ(again.int64(0), 1) << "reset, its binding cleared";
+  database.close();
+  ASSERT_TRUE(again.step()) << "a statement out when the connection closes still works";
+  EXPECT_EQ(again.int64(0), 2);
+}
+
 TEST_F(SQLiteDatabaseTest, AnotherWriterMakesBeginImmediateWaitASecondThenFailBusy) {
   SQLiteDatabase database(path_);
   database.execute("CREATE TABLE t (k INTEGER)");
