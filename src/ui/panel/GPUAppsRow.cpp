@@ -26,12 +26,14 @@ QSize GPUAppsRow::sizeHint() const { return {200, static_cast<int>(std::ceil(row
 QSize GPUAppsRow::minimumSizeHint() const { return {0, static_cast<int>(std::ceil(rowHeight()))}; }
 
 void GPUAppsRow::setEntries(std::vector<Entry> entries, const QString& summary, const QString& help) {
+  // Most machines show no GPU clients at every reading: an empty row stays as drawn.
+  const bool stillEmpty = entries.empty() && entries_.empty();
   entries_ = std::move(entries);
   // An empty row carries no tooltip or summary.
   setToolTip(entries_.empty() ? QString() : plainToolTip(help));
   setAccessibleName(entries_.empty() ? QString() : summary);
   setAccessibleDescription(entries_.empty() ? QString() : help);
-  update();
+  if (!stillEmpty) update();
 }
 
 std::vector<double> GPUAppsRow::fittedWidths(const std::vector<double>& natural, double available) {

@@ -29,11 +29,14 @@ MemoryLegendCell::MemoryLegendCell(MemorySegment segment, QWidget* parent) : QWi
 }
 
 void MemoryLegendCell::setBreakdown(const MemoryBreakdown& breakdown) {
-  bytesText_ = Format::gigabytes(bytes(segment_, breakdown));
   const QString explanation = help(segment_, breakdown);
   setToolTip(explanation);
-  setAccessibleName(title(segment_) + u' ' + bytesText_);
   setAccessibleDescription(explanation);
+  // The figure as shown often stays the same from one reading to the next: nothing to lay out or draw.
+  const QString bytesText = Format::gigabytes(bytes(segment_, breakdown));
+  if (bytesText == bytesText_) return;
+  bytesText_ = bytesText;
+  setAccessibleName(title(segment_) + u' ' + bytesText_);
   updateGeometry();
   update();
 }

@@ -53,7 +53,7 @@ void Sparkline::showMode() {
     const bool animated = !(context_ && context_->reduceMotion());
     flowing_->setGeometry(rect());
     flowing_->setInputs(values_, motion_->sampledAt, motion_->interval, tint_, animated);
-    flowing_->show();
+    flowing_->setVisible(true);
   } else {
     flowing_->hide();
     // Only the still graph is drawn here; the flowing one covers this widget and draws itself.
