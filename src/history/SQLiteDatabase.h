@@ -18,12 +18,6 @@ namespace tw {
 // mutexes). Every failing call throws SQLiteError. There is no transaction object: callers run
 // "BEGIN IMMEDIATE", "COMMIT" and "ROLLBACK" themselves.
 class SQLiteDatabase {
- public:
-  // One prepared statement, finalized on destruction. It may outlive close(): SQLite keeps the
-  // closed connection alive until its last statement is finalized.
-  class Statement;
-
- private:
   // A statement kept prepared for the connection, and whether it is lent out.
   struct Kept {
     sqlite3_stmt* statement = nullptr;
@@ -32,6 +26,9 @@ class SQLiteDatabase {
   };
 
  public:
+  // One prepared statement, finalized on destruction (one from reuse() goes back to be used again).
+  // It may outlive close(): SQLite keeps the closed connection alive until its last statement is
+  // finalized.
   class Statement {
    public:
     ~Statement();

@@ -69,6 +69,13 @@ class MovingParts {
     flowing->motion().advance();
     bars->motion().advance();
   }
+  // Moves both motions `seconds` on and returns how fast the graph slid meanwhile, in pixels a second.
+  double speedOver(double seconds) {
+    const double from = flowing->offset();
+    advanceTo(now + seconds);
+    settle();
+    return (from - flowing->offset()) / seconds;
+  }
   static void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
@@ -96,10 +103,7 @@ TEST(CachedGroundTest, FramesRepaintTheMovingPartsAloneAndLookAsAWholeRepaintDoe
   ASSERT_TRUE(parts.flowing->isSliding());
   ASSERT_TRUE(parts.bars->isGliding());
   MovingParts::settle();
-  const double from = parts.flowing->offset();
-  parts.advanceTo(10.5);
-  MovingParts::settle();
-  const double speed = (from - parts.flowing->offset()) / 0.5;
+  const double speed = parts.speedOver(0.5);
   ASSERT_GT(speed, 0);
   // Frames at whole device pixels from where the slide began, as its pacing draws them: each shows.
   const int framesBefore = parts.flowing->motion().frames();
@@ -150,9 +154,7 @@ TEST(CachedGroundTest, TheGraphMovedByWholePixelsLooksAsTheGraphDrawnInPlace) {
   parts.sample(1);
   MovingParts::settle();
   const double from = parts.flowing->offset();
-  parts.advanceTo(10.5);
-  MovingParts::settle();
-  const double speed = (from - parts.flowing->offset()) / 0.5;
+  const double speed = parts.speedOver(0.5);
   ASSERT_GT(speed, 0);
   // Two device pixels beyond that frame, counted from where the slide began.
   const int pixels = static_cast<int>(0.5 * speed) + 2;
@@ -232,9 +234,7 @@ TEST(CachedGroundTest, WhatLiesOverTheGraphOrClipsItStaysAsAWholeRepaintShowsIt)
     parts.sample(1);
     MovingParts::settle();
     // Frames one and two device pixels on, as the slide's pacing draws them.
-    const double from = parts.flowing->offset();
-    parts.advanceTo(10.001);
-    const double speed = (from - parts.flowing->offset()) / 0.001;
+    const double speed = parts.speedOver(0.001);
     const int frames = parts.flowing->motion().frames();
     for (const int pixels : {1, 2}) {
       parts.advanceTo(10 + pixels / speed);
