@@ -43,7 +43,8 @@ class CachedGround final : public QObject {
   // from `pixels`, a drawing in device pixels at the kept ground's scale, taken `shift` pixels in
   // from its left edge. The widget's repaint (its paint event, the repaint of what lies over it)
   // is skipped, so this is done only while the ground is kept, the window is shown and nothing
-  // lies over the widget; returns false, drawing nothing, otherwise.
+  // lies over the widget. Returns false otherwise: the caller repaints the widget (the window's
+  // image under it may have been cleared for painting).
   bool show(const QImage& pixels, int shift);
 
  protected:

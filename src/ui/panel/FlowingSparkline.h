@@ -22,7 +22,8 @@ class ViewContext;
 // sits on the right edge and nothing moves. The slide runs only while the graph is visible, and the
 // graph is drawn again only when the slide has moved it by a device pixel, over the ground kept
 // from under it; between a slide's first frame and its last on screen, over a ground the same all
-// along each row, only the graph's place changes, so it is drawn once and moved by whole pixels.
+// along each row, only the graph's place changes, so it is drawn once and moved by whole pixels,
+// each frame put on screen without a repaint when nothing lies over the graph.
 class FlowingSparkline final : public QWidget {
   Q_OBJECT
 
