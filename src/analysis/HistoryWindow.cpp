@@ -26,6 +26,17 @@ std::optional<Date> startOfDay(QDate day, const QTimeZone& zone) {
   return Date::fromSeconds(static_cast<double>(start.toMSecsSinceEpoch()) / 1000.0);
 }
 
+// The start of the first of `count` days from `first` on whose bounds the calendar gives.
+std::optional<Date> firstDayStart(QDate first, int count, const QTimeZone& zone) {
+  std::optional<Date> dayStart = startOfDay(first, zone);
+  for (int i = 0; i < std::max(count, 1); ++i) {
+    const std::optional<Date> nextStart = startOfDay(first.addDays(i + 1), zone);
+    if (dayStart && nextStart) return dayStart;
+    dayStart = nextStart;
+  }
+  return std::nullopt;
+}
+
 // `count` days from `first` on, each from its local midnight to the next one's. A day whose
 // bounds the calendar cannot give is left out; with no day at all, start and end fall back.
 void fillDays(HistoryWindow& window, QDate first, int count, Date fallback) {
@@ -82,6 +93,13 @@ HistoryWindow::HistoryWindow(const HistoryRange& range, Date through, const QTim
 HistoryWindow HistoryWindow::retention(Date moment, const QTimeZone& calendar) {
   const QDate first = retentionFirstDay(localDay(moment, calendar));
   return HistoryWindow(startOfDay(first, calendar).value_or(moment), retentionDays, calendar);
+}
+
+std::optional<Date> HistoryWindow::retentionStart(Date moment, const QTimeZone& calendar) {
+  // The same first day as `retention`, which starts from that day's start.
+  const QDate first = retentionFirstDay(localDay(moment, calendar));
+  const QDate day = localDay(startOfDay(first, calendar).value_or(moment), calendar);
+  return firstDayStart(day, retentionDays, calendar);
 }
 
 HistoryWindow HistoryWindow::previous() const {

@@ -27,6 +27,8 @@ struct HistoryWindow {
 
   // The 366 local days ending with the day of `moment`: all the history keeps.
   static HistoryWindow retention(Date moment, const QTimeZone& calendar);
+  // Where `retention` starts, without working out its other days; absent where it has none.
+  static std::optional<Date> retentionStart(Date moment, const QTimeZone& calendar);
 
   // The window of as many days that ends where this one starts.
   HistoryWindow previous() const;

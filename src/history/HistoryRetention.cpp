@@ -94,12 +94,11 @@ void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
   repairFrontiers(database);
   if (clockIsHeld(database, now)) return;
   // A calendar without days would put the start of the year kept at "now": it keeps nothing.
-  const HistoryWindow retention = HistoryWindow::retention(now, calendar);
-  if (retention.days.empty()) return;
+  const std::optional<Date> retentionStart = HistoryWindow::retentionStart(now, calendar);
+  if (!retentionStart) return;
 
-  const Date retentionStart = retention.start;
   const Date limit = now + aheadLimitSeconds;
-  const std::int64_t keepFrom = retentionStart.minuteCeil();
+  const std::int64_t keepFrom = retentionStart->minuteCeil();
   const std::int64_t limitMinute = limit.minuteFloor();
   const std::int64_t cutoff = detailStartMinute(now, calendar);
 

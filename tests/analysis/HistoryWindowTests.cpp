@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <QTimeZone>
+#include <limits>
 #include <optional>
 
 #include "analysis/HistoryWindow.h"
@@ -121,6 +122,33 @@ TEST(HistoryWindowTest, RetentionIsTodayAndThe365DaysBefore) {
   EXPECT_EQ(retention.start, midnight(2024, 3, 30));
   EXPECT_EQ(retention.end, midnight(2025, 3, 31));
   EXPECT_EQ(hours(retention.days.back()), 23);
+}
+
+TEST(HistoryWindowTest, RetentionStartIsWhereTheWholeRetentionWindowStarts) {
+  struct Case {
+    const char* name;
+    QByteArray zone;
+    QDateTime moment;
+  };
+  const QTimeZone apia("Pacific/Apia");
+  // Apia skipped 30 December 2011; a year and a day later that is the window's first day.
+  const Case cases[] = {
+      {"spring forward ahead", "Europe/Berlin", QDateTime(QDate(2025, 3, 30), QTime(12, 0), berlin)},
+      {"just after midnight", "Europe/Berlin", QDateTime(QDate(2025, 10, 27), QTime(0, 0, 1), berlin)},
+      {"a skipped first day", "Pacific/Apia", QDateTime(QDate(2012, 12, 29), QTime(12, 0), apia)},
+      {"UTC", "UTC", QDateTime(QDate(2026, 12, 14), QTime(23, 59), QTimeZone::utc())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QTimeZone zone(c.zone);
+    const Date moment = Date::fromSeconds(static_cast<double>(c.moment.toSecsSinceEpoch()));
+    const HistoryWindow retention = HistoryWindow::retention(moment, zone);
+    ASSERT_FALSE(retention.days.empty());
+    EXPECT_EQ(HistoryWindow::retentionStart(moment, zone), retention.start);
+  }
+  const Date never = Date::fromSeconds(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_TRUE(HistoryWindow::retention(never, berlin).days.empty());
+  EXPECT_EQ(HistoryWindow::retentionStart(never, berlin), std::nullopt);
 }
 
 TEST(HistoryWindowTest, PreviousHasAsManyDaysAndEndsWhereThisStarts) {

@@ -1,5 +1,6 @@
 #include "platform/linux/QtScheduler.h"
 
+#include <QTimerEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -7,25 +8,30 @@ namespace tw {
 
 Scheduler::TaskId QtScheduler::schedule(double delaySeconds, QObject* context, std::function<void()> task) {
   const TaskId id = next_++;
-  auto* timer = new QTimer(context);
-  timer->setSingleShot(true);
   // Coarse timers allow the few percent of slack the sampling loop tolerates.
-  timer->setTimerType(Qt::CoarseTimer);
-  QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, task = std::move(task)] {
-    timers_.remove(id);
-    timer->deleteLater();
-    task();
-  });
-  timers_.insert(id, timer);
-  timer->start(static_cast<int>(std::llround(std::max(0.0, delaySeconds) * 1000.0)));
+  const int timer = startTimer(static_cast<int>(std::llround(std::max(0.0, delaySeconds) * 1000.0)), Qt::CoarseTimer);
+  byTimer_.insert_or_assign(timer, Pending{id, context, context != nullptr, std::move(task)});
+  timerOf_.insert_or_assign(id, timer);
   return id;
 }
 
 void QtScheduler::cancel(TaskId id) {
-  if (auto timer = timers_.take(id)) {
-    timer->stop();
-    timer->deleteLater();
-  }
+  const auto found = timerOf_.find(id);
+  if (found == timerOf_.end()) return;
+  killTimer(found->second);
+  byTimer_.erase(found->second);
+  timerOf_.erase(found);
+}
+
+void QtScheduler::timerEvent(QTimerEvent* event) {
+  const auto found = byTimer_.find(event->timerId());
+  killTimer(event->timerId());
+  if (found == byTimer_.end()) return;
+  Pending pending = std::move(found->second);
+  byTimer_.erase(found);
+  timerOf_.erase(pending.id);
+  // A task whose context went meanwhile never runs.
+  if (!pending.hadContext || pending.context) pending.task();
 }
 
 }  // namespace tw
