@@ -8,6 +8,10 @@
 #include "ui/panel/MessageBoxAlerts.h"
 
 int main(int argc, char** argv) {
+  // The panel's frames are small regions. Put through shared memory, each waits for the X
+  // server's completion event before its region is painted again: a round trip and a wake-up
+  // per frame, dearer than sending the few pixels over the connection.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("tidewatcher"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tidewatcher"));
