@@ -8,8 +8,9 @@ namespace tw {
 
 Scheduler::TaskId QtScheduler::schedule(double delaySeconds, QObject* context, std::function<void()> task) {
   const TaskId id = next_++;
+  const int milliseconds = static_cast<int>(std::llround(std::max(0.0, delaySeconds) * 1000.0));
   // Coarse timers allow the few percent of slack the sampling loop tolerates.
-  const int timer = startTimer(static_cast<int>(std::llround(std::max(0.0, delaySeconds) * 1000.0)), Qt::CoarseTimer);
+  const int timer = startTimer(milliseconds, Qt::CoarseTimer);
   byTimer_.insert_or_assign(timer, Pending{id, context, context != nullptr, std::move(task)});
   timerOf_.insert_or_assign(id, timer);
   return id;
