@@ -100,14 +100,15 @@ TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
   const QString message = QStringLiteral(
       "History couldn't be saved: The folder ~/.local/share/Tidewatcher/History couldn't be created (Too many "
       "levels of symbolic links).");
-  for (const int width : {700, 1000}) {
+  for (const auto& [width, withReport] : {std::pair(700, true), std::pair(1000, true), std::pair(700, false)}) {
     SCOPED_TRACE(width);
     ViewContext context;
     context.setReduceMotion(true);
     HistoryReportView page({}, {}, &context);
     page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     HistoryReportInputs inputs;
-    inputs.report = test::playedMonthReport();
+    // The file could not be read at all: no report, only the error.
+    if (withReport) inputs.report = test::playedMonthReport();
     inputs.errorMessage = message;
     page.setInputs(inputs);
     page.resize(width, 420);
@@ -125,7 +126,7 @@ TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
     if (width == 700) {
       EXPECT_GT(error->heightForWidth(error->width()), error->fontMetrics().height());
     }
-    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("long-error-%1").arg(width)).empty());
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("long-error-%1%2").arg(width).arg(withReport ? "" : "-no-report")).empty());
   }
 }
 
