@@ -1,0 +1,18 @@
+// A -journal found beside the history file: the input is the file's first 108 bytes, then the
+// journal.
+#include <QBuffer>
+
+#include "FuzzInput.h"
+#include "history/HistoryFileHeader.h"
+#include "history/HistorySideFiles.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  QByteArray input = tw::fuzz::bytes(data, size);
+  const QByteArray fileStart = input.first(std::min<qsizetype>(input.size(), 108));
+  QByteArray journal = input.sliced(fileStart.size());
+  const tw::HistoryFileHeader header = tw::HistoryFileHeader::parse(fileStart, 1 << 20);
+  QBuffer buffer(&journal);
+  buffer.open(QIODevice::ReadOnly);
+  tw::HistorySideFiles::ownsJournal(buffer, header);
+  return 0;
+}
