@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
 namespace tw {
@@ -13,6 +14,10 @@ struct HistoryFileHeader;
 namespace HistorySideFiles {
 
 void setStrayAside(const QString& path, const HistoryFileHeader& header);
+
+// Whether the file with this header owns the side file read from `journal` or `wal`.
+bool ownsJournal(QIODevice& journal, const HistoryFileHeader& header);
+bool ownsWal(QIODevice& wal, const HistoryFileHeader& header);
 
 }  // namespace HistorySideFiles
 
