@@ -18,14 +18,14 @@ bool steersDirection(QChar c) {
          u == 0x061C;
 }
 
-}  // namespace
+bool isIsolateMark(QChar c) { return c.unicode() == 0x2068 || c.unicode() == 0x2069; }
 
-QString plain(const QString& text) {
+QString withoutBreaks(const QString& text, bool (*leftOut)(QChar)) {
   QString result;
   result.reserve(text.size());
   bool inRun = false;
   for (const QChar c : text) {
-    if (steersDirection(c)) continue;
+    if (leftOut(c)) continue;
     if (breaksText(c)) {
       if (!inRun) result += QLatin1Char(' ');
       inRun = true;
@@ -35,6 +35,14 @@ QString plain(const QString& text) {
     }
   }
   return result;
+}
+
+}  // namespace
+
+QString plain(const QString& text) { return withoutBreaks(text, steersDirection); }
+
+QString shown(const QString& text) {
+  return withoutBreaks(text, [](QChar c) { return steersDirection(c) && !isIsolateMark(c); });
 }
 
 QString isolated(const QString& text) { return QChar(0x2068) + plain(text) + QChar(0x2069); }

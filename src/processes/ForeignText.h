@@ -14,6 +14,10 @@ namespace ForeignText {
 // controls (embeddings, overrides, isolates and marks) left out, so no name turns text around,
 // on screen or where it is copied.
 QString plain(const QString& text);
+// Text that may hold names made `isolated`, as a text view shows it: control runs as one space, and
+// every direction control left out but the isolates' own FIRST STRONG ISOLATE and POP DIRECTIONAL
+// ISOLATE, so a name set inside it stays isolated and nothing else turns text around.
+QString shown(const QString& text);
 // `plain`, as an isolated run (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE) for use inside a
 // sentence, so that a name in a right-to-left script neither turns the sentence around nor takes
 // its neighbours with it.

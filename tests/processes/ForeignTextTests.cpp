@@ -32,6 +32,10 @@ TEST(ForeignTextTest, IsolatedAndMnemonicFormsAreBuiltOnThePlainOne) {
   EXPECT_EQ(ForeignText::isolated(QString()), QStringLiteral("\u2068\u2069"));
   EXPECT_EQ(ForeignText::isolated(QStringLiteral("x\u2069y\u202E|\u2066\u202A")), QStringLiteral("\u2068xy|\u2069"));
   EXPECT_EQ(ForeignText::mnemonicEscaped("Photo & design"), "Photo && design");
+  EXPECT_EQ(ForeignText::mnemonicEscaped(QStringLiteral("a\u202E&b")), "a&&b");
+  // A sentence keeps the isolates around its names; every other direction control goes.
+  EXPECT_EQ(ForeignText::shown(QStringLiteral("Copied \u2068x\u2069.\u202E\u200F\u2066\n")),
+            QStringLiteral("Copied \u2068x\u2069. "));
   EXPECT_EQ(ForeignText::mnemonicEscaped("&&a\nb&"), "&&&&a b&&");
 }
 
