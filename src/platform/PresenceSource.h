@@ -23,6 +23,8 @@ class PresenceSource {
  public:
   virtual ~PresenceSource() = default;
   virtual PresenceReading read() = 0;
+  // False once it is known that the desktop never says which window is in front.
+  virtual bool tellsFront() const { return true; }
 };
 
 }  // namespace tw

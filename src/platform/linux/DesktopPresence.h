@@ -40,6 +40,7 @@ class DesktopPresence final : public QObject, public PresenceSource {
   ~DesktopPresence() override;
 
   PresenceReading read() override;
+  bool tellsFront() const override { return !choice_ || choice_->front != FrontSource::none; }
   // Absent while the sources are still being asked.
   const std::optional<PresenceChoice>& choice() const { return choice_; }
 

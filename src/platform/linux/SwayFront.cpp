@@ -68,11 +68,18 @@ SwayFront::SwayFront(const QByteArray& socketPath, QObject* parent)
   connect(socket_, &QLocalSocket::readyRead, this, &SwayFront::readMessages);
   connect(socket_, &QLocalSocket::errorOccurred, this, &SwayFront::end);
   connect(socket_, &QLocalSocket::disconnected, this, &SwayFront::end);
-  if (socketPath.isEmpty()) {
-    QMetaObject::invokeMethod(this, &SwayFront::end, Qt::QueuedConnection);
-    return;
-  }
-  socket_->connectToServer(QString::fromLocal8Bit(socketPath));
+  // Connects from the event loop: a failure may be reported at once, and `settled` must find its
+  // listeners connected.
+  QMetaObject::invokeMethod(
+      this,
+      [this, path = QString::fromLocal8Bit(socketPath)] {
+        if (path.isEmpty()) {
+          end();
+        } else {
+          socket_->connectToServer(path);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 PresenceReading SwayFront::read() {

@@ -425,7 +425,7 @@ void HistoryReportView::rebuild() {
     for (const QString& name : placeNames()) {
       if (name == QLatin1String("workflows")) {
         const DateInterval period{report->window.start, std::max(report->window.start, report->through)};
-        addPlace(name, new WorkflowsSection({report->workflows, period, reportDates, inputs_.appRecording}, context_,
+        addPlace(name, new WorkflowsSection({report->workflows, period, reportDates, inputs_.appRecording, inputs_.desktopTellsFront}, context_,
                                             column_));
       } else if (name == QLatin1String("ramFit")) {
         RamFitSection::Inputs fit{*report, inputs_.hardware, inputs_.isRecording, actions_.inspection.has_value(),

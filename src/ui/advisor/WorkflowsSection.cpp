@@ -136,6 +136,13 @@ class WorkflowRow final : public QAbstractButton {
 
 }  // namespace
 
+const QString& WorkflowsSection::untoldFrontNote() {
+  static const QString note = QStringLiteral(
+      "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
+      "as a kind of work.");
+  return note;
+}
+
 const QStringList& WorkflowsSection::helpParagraphs() {
   static const QStringList paragraphs{
       QStringLiteral("Tidewatcher recognises programs from their app identity, the app's own declared category, or "
@@ -209,6 +216,8 @@ WorkflowsSection::WorkflowsSection(Inputs inputs, const ViewContext* context, QW
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
 
+  if (!inputs.desktopTellsFront)
+    column()->addWidget(secondaryText(untoldFrontNote(), Style::TextStyle::callout, this));
   const WorkflowReport& report = inputs.report;
   if (report.observedMinutes == 0) {
     state_ = inputs.appUsageIncluded ? State::learning : State::off;

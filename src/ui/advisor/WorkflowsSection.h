@@ -32,7 +32,10 @@ class WorkflowsSection final : public SectionCard {
     DateInterval period;  // the report window's start to the report's through time
     Format::ReportDates dates;
     bool appUsageIncluded = false;
+    bool desktopTellsFront = true;
   };
+
+  static const QString& untoldFrontNote();
 
   static const QStringList& helpParagraphs();
   // "2 h 15 min · 3 sessions · plus 2 older days"
