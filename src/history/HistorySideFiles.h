@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
 namespace tw {
@@ -18,6 +19,10 @@ void setStrayAside(const QString& path, const HistoryFileHeader& header);
 bool anyToApply(const QString& path);
 // The first free name with ".stray" beside the side file `side`, for what is set aside.
 QString strayName(const QString& side);
+
+// Whether the file with this header owns the side file read from `journal` or `wal`.
+bool ownsJournal(QIODevice& journal, const HistoryFileHeader& header);
+bool ownsWal(QIODevice& wal, const HistoryFileHeader& header);
 
 }  // namespace HistorySideFiles
 
