@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <algorithm>
 #include <stdexcept>
@@ -336,6 +338,43 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
     view.show();
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(test::renderAll(view, kArea, state.name).empty());
+  }
+}
+
+// The page's content scrolls sideways rather than running past its window unseen.
+::testing::AssertionResult columnFits(const HistoryReportView& page) {
+  const QScrollArea& scroll = *page.scrollArea();
+  const int content = scroll.widget()->width();
+  const int shown = scroll.viewport()->width();
+  if (content <= shown || scroll.horizontalScrollBar()->isVisible()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the column is " << content << " wide in a viewport of " << shown
+                                       << ", with no way to scroll to the rest";
+}
+
+// With the desktop's font at 9, 11 and 14 pt: the page as a 1366 x 768 screen shows its top, the whole
+// page, and the inspector on the tight day. The window's minimum width follows the column's.
+TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
+  HistoryReportView& page = month().page();
+  const HistoryReport::Day tight = month().day(test::PlayedMonth::tightDay);
+  for (const int points : {9, 11, 14}) {
+    test::DesktopFont font(points);
+    const QString size = QStringLiteral("%1pt").arg(points);
+    month().window().resize(780, 740);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(columnFits(page)) << points << " pt";
+    EXPECT_GE(page.minimumSizeHint().width(), page.scrollArea()->widget()->minimumSizeHint().width()) << points;
+    EXPECT_FALSE(test::renderAll(month().window(), kArea, QStringLiteral("fonts-top-") + size).empty());
+    month().window().resize(780, 3000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(columnFits(page)) << points << " pt";
+    EXPECT_FALSE(test::renderAll(month().window(), kArea, QStringLiteral("fonts-page-") + size).empty());
+
+    page.investigate(tight);
+    ASSERT_TRUE(month().settle([&page] { return page.inspector()->day().has_value(); }));
+    page.inspectorSheet()->resize(720, 740);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(test::renderAll(*page.inspectorView(), kArea, QStringLiteral("fonts-inspector-") + size).empty());
+    page.closeInspector();
   }
 }
 
