@@ -351,31 +351,44 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
                                        << ", with no way to scroll to the rest";
 }
 
-// With the desktop's font at 9, 11 and 14 pt: the page as a 1366 x 768 screen shows its top, the whole
-// page, and the inspector on the tight day. The window's minimum width follows the column's.
+// With the desktop's font at 9, 11 and 14 pt, each window made under it as on such a desktop: the page
+// with the played month as a 1366 x 768 screen shows its top, the whole page, and the inspector on the
+// tight day. The page's minimum width follows its column's.
 TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
-  HistoryReportView& page = month().page();
   const HistoryReport::Day tight = month().day(test::PlayedMonth::tightDay);
+  HistoryReportView& loaded = month().page();
+  loaded.investigate(tight);
+  ASSERT_TRUE(month().settle([&loaded] { return loaded.inspector()->day().has_value(); }));
   for (const int points : {9, 11, 14}) {
     test::DesktopFont font(points);
     const QString size = QStringLiteral("%1pt").arg(points);
-    month().window().resize(780, 740);
+    ViewContext context;
+    HistoryReportView page({}, {}, &context);
+    page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    HistoryReportInputs inputs;
+    inputs.report = month().report();
+    inputs.isRecording = true;
+    inputs.range = HistoryRange::last(30);
+    page.setInputs(inputs);
+    page.resize(780, 740);
+    page.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(columnFits(page)) << points << " pt";
     EXPECT_GE(page.minimumSizeHint().width(), page.scrollArea()->widget()->minimumSizeHint().width()) << points;
-    EXPECT_FALSE(test::renderAll(month().window(), kArea, QStringLiteral("fonts-top-") + size).empty());
-    month().window().resize(780, 3000);
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-") + size).empty());
+    page.resize(780, 3000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(columnFits(page)) << points << " pt";
-    EXPECT_FALSE(test::renderAll(month().window(), kArea, QStringLiteral("fonts-page-") + size).empty());
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-page-") + size).empty());
 
-    page.investigate(tight);
-    ASSERT_TRUE(month().settle([&page] { return page.inspector()->day().has_value(); }));
-    page.inspectorSheet()->resize(720, 740);
+    BusyPeriodInspectorView inspector(tight, *loaded.inspector(), month().dates(), {}, TemperatureUnit::celsius, false,
+                                      nullptr);
+    inspector.resize(720, 740);
+    inspector.show();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(test::renderAll(*page.inspectorView(), kArea, QStringLiteral("fonts-inspector-") + size).empty());
-    page.closeInspector();
+    EXPECT_FALSE(test::renderAll(inspector, kArea, QStringLiteral("fonts-inspector-") + size).empty());
   }
+  loaded.closeInspector();
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ TEST_F(MemoryWindowRenderTest, AtTheDesktopsFontSizes) {
   for (const int points : {9, 11, 14}) {
     test::DesktopFont font(points);
     const QString size = QStringLiteral("%1pt").arg(points);
+    focus.showList(MemoryUsageSnapshot::Sort::ram, QString(), ProgramFilter{});
     auto window = open(QSize(760, 740));
     ASSERT_FALSE(list(*window).isReading());
     test::renderAll(*window, kArea, QStringLiteral("fonts-list-") + size);
