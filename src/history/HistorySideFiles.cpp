@@ -116,16 +116,20 @@ bool ownsWalFile(const QString& wal, const HistoryFileHeader& header) {
 }
 
 void setAside(const QString& side) {
-  QString target = side + QStringLiteral(".stray");
-  for (int n = 2; QFileInfo::exists(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
   QFile file(side);
-  if (!file.rename(target)) {
+  if (!file.rename(strayName(side))) {
     throw HistoryStoreError::failed(
         QStringLiteral("%1 couldn't be set aside (%2).").arg(QFileInfo(side).fileName(), file.errorString()));
   }
 }
 
 }  // namespace
+
+QString strayName(const QString& side) {
+  QString target = side + QStringLiteral(".stray");
+  for (int n = 2; QFileInfo::exists(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
+  return target;
+}
 
 void setStrayAside(const QString& path, const HistoryFileHeader& header) {
   const QString journal = path + QStringLiteral("-journal");
@@ -135,6 +139,16 @@ void setStrayAside(const QString& path, const HistoryFileHeader& header) {
   if (QFileInfo::exists(journal) && !ownsJournalFile(journal, header)) setAside(journal);
   if (QFileInfo::exists(wal) && !walIsOurs) setAside(wal);
   if (QFileInfo::exists(shm) && !walIsOurs) setAside(shm);
+}
+
+bool anyToApply(const QString& path) {
+  if (QFileInfo(path).size() == 0) return false;
+  QFile journal(path + QStringLiteral("-journal"));
+  if (journal.open(QIODevice::ReadOnly)) {
+    const auto start = readAt(journal, 0, 1);
+    if (start && start->at(0) != 0) return true;
+  }
+  return QFileInfo(path + QStringLiteral("-wal")).size() > 0;
 }
 
 }  // namespace tw::HistorySideFiles
