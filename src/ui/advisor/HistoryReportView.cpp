@@ -119,8 +119,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   if (!actions_.announcer) actions_.announcer = Announcer::accessible(this);
   columnLayout_ = new QVBoxLayout;
   columnLayout_->setSpacing(kSpacing);
-  columnLayout_->addStretch(1);
-  page->addLayout(columnLayout_, 1);
+  page->addLayout(columnLayout_);
   auto* divider = new QFrame(column_);
   divider->setFrameShape(QFrame::HLine);
   divider->setFrameShadow(QFrame::Plain);
@@ -131,6 +130,9 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
                               [this](bool include) { includeAppNames_ = include; }},
                              context_, column_);
   page->addWidget(footer_);
+  // One column: its parts follow each other and it ends with the footer; a taller window leaves the
+  // room below the footer, not between the state and the divider.
+  page->addStretch(1);
   row->addStretch(0);
   row->addWidget(column_, 1);
   row->addStretch(0);

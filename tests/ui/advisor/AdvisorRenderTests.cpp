@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeZone>
@@ -26,6 +27,7 @@
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
+#include "ui/advisor/ReportFooter.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
@@ -53,6 +55,16 @@ void renderPage(const std::optional<HistoryReport>& report, bool recording, cons
   page.show();
   QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(test::renderAll(page, kArea, name).empty());
+  // One column: the footer follows the last part at the column's spacing, with the divider between,
+  // however much taller the window is.
+  const QWidget& footer = *page.footer();
+  int above = 0;
+  for (const QWidget* part : footer.parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    const auto* line = qobject_cast<const QFrame*>(part);
+    if (part != &footer && part->isVisible() && !(line && line->frameShape() == QFrame::HLine))
+      above = std::max(above, part->geometry().bottom());
+  }
+  EXPECT_LE(footer.geometry().top() - above, 2 * 22 + 4) << name.toStdString();
 }
 
 TEST(AdvisorRenderTest, Pages) {
