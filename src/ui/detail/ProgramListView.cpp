@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "sampling/Format.h"
 #include "ui/detail/MemoryAccountingGrid.h"
@@ -303,10 +306,7 @@ QAbstractButton *ProgramListView::sortButton(MemoryUsageSnapshot::Sort sort) con
   return sortGroup_->button(int(sort));
 }
 
-ConsumerRow *ProgramListView::row(const QString &key) const {
-  const auto found = rowViews_.find(key);
-  return found == rowViews_.end() ? nullptr : found->second;
-}
+ConsumerRow *ProgramListView::row(const QString &key) const { return rowViews_.find(key); }
 
 void ProgramListView::setShowsHelp(bool shows) {
   if (shows == showsHelp_) return;
@@ -406,6 +406,11 @@ void ProgramListView::scrollToRow(const QString &key) {
 
 bool ProgramListView::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type type = event->type();
+  if (qobject_cast<ConsumerRow *>(watched)) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) pressed_ = true;
+    if (type == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, &ProgramListView::releaseOrder);
+    return QWidget::eventFilter(watched, event);
+  }
   if (watched == header_ && (type == QEvent::LayoutRequest || type == QEvent::Resize)) {
     headerSlot_->setFixedHeight(header_->sizeHint().height());
   }
@@ -445,8 +450,8 @@ void ProgramListView::updateSummary() {
 
 void ProgramListView::refresh() {
   const bool hasSnapshot = snapshot_.has_value();
-  reading_->setVisible(!hasSnapshot);
-  chips_->setVisible(hasSnapshot);
+  setVisibleIn(*reading_, !hasSnapshot);
+  setVisibleIn(*chips_, hasSnapshot);
   const ProgramOverrideMap overrides = context_ ? context_->programOverrides() : ProgramOverrideMap{};
   MemoryUsageSnapshot::List list;
   if (hasSnapshot) {
@@ -458,61 +463,93 @@ void ProgramListView::refresh() {
     offeredChips_.clear();
   }
   trailing_ = trailingFor(snapshot_, list, filter_, search_, locale());
-  rows_ = std::move(list.groups);
-  updateRows();
+  updateRows(std::move(list.groups));
   updateTrailing();
   placeHeader();
 }
 
-void ProgramListView::updateRows() {
-  std::map<QString, ConsumerRow *> previous;
-  previous.swap(rowViews_);
-  for (auto &[key, view] : previous) rowsLayout_->removeWidget(view);
+void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups) {
   const bool measuring = snapshot_ && !snapshot_->cpuInterval;
-  int index = 0;
-  for (const MemoryUsageSnapshot::Group &group : rows_) {
-    ConsumerRow *view = nullptr;
-    if (auto found = previous.find(group.app.id); found != previous.end()) {
-      view = found->second;
-      previous.erase(found);
-    } else {
-      view = new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, rowsBox_);
+  if (pressed_ && snapshot_) {
+    // The rows stay where they are, with their new figures, until the button is released.
+    orderHeld_ = true;
+    for (MemoryUsageSnapshot::Group &shown : rows_) {
+      const auto fresh = std::find_if(groups.begin(), groups.end(), [&](const MemoryUsageSnapshot::Group &group) {
+        return group.app.id == shown.app.id;
+      });
+      if (fresh == groups.end()) continue;
+      shown = *fresh;
+      rowViews_.find(shown.app.id)->setGroup(shown, FootprintBar::fraction(shown, *snapshot_), measuring);
     }
-    view->setGroup(group, FootprintBar::fraction(group, *snapshot_), measuring);
-    const QString key = group.app.id;
+    return;
+  }
+  rows_ = std::move(groups);
+  std::vector<QString> keys;
+  keys.reserve(rows_.size());
+  for (const MemoryUsageSnapshot::Group &group : rows_) keys.push_back(group.app.id);
+  const std::vector<ConsumerRow *> views = rowViews_.sync(keys, [this](const QString &key) {
+    auto *view = new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, rowsBox_);
     view->setAction([this, key] {
       if (onOpenProgram) onOpenProgram(key);
     });
-    rowsLayout_->insertWidget(index++, view);
-    view->show();
-    rowViews_.emplace(key, view);
+    view->installEventFilter(this);
+    return view;
+  });
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    views[i]->setGroup(rows_[i], FootprintBar::fraction(rows_[i], *snapshot_), measuring);
+    views[i]->show();
   }
-  for (auto &[key, view] : previous) delete view;
-  rowsBox_->setVisible(!rows_.empty());
+  placeInOrder(*rowsLayout_, 0, std::vector<QWidget *>(views.begin(), views.end()));
+  setVisibleIn(*rowsBox_, !rows_.empty());
+}
+
+// After the click the release makes, so the row pressed is the row opened.
+void ProgramListView::releaseOrder() {
+  pressed_ = false;
+  if (!orderHeld_) return;
+  orderHeld_ = false;
+  refresh();
+}
+
+void ProgramListView::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  // A release that went elsewhere holds the order no longer.
+  if (pressed_) QTimer::singleShot(0, this, &ProgramListView::releaseOrder);
 }
 
 void ProgramListView::updateTrailing() {
   QLayout *layout = trailingBox_->layout();
-  while (QLayoutItem *item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  if (!trailing_.emptyText.isEmpty()) {
-    QWidget *line = nullptr;
-    if (trailing_.showAll) {
-      line = MemoryConsumersView::programCountLine(search_.trimmed(), filter_,
-                                                   [this] { setFilter(ProgramFilter::all()); });
-      line->layout()->setContentsMargins(6, 8, 6, 0);
-    } else {
-      line = new QWidget;
-      auto *box = new QHBoxLayout(line);
-      box->setContentsMargins(0, 8, 0, 0);
-      box->addWidget(secondaryText(trailing_.emptyText, TextStyle::callout, line));
+  const Trailing empty{trailing_.emptyText, trailing_.showAll, {}};
+  if (empty != emptyShown_) {
+    retire(std::exchange(emptyLine_, nullptr));
+    emptyShown_ = empty;
+    if (!trailing_.emptyText.isEmpty()) {
+      if (trailing_.showAll) {
+        emptyLine_ = MemoryConsumersView::programCountLine(search_.trimmed(), filter_,
+                                                           [this] { setFilter(ProgramFilter::all()); });
+        emptyLine_->layout()->setContentsMargins(6, 8, 6, 0);
+      } else {
+        emptyLine_ = new QWidget;
+        auto *box = new QHBoxLayout(emptyLine_);
+        box->setContentsMargins(0, 8, 0, 0);
+        box->addWidget(secondaryText(trailing_.emptyText, TextStyle::callout, emptyLine_));
+      }
+      static_cast<QVBoxLayout *>(layout)->insertWidget(0, emptyLine_);
     }
-    layout->addWidget(line);
   }
-  for (const QString &text : trailing_.hiddenLines) layout->addWidget(secondaryText(text, TextStyle::caption, nullptr));
-  trailingBox_->setVisible(!trailing_.emptyText.isEmpty() || !trailing_.hiddenLines.empty());
+  // The lines about hidden entries keep their views; only their counts change.
+  while (hiddenLines_.size() > std::size_t(trailing_.hiddenLines.size())) {
+    retire(hiddenLines_.back());
+    hiddenLines_.pop_back();
+  }
+  for (qsizetype i = 0; i < trailing_.hiddenLines.size(); ++i) {
+    if (std::size_t(i) == hiddenLines_.size()) {
+      hiddenLines_.push_back(secondaryText(QString(), TextStyle::caption, trailingBox_));
+      layout->addWidget(hiddenLines_.back());
+    }
+    hiddenLines_[std::size_t(i)]->setText(trailing_.hiddenLines[i]);
+  }
+  setVisibleIn(*trailingBox_, !trailing_.emptyText.isEmpty() || !trailing_.hiddenLines.empty());
 }
 
 }  // namespace tw
