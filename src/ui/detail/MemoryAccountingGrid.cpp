@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "sampling/Format.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/MemoryLegend.h"
 
@@ -167,7 +167,7 @@ void MemoryAccountingGrid::refresh() {
       view.value->setAccessibleName(QString());
     }
     view.caption->setText(row.caption);
-    setAccessibleNameIn(*view.labelText, row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") +
+    setAccessibleNameIfChanged(*view.labelText, row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") +
                                              row.caption);
   }
 }
@@ -175,7 +175,7 @@ void MemoryAccountingGrid::refresh() {
 // The set of rows changed (a snapshot came or went, or apps freed memory): the rows are made again.
 void MemoryAccountingGrid::makeRows() {
   for (RowView &view : views_) {
-    for (QWidget *cell : view.cells) retire(cell);
+    for (QWidget *cell : view.cells) retireView(cell);
   }
   views_.clear();
   int line = 0;

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "ui/detail/ProgramListView.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/ViewContext.h"
 
@@ -110,7 +110,7 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   shownPageID_ = id;
   if (!key) {
     switchTo(list_, animated);
-    retire(std::exchange(page_, nullptr));
+    retireView(std::exchange(page_, nullptr));
     return;
   }
   // A new page (another program, or a new notice for the same one) is built
@@ -121,7 +121,7 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   page_->onBack = [this] { goBack(); };
   stack_->addWidget(page_);
   switchTo(page_, animated);
-  retire(old);
+  retireView(old);
   page_->setFocus();
 }
 

@@ -21,7 +21,7 @@
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/GlassControl.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
@@ -447,9 +447,9 @@ void ProgramDetailView::updateHeader(const MemoryUsageSnapshot::Group& group) {
     namedByYou_->setText(QStringLiteral("Named by you · originally ") + group.app.name);
     spoken += QStringLiteral(", ") + namedByYou_->text();
   } else if (namedByYou_) {
-    retire(std::exchange(namedByYou_, nullptr));
+    retireView(std::exchange(namedByYou_, nullptr));
   }
-  setAccessibleNameIn(*nameBlock_, ForeignText::plain(spoken));
+  setAccessibleNameIfChanged(*nameBlock_, ForeignText::plain(spoken));
 
   if (ProgramBadge::isSystemComponent(group)) {
     if (!systemBadge_) {
@@ -460,7 +460,7 @@ void ProgramDetailView::updateHeader(const MemoryUsageSnapshot::Group& group) {
       badgeRow_->insertWidget(0, systemBadge_);
     }
   } else if (systemBadge_) {
-    retire(std::exchange(systemBadge_, nullptr));
+    retireView(std::exchange(systemBadge_, nullptr));
   }
   const QString line = subtitle(group, classification);
   if (!line.isEmpty()) {
@@ -471,11 +471,11 @@ void ProgramDetailView::updateHeader(const MemoryUsageSnapshot::Group& group) {
     }
     subtitle_->setText(line);
   } else if (subtitle_) {
-    retire(std::exchange(subtitle_, nullptr));
+    retireView(std::exchange(subtitle_, nullptr));
   }
   const ProgramBadge kind = kindBadge(classification);
   kindBadge_->setBadge(kind);
-  setAccessibleNameIn(kindButton_ ? static_cast<QWidget&>(*kindButton_) : *kindBadge_,
+  setAccessibleNameIfChanged(kindButton_ ? static_cast<QWidget&>(*kindButton_) : *kindBadge_,
                       QStringLiteral("Kind of work: ") + kind.title());
 }
 
@@ -502,7 +502,7 @@ void ProgramDetailView::updateTile(TileView& tile, const Tile& figures) {
     tile.value->setMinimumWidth(tile.value->sizeHint().width());
   }
   tile.detail->setText(figures.detail);
-  setAccessibleNameIn(*tile.view, figures.title + QStringLiteral(", ") + figures.value + QStringLiteral(", ") +
+  setAccessibleNameIfChanged(*tile.view, figures.title + QStringLiteral(", ") + figures.value + QStringLiteral(", ") +
                                       figures.detail);
 }
 
@@ -511,17 +511,17 @@ void ProgramDetailView::refreshView() {
   const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup();
   if (warning_) {
     bannerDetail_->setText(warningDetail(*warning_, current, locale()));
-    setAccessibleNameIn(*banner_, warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
+    setAccessibleNameIfChanged(*banner_, warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
                                       QStringLiteral(" ") + bannerDetail_->text());
   }
   const std::optional<QString> term = shown ? searchTerm(*shown, state_.displayNames()) : std::nullopt;
-  setVisibleIn(*findButton_, term.has_value());
-  setToolTipIn(*findButton_, term ? findHelp(*term) : QString());
-  setVisibleIn(*editing_, shown.has_value());
+  setVisibleIfChanged(*findButton_, term.has_value());
+  setToolTipIfChanged(*findButton_, term ? findHelp(*term) : QString());
+  setVisibleIfChanged(*editing_, shown.has_value());
   // Once seen, the program stays on the page with its last figures.
   if (!shown) return;
   if (!header_) {
-    retire(std::exchange(notInReading_, nullptr));
+    retireView(std::exchange(notInReading_, nullptr));
     makeHeader();
     upper_->addWidget(header_);
     auto* figures = new QHBoxLayout;
@@ -552,7 +552,7 @@ void ProgramDetailView::refreshView() {
     lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
     lower_->addWidget(lastSeenNote_);
   } else if (current && lastSeenNote_) {
-    retire(std::exchange(lastSeenNote_, nullptr));
+    retireView(std::exchange(lastSeenNote_, nullptr));
   }
   // At once, not on the next turn of the event loop, so the page never shows a part missing.
   for (QWidget* part : {header_, static_cast<QWidget*>(processes_), static_cast<QWidget*>(lastSeenNote_)}) {

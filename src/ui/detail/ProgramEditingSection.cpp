@@ -9,7 +9,7 @@
 #include "ui/detail/ProgramIdentityText.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 
@@ -104,8 +104,8 @@ void ProgramEditingSection::refresh() {
   const ProgramClassification classification = ProgramClassification::make(group_->app, group_->hint, stored);
   const std::optional<QString> role = classification.automatic ? classification.automatic->role : std::nullopt;
   role_->setText(role.value_or(QString()));
-  setVisibleIn(*role_, role.has_value());
-  if (resetButton_) setVisibleIn(*resetButton_, stored.has_value());
+  setVisibleIfChanged(*role_, role.has_value());
+  if (resetButton_) setVisibleIfChanged(*resetButton_, stored.has_value());
   about_->setTitle(ProgramIdentityText::recognitionLabel(classification));
   identity_->setText(ProgramIdentityText::identityDescription(classification, *group_));
 }

@@ -12,7 +12,7 @@
 
 #include "processes/ForeignText.h"
 #include "ui/detail/ProgramBadgeLabel.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
@@ -252,15 +252,15 @@ void ProgramFilterChips::changeEvent(QEvent* event) {
 // ones that come or go are made or retired.
 void ProgramFilterChips::rebuild() {
   shown_ = fitting(width());
-  std::vector<QString> keys;
-  for (const ProgramFilter& filter : shown_.chips) keys.push_back(filter.id());
-  const std::vector<QAbstractButton*> chips = chips_.sync(keys, [this](const QString& id) -> QAbstractButton* {
-    const auto filter = std::find_if(shown_.chips.begin(), shown_.chips.end(),
-                                     [&](const ProgramFilter& candidate) { return candidate.id() == id; });
-    auto* chip = new FilterChip(*filter, context_, this);
-    connect(chip, &QAbstractButton::clicked, this, [this, chosen = *filter] { emit selectionChosen(chosen); });
-    return chip;
-  });
+  chips_.sync(
+      shown_.chips, [](const ProgramFilter& filter) { return filter.id(); },
+      [this](const ProgramFilter& filter) -> QAbstractButton* {
+        auto* chip = new FilterChip(filter, context_, this);
+        connect(chip, &QAbstractButton::clicked, this, [this, filter] { emit selectionChosen(filter); });
+        return chip;
+      },
+      [](QAbstractButton*, const ProgramFilter&) {});
+  const std::vector<QAbstractButton*> chips = chips_.views();
 
   const double height = chipHeight();
   double x = 0;
@@ -275,7 +275,7 @@ void ProgramFilterChips::rebuild() {
     x += width + spacing;
   }
   if (!shown_.more) {
-    retire(std::exchange(more_, nullptr));
+    retireView(std::exchange(more_, nullptr));
     overflow_.clear();
     return;
   }

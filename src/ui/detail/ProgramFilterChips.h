@@ -7,7 +7,7 @@
 
 #include "processes/ProgramFilter.h"
 #include "ui/kit/CapsuleSurface.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 
 class QAbstractButton;
 class QToolButton;
@@ -77,7 +77,7 @@ class ProgramFilterChips final : public QWidget {
   std::vector<ProgramFilter> filters_;
   ProgramFilter selection_ = ProgramFilter::all();
   Candidate shown_;
-  KeyedViews<QAbstractButton> chips_;
+  KeyedViews<QString, QAbstractButton*> chips_;
   QToolButton* more_ = nullptr;
   std::vector<ProgramFilter> overflow_;  // the More menu's items
   mutable std::optional<double> moreWidth_;  // measured once per font

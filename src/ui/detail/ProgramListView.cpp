@@ -306,7 +306,12 @@ QAbstractButton *ProgramListView::sortButton(MemoryUsageSnapshot::Sort sort) con
   return sortGroup_->button(int(sort));
 }
 
-ConsumerRow *ProgramListView::row(const QString &key) const { return rowViews_.find(key); }
+ConsumerRow *ProgramListView::row(const QString &key) const {
+  for (const auto &entry : rowViews_.entries()) {
+    if (entry.key == key) return entry.view;
+  }
+  return nullptr;
+}
 
 void ProgramListView::setShowsHelp(bool shows) {
   if (shows == showsHelp_) return;
@@ -450,8 +455,8 @@ void ProgramListView::updateSummary() {
 
 void ProgramListView::refresh() {
   const bool hasSnapshot = snapshot_.has_value();
-  setVisibleIn(*reading_, !hasSnapshot);
-  setVisibleIn(*chips_, hasSnapshot);
+  setVisibleIfChanged(*reading_, !hasSnapshot);
+  setVisibleIfChanged(*chips_, hasSnapshot);
   const ProgramOverrideMap overrides = context_ ? context_->programOverrides() : ProgramOverrideMap{};
   MemoryUsageSnapshot::List list;
   if (hasSnapshot) {
@@ -479,28 +484,35 @@ void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups)
       });
       if (fresh == groups.end()) continue;
       shown = *fresh;
-      rowViews_.find(shown.app.id)->setGroup(shown, FootprintBar::fraction(shown, *snapshot_), measuring);
+      row(shown.app.id)->setGroup(shown, FootprintBar::fraction(shown, *snapshot_), measuring);
     }
     return;
   }
   rows_ = std::move(groups);
-  std::vector<QString> keys;
-  keys.reserve(rows_.size());
-  for (const MemoryUsageSnapshot::Group &group : rows_) keys.push_back(group.app.id);
-  const std::vector<ConsumerRow *> views = rowViews_.sync(keys, [this](const QString &key) {
-    auto *view = new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, rowsBox_);
-    view->setAction([this, key] {
-      if (onOpenProgram) onOpenProgram(key);
-    });
-    view->installEventFilter(this);
-    return view;
-  });
-  for (std::size_t i = 0; i < rows_.size(); ++i) {
-    views[i]->setGroup(rows_[i], FootprintBar::fraction(rows_[i], *snapshot_), measuring);
-    views[i]->show();
+  const auto keyOf = [](const MemoryUsageSnapshot::Group &group) { return group.app.id; };
+  const auto update = [&](ConsumerRow *view, const MemoryUsageSnapshot::Group &group) {
+    view->setGroup(group, FootprintBar::fraction(group, *snapshot_), measuring);
+  };
+  const bool moved = rowViews_.sync(
+      rows_, keyOf,
+      [&](const MemoryUsageSnapshot::Group &group) {
+        auto *view =
+            new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, rowsBox_);
+        const QString key = group.app.id;
+        view->setAction([this, key] {
+          if (onOpenProgram) onOpenProgram(key);
+        });
+        view->installEventFilter(this);
+        update(view, group);
+        return view;
+      },
+      update);
+  if (moved) {
+    const std::vector<ConsumerRow *> views = rowViews_.views();
+    placeInOrder(*rowsLayout_, 0, views);
+    for (ConsumerRow *view : views) view->show();
   }
-  placeInOrder(*rowsLayout_, 0, std::vector<QWidget *>(views.begin(), views.end()));
-  setVisibleIn(*rowsBox_, !rows_.empty());
+  setVisibleIfChanged(*rowsBox_, !rows_.empty());
 }
 
 // After the click the release makes, so the row pressed is the row opened.
@@ -521,7 +533,7 @@ void ProgramListView::updateTrailing() {
   QLayout *layout = trailingBox_->layout();
   const Trailing empty{trailing_.emptyText, trailing_.showAll, {}};
   if (empty != emptyShown_) {
-    retire(std::exchange(emptyLine_, nullptr));
+    retireView(std::exchange(emptyLine_, nullptr));
     emptyShown_ = empty;
     if (!trailing_.emptyText.isEmpty()) {
       if (trailing_.showAll) {
@@ -539,7 +551,7 @@ void ProgramListView::updateTrailing() {
   }
   // The lines about hidden entries keep their views; only their counts change.
   while (hiddenLines_.size() > std::size_t(trailing_.hiddenLines.size())) {
-    retire(hiddenLines_.back());
+    retireView(hiddenLines_.back());
     hiddenLines_.pop_back();
   }
   for (qsizetype i = 0; i < trailing_.hiddenLines.size(); ++i) {
@@ -549,7 +561,7 @@ void ProgramListView::updateTrailing() {
     }
     hiddenLines_[std::size_t(i)]->setText(trailing_.hiddenLines[i]);
   }
-  setVisibleIn(*trailingBox_, !trailing_.emptyText.isEmpty() || !trailing_.hiddenLines.empty());
+  setVisibleIfChanged(*trailingBox_, !trailing_.emptyText.isEmpty() || !trailing_.hiddenLines.empty());
 }
 
 }  // namespace tw

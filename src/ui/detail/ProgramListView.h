@@ -12,7 +12,7 @@
 #include "processes/ProgramFilter.h"
 #include "sampling/MemoryStats.h"
 #include "sampling/SwapActivity.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -154,7 +154,7 @@ class ProgramListView final : public QWidget {
   QWidget *emptyLine_ = nullptr;
   Trailing emptyShown_;  // what emptyLine_ says
   std::vector<TextView *> hiddenLines_;
-  KeyedViews<ConsumerRow> rowViews_;
+  KeyedViews<QString, ConsumerRow *> rowViews_;
 };
 
 }  // namespace tw

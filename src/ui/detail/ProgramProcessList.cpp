@@ -57,12 +57,12 @@ void ProcessRow::setMember(const MemoryUsageSnapshot::Member& member, std::optio
 void ProcessRow::refresh() {
   const TextTone tone = stale_ ? TextTone::secondary() : TextTone::primary();
   name_->setText(nameText());
-  setToolTipIn(*name_, nameHelp());
+  setToolTipIfChanged(*name_, nameHelp());
   pid_->setText(QStringLiteral("PID %1").arg(member_.identity.pid));
   cpu_->setText(cpuText(member_, stale_));
   ram_->setText(ramText(member_, stale_, locale()));
   for (TextView* view : {name_, cpu_, ram_}) view->setTone(tone);
-  setAccessibleNameIn(*this, nameText() + QStringLiteral(", ") + pid_->text() + QStringLiteral(", ") + cpu_->text() +
+  setAccessibleNameIfChanged(*this, nameText() + QStringLiteral(", ") + pid_->text() + QStringLiteral(", ") + cpu_->text() +
                                  (ram_->text().isEmpty() ? QString() : QStringLiteral(", ") + ram_->text()));
 }
 
@@ -133,34 +133,32 @@ void ProgramProcessList::update(const ProgramPageState& state, const MemoryUsage
   std::vector<Line> lines;
   for (const MemoryUsageSnapshot::Member& member : listed) lines.push_back({member, !current});
   for (const MemoryUsageSnapshot::Member& member : state.ended()) lines.push_back({member, true});
-  std::vector<QString> keys;
-  keys.reserve(lines.size());
-  for (const Line& line : lines) keys.push_back(line.member.id());
-  rows_ = rowViews_.sync(keys, [this](const QString&) {
-    auto* row = new ProcessRow({}, std::nullopt, false, this);
-    row->onFind = [this](const QString& term) {
-      if (onFind) onFind(term);
-    };
-    return row;
-  });
   const auto appName = [&](const MemoryUsageSnapshot::Member& member) -> std::optional<QString> {
     const auto name = state.displayNames().constFind(member.id());
     return name != state.displayNames().constEnd() ? std::optional<QString>(*name) : std::nullopt;
   };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    rows_[i]->setMember(lines[i].member, appName(lines[i].member), lines[i].stale);
-    rows_[i]->show();
-  }
+  rowViews_.sync(
+      lines, [](const Line& line) { return line.member.id(); },
+      [&](const Line& line) {
+        auto* row = new ProcessRow(line.member, appName(line.member), line.stale, this);
+        row->onFind = [this](const QString& term) {
+          if (onFind) onFind(term);
+        };
+        return row;
+      },
+      [&](ProcessRow* row, const Line& line) { row->setMember(line.member, appName(line.member), line.stale); });
+  rows_ = rowViews_.views();
+  for (ProcessRow* row : rows_) row->show();
 
   // The leading note, the listed rows, "and n more", the ended rows, the empty note.
   leading_->setText(incompleteReading
                         ? QStringLiteral("The latest reading was incomplete; these were its processes when last seen.")
                         : QStringLiteral("Not in the latest reading; these were its processes when last seen."));
-  setVisibleIn(*leading_, !current);
+  setVisibleIfChanged(*leading_, !current);
   const std::size_t hidden = shown.members.size() - listed.size();
   if (hidden > 0) more_->setText(QStringLiteral("and %1 more").arg(hidden));
-  setVisibleIn(*more_, hidden > 0);
-  setVisibleIn(*empty_, lines.empty());
+  setVisibleIfChanged(*more_, hidden > 0);
+  setVisibleIfChanged(*empty_, lines.empty());
   if (lines.empty()) empty_->setText(QStringLiteral("Process details appear after the next reading."));
   std::vector<QWidget*> order{leading_};
   order.insert(order.end(), rows_.begin(), rows_.begin() + std::ptrdiff_t(listed.size()));

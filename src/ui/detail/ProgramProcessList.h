@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "processes/MemoryUsageSnapshot.h"
-#include "ui/kit/InPlace.h"
+#include "ui/kit/KeyedViews.h"
 
 class QVBoxLayout;
 
@@ -86,7 +86,7 @@ class ProgramProcessList final : public QWidget {
 
  private:
   QVBoxLayout* layout_;
-  KeyedViews<ProcessRow> rowViews_;
+  KeyedViews<QString, ProcessRow*> rowViews_;
   std::vector<ProcessRow*> rows_;
   // Above the rows, after the listed ones, and in place of any.
   TextView* leading_;
