@@ -5,12 +5,16 @@
 # opened by a click on the tray icon, at 1, 2 and 5 s.
 #   scripts/measure-cost.sh PROGRAM [INTERVAL...]        (default intervals: 1 2 5)
 # TW_COST_WINDOW (seconds, default 60) and TW_COST_WINDOWS (windows per state, default 1) set the length.
+# TW_COST_OPEN=page measures, in place of the open panel, the memory window on a program's page: eight
+# idle processes holding 60 MB each make a steady program, "perl", which is looked up in the panel's
+# filter and opened from its row.
 set -euo pipefail
 program="$(realpath "$1")"
 shift
 intervals=("$@")
 [ ${#intervals[@]} -gt 0 ] || intervals=(1 2 5)
 window="${TW_COST_WINDOW:-60}"
+open_view="${TW_COST_OPEN:-panel}"
 windows="${TW_COST_WINDOWS:-1}"
 
 if ! command -v btop > /dev/null; then
@@ -49,6 +53,8 @@ tray_width() {
 tray_up() { [ -n "$(tray_width)" ]; }
 docked() { local w; w="$(tray_width)"; [ -n "$w" ] && [ "$w" -ge 16 ]; }
 panel_shown() { [ -n "$(xdotool search --onlyvisible --name '^Tidewatcher$' 2> /dev/null || true)" ]; }
+memory_window() { xdotool search --onlyvisible --name "^What's Using RAM and CPU" 2> /dev/null | head -1; }
+memory_shown() { [ -n "$(memory_window)" ]; }
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 # btop in a pseudo-terminal of 120 x 40, its screen drawn into nothing.
@@ -74,7 +80,14 @@ trayer --edge top --align right --widthtype request --height 24 --SetDockType tr
 pids+=($!)
 wait_for tray_up || { echo "trayer did not start" >&2; exit 1; }
 
-printf '%-9s %-7s %8s %12s %10s %7s\n' interval panel window tidewatcher btop ratio
+if [ "$open_view" = page ]; then
+  for _ in $(seq 8); do
+    perl -e '$held = "x" x 60_000_000; sleep 100000' &
+    pids+=($!)
+  done
+fi
+
+printf '%-9s %-7s %8s %12s %10s %7s\n' interval "$open_view" window tidewatcher btop ratio
 for interval in "${intervals[@]}"; do
   printf '[General]\nupdateInterval=%s\n' "$interval" > "$XDG_CONFIG_HOME/tidewatcher/tidewatcher.conf"
   printf 'update_ms = %s\n' "$((interval * 1000))" > "$XDG_CONFIG_HOME/btop/btop.conf"
@@ -96,6 +109,18 @@ for interval in "${intervals[@]}"; do
       xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
       wait_for panel_shown || { echo "the panel did not open" >&2; exit 1; }
       sleep 3
+      if [ "$open_view" = page ]; then
+        # The panel's filter field, then the first row, at their places in a panel of a 1366 x 768 screen.
+        eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Tidewatcher$' | head -1)")"
+        xdotool mousemove $((X + 548)) $((Y + 261)) click 1
+        xdotool type --delay 50 perl
+        sleep 2
+        [ -z "${TW_COST_SHOT:-}" ] || import -window root "$TW_COST_SHOT-filtered.png"
+        xdotool mousemove $((X + 300)) $((Y + 326)) click 1
+        wait_for memory_shown || { echo "the memory window did not open" >&2; exit 1; }
+        sleep 3
+        [ -z "${TW_COST_SHOT:-}" ] || import -window root "$TW_COST_SHOT-page.png"
+      fi
     fi
     for n in $(seq "$windows"); do
       program_before="$(cpu_ticks "$program_pid")" btop_before="$(cpu_ticks "$btop_pid")"

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "sampling/Format.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/MemoryLegend.h"
 
@@ -56,13 +57,15 @@ void MemoryAccountingGrid::setReadings(const MemoryStats &memory, const std::opt
   if (memory_ == memory && snapshot_ == snapshot) return;
   memory_ = memory;
   snapshot_ = snapshot;
-  rebuild();
+  refresh();
 }
 
 void MemoryAccountingGrid::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::LocaleChange) rebuild();
+  if (event->type() == QEvent::LocaleChange) refresh();
 }
+
+
 
 MemoryAccountingGrid::Figures MemoryAccountingGrid::figures(const MemoryStats &memory,
                                                             const std::optional<MemoryUsageSnapshot> &snapshot) {
@@ -145,16 +148,39 @@ std::vector<MemoryAccountingGrid::Row> MemoryAccountingGrid::rows(const MemorySt
   return rows;
 }
 
-void MemoryAccountingGrid::rebuild() {
+void MemoryAccountingGrid::refresh() {
   std::vector<Row> next = memory_ ? rows(*memory_, snapshot_, locale()) : std::vector<Row>{};
-  if (next == rows_ && grid_->count() > 0) return;
+  if (next == rows_ && !views_.empty()) return;
   rows_ = std::move(next);
-  while (QLayoutItem *item = grid_->takeAt(0)) {
-    delete item->widget();
-    delete item;
+  const bool sameRows = std::equal(rows_.begin(), rows_.end(), views_.begin(), views_.end(),
+                                   [](const Row &row, const RowView &view) {
+                                     return row.kind == view.kind && row.label == view.label;
+                                   });
+  if (!sameRows) makeRows();
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const Row &row = rows_[i];
+    RowView &view = views_[i];
+    if (row.kind == Kind::divider) continue;
+    if (view.value->text() != row.value) {
+      view.value->setText(row.value);
+      // The row is read as one, on its label: label, value and caption together.
+      view.value->setAccessibleName(QString());
+    }
+    view.caption->setText(row.caption);
+    setAccessibleNameIfChanged(*view.labelText, row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") +
+                                             row.caption);
   }
+}
+
+// The set of rows changed (a snapshot came or went, or apps freed memory): the rows are made again.
+void MemoryAccountingGrid::makeRows() {
+  for (RowView &view : views_) {
+    for (QWidget *cell : view.cells) retireView(cell);
+  }
+  views_.clear();
   int line = 0;
   for (const Row &row : rows_) {
+    RowView view{row.kind, row.label, {}};
     if (row.kind == Kind::divider) {
       auto *divider = new QFrame(this);
       divider->setFrameShape(QFrame::HLine);
@@ -162,6 +188,8 @@ void MemoryAccountingGrid::rebuild() {
       divider->setForegroundRole(QPalette::Mid);
       divider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       grid_->addWidget(divider, line++, 0, 1, 4);
+      view.cells = {divider};
+      views_.push_back(view);
       continue;
     }
     const bool part = row.kind == Kind::part;
@@ -170,6 +198,7 @@ void MemoryAccountingGrid::rebuild() {
     auto *swatch = new Swatch(part || total ? std::nullopt : row.swatch, label->sizeHint().height(), this);
     auto *value = new TextView(row.value, TextStyle::callout, this);
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setAccessibleName(QString());
     auto *caption = new TextView(row.caption, TextStyle::caption, this);
     caption->setTone(TextTone::secondary());
     caption->setWrapping(true);
@@ -181,9 +210,6 @@ void MemoryAccountingGrid::rebuild() {
       label->setWeight(QFont::DemiBold);
       value->setWeight(QFont::DemiBold);
     }
-    // The row is read as one: label, value and caption together.
-    label->setAccessibleName(row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") + row.caption);
-    value->setAccessibleName(QString());
     grid_->addWidget(swatch, line, 0, Qt::AlignLeft | Qt::AlignTop);
     QWidget *labelCell = label;
     if (part) {
@@ -197,6 +223,11 @@ void MemoryAccountingGrid::rebuild() {
     grid_->addWidget(value, line, 2, Qt::AlignRight | Qt::AlignTop);
     grid_->addWidget(caption, line, 3, Qt::AlignTop);
     ++line;
+    view.cells = {swatch, labelCell, value, caption};
+    view.labelText = label;
+    view.value = value;
+    view.caption = caption;
+    views_.push_back(view);
   }
 }
 

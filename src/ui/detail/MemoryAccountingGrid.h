@@ -15,10 +15,13 @@ class QGridLayout;
 
 namespace tw {
 
+class TextView;
+
 // Where the RAM goes: App split into what we measured, what apps freed and the
 // rest, then Wired, Compressed and Other, their sum as RAM used below a
-// divider, and cached files as not counted. Rebuilt from the latest reading and
-// the live snapshot; it keeps nothing of its own.
+// divider, and cached files as not counted, from the latest reading and the
+// live snapshot. A new reading changes the texts in place; rows are made again
+// only when the set of rows changes.
 class MemoryAccountingGrid final : public QWidget {
   Q_OBJECT
 
@@ -65,11 +68,23 @@ class MemoryAccountingGrid final : public QWidget {
   void changeEvent(QEvent *event) override;
 
  private:
-  void rebuild();
+  // The widgets of one row; a divider has none but `cells`.
+  struct RowView {
+    Row::Kind kind;
+    QString label;
+    std::vector<QWidget *> cells;
+    TextView *labelText = nullptr;
+    TextView *value = nullptr;
+    TextView *caption = nullptr;
+  };
+
+  void refresh();
+  void makeRows();
 
   std::optional<MemoryStats> memory_;
   std::optional<MemoryUsageSnapshot> snapshot_;
   std::vector<Row> rows_;
+  std::vector<RowView> views_;
   QGridLayout *grid_;
 };
 

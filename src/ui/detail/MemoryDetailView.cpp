@@ -6,8 +6,10 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ui/detail/ProgramListView.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/ViewContext.h"
 
@@ -35,6 +37,8 @@ MemoryDetailView::MemoryDetailView(MemoryDetailFocus *focus, const ViewContext *
 MemoryDetailView::~MemoryDetailView() = default;
 
 void MemoryDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot> &snapshot) {
+  // Every tick brings the same reading until the next process pass.
+  if (snapshot == snapshot_) return;
   snapshot_ = snapshot;
   list_->setSnapshot(snapshot);
   if (page_) page_->setSnapshot(snapshot);
@@ -106,8 +110,7 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   shownPageID_ = id;
   if (!key) {
     switchTo(list_, animated);
-    delete page_;
-    page_ = nullptr;
+    retireView(std::exchange(page_, nullptr));
     return;
   }
   // A new page (another program, or a new notice for the same one) is built
@@ -118,7 +121,7 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   page_->onBack = [this] { goBack(); };
   stack_->addWidget(page_);
   switchTo(page_, animated);
-  delete old;
+  retireView(old);
   page_->setFocus();
 }
 

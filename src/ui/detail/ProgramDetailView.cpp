@@ -21,6 +21,7 @@
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/GlassControl.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
@@ -134,24 +135,31 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
     banner_ = makeBanner();
     layout_->addWidget(banner_);
   }
-  upper_ = new QWidget(content);
-  new QVBoxLayout(upper_);
-  upper_->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* upper = new QWidget(content);
+  upper_ = new QVBoxLayout(upper);
+  upper_->setContentsMargins(0, 0, 0, 0);
+  upper_->setSpacing(16);
   editing_ = new ProgramEditingSection(state_.groupID(), services_.settings, context_, content);
-  lower_ = new QWidget(content);
-  new QVBoxLayout(lower_);
-  lower_->layout()->setContentsMargins(0, 0, 0, 0);
-  lower_->layout()->setSpacing(16);
-  layout_->addWidget(upper_);
+  auto* lower = new QWidget(content);
+  lower_ = new QVBoxLayout(lower);
+  lower_->setContentsMargins(0, 0, 0, 0);
+  lower_->setSpacing(16);
+  layout_->addWidget(upper);
   layout_->addWidget(editing_);
-  layout_->addWidget(lower_);
+  layout_->addWidget(lower);
   layout_->addStretch(1);
-  if (context_) connect(context_, &ViewContext::changed, this, &ProgramDetailView::rebuild);
-  if (services_.settings) connect(services_.settings, &Settings::programOverridesChanged, this, &ProgramDetailView::rebuild);
-  rebuild();
+  notInReading_ = new TextView(QStringLiteral("Not in the latest reading."), TextStyle::body, upper);
+  notInReading_->setTone(TextTone::secondary());
+  upper_->addWidget(notInReading_);
+  if (context_) connect(context_, &ViewContext::changed, this, &ProgramDetailView::refreshView);
+  if (services_.settings) {
+    connect(services_.settings, &Settings::programOverridesChanged, this, &ProgramDetailView::refreshView);
+  }
+  refreshView();
 }
 
 void ProgramDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot>& snapshot) {
+  if (refreshed_ && snapshot == snapshot_) return;
   snapshot_ = snapshot;
   const std::optional<Date> date = snapshot ? std::optional<Date>(snapshot->date) : std::nullopt;
   if (!refreshed_ || date != refreshedDate_) {
@@ -159,7 +167,7 @@ void ProgramDetailView::setSnapshot(const std::optional<MemoryUsageSnapshot>& sn
     refreshedDate_ = date;
     state_.refresh(snapshot_);
   }
-  rebuild();
+  refreshView();
 }
 
 void ProgramDetailView::keyPressEvent(QKeyEvent* event) {
@@ -279,11 +287,14 @@ void ProgramDetailView::selectKind(const std::optional<ProgramBadge>& badge) {
   }
 }
 
-void ProgramDetailView::showPicker(QWidget& anchor, const ProgramClassification& classification) {
-  auto* picker = new ProgramCategoryPicker(automaticBadge(classification),
-                                           chosenBadge(editing_->storedOverride()), context_);
+void ProgramDetailView::showPicker(QWidget& anchor) {
+  const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup();
+  if (!shown) return;
+  const std::optional<ProgramOverride> stored = editing_->storedOverride();
+  const ProgramClassification classification = ProgramClassification::make(shown->app, shown->hint, stored);
+  auto* picker = new ProgramCategoryPicker(automaticBadge(classification), chosenBadge(stored), context_);
   picker->onSelect = [this](std::optional<ProgramBadge> badge) { selectKind(badge); };
-  delete picker_;
+  if (picker_) picker_->deleteLater();
   picker_ = new Popover(picker, this);
   picker_->showBelow(anchor);
 }
@@ -376,161 +387,178 @@ QWidget* ProgramDetailView::makeBanner() {
   return banner;
 }
 
-QWidget* ProgramDetailView::makeHeader(const MemoryUsageSnapshot::Group& group) {
-  auto* header = new QWidget;
-  auto* row = new QHBoxLayout(header);
+void ProgramDetailView::makeHeader() {
+  header_ = new QWidget;
+  auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(14);
-  auto* icon = new ProgramIcon(iconSize, context_, header);
-  icon->setGroup(group);
+  icon_ = new ProgramIcon(iconSize, context_, header_);
   auto* text = new QVBoxLayout;
   text->setSpacing(6);
+
+  nameBlock_ = new QWidget(header_);
+  nameLayout_ = new QVBoxLayout(nameBlock_);
+  nameLayout_->setContentsMargins(0, 0, 0, 0);
+  nameLayout_->setSpacing(2);
+  title_ = new TextView(QString(), TextStyle::title2, nameBlock_);
+  title_->setWeight(QFont::DemiBold);
+  title_->setWrapping(true);
+  title_->setMaximumLines(2);
+  nameLayout_->addWidget(title_);
+  text->addWidget(nameBlock_);
+
+  badgeRow_ = new QHBoxLayout;
+  badgeRow_->setSpacing(8);
+  badgeRow_->addStretch(1);
+  badgeRow_->addSpacing(8);
+  kindBadge_ = new ProgramBadgeLabel(ProgramBadge::of(WorkflowCategory::none), ProgramBadgeLabel::Style::large,
+                                     services_.settings != nullptr, context_);
+  if (services_.settings) {
+    auto* button = new BadgeButton(kindBadge_, header_);
+    button->setToolTip(QStringLiteral("Change the kind of work. Applies from now on; recorded time isn't relabelled."));
+    button->setAccessibleDescription(QStringLiteral("Opens the category picker"));
+    connect(button, &QAbstractButton::clicked, this, [this, button] { showPicker(*button); });
+    kindButton_ = button;
+    badgeRow_->addWidget(button);
+  } else {
+    kindBadge_->setParent(header_);
+    badgeRow_->addWidget(kindBadge_);
+  }
+  text->addLayout(badgeRow_);
+  text->addStretch(1);
+  row->addWidget(icon_, 0, Qt::AlignTop);
+  row->addLayout(text, 1);
+}
+
+void ProgramDetailView::updateHeader(const MemoryUsageSnapshot::Group& group) {
+  icon_->setGroup(group);
   const std::optional<ProgramOverride> stored = editing_->storedOverride();
   const ProgramClassification classification = ProgramClassification::make(group.app, group.hint, stored);
 
-  auto* nameBlock = new QWidget(header);
-  auto* nameLayout = new QVBoxLayout(nameBlock);
-  nameLayout->setContentsMargins(0, 0, 0, 0);
-  nameLayout->setSpacing(2);
-  auto* title = new TextView(name(), TextStyle::title2, nameBlock);
-  title->setWeight(QFont::DemiBold);
-  title->setWrapping(true);
-  title->setMaximumLines(2);
-  nameLayout->addWidget(title);
+  // The lines and badges that come and go are made and retired; the rest takes the new texts.
+  title_->setText(name());
   QString spoken = ForeignText::plain(name());
   if (stored && stored->alias) {
-    namedByYou_ = new TextView(QStringLiteral("Named by you · originally ") + group.app.name, TextStyle::callout, nameBlock);
-    namedByYou_->setTone(TextTone::secondary());
-    nameLayout->addWidget(namedByYou_);
+    if (!namedByYou_) {
+      namedByYou_ = new TextView(QString(), TextStyle::callout, nameBlock_);
+      namedByYou_->setTone(TextTone::secondary());
+      nameLayout_->addWidget(namedByYou_);
+    }
+    namedByYou_->setText(QStringLiteral("Named by you · originally ") + group.app.name);
     spoken += QStringLiteral(", ") + namedByYou_->text();
+  } else if (namedByYou_) {
+    retireView(std::exchange(namedByYou_, nullptr));
   }
-  nameBlock->setAccessibleName(ForeignText::plain(spoken));
-  text->addWidget(nameBlock);
+  setAccessibleNameIfChanged(*nameBlock_, ForeignText::plain(spoken));
 
-  auto* badgeRow = new QHBoxLayout;
-  badgeRow->setSpacing(8);
   if (ProgramBadge::isSystemComponent(group)) {
-    auto* system = new ProgramBadgeLabel(ProgramBadge::macOS(), ProgramBadgeLabel::Style::large, false, context_, header);
-    system->setToolTip(ProgramBadge::macOS().help());
-    system->setAccessibleName(QStringLiteral("Origin: System component"));
-    badgeRow->addWidget(system);
+    if (!systemBadge_) {
+      systemBadge_ = new ProgramBadgeLabel(ProgramBadge::macOS(), ProgramBadgeLabel::Style::large, false, context_,
+                                           header_);
+      systemBadge_->setToolTip(ProgramBadge::macOS().help());
+      systemBadge_->setAccessibleName(QStringLiteral("Origin: System component"));
+      badgeRow_->insertWidget(0, systemBadge_);
+    }
+  } else if (systemBadge_) {
+    retireView(std::exchange(systemBadge_, nullptr));
   }
   const QString line = subtitle(group, classification);
   if (!line.isEmpty()) {
-    subtitle_ = new TextView(line, TextStyle::callout, header);
-    subtitle_->setTone(TextTone::secondary());
-    badgeRow->addWidget(subtitle_, 0);
+    if (!subtitle_) {
+      subtitle_ = new TextView(QString(), TextStyle::callout, header_);
+      subtitle_->setTone(TextTone::secondary());
+      badgeRow_->insertWidget(systemBadge_ ? 1 : 0, subtitle_, 0);
+    }
+    subtitle_->setText(line);
+  } else if (subtitle_) {
+    retireView(std::exchange(subtitle_, nullptr));
   }
-  badgeRow->addStretch(1);
-  badgeRow->addSpacing(8);
   const ProgramBadge kind = kindBadge(classification);
-  const QString kindName = QStringLiteral("Kind of work: ") + kind.title();
-  kindBadge_ = new ProgramBadgeLabel(kind, ProgramBadgeLabel::Style::large, services_.settings != nullptr, context_);
-  if (services_.settings) {
-    auto* button = new BadgeButton(kindBadge_, header);
-    button->setToolTip(QStringLiteral("Change the kind of work. Applies from now on; recorded time isn't relabelled."));
-    button->setAccessibleName(kindName);
-    button->setAccessibleDescription(QStringLiteral("Opens the category picker"));
-    connect(button, &QAbstractButton::clicked, this,
-            [this, button, classification] { showPicker(*button, classification); });
-    kindButton_ = button;
-    badgeRow->addWidget(button);
-  } else {
-    kindBadge_->setParent(header);
-    kindBadge_->setAccessibleName(kindName);
-    badgeRow->addWidget(kindBadge_);
-  }
-  text->addLayout(badgeRow);
-  text->addStretch(1);
-  row->addWidget(icon, 0, Qt::AlignTop);
-  row->addLayout(text, 1);
-  return header;
+  kindBadge_->setBadge(kind);
+  setAccessibleNameIfChanged(kindButton_ ? static_cast<QWidget&>(*kindButton_) : *kindBadge_,
+                      QStringLiteral("Kind of work: ") + kind.title());
 }
 
-QWidget* ProgramDetailView::makeTile(const Tile& tile) {
+ProgramDetailView::TileView ProgramDetailView::makeTile() {
   auto* view = new SurfaceView(RowSurface{10, false}, context_);
   auto* layout = new QVBoxLayout(view);
   layout->setContentsMargins(12, 9, 12, 9);
   layout->setSpacing(3);
-  auto* title = caption(tile.title, view);
-  title->setWeight(QFont::DemiBold);
-  auto* value = new TextView(tile.value, 19, QFont::Bold, view);
-  value->setMinimumWidth(value->sizeHint().width());
-  layout->addWidget(title);
-  layout->addWidget(value);
-  layout->addWidget(caption(tile.detail, view));
+  TileView tile{view, caption(QString(), view), new TextView(QString(), 19, QFont::Bold, view), caption(QString(), view)};
+  tile.title->setWeight(QFont::DemiBold);
+  layout->addWidget(tile.title);
+  layout->addWidget(tile.value);
+  layout->addWidget(tile.detail);
   layout->addStretch(1);
-  view->setAccessibleName(tile.title + QStringLiteral(", ") + tile.value + QStringLiteral(", ") + tile.detail);
   view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  return view;
+  return tile;
 }
 
-void ProgramDetailView::rebuild() {
+void ProgramDetailView::updateTile(TileView& tile, const Tile& figures) {
+  tile.title->setText(figures.title);
+  if (tile.value->text() != figures.value) {
+    tile.value->setText(figures.value);
+    // Never cut: the tile is at least as wide as its value.
+    tile.value->setMinimumWidth(tile.value->sizeHint().width());
+  }
+  tile.detail->setText(figures.detail);
+  setAccessibleNameIfChanged(*tile.view, figures.title + QStringLiteral(", ") + figures.value + QStringLiteral(", ") +
+                                      figures.detail);
+}
+
+void ProgramDetailView::refreshView() {
   const std::optional<MemoryUsageSnapshot::Group> current = currentGroup();
   const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup();
   if (warning_) {
     bannerDetail_->setText(warningDetail(*warning_, current, locale()));
-    banner_->setAccessibleName(warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
-                               QStringLiteral(" ") + bannerDetail_->text());
+    setAccessibleNameIfChanged(*banner_, warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
+                                      QStringLiteral(" ") + bannerDetail_->text());
   }
   const std::optional<QString> term = shown ? searchTerm(*shown, state_.displayNames()) : std::nullopt;
-  findButton_->setVisible(term.has_value());
-  findButton_->setToolTip(term ? findHelp(*term) : QString());
-  delete body_;
-  delete lowerBody_;
-  tileViews_.clear();
-  notInReading_ = nullptr;
-  lastSeenNote_ = nullptr;
-  processes_ = nullptr;
-  processList_ = nullptr;
-  namedByYou_ = nullptr;
-  subtitle_ = nullptr;
-  kindBadge_ = nullptr;
-  kindButton_ = nullptr;
-  body_ = new QWidget;
-  auto* layout = new QVBoxLayout(body_);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(16);
-  lowerBody_ = new QWidget;
-  auto* lower = new QVBoxLayout(lowerBody_);
-  lower->setContentsMargins(0, 0, 0, 0);
-  lower->setSpacing(16);
-  editing_->setVisible(shown.has_value());
-  if (!shown) {
-    notInReading_ = new TextView(QStringLiteral("Not in the latest reading."), TextStyle::body, body_);
-    notInReading_->setTone(TextTone::secondary());
-    layout->addWidget(notInReading_);
-  } else {
-    editing_->setGroup(*shown);
-    layout->addWidget(makeHeader(*shown));
+  setVisibleIfChanged(*findButton_, term.has_value());
+  setToolTipIfChanged(*findButton_, term ? findHelp(*term) : QString());
+  setVisibleIfChanged(*editing_, shown.has_value());
+  // Once seen, the program stays on the page with its last figures.
+  if (!shown) return;
+  if (!header_) {
+    retireView(std::exchange(notInReading_, nullptr));
+    makeHeader();
+    upper_->addWidget(header_);
     auto* figures = new QHBoxLayout;
     figures->setSpacing(10);
-    for (const Tile& tile : tiles(*shown, current.has_value(), locale())) {
-      QWidget* view = makeTile(tile);
-      tileViews_.push_back(view);
-      figures->addWidget(view, 1);
+    for (int i = 0; i < 3; ++i) {
+      tiles_.push_back(makeTile());
+      tileViews_.push_back(tiles_.back().view);
+      figures->addWidget(tiles_.back().view, 1);
     }
-    layout->addLayout(figures);
-    processes_ = new Disclosure(ProgramProcessList::title(*shown), TextStyle::headline, context_, lowerBody_);
+    upper_->addLayout(figures);
+    processes_ = new Disclosure(QString(), TextStyle::headline, context_);
     processList_ = new ProgramProcessList(state_, *shown, current.has_value(),
                                           snapshot_ && !snapshot_->inventoryComplete);
     processList_->onFind = [this](const QString& term) { findInSystemMonitor(term); };
     processes_->setContent(processList_, 0);
-    processes_->setExpanded(showsMembers_);
-    connect(processes_, &Disclosure::expandedChanged, this, [this](bool expanded) { showsMembers_ = expanded; });
-    lower->addWidget(processes_);
-    if (!current) {
-      lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."),
-                              lowerBody_);
-      lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
-      lower->addWidget(lastSeenNote_);
-    }
+    processes_->setExpanded(true);
+    lower_->addWidget(processes_);
   }
-  upper_->layout()->addWidget(body_);
-  lower_->layout()->addWidget(lowerBody_);
-  // At once, not on the next turn of the event loop, so the page never shows without its body.
-  body_->show();
-  lowerBody_->show();
+  editing_->setGroup(*shown);
+  updateHeader(*shown);
+  const std::vector<Tile> figures = tiles(*shown, current.has_value(), locale());
+  for (std::size_t i = 0; i < tiles_.size(); ++i) updateTile(tiles_[i], figures[i]);
+  processes_->setTitle(ProgramProcessList::title(*shown));
+  processList_->update(state_, *shown, current.has_value(), snapshot_ && !snapshot_->inventoryComplete);
+  if (!current && !lastSeenNote_) {
+    lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."),
+                            nullptr);
+    lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
+    lower_->addWidget(lastSeenNote_);
+  } else if (current && lastSeenNote_) {
+    retireView(std::exchange(lastSeenNote_, nullptr));
+  }
+  // At once, not on the next turn of the event loop, so the page never shows a part missing.
+  for (QWidget* part : {header_, static_cast<QWidget*>(processes_), static_cast<QWidget*>(lastSeenNote_)}) {
+    if (part) part->show();
+  }
+  for (const TileView& tile : tiles_) tile.view->show();
 }
 
 }  // namespace tw

@@ -15,6 +15,7 @@
 #include "ui/detail/ProgramPageState.h"
 #include "ui/kit/Popover.h"
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace tw {
@@ -24,6 +25,7 @@ class Disclosure;
 class GlassControl;
 class ProgramBadgeLabel;
 class ProgramEditingSection;
+class ProgramIcon;
 class ProgramProcessList;
 class ProcessSource;
 class RunningApplications;
@@ -45,7 +47,8 @@ struct ProgramPageServices {
 
 // One program's page in the memory window: its live figures, or the last ones seen once it drops
 // out of the reading, and the attention notice that led here. Escape or "All Programs" goes back.
-// It only observes: nothing on it acts on a process.
+// It only observes: nothing on it acts on a process. A new reading changes the page in place: every
+// part that stays keeps its widget and state (focus, an open menu or picker, the disclosures).
 class ProgramDetailView final : public QWidget {
   Q_OBJECT
 
@@ -66,7 +69,8 @@ class ProgramDetailView final : public QWidget {
 
   std::function<void()> onBack;
 
-  // Every new reading; the first one and each one of a new date refresh the page.
+  // Every new reading; the first one and each one of a new date refresh the page. The same reading
+  // again changes nothing.
   void setSnapshot(const std::optional<MemoryUsageSnapshot>& snapshot);
   // Stores a typed name, then goes back to the list.
   void back();
@@ -132,11 +136,20 @@ class ProgramDetailView final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void rebuild();
+  struct TileView {
+    QWidget* view;
+    TextView* title;
+    TextView* value;
+    TextView* detail;
+  };
+
+  void refreshView();
   QWidget* makeBanner();
-  QWidget* makeHeader(const MemoryUsageSnapshot::Group& group);
-  QWidget* makeTile(const Tile& tile);
-  void showPicker(QWidget& anchor, const ProgramClassification& classification);
+  void makeHeader();
+  void updateHeader(const MemoryUsageSnapshot::Group& group);
+  TileView makeTile();
+  void updateTile(TileView& tile, const Tile& figures);
+  void showPicker(QWidget& anchor);
 
   ProgramPageServices services_;
   std::optional<AttentionNotice> warning_;
@@ -153,22 +166,28 @@ class ProgramDetailView final : public QWidget {
   std::optional<QString> copiedSearch_;
   QWidget* banner_ = nullptr;
   TextView* bannerDetail_ = nullptr;
-  QWidget* upper_;
+  QVBoxLayout* upper_;
   ProgramEditingSection* editing_;
-  QWidget* lower_;
-  QWidget* body_ = nullptr;
-  QWidget* lowerBody_ = nullptr;
+  QVBoxLayout* lower_;
   QPointer<Popover> picker_;
+  // Made when the program is first seen, then kept.
+  QWidget* header_ = nullptr;
+  ProgramIcon* icon_ = nullptr;
+  QWidget* nameBlock_ = nullptr;
+  QVBoxLayout* nameLayout_ = nullptr;
+  TextView* title_ = nullptr;
+  QHBoxLayout* badgeRow_ = nullptr;
   TextView* namedByYou_ = nullptr;
+  ProgramBadgeLabel* systemBadge_ = nullptr;
   TextView* subtitle_ = nullptr;
   ProgramBadgeLabel* kindBadge_ = nullptr;
   QAbstractButton* kindButton_ = nullptr;
+  std::vector<TileView> tiles_;
   std::vector<QWidget*> tileViews_;
   TextView* notInReading_ = nullptr;
   TextView* lastSeenNote_ = nullptr;
   Disclosure* processes_ = nullptr;
   ProgramProcessList* processList_ = nullptr;
-  bool showsMembers_ = true;
 };
 
 }  // namespace tw

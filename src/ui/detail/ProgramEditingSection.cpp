@@ -9,6 +9,7 @@
 #include "ui/detail/ProgramIdentityText.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 
@@ -92,6 +93,7 @@ std::optional<ProgramOverride> ProgramEditingSection::storedOverride() const {
 }
 
 void ProgramEditingSection::setGroup(const MemoryUsageSnapshot::Group& group) {
+  if (group_ == group) return;
   group_ = group;
   refresh();
 }
@@ -102,10 +104,9 @@ void ProgramEditingSection::refresh() {
   const ProgramClassification classification = ProgramClassification::make(group_->app, group_->hint, stored);
   const std::optional<QString> role = classification.automatic ? classification.automatic->role : std::nullopt;
   role_->setText(role.value_or(QString()));
-  role_->setVisible(role.has_value());
-  if (resetButton_) resetButton_->setVisible(stored.has_value());
-  about_->button()->setText(ProgramIdentityText::recognitionLabel(classification));
-  about_->button()->updateGeometry();
+  setVisibleIfChanged(*role_, role.has_value());
+  if (resetButton_) setVisibleIfChanged(*resetButton_, stored.has_value());
+  about_->setTitle(ProgramIdentityText::recognitionLabel(classification));
   identity_->setText(ProgramIdentityText::identityDescription(classification, *group_));
 }
 

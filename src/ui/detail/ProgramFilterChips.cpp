@@ -8,9 +8,11 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "processes/ForeignText.h"
 #include "ui/detail/ProgramBadgeLabel.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
@@ -48,15 +50,9 @@ QString chipAccessibleName(const ProgramFilter& filter) {
 // One chip: a plain button drawn as a capsule.
 class FilterChip final : public QAbstractButton {
  public:
-  FilterChip(ProgramFilter filter, bool selected, bool symbol, QFont font, const ViewContext* context, QWidget* parent)
-      : QAbstractButton(parent),
-        filter_(filter),
-        selected_(selected),
-        symbol_(symbol && filter.kind != ProgramFilter::Kind::all),
-        font_(std::move(font)),
-        context_(context) {
+  FilterChip(ProgramFilter filter, const ViewContext* context, QWidget* parent)
+      : QAbstractButton(parent), filter_(filter), context_(context) {
     setCheckable(true);
-    setChecked(selected);
     setFocusPolicy(Qt::TabFocus);
     setText(ForeignText::mnemonicEscaped(filter.title()));
     setToolTip(chipHelp(filter));
@@ -66,6 +62,17 @@ class FilterChip final : public QAbstractButton {
 
   const ProgramFilter& filter() const { return filter_; }
   bool selected() const { return selected_; }
+
+  void setLook(bool selected, bool symbol, const QFont& font) {
+    symbol = symbol && filter_.kind != ProgramFilter::Kind::all;
+    if (selected == selected_ && symbol == symbol_ && font == font_) return;
+    selected_ = selected;
+    symbol_ = symbol;
+    font_ = font;
+    setChecked(selected);
+    updateGeometry();
+    update();
+  }
 
   static QSizeF glyph(const QFont& font) { return {0, std::round(QFontMetricsF(font).capHeight() / symbolScale)}; }
 
@@ -117,8 +124,8 @@ class FilterChip final : public QAbstractButton {
 
  private:
   ProgramFilter filter_;
-  bool selected_;
-  bool symbol_;
+  bool selected_ = false;
+  bool symbol_ = false;
   QFont font_;
   const ViewContext* context_;
 };
@@ -241,43 +248,64 @@ void ProgramFilterChips::changeEvent(QEvent* event) {
   }
 }
 
+// Chips that stay keep their widget, so a chip chosen from the keyboard keeps its focus; only the
+// ones that come or go are made or retired.
 void ProgramFilterChips::rebuild() {
-  for (QAbstractButton* chip : chips_) delete chip;
-  chips_.clear();
-  delete more_;
-  more_ = nullptr;
   shown_ = fitting(width());
+  chips_.sync(
+      shown_.chips, [](const ProgramFilter& filter) { return filter.id(); },
+      [this](const ProgramFilter& filter) -> QAbstractButton* {
+        auto* chip = new FilterChip(filter, context_, this);
+        connect(chip, &QAbstractButton::clicked, this, [this, filter] { emit selectionChosen(filter); });
+        return chip;
+      },
+      [](QAbstractButton*, const ProgramFilter&) {});
+  const std::vector<QAbstractButton*> chips = chips_.views();
 
   const double height = chipHeight();
   double x = 0;
-  for (const ProgramFilter& filter : shown_.chips) {
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    const ProgramFilter& filter = shown_.chips[i];
     const bool selected = filter == selection_;
-    auto* chip = new FilterChip(filter, selected, shown_.symbols, chipFont(selected), context_, this);
+    static_cast<FilterChip*>(chips[i])->setLook(selected, shown_.symbols, chipFont(selected));
     const double width = chipWidth(filter, shown_.symbols);
-    chip->setGeometry(QRectF(x, verticalPadding, width, height).toRect());
-    connect(chip, &QAbstractButton::clicked, this, [this, filter] { emit selectionChosen(filter); });
-    chip->show();
-    chips_.push_back(chip);
+    const QRect place = QRectF(x, verticalPadding, width, height).toRect();
+    if (chips[i]->geometry() != place) chips[i]->setGeometry(place);
+    chips[i]->show();
     x += width + spacing;
   }
-  if (!shown_.more) return;
-  more_ = new QToolButton(this);
-  more_->setFont(Style::font(Style::TextStyle::caption, *this));
-  more_->setText(QStringLiteral("More"));
-  more_->setAutoRaise(true);
-  more_->setPopupMode(QToolButton::InstantPopup);
-  more_->setToolTip(QStringLiteral("More categories"));
-  more_->setAccessibleName(QStringLiteral("More categories"));
-  auto* menu = new QMenu(more_);
-  for (const ProgramFilter& filter : filters_) {
-    if (std::find(shown_.chips.begin(), shown_.chips.end(), filter) != shown_.chips.end()) continue;
-    QAction* item = menu->addAction(ForeignText::mnemonicEscaped(filter.title()));
-    connect(item, &QAction::triggered, this, [this, filter] { emit selectionChosen(filter); });
+  if (!shown_.more) {
+    retireView(std::exchange(more_, nullptr));
+    overflow_.clear();
+    return;
   }
-  more_->setMenu(menu);
+  if (!more_) {
+    more_ = new QToolButton(this);
+    more_->setText(QStringLiteral("More"));
+    more_->setAutoRaise(true);
+    more_->setPopupMode(QToolButton::InstantPopup);
+    more_->setToolTip(QStringLiteral("More categories"));
+    more_->setAccessibleName(QStringLiteral("More categories"));
+    more_->setMenu(new QMenu(more_));
+  }
+  more_->setFont(Style::font(Style::TextStyle::caption, *this));
+  std::vector<ProgramFilter> overflow;
+  for (const ProgramFilter& filter : filters_) {
+    if (std::find(shown_.chips.begin(), shown_.chips.end(), filter) == shown_.chips.end()) overflow.push_back(filter);
+  }
+  if (overflow != overflow_) {
+    overflow_ = overflow;
+    QMenu* menu = more_->menu();
+    menu->clear();
+    for (const ProgramFilter& filter : overflow_) {
+      QAction* item = menu->addAction(ForeignText::mnemonicEscaped(filter.title()));
+      connect(item, &QAction::triggered, this, [this, filter] { emit selectionChosen(filter); });
+    }
+  }
   const QSize size = more_->sizeHint();
-  more_->setGeometry(int(std::round(x)), int(std::round(verticalPadding + (height - size.height()) / 2)), size.width(),
-                     size.height());
+  const QRect place(int(std::round(x)), int(std::round(verticalPadding + (height - size.height()) / 2)), size.width(),
+                    size.height());
+  if (more_->geometry() != place) more_->setGeometry(place);
   more_->show();
 }
 

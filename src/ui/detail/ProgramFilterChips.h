@@ -7,6 +7,7 @@
 
 #include "processes/ProgramFilter.h"
 #include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/KeyedViews.h"
 
 class QAbstractButton;
 class QToolButton;
@@ -76,8 +77,9 @@ class ProgramFilterChips final : public QWidget {
   std::vector<ProgramFilter> filters_;
   ProgramFilter selection_ = ProgramFilter::all();
   Candidate shown_;
-  std::vector<QAbstractButton*> chips_;
+  KeyedViews<QString, QAbstractButton*> chips_;
   QToolButton* more_ = nullptr;
+  std::vector<ProgramFilter> overflow_;  // the More menu's items
   mutable std::optional<double> moreWidth_;  // measured once per font
 };
 

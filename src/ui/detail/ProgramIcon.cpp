@@ -39,6 +39,7 @@ void ProgramIcon::followIconCache() {
 }
 
 void ProgramIcon::setGroup(const MemoryUsageSnapshot::Group& group) {
+  if (group_ == group) return;
   group_ = group;
   update();
 }

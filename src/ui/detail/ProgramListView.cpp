@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 #include "sampling/Format.h"
 #include "ui/detail/MemoryAccountingGrid.h"
@@ -304,8 +307,10 @@ QAbstractButton *ProgramListView::sortButton(MemoryUsageSnapshot::Sort sort) con
 }
 
 ConsumerRow *ProgramListView::row(const QString &key) const {
-  const auto found = rowViews_.find(key);
-  return found == rowViews_.end() ? nullptr : found->second;
+  for (const auto &entry : rowViews_.entries()) {
+    if (entry.key == key) return entry.view;
+  }
+  return nullptr;
 }
 
 void ProgramListView::setShowsHelp(bool shows) {
@@ -406,6 +411,11 @@ void ProgramListView::scrollToRow(const QString &key) {
 
 bool ProgramListView::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type type = event->type();
+  if (qobject_cast<ConsumerRow *>(watched)) {
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) pressed_ = true;
+    if (type == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, &ProgramListView::releaseOrder);
+    return QWidget::eventFilter(watched, event);
+  }
   if (watched == header_ && (type == QEvent::LayoutRequest || type == QEvent::Resize)) {
     headerSlot_->setFixedHeight(header_->sizeHint().height());
   }
@@ -445,8 +455,8 @@ void ProgramListView::updateSummary() {
 
 void ProgramListView::refresh() {
   const bool hasSnapshot = snapshot_.has_value();
-  reading_->setVisible(!hasSnapshot);
-  chips_->setVisible(hasSnapshot);
+  setVisibleIfChanged(*reading_, !hasSnapshot);
+  setVisibleIfChanged(*chips_, hasSnapshot);
   const ProgramOverrideMap overrides = context_ ? context_->programOverrides() : ProgramOverrideMap{};
   MemoryUsageSnapshot::List list;
   if (hasSnapshot) {
@@ -458,61 +468,100 @@ void ProgramListView::refresh() {
     offeredChips_.clear();
   }
   trailing_ = trailingFor(snapshot_, list, filter_, search_, locale());
-  rows_ = std::move(list.groups);
-  updateRows();
+  updateRows(std::move(list.groups));
   updateTrailing();
   placeHeader();
 }
 
-void ProgramListView::updateRows() {
-  std::map<QString, ConsumerRow *> previous;
-  previous.swap(rowViews_);
-  for (auto &[key, view] : previous) rowsLayout_->removeWidget(view);
+void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups) {
   const bool measuring = snapshot_ && !snapshot_->cpuInterval;
-  int index = 0;
-  for (const MemoryUsageSnapshot::Group &group : rows_) {
-    ConsumerRow *view = nullptr;
-    if (auto found = previous.find(group.app.id); found != previous.end()) {
-      view = found->second;
-      previous.erase(found);
-    } else {
-      view = new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, rowsBox_);
+  if (pressed_ && snapshot_) {
+    // The rows stay where they are, with their new figures, until the button is released.
+    orderHeld_ = true;
+    for (MemoryUsageSnapshot::Group &shown : rows_) {
+      const auto fresh = std::find_if(groups.begin(), groups.end(), [&](const MemoryUsageSnapshot::Group &group) {
+        return group.app.id == shown.app.id;
+      });
+      if (fresh == groups.end()) continue;
+      shown = *fresh;
+      row(shown.app.id)->setGroup(shown, FootprintBar::fraction(shown, *snapshot_), measuring);
     }
-    view->setGroup(group, FootprintBar::fraction(group, *snapshot_), measuring);
-    const QString key = group.app.id;
-    view->setAction([this, key] {
-      if (onOpenProgram) onOpenProgram(key);
-    });
-    rowsLayout_->insertWidget(index++, view);
-    view->show();
-    rowViews_.emplace(key, view);
+    return;
   }
-  for (auto &[key, view] : previous) delete view;
-  rowsBox_->setVisible(!rows_.empty());
+  rows_ = std::move(groups);
+  const auto keyOf = [](const MemoryUsageSnapshot::Group &group) { return group.app.id; };
+  const auto update = [&](ConsumerRow *view, const MemoryUsageSnapshot::Group &group) {
+    view->setGroup(group, FootprintBar::fraction(group, *snapshot_), measuring);
+  };
+  const bool moved = rowViews_.sync(
+      rows_, keyOf,
+      [&](const MemoryUsageSnapshot::Group &group) {
+        auto *view =
+            new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, rowsBox_);
+        const QString key = group.app.id;
+        view->setAction([this, key] {
+          if (onOpenProgram) onOpenProgram(key);
+        });
+        view->installEventFilter(this);
+        update(view, group);
+        return view;
+      },
+      update);
+  if (moved) {
+    const std::vector<ConsumerRow *> views = rowViews_.views();
+    placeInOrder(*rowsLayout_, 0, views);
+    for (ConsumerRow *view : views) view->show();
+  }
+  setVisibleIfChanged(*rowsBox_, !rows_.empty());
+}
+
+// After the click the release makes, so the row pressed is the row opened.
+void ProgramListView::releaseOrder() {
+  pressed_ = false;
+  if (!orderHeld_) return;
+  orderHeld_ = false;
+  refresh();
+}
+
+void ProgramListView::hideEvent(QHideEvent *event) {
+  QWidget::hideEvent(event);
+  // A release that went elsewhere holds the order no longer.
+  if (pressed_) QTimer::singleShot(0, this, &ProgramListView::releaseOrder);
 }
 
 void ProgramListView::updateTrailing() {
   QLayout *layout = trailingBox_->layout();
-  while (QLayoutItem *item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
-  if (!trailing_.emptyText.isEmpty()) {
-    QWidget *line = nullptr;
-    if (trailing_.showAll) {
-      line = MemoryConsumersView::programCountLine(search_.trimmed(), filter_,
-                                                   [this] { setFilter(ProgramFilter::all()); });
-      line->layout()->setContentsMargins(6, 8, 6, 0);
-    } else {
-      line = new QWidget;
-      auto *box = new QHBoxLayout(line);
-      box->setContentsMargins(0, 8, 0, 0);
-      box->addWidget(secondaryText(trailing_.emptyText, TextStyle::callout, line));
+  const Trailing empty{trailing_.emptyText, trailing_.showAll, {}};
+  if (empty != emptyShown_) {
+    retireView(std::exchange(emptyLine_, nullptr));
+    emptyShown_ = empty;
+    if (!trailing_.emptyText.isEmpty()) {
+      if (trailing_.showAll) {
+        emptyLine_ = MemoryConsumersView::programCountLine(search_.trimmed(), filter_,
+                                                           [this] { setFilter(ProgramFilter::all()); });
+        emptyLine_->layout()->setContentsMargins(6, 8, 6, 0);
+      } else {
+        emptyLine_ = new QWidget;
+        auto *box = new QHBoxLayout(emptyLine_);
+        box->setContentsMargins(0, 8, 0, 0);
+        box->addWidget(secondaryText(trailing_.emptyText, TextStyle::callout, emptyLine_));
+      }
+      static_cast<QVBoxLayout *>(layout)->insertWidget(0, emptyLine_);
     }
-    layout->addWidget(line);
   }
-  for (const QString &text : trailing_.hiddenLines) layout->addWidget(secondaryText(text, TextStyle::caption, nullptr));
-  trailingBox_->setVisible(!trailing_.emptyText.isEmpty() || !trailing_.hiddenLines.empty());
+  // The lines about hidden entries keep their views; only their counts change.
+  while (hiddenLines_.size() > std::size_t(trailing_.hiddenLines.size())) {
+    retireView(hiddenLines_.back());
+    hiddenLines_.pop_back();
+  }
+  for (qsizetype i = 0; i < trailing_.hiddenLines.size(); ++i) {
+    if (std::size_t(i) == hiddenLines_.size()) {
+      hiddenLines_.push_back(secondaryText(QString(), TextStyle::caption, trailingBox_));
+      layout->addWidget(hiddenLines_.back());
+    }
+    hiddenLines_[std::size_t(i)]->setText(trailing_.hiddenLines[i]);
+  }
+  setVisibleIfChanged(*trailingBox_, !trailing_.emptyText.isEmpty() || !trailing_.hiddenLines.empty());
 }
 
 }  // namespace tw

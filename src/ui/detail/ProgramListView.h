@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "processes/ProgramFilter.h"
 #include "sampling/MemoryStats.h"
 #include "sampling/SwapActivity.h"
+#include "ui/kit/KeyedViews.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -28,12 +28,15 @@ class MemoryAccountingGrid;
 class Popover;
 class ProgramFilterChips;
 class SymbolButton;
+class TextView;
 class ViewContext;
 
 // The memory window's list mode: the title row with the About popover and "Open
 // System Monitor", the RAM card with its breakdown, and the program section,
 // whose header (sort, search, chips, headings) stays pinned at the top of the
-// scroll area while the rows pass beneath it.
+// scroll area while the rows pass beneath it. Rows are kept by program across
+// readings; while a mouse button is held on a row the order stays, so a click
+// opens the row that was under the pointer when it was pressed.
 class ProgramListView final : public QWidget {
   Q_OBJECT
 
@@ -99,10 +102,12 @@ class ProgramListView final : public QWidget {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void hideEvent(QHideEvent *event) override;
 
  private:
   void refresh();
-  void updateRows();
+  void updateRows(std::vector<MemoryUsageSnapshot::Group> groups);
+  void releaseOrder();
   void updateTrailing();
   void updateSummary();
   void placeHeader();
@@ -121,6 +126,8 @@ class ProgramListView final : public QWidget {
   std::vector<MemoryUsageSnapshot::Group> rows_;
   std::vector<ProgramFilter> offeredChips_;
   Trailing trailing_;
+  bool pressed_ = false;    // a mouse button is held on a row
+  bool orderHeld_ = false;  // a new order waits for its release
 
   QScrollArea *scroll_;
   QWidget *content_;
@@ -144,7 +151,10 @@ class ProgramListView final : public QWidget {
   QWidget *rowsBox_ = nullptr;
   QVBoxLayout *rowsLayout_ = nullptr;
   QWidget *trailingBox_ = nullptr;
-  std::map<QString, ConsumerRow *> rowViews_;
+  QWidget *emptyLine_ = nullptr;
+  Trailing emptyShown_;  // what emptyLine_ says
+  std::vector<TextView *> hiddenLines_;
+  KeyedViews<QString, ConsumerRow *> rowViews_;
 };
 
 }  // namespace tw

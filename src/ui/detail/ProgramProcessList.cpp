@@ -28,25 +28,42 @@ ProcessRow::ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
-  const TextTone tone = stale ? TextTone::secondary() : TextTone::primary();
-  name_ = new TextView(nameText(), TextStyle::callout, this);
-  name_->setToolTip(nameHelp());
-  auto* pid = new TextView(QStringLiteral("PID %1").arg(member.identity.pid), TextStyle::callout, this);
-  pid->setTone(TextTone::secondary());
-  cpu_ = new TextView(cpuText(member, stale), TextStyle::callout, this);
+  name_ = new TextView(QString(), TextStyle::callout, this);
+  pid_ = new TextView(QString(), TextStyle::callout, this);
+  pid_->setTone(TextTone::secondary());
+  cpu_ = new TextView(QString(), TextStyle::callout, this);
   cpu_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   cpu_->setFixedWidth(cpuWidth);
-  ram_ = new TextView(ramText(member, stale, locale()), TextStyle::callout, this);
+  ram_ = new TextView(QString(), TextStyle::callout, this);
   ram_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ram_->setFixedWidth(ramWidth);
-  for (TextView* view : {name_, cpu_, ram_}) view->setTone(tone);
   name_->setMinimumWidth(40);
   layout->addWidget(name_, 1);
-  layout->addWidget(pid);
+  layout->addWidget(pid_);
   layout->addWidget(cpu_);
   layout->addWidget(ram_);
-  setAccessibleName(nameText() + QStringLiteral(", ") + pid->text() + QStringLiteral(", ") + cpu_->text() +
-                    (ram_->text().isEmpty() ? QString() : QStringLiteral(", ") + ram_->text()));
+  refresh();
+}
+
+void ProcessRow::setMember(const MemoryUsageSnapshot::Member& member, std::optional<QString> appName, bool stale) {
+  if (member == member_ && appName == appName_ && stale == stale_) return;
+  member_ = member;
+  appName_ = std::move(appName);
+  term_ = appName_ ? appName_ : member.name;
+  stale_ = stale;
+  refresh();
+}
+
+void ProcessRow::refresh() {
+  const TextTone tone = stale_ ? TextTone::secondary() : TextTone::primary();
+  name_->setText(nameText());
+  setToolTipIfChanged(*name_, nameHelp());
+  pid_->setText(QStringLiteral("PID %1").arg(member_.identity.pid));
+  cpu_->setText(cpuText(member_, stale_));
+  ram_->setText(ramText(member_, stale_, locale()));
+  for (TextView* view : {name_, cpu_, ram_}) view->setTone(tone);
+  setAccessibleNameIfChanged(*this, nameText() + QStringLiteral(", ") + pid_->text() + QStringLiteral(", ") + cpu_->text() +
+                                 (ram_->text().isEmpty() ? QString() : QStringLiteral(", ") + ram_->text()));
 }
 
 QString ProcessRow::nameText() const { return term_ ? ForeignText::plain(*term_) : QStringLiteral("Process"); }
@@ -72,54 +89,90 @@ QString ProcessRow::ramText(const MemoryUsageSnapshot::Member& member, bool stal
   return Format::gigabytes(*member.footprint, locale);
 }
 
+// Shown without a nested event loop of its own, so a reading that arrives while it is open finds
+// nothing on the stack beneath it; it goes with the row.
 void ProcessRow::contextMenuEvent(QContextMenuEvent* event) {
   if (!term_) return;
-  QMenu menu(this);
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
   const QString term = *term_;
-  menu.addAction(findTitle, this, [this, term] {
+  menu->addAction(findTitle, this, [this, term] {
     if (onFind) onFind(term);
   });
-  menu.exec(event->globalPos());
+  menu->popup(event->globalPos());
 }
 
 ProgramProcessList::ProgramProcessList(const ProgramPageState& state, const MemoryUsageSnapshot::Group& shown,
                                        bool current, bool incompleteReading, QWidget* parent)
-    : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 6, 0, 0);
-  layout->setSpacing(4);
-  const auto note = [&](const QString& text) {
-    auto* view = new TextView(text, TextStyle::caption, this);
+    : QWidget(parent), layout_(new QVBoxLayout(this)) {
+  layout_->setContentsMargins(0, 6, 0, 0);
+  layout_->setSpacing(4);
+  const auto note = [&] {
+    auto* view = new TextView(QString(), TextStyle::caption, this);
     view->setTone(TextTone::secondary());
     view->setWrapping(true);
-    notes_.push_back(view);
-    layout->addWidget(view);
+    view->hide();
+    return view;
   };
-  const auto row = [&](const MemoryUsageSnapshot::Member& member, bool stale) {
-    const auto name = state.displayNames().constFind(member.id());
-    auto* view = new ProcessRow(
-        member, name != state.displayNames().constEnd() ? std::optional<QString>(*name) : std::nullopt, stale, this);
-    view->onFind = [this](const QString& term) {
-      if (onFind) onFind(term);
-    };
-    rows_.push_back(view);
-    layout->addWidget(view);
-  };
+  leading_ = note();
+  more_ = note();
+  empty_ = note();
+  layout_->addWidget(leading_);
+  layout_->addWidget(more_);
+  layout_->addWidget(empty_);
+  update(state, shown, current, incompleteReading);
+}
 
-  if (!current) {
-    note(incompleteReading ? QStringLiteral("The latest reading was incomplete; these were its processes when last seen.")
-                           : QStringLiteral("Not in the latest reading; these were its processes when last seen."));
-  }
+void ProgramProcessList::update(const ProgramPageState& state, const MemoryUsageSnapshot::Group& shown, bool current,
+                                bool incompleteReading) {
+  struct Line {
+    MemoryUsageSnapshot::Member member;
+    bool stale;
+  };
   const std::vector<MemoryUsageSnapshot::Member> listed = ProgramPageState::listedMembers(shown);
-  for (const MemoryUsageSnapshot::Member& member : listed) row(member, !current);
-  if (shown.members.size() > listed.size()) note(QStringLiteral("and %1 more").arg(shown.members.size() - listed.size()));
-  for (const MemoryUsageSnapshot::Member& member : state.ended()) row(member, true);
-  if (listed.empty() && state.ended().empty()) note(QStringLiteral("Process details appear after the next reading."));
+  std::vector<Line> lines;
+  for (const MemoryUsageSnapshot::Member& member : listed) lines.push_back({member, !current});
+  for (const MemoryUsageSnapshot::Member& member : state.ended()) lines.push_back({member, true});
+  const auto appName = [&](const MemoryUsageSnapshot::Member& member) -> std::optional<QString> {
+    const auto name = state.displayNames().constFind(member.id());
+    return name != state.displayNames().constEnd() ? std::optional<QString>(*name) : std::nullopt;
+  };
+  rowViews_.sync(
+      lines, [](const Line& line) { return line.member.id(); },
+      [&](const Line& line) {
+        auto* row = new ProcessRow(line.member, appName(line.member), line.stale, this);
+        row->onFind = [this](const QString& term) {
+          if (onFind) onFind(term);
+        };
+        return row;
+      },
+      [&](ProcessRow* row, const Line& line) { row->setMember(line.member, appName(line.member), line.stale); });
+  rows_ = rowViews_.views();
+  for (ProcessRow* row : rows_) row->show();
+
+  // The leading note, the listed rows, "and n more", the ended rows, the empty note.
+  leading_->setText(incompleteReading
+                        ? QStringLiteral("The latest reading was incomplete; these were its processes when last seen.")
+                        : QStringLiteral("Not in the latest reading; these were its processes when last seen."));
+  setVisibleIfChanged(*leading_, !current);
+  const std::size_t hidden = shown.members.size() - listed.size();
+  if (hidden > 0) more_->setText(QStringLiteral("and %1 more").arg(hidden));
+  setVisibleIfChanged(*more_, hidden > 0);
+  setVisibleIfChanged(*empty_, lines.empty());
+  if (lines.empty()) empty_->setText(QStringLiteral("Process details appear after the next reading."));
+  std::vector<QWidget*> order{leading_};
+  order.insert(order.end(), rows_.begin(), rows_.begin() + std::ptrdiff_t(listed.size()));
+  order.push_back(more_);
+  order.insert(order.end(), rows_.begin() + std::ptrdiff_t(listed.size()), rows_.end());
+  order.push_back(empty_);
+  placeInOrder(*layout_, 0, order);
 }
 
 QStringList ProgramProcessList::notes() const {
   QStringList texts;
-  for (const TextView* view : notes_) texts.append(view->text());
+  for (const TextView* view : {leading_, more_, empty_}) {
+    if (!view->isHidden()) texts.append(view->text());
+  }
   return texts;
 }
 

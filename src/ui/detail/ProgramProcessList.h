@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "processes/MemoryUsageSnapshot.h"
+#include "ui/kit/KeyedViews.h"
+
+class QVBoxLayout;
 
 namespace tw {
 
@@ -15,13 +18,16 @@ class TextView;
 
 // One process of a program's page: its name (the app's when the app calls itself something else),
 // its pid, CPU and RAM; stale rows are greyed and say "Not seen". A right click offers Find in
-// System Monitor for its name. One accessibility element.
+// System Monitor for its name. One accessibility element. A new reading of the same process changes
+// only the texts that changed; an open menu stays open.
 class ProcessRow final : public QWidget {
   Q_OBJECT
 
  public:
   ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<QString> appName, bool stale,
              QWidget* parent = nullptr);
+
+  void setMember(const MemoryUsageSnapshot::Member& member, std::optional<QString> appName, bool stale);
 
   // Called with the row's search term from its context menu.
   std::function<void(const QString&)> onFind;
@@ -42,18 +48,21 @@ class ProcessRow final : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  void refresh();
+
   MemoryUsageSnapshot::Member member_;
   std::optional<QString> appName_;
   std::optional<QString> term_;
   bool stale_;
   TextView* name_;
+  TextView* pid_;
   TextView* cpu_;
   TextView* ram_;
 };
 
 // The content of a page's process disclosure: the listed processes (at most 40, largest first),
 // how many more there are, the ones that ended, and notes when the reading no longer holds the
-// program or holds no process of it.
+// program or holds no process of it. Rows are kept by process across readings.
 class ProgramProcessList final : public QWidget {
   Q_OBJECT
 
@@ -62,6 +71,9 @@ class ProgramProcessList final : public QWidget {
   // part of the process table.
   ProgramProcessList(const ProgramPageState& state, const MemoryUsageSnapshot::Group& shown, bool current,
                      bool incompleteReading, QWidget* parent = nullptr);
+
+  void update(const ProgramPageState& state, const MemoryUsageSnapshot::Group& shown, bool current,
+              bool incompleteReading);
 
   std::function<void(const QString&)> onFind;
 
@@ -73,8 +85,13 @@ class ProgramProcessList final : public QWidget {
   static QString title(const MemoryUsageSnapshot::Group& group);
 
  private:
+  QVBoxLayout* layout_;
+  KeyedViews<QString, ProcessRow*> rowViews_;
   std::vector<ProcessRow*> rows_;
-  std::vector<TextView*> notes_;
+  // Above the rows, after the listed ones, and in place of any.
+  TextView* leading_;
+  TextView* more_;
+  TextView* empty_;
 };
 
 }  // namespace tw

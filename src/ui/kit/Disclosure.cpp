@@ -167,6 +167,13 @@ void Disclosure::setContent(QWidget *content, int spacing) {
   holder_->setVisible(isExpanded());
 }
 
+void Disclosure::setTitle(const QString &title) {
+  if (button_->text() == title) return;
+  button_->setText(title);
+  button_->setAccessibleName(title);
+  button_->updateGeometry();
+}
+
 void Disclosure::setExpanded(bool expanded) { button_->setChecked(expanded); }
 
 bool Disclosure::isAnimating() const { return arrow_->state() == QAbstractAnimation::Running; }

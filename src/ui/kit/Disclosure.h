@@ -52,6 +52,8 @@ class Disclosure final : public QWidget {
   // it when closed.
   void setContent(QWidget *content, int spacing);
   QWidget *content() const { return content_; }
+  // The header's text, also its accessible name.
+  void setTitle(const QString &title);
   DisclosureButton *button() const { return button_; }
 
   bool isExpanded() const { return button_->isChecked(); }

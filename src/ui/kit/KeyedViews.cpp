@@ -51,4 +51,8 @@ void setToolTipIfChanged(QWidget& widget, const QString& toolTip) {
   if (widget.toolTip() != toolTip) widget.setToolTip(toolTip);
 }
 
+void setVisibleIfChanged(QWidget& widget, bool visible) {
+  if (widget.isHidden() == visible) widget.setVisible(visible);
+}
+
 }  // namespace tw

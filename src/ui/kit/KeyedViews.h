@@ -28,6 +28,7 @@ void placeInOrder(QBoxLayout& layout, int first, const std::vector<View*>& views
 void setAccessibleNameIfChanged(QWidget& widget, const QString& name);
 void setAccessibleDescriptionIfChanged(QWidget& widget, const QString& description);
 void setToolTipIfChanged(QWidget& widget, const QString& toolTip);
+void setVisibleIfChanged(QWidget& widget, bool visible);
 
 // Hides and deletes a view handle later; views made of several widgets give their own.
 struct RetireWidget {

@@ -113,9 +113,10 @@ const ProgramOverrideMap& ConsumerRow::overrides() const {
 }
 
 void ConsumerRow::setGroup(const MemoryUsageSnapshot::Group& group, std::optional<double> fraction, bool measuringCPU) {
+  bar_->setFraction(fraction, group.footprint.has_value() && group.unreadable >= 1);
+  if (group == group_ && measuringCPU == measuringCPU_) return;
   group_ = group;
   measuringCPU_ = measuringCPU;
-  bar_->setFraction(fraction, group.footprint.has_value() && group.unreadable >= 1);
   refresh();
 }
 

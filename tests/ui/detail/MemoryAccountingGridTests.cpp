@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include "WidgetTree.h"
 #include "ui/detail/MemoryAccountingGrid.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -117,6 +119,31 @@ TEST(MemoryAccountingGridTest, TheWidgetShowsTheRowsOfItsReadings) {
   EXPECT_EQ(grid.shownRows().size(), 10u);
   grid.setReadings(reading(GB), std::nullopt);
   EXPECT_EQ(grid.shownRows().size(), 9u);
+}
+
+// Every tick brings new figures: the rows keep their widgets and take the new texts.
+TEST(MemoryAccountingGridTest, NewFiguresChangeTheTextsInPlace) {
+  MemoryAccountingGrid grid;
+  grid.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  grid.setReadings(reading(GB), snapshotOf(5 * GB, 4 * GB));
+  grid.show();
+  const auto before = test::widgetsUnder(grid);
+  const auto texts = [&] {
+    QStringList shown;
+    for (const TextView *text : grid.findChildren<TextView *>()) shown << text->text();
+    return shown;
+  };
+  MemoryStats next = reading(GB);
+  next.breakdown.wired = 11 * GB;
+  grid.setReadings(next, snapshotOf(5 * GB, 4 * GB));
+  EXPECT_TRUE(test::sameWidgets(before, grid));
+  EXPECT_TRUE(texts().contains("11.0 GB"));
+
+
+  // Without a snapshot the measured rows go: the rows are made again.
+  grid.setReadings(next, std::nullopt);
+  EXPECT_FALSE(test::sameWidgets(before, grid));
+  EXPECT_EQ(grid.findChildren<TextView *>().size(), 3 * (grid.shownRows().size() - 1));  // the divider has none
 }
 
 }  // namespace

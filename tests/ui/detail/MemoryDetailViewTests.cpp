@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <functional>
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "WidgetTree.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/detail/ProgramDetailView.h"
+#include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
@@ -26,6 +33,7 @@ MemoryUsageSnapshot::Group group(const QString &id, std::uint64_t footprint, std
   MemoryUsageSnapshot::Member member;
   member.identity = AppProcessIdentity{pid, 1};
   member.generation = 7;
+  member.name = g.app.name;
   member.footprint = footprint;
   g.members.push_back(member);
   return g;
@@ -194,6 +202,8 @@ TEST_F(MemoryDetailViewTest, ANewNoticeRebuildsThePage) {
   AttentionNotice next = helperNotice();
   next.id = QStringLiteral("episode-2");
   focus.showNotice(next);
+  EXPECT_TRUE(first->isHidden());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_EQ(view.pageID(), "ex.hostepisode-2");
 }
@@ -208,6 +218,50 @@ TEST_F(MemoryDetailViewTest, OpeningARowFadesUnlessMotionIsReduced) {
   view.openProgram(QStringLiteral("ex.app01"));
   EXPECT_TRUE(view.isFading());
   EXPECT_EQ(view.lastProgram(), "ex.app01");
+}
+
+// Right-click a process row of a page and leave the menu open for four ticks: every tick hands the
+// page the latest reading, a new one now and then, while the menu is up. Nothing on the page goes.
+TEST_F(MemoryDetailViewTest, TicksWhileAProcessMenuIsOpenLeaveThePageAlone) {
+  open();
+  view.openProgram(QStringLiteral("ex.host"));
+  const QPointer<ProgramDetailView> page = view.page();
+  ASSERT_NE(page, nullptr);
+  ASSERT_FALSE(page->processList()->rows().empty());
+  const QPointer<ProcessRow> row = page->processList()->rows()[0];
+  const auto before = test::widgetsUnder(*page);
+
+  int ticks = 0;
+  int ticksWithMenu = 0;
+  std::function<void()> tick = [&] {
+    ++ticks;
+    if (qobject_cast<QMenu *>(QApplication::activePopupWidget())) ++ticksWithMenu;
+    MemoryUsageSnapshot snapshot = manyPrograms();
+    snapshot.date = Date(ticks / 2);  // a new reading every other tick
+    snapshot.groups.back().members[0].cpu = 0.1 * (ticks / 2);
+    view.setSnapshot(snapshot);
+    if (ticks < 4) {
+      QTimer::singleShot(0, tick);
+    } else if (QWidget *menu = QApplication::activePopupWidget()) {
+      QTimer::singleShot(0, menu, &QWidget::close);
+    }
+  };
+  // Queued first, so they run inside the menu's own event loop if it has one.
+  QTimer::singleShot(0, tick);
+  const QPoint inside(4, 4);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, inside, row->mapToGlobal(inside));
+  QCoreApplication::sendEvent(row, &click);
+  for (int spins = 0; spins < 100 && (ticks < 4 || QApplication::activePopupWidget()); ++spins) {
+    QCoreApplication::processEvents();
+  }
+
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(ticksWithMenu, 4);
+  ASSERT_FALSE(page.isNull());
+  EXPECT_EQ(view.page(), page.data());
+  ASSERT_FALSE(row.isNull());
+  EXPECT_EQ(page->processList()->rows()[0], row.data());
+  EXPECT_TRUE(test::sameWidgets(before, *page));
 }
 
 }  // namespace

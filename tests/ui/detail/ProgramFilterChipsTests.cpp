@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "RenderHarness.h"
+#include "WidgetTree.h"
 #include "ui/detail/ProgramBadgeLabel.h"
 #include "ui/detail/ProgramFilterChips.h"
 #include "ui/kit/ViewContext.h"
@@ -98,6 +102,42 @@ TEST(ProgramFilterChipsTest, ANarrowingRowDropsTheSymbolsThenMovesChipsIntoMore)
   chips.resize(10, chips.sizeHint().height());
   EXPECT_EQ(ids(chips.shown().chips), (std::vector<QString>{"gaming"}));
   EXPECT_EQ(chips.accessibleName(), "Show programs by category");
+}
+
+// A chip chosen from the keyboard keeps its focus: only the looks of the chips change.
+TEST(ProgramFilterChipsTest, AChosenChipKeepsItsFocus) {
+  ViewContext context;
+  ProgramFilterChips chips(&context);
+  QObject::connect(&chips, &ProgramFilterChips::selectionChosen, &chips,
+                   [&](ProgramFilter filter) { chips.setSelection(filter); });
+  chips.setFilters(offered);
+  chips.resize(int(std::ceil(chips.idealWidth(chips.candidates()[0]))) + 40, chips.sizeHint().height());
+  chips.show();
+  QApplication::setActiveWindow(&chips);
+  const auto before = test::widgetsUnder(chips);
+  const auto chipOf = [&](const QString& name) -> QAbstractButton* {
+    for (QAbstractButton* chip : chips.findChildren<QAbstractButton*>()) {
+      if (chip->accessibleName() == name) return chip;
+    }
+    return nullptr;
+  };
+  for (const char* name : {"Gaming", "Utilities", "All programs"}) {
+    SCOPED_TRACE(name);
+    QAbstractButton* chip = chipOf(QString::fromUtf8(name));
+    ASSERT_NE(chip, nullptr);
+    chip->setFocus();
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+      QCoreApplication::sendEvent(chip, &key);
+    }
+    EXPECT_TRUE(chip->isChecked());
+    EXPECT_TRUE(chip->hasFocus());
+  }
+  EXPECT_EQ(chips.selection(), ProgramFilter::all());
+  EXPECT_TRUE(test::sameWidgets(before, chips));
+  // The same filters again change nothing either.
+  chips.setFilters(offered);
+  EXPECT_TRUE(test::sameWidgets(before, chips));
 }
 
 // "&" in a title is text: no chip or menu item underlines a letter or registers Alt and a key.

@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLocale>
+#include <QMouseEvent>
+#include <algorithm>
 
 #include "RenderHarness.h"
+#include "WidgetTree.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/ViewContext.h"
@@ -134,6 +137,63 @@ TEST(ProgramListViewTest, RowsByCPUWithoutAnIntervalGoByFootprint) {
   EXPECT_EQ(view.rows()[1].app.id, "Small");
   EXPECT_TRUE(view.isReading() == false);
   EXPECT_EQ(view.sortButton(MemoryUsageSnapshot::Sort::cpu)->isChecked(), true);
+}
+
+// While a button is held on a row the order stays, with the new figures; the release opens the row
+// that was pressed, then the new order comes. Rows keep their widgets throughout.
+TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
+  ViewContext context;
+  ProgramListView view(&context);
+  view.resize(760, 780);
+  view.show();
+  MemoryUsageSnapshot s;
+  s.date = Date(1);
+  s.groups = {group(QStringLiteral("First"), 900 * MB), group(QStringLiteral("Second"), 800 * MB),
+              group(QStringLiteral("Third"), 700 * MB)};
+  view.setSnapshot(s);
+  QCoreApplication::processEvents();
+  std::vector<QString> opened;
+  view.onOpenProgram = [&](const QString& key) { opened.push_back(key); };
+  const auto order = [&] {
+    std::vector<QString> keys;
+    for (const MemoryUsageSnapshot::Group& shown : view.rows()) keys.push_back(shown.app.id);
+    return keys;
+  };
+  const std::vector<QString> before{"First", "Second", "Third"};
+  const std::vector<QString> after{"Third", "First", "Second"};
+  const auto widgets = test::widgetsUnder(view);
+  ConsumerRow* second = view.row(QStringLiteral("Second"));
+  const QRect place = second->geometry();
+
+  const auto mouse = [&](QEvent::Type type) {
+    const QPointF at = QRectF(second->rect()).center();
+    QMouseEvent event(type, at, second->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(second, &event);
+  };
+  mouse(QEvent::MouseButtonPress);
+  // A reading keeps its groups largest first.
+  s.date = Date(2);
+  s.groups[2].footprint = 1000 * MB;
+  std::rotate(s.groups.begin(), s.groups.begin() + 2, s.groups.end());
+  view.setSnapshot(s);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order(), before);
+  EXPECT_EQ(second->geometry(), place);
+  EXPECT_EQ(view.row(QStringLiteral("Third"))->group().footprint, 1000 * MB);
+  mouse(QEvent::MouseButtonRelease);
+  EXPECT_EQ(opened, std::vector<QString>{"Second"});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order(), after);
+  EXPECT_TRUE(test::sameWidgets(widgets, view));
+
+  // Without a button held a reading reorders at once.
+  s.date = Date(3);
+  s.groups[0].footprint = 100 * MB;
+  std::rotate(s.groups.begin(), s.groups.begin() + 1, s.groups.end());
+  view.setSnapshot(s);
+  EXPECT_EQ(order(), before);
+  EXPECT_TRUE(test::sameWidgets(widgets, view));
 }
 
 }  // namespace
