@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -65,6 +66,19 @@ void clearLayout(QVBoxLayout& layout) {
     if (QWidget* widget = item->widget()) delete widget;
     delete item;
   }
+}
+
+// A message box is as wide as its first line (or its title and a little), so a window manager's title
+// bar, with its icon and buttons, cuts a title as long as that line. The line is widened to hold the
+// title in a bold face, as title bars write it, with room for those controls; the message then wraps
+// to that width. (The box rebuilds its layout on a style change, so the width sits on its label.)
+void widenToItsTitle(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  label->setMinimumWidth(metrics.horizontalAdvance(box.windowTitle()) + 4 * metrics.height());
 }
 
 }  // namespace
@@ -274,6 +288,7 @@ void HistoryReportView::openInspectorSheet() {
                                                inputs_.temperatureUnit, presets_.inspectsInitially, context_,
                                                inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
+  inspectorSheet_->setWindowTitle(inspectorView_->windowTitle());
   if (!inspectorSheet_->isVisible()) {
     // Its ideal size, shrunk to and centred in the screen's available area.
     const QRect available = screen()->availableGeometry();
@@ -357,6 +372,7 @@ void HistoryReportView::confirmDelete() {
   box->addButton(QMessageBox::Cancel);
   box->setDefaultButton(QMessageBox::Cancel);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  widenToItsTitle(*box);
   connect(box, &QMessageBox::finished, this, [this, box, remove] {
     if (box->clickedButton() == remove) deleteHistory();
   });
@@ -388,7 +404,7 @@ void HistoryReportView::rebuild() {
   header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
                       inputs_.resumesAfter},
                      reportDates);
-  rangeControl_->setRange(inputs_.range, reportDates.timeZone);
+  rangeControl_->setRange(inputs_.range, reportDates);
   actionButtons_->setShareable(report && (hasObservedTime(*report) || holdsAppMinutes(report->apps)));
 
   if (!report) {

@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/kit/Glyphs.h"
@@ -29,6 +31,42 @@ Style::AdaptiveColor faded(Style::NamedColor name, double opacity) {
   color.dark.setAlphaF(float(color.dark.alphaF() * opacity));
   return color;
 }
+
+// A determinate progress bar drawn as one: a thin capsule track with the accent fill from its leading
+// edge (the style's own bar reads as an empty text field while it is empty). It stays a progress bar
+// for assistive technology.
+class ProgressTrack final : public QProgressBar {
+ public:
+  static constexpr int thickness = 6;
+
+  explicit ProgressTrack(QWidget* parent) : QProgressBar(parent) {
+    setTextVisible(false);
+    setFixedHeight(thickness);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+
+  QSize sizeHint() const override { return {maximumWidth(), thickness}; }
+  QSize minimumSizeHint() const override { return {minimumWidth(), thickness}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const bool dark = Style::isDarkAppearance(palette());
+    const QRectF track(rect());
+    const double radius = track.height() / 2;
+    painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
+    painter.drawRoundedRect(track, radius, radius);
+    const int range = maximum() - minimum();
+    if (range <= 0 || value() <= minimum()) return;
+    // At least a round cap, so a small start shows.
+    const double fraction = std::min(1.0, double(value() - minimum()) / range);
+    const double width = std::max(track.height(), track.width() * fraction);
+    painter.setBrush(Style::color(Style::PaletteColor::accent).resolve(dark));
+    painter.drawRoundedRect(QRectF(0, 0, width, track.height()), radius, radius);
+  }
+};
 
 // "How this is assessed": the heading and the assessment's own paragraphs.
 QWidget* methodContent() {
@@ -199,21 +237,16 @@ QWidget* MemoryVerdictCard::makeProgressGrid(const MemoryVerdict& verdict, QWidg
   const std::array<MemoryVerdict::Progress, 2> progress = verdict.progress();
   const std::array<QString, 2> titles{QStringLiteral("Known memory pressure"),
                                       QStringLiteral("Days with known pressure")};
-  const QColor accent = Style::color(Style::PaletteColor::accent).resolve(Style::isDarkAppearance(palette()));
   for (int row = 0; row < 2; ++row) {
     auto* title = new TextView(titles[row], Style::TextStyle::callout, box);
     title->setTone(TextTone::secondary());
-    auto* bar = new QProgressBar(box);
+    auto* bar = new ProgressTrack(box);
     bar->setRange(0, 1000);
     bar->setValue(int(std::lround(progress[row].fraction * 1000)));
-    bar->setTextVisible(false);
     bar->setMinimumWidth(120);
     bar->setMaximumWidth(220);
     bar->setAccessibleName(titles[row]);
     bar->setAccessibleDescription(progress[row].text);
-    QPalette tinted = bar->palette();
-    tinted.setColor(QPalette::Highlight, accent);
-    bar->setPalette(tinted);
     grid->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     grid->addWidget(bar, row, 1, Qt::AlignVCenter);
     grid->addWidget(new TextView(progress[row].text, Style::TextStyle::callout, box), row, 2, Qt::AlignVCenter);

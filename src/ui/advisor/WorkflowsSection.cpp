@@ -108,7 +108,11 @@ class WorkflowRow final : public QAbstractButton {
     titles->setSpacing(3);
     auto* title = new TextView(WorkflowStyle::title(workflow.category), 13.5, QFont::DemiBold, surface);
     titles->addWidget(title);
-    titles->addWidget(secondaryText(WorkflowsSection::sessionSummary(workflow), Style::TextStyle::caption, surface));
+    // The summary keeps to one line: the column grows to hold it (at least 150 wide) and the advice
+    // beside it takes what is left, so the summary never runs under the share bar.
+    auto* summary = secondaryText(WorkflowsSection::sessionSummary(workflow), Style::TextStyle::caption, surface);
+    summary->setWrapping(false);
+    titles->addWidget(summary);
     titles->addWidget(
         new ShareBar(WorkflowsSection::shareBarWidth(workflow.minutes, observedMinutes), workflow.category, surface));
     auto* titleColumn = new QWidget(surface);
