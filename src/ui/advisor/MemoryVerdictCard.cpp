@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/advisor/PressureShareRing.h"
+#include "ui/kit/BarTrack.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
@@ -51,20 +52,15 @@ class ProgressTrack final : public QProgressBar {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const bool dark = Style::isDarkAppearance(palette());
-    const QRectF track(rect());
-    const double radius = track.height() / 2;
-    painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
-    painter.drawRoundedRect(track, radius, radius);
     const int range = maximum() - minimum();
-    if (range <= 0 || value() <= minimum()) return;
-    // At least a round cap, so a small start shows.
-    const double fraction = std::min(1.0, double(value() - minimum()) / range);
-    const double width = std::max(track.height(), track.width() * fraction);
-    painter.setBrush(Style::color(Style::PaletteColor::accent).resolve(dark));
-    painter.drawRoundedRect(QRectF(0, 0, width, track.height()), radius, radius);
+    double fill = 0;
+    if (range > 0 && value() > minimum()) {
+      // At least a round cap, so a small start shows.
+      const double fraction = std::min(1.0, double(value() - minimum()) / range);
+      fill = std::max(double(height()), width() * fraction);
+    }
+    paintBarTrack(painter, QRectF(rect()), fill, Style::color(Style::PaletteColor::accent).resolve(dark), dark);
   }
 };
 

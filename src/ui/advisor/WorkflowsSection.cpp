@@ -17,6 +17,7 @@
 #include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowStyle.h"
 #include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/kit/BarTrack.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
@@ -70,14 +71,8 @@ class ShareBar final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const bool dark = Style::isDarkAppearance(palette());
-    painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
-    painter.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
-    if (filled_ <= 0) return;
-    painter.setBrush(Style::color(WorkflowStyle::tint(category_)).resolve(dark));
-    painter.drawRoundedRect(QRectF(0, 0, filled_, height()), 2.5, 2.5);
+    paintBarTrack(painter, QRectF(rect()), filled_, Style::color(WorkflowStyle::tint(category_)).resolve(dark), dark);
   }
 
  private:
