@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6opengl6-dev libgl-dev libxkbcommon-dev libxcb1-dev libxcb-screensaver0-dev
   libsqlite3-dev sqlite3 libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer xdotool xclip x11-utils imagemagick
   procps python3-psutil
   dpkg-dev file desktop-file-utils appstream

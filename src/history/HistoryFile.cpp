@@ -1,5 +1,7 @@
 #include "history/HistoryFile.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -45,10 +47,25 @@ std::optional<Date> later(std::optional<Date> a, std::optional<Date> b) {
   return std::max(*a, *b);
 }
 
+// A connection that met a read-only, permission or I/O failure does not recover: SQLite keeps a
+// file it opened read-only so for the connection's life, even once the file is writable again.
+bool closesConnection() {
+  try {
+    throw;
+  } catch (const SQLiteError& error) {
+    const int code = error.code & 0xff;
+    return code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_IOERR;
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
-HistoryFile::HistoryFile(const QString& directory)
-    : directory_(directory), path_(QDir(directory).filePath(QLatin1StringView(HistoryFileFormat::fileName))) {}
+HistoryFile::HistoryFile(const QString& directory, FreeSpace freeSpace)
+    : directory_(directory),
+      path_(QDir(directory).filePath(QLatin1StringView(HistoryFileFormat::fileName))),
+      freeSpace_(std::move(freeSpace)) {}
 
 SQLiteDatabase& HistoryFile::openDatabase() {
   if (database_) return *database_;
@@ -61,8 +78,18 @@ SQLiteDatabase& HistoryFile::openDatabase() {
   }
 
   // A refused or failed file is closed again, so the next operation tries the whole open anew.
-  database_ = HistoryFileFormat::open(path_);
+  database_ = HistoryFileFormat::open(path_, freeSpace_);
   return *database_;
+}
+
+// Called inside a catch block around a write: the next operation opens the file anew when this
+// connection cannot be trusted to write again.
+HistoryStoreError HistoryFile::writeFailure() {
+  if (database_ && closesConnection()) {
+    database_->close();
+    database_.reset();
+  }
+  return currentFailure();
 }
 
 void HistoryFile::clampPendingFrontier(Date now) {
@@ -82,7 +109,7 @@ HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) 
     return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt,
             HistoryRetention::waitsForClock(database)};
   } catch (...) {
-    return {pendingFrontier_, currentFailure()};
+    return {pendingFrontier_, writeFailure()};
   }
 }
 
@@ -105,7 +132,7 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
     return std::nullopt;
   } catch (...) {
     capPending();
-    return currentFailure();
+    return writeFailure();
   }
 }
 
@@ -119,7 +146,7 @@ HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calend
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
     return {AppHistoryTables::appFrontier(database), std::nullopt, HistoryRetention::waitsForClock(database)};
   } catch (...) {
-    return {std::nullopt, currentFailure()};
+    return {std::nullopt, writeFailure()};
   }
 }
 
@@ -155,7 +182,7 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
     workflowPending_.clear();
     return std::nullopt;
   } catch (...) {
-    return currentFailure();
+    return writeFailure();
   }
 }
 
@@ -210,8 +237,11 @@ std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generat
     database_->close();
     database_.reset();
   }
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    const QString path = path_ + QLatin1StringView(suffix);
+  // With the file gone, a copy an interrupted open left is not put back; it goes too.
+  QStringList paths{path_};
+  paths << HistoryFileCopy::copyPaths(path_);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) paths << path_ + QLatin1StringView(suffix);
+  for (const QString& path : paths) {
     const std::filesystem::path file = fileSystemPath(path);
     std::error_code error;
     // Only a file known to be absent is skipped: one whose status cannot be read may be there.

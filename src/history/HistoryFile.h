@@ -13,6 +13,7 @@
 #include "analysis/UsageTotals.h"
 #include "history/AppHistoryBatch.h"
 #include "history/HistoryBatch.h"
+#include "history/HistoryFileCopy.h"
 #include "history/HistoryStoreError.h"
 #include "history/SQLiteDatabase.h"
 #include "platform/Date.h"
@@ -49,7 +50,8 @@ class HistoryFile {
   static constexpr std::size_t workflowPendingLimit = 2880;
 
   // The file is "UsageHistory.sqlite" in `directory`; nothing is touched until the first use.
-  explicit HistoryFile(const QString& directory);
+  // `freeSpace` tells whether there is room to copy the file before a side file is applied.
+  explicit HistoryFile(const QString& directory, FreeSpace freeSpace = HistoryFileCopy::freeSpaceOnDisk);
 
   const QString& path() const { return path_; }
 
@@ -77,11 +79,13 @@ class HistoryFile {
 
  private:
   SQLiteDatabase& openDatabase();
+  HistoryStoreError writeFailure();
   void clampPendingFrontier(Date now);
   void capPending();
 
   QString directory_;
   QString path_;
+  FreeSpace freeSpace_;
   std::unique_ptr<SQLiteDatabase> database_;
   std::map<std::int64_t, UsageTotals> pending_;
   std::int64_t generation_ = 0;

@@ -1,10 +1,13 @@
 #include "history/HistoryFileFormat.h"
 
+#include <sqlite3.h>
+
 #include <QSet>
 #include <optional>
 #include <vector>
 
 #include "history/AppHistoryTables.h"
+#include "history/HistoryFileCopy.h"
 #include "history/HistoryFileHeader.h"
 #include "history/HistorySideFiles.h"
 #include "history/HistoryStoreError.h"
@@ -142,6 +145,28 @@ void checkHeader(const HistoryFileHeader& header) {
   }
 }
 
+std::unique_ptr<SQLiteDatabase> openPrepared(const QString& path) {
+  auto database = std::make_unique<SQLiteDatabase>(path);
+  prepare(*database);
+  return database;
+}
+
+// Called inside a catch block: whether the failure says the file is not one to use (rather than
+// that the open did not work this time).
+bool refusesTheFile() {
+  try {
+    throw;
+  } catch (const HistoryStoreError& error) {
+    return error.kind() == HistoryStoreError::Kind::damaged ||
+           error.kind() == HistoryStoreError::Kind::unrecognizedFile ||
+           error.kind() == HistoryStoreError::Kind::unsupportedVersion;
+  } catch (const SQLiteError& error) {
+    return (error.code & 0xff) == SQLITE_CORRUPT || (error.code & 0xff) == SQLITE_NOTADB;
+  } catch (...) {
+    return false;
+  }
+}
+
 void migrateFrom(SQLiteDatabase& database, std::int64_t version) {
   if (version == 1) AppHistoryTables::createAppTables(database);
   if (version <= 2) {
@@ -211,13 +236,27 @@ void prepare(SQLiteDatabase& database) {
   inImmediateTransaction(database, [&] { WorkflowHistoryTables::createWorkflowTables(database); });
 }
 
-std::unique_ptr<SQLiteDatabase> open(const QString& path) {
+std::unique_ptr<SQLiteDatabase> open(const QString& path, const FreeSpace& freeSpace) {
+  HistoryFileCopy::putBackLeftover(path);
   const HistoryFileHeader header = HistoryFileHeader::read(path);
   checkHeader(header);
+  HistoryFileCopy::checkRoom(path, freeSpace);
   HistorySideFiles::setStrayAside(path, header);
-  auto database = std::make_unique<SQLiteDatabase>(path);
-  prepare(*database);
-  return database;
+  std::optional<HistoryFileCopy> copy = HistoryFileCopy::beforeApplying(path);
+  if (!copy) return openPrepared(path);
+  try {
+    std::unique_ptr<SQLiteDatabase> database = openPrepared(path);
+    copy->remove();
+    return database;
+  } catch (...) {
+    // The connection is closed by now.
+    if (!refusesTheFile()) {
+      copy->putBack();
+      throw;
+    }
+  }
+  copy->putBackSettingAside();
+  return openPrepared(path);
 }
 
 }  // namespace tw::HistoryFileFormat

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "history/HistoryFileCopy.h"
+
 namespace tw {
 
 class SQLiteDatabase;
@@ -111,8 +113,12 @@ void prepare(SQLiteDatabase& database);
 
 // Opens the history file at `path` (the folder must exist) and prepares it. Its header is checked
 // before any connection exists, and side files beside it that it does not own are set aside, so a
-// refused file is never opened and nothing foreign is applied to it. Throws as prepare() does.
-std::unique_ptr<SQLiteDatabase> open(const QString& path);
+// refused file is never opened. A side file that stays is applied only with a copy of the file
+// put aside first: when the file it leaves is damaged or not ours, the copy goes back, the side
+// file is set aside, and the file is opened as it was. Without room for the copy nothing is
+// applied or moved and the open fails. Throws as prepare() does.
+std::unique_ptr<SQLiteDatabase> open(const QString& path,
+                                     const FreeSpace& freeSpace = HistoryFileCopy::freeSpaceOnDisk);
 
 }  // namespace HistoryFileFormat
 

@@ -21,11 +21,15 @@ std::uint32_t bigEndian(const char* bytes, int offset, int count) {
 }
 
 HistoryFileHeader HistoryFileHeader::read(const QString& path) {
-  HistoryFileHeader header;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return header;
-  header.fileSize = file.size();
-  const QByteArray bytes = file.read(readSize);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const std::int64_t fileSize = file.size();
+  return parse(file.read(readSize), fileSize);
+}
+
+HistoryFileHeader HistoryFileHeader::parse(QByteArrayView bytes, std::int64_t fileSize) {
+  HistoryFileHeader header;
+  header.fileSize = fileSize;
   if (bytes.size() < headerSize || std::memcmp(bytes.constData(), "SQLite format 3", 16) != 0) return header;
   const char* b = bytes.constData();
   header.isSQLite = true;

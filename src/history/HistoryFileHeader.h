@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 
@@ -24,6 +25,8 @@ struct HistoryFileHeader {
   bool emptySchema = false;
 
   static HistoryFileHeader read(const QString& path);
+  // The header from the file's first bytes (`read` takes 108) and its size.
+  static HistoryFileHeader parse(QByteArrayView bytes, std::int64_t fileSize);
 };
 
 // The big-endian integer of `count` bytes at `offset`; the header's and the journals' byte order.

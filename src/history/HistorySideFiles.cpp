@@ -31,7 +31,7 @@ constexpr int walHeaderSize = 32;
 constexpr int walFrameHeaderSize = 24;
 constexpr int applicationIDOffset = 68;
 
-std::optional<QByteArray> readAt(QFile& file, qint64 offset, qint64 count) {
+std::optional<QByteArray> readAt(QIODevice& file, qint64 offset, qint64 count) {
   if (!file.seek(offset)) return std::nullopt;
   QByteArray bytes = file.read(count);
   if (bytes.size() != count) return std::nullopt;
@@ -40,14 +40,14 @@ std::optional<QByteArray> readAt(QFile& file, qint64 offset, qint64 count) {
 
 bool isPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-bool carriesApplicationID(QFile& file, qint64 pageOffset, const HistoryFileHeader& header) {
+bool carriesApplicationID(QIODevice& file, qint64 pageOffset, const HistoryFileHeader& header) {
   const auto id = readAt(file, pageOffset + applicationIDOffset, 4);
   return id && static_cast<std::int32_t>(bigEndian(id->constData(), 0)) == header.applicationID;
 }
 
-bool ownsJournal(const QString& journal, const HistoryFileHeader& header) {
-  QFile file(journal);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+}  // namespace
+
+bool ownsJournal(QIODevice& file, const HistoryFileHeader& header) {
   // SQLite plays back no journal whose first byte is zero (a writer stopped before its first
   // sync leaves one): it holds nothing that could reach the file.
   const auto start = readAt(file, 0, 1);
@@ -80,10 +80,8 @@ bool ownsJournal(const QString& journal, const HistoryFileHeader& header) {
   return restoredPages == header.pageCount;
 }
 
-bool ownsWal(const QString& wal, const HistoryFileHeader& header) {
+bool ownsWal(QIODevice& file, const HistoryFileHeader& header) {
   if (header.journalVersion != 2) return false;
-  QFile file(wal);
-  if (!file.open(QIODevice::ReadOnly)) return false;
   const auto first = readAt(file, 0, walHeaderSize);
   if (!first) return false;
   const char* h = first->constData();
@@ -105,11 +103,21 @@ bool ownsWal(const QString& wal, const HistoryFileHeader& header) {
   return true;
 }
 
+namespace {
+
+bool ownsJournalFile(const QString& journal, const HistoryFileHeader& header) {
+  QFile file(journal);
+  return file.open(QIODevice::ReadOnly) && ownsJournal(file, header);
+}
+
+bool ownsWalFile(const QString& wal, const HistoryFileHeader& header) {
+  QFile file(wal);
+  return file.open(QIODevice::ReadOnly) && ownsWal(file, header);
+}
+
 void setAside(const QString& side) {
-  QString target = side + QStringLiteral(".stray");
-  for (int n = 2; QFileInfo::exists(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
   QFile file(side);
-  if (!file.rename(target)) {
+  if (!file.rename(strayName(side))) {
     throw HistoryStoreError::failed(
         QStringLiteral("%1 couldn't be set aside (%2).").arg(QFileInfo(side).fileName(), file.errorString()));
   }
@@ -117,14 +125,30 @@ void setAside(const QString& side) {
 
 }  // namespace
 
+QString strayName(const QString& side) {
+  QString target = side + QStringLiteral(".stray");
+  for (int n = 2; QFileInfo::exists(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
+  return target;
+}
+
 void setStrayAside(const QString& path, const HistoryFileHeader& header) {
   const QString journal = path + QStringLiteral("-journal");
   const QString wal = path + QStringLiteral("-wal");
   const QString shm = path + QStringLiteral("-shm");
-  const bool walIsOurs = QFileInfo::exists(wal) && ownsWal(wal, header);
-  if (QFileInfo::exists(journal) && !ownsJournal(journal, header)) setAside(journal);
+  const bool walIsOurs = QFileInfo::exists(wal) && ownsWalFile(wal, header);
+  if (QFileInfo::exists(journal) && !ownsJournalFile(journal, header)) setAside(journal);
   if (QFileInfo::exists(wal) && !walIsOurs) setAside(wal);
   if (QFileInfo::exists(shm) && !walIsOurs) setAside(shm);
+}
+
+bool anyToApply(const QString& path) {
+  if (QFileInfo(path).size() == 0) return false;
+  QFile journal(path + QStringLiteral("-journal"));
+  if (journal.open(QIODevice::ReadOnly)) {
+    const auto start = readAt(journal, 0, 1);
+    if (start && start->at(0) != 0) return true;
+  }
+  return QFileInfo(path + QStringLiteral("-wal")).size() > 0;
 }
 
 }  // namespace tw::HistorySideFiles

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
 
 namespace tw {
@@ -13,6 +14,15 @@ struct HistoryFileHeader;
 namespace HistorySideFiles {
 
 void setStrayAside(const QString& path, const HistoryFileHeader& header);
+// Whether SQLite would apply a side file beside `path` when it opens it: beside a file with
+// anything in it, a journal whose first byte is not zero, or a log with anything in it.
+bool anyToApply(const QString& path);
+// The first free name with ".stray" beside the side file `side`, for what is set aside.
+QString strayName(const QString& side);
+
+// Whether the file with this header owns the side file read from `journal` or `wal`.
+bool ownsJournal(QIODevice& journal, const HistoryFileHeader& header);
+bool ownsWal(QIODevice& wal, const HistoryFileHeader& header);
 
 }  // namespace HistorySideFiles
 

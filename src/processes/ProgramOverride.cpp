@@ -53,7 +53,8 @@ std::optional<QString> ProgramOverride::normalizedAlias(const std::optional<QStr
   if (!alias) return std::nullopt;
   const QString trimmed = joinLines(*alias).trimmed();
   if (trimmed.isEmpty()) return std::nullopt;
-  return firstCharacters(trimmed, maxAliasCharacters);
+  // Trimmed again after the cut, which may end on a space: a stored alias must read back as itself.
+  return firstCharacters(trimmed, maxAliasCharacters).trimmed();
 }
 
 QJsonObject ProgramOverride::toJson() const {

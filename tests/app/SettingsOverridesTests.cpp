@@ -51,6 +51,8 @@ TEST(ProgramOverrideAlias, NormalisesToOneTrimmedLineOfAtMostFortyCharacters) {
       {fortyA, fortyA},
       {fortyA + QStringLiteral("bcdefghij"), fortyA},
       {accented, accented.left(41)},
+      // Cut where a space falls last: still trimmed, so that the stored alias reads back the same.
+      {QString(39, u'a') + QStringLiteral(" b"), QString(39, u'a')},
   };
   for (const auto& [alias, expected] : cases) {
     EXPECT_EQ(ProgramOverride::normalizedAlias(alias), expected)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 #include <optional>
@@ -203,6 +204,11 @@ TEST_F(HistoryFileFormatTest, ADamagedFileIsRefusedUntouched) {
   }
 }
 
+// The copies an open makes before a side file is applied; none may outlast the open.
+QStringList copiesLeft(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*.before-open*")}, QDir::Files | QDir::Hidden);
+}
+
 // A current history file with 3000 minutes, about 240 kB.
 void writeLargeHistoryFile(const QString& path) {
   HistoryFileFormat::open(path);
@@ -330,6 +336,7 @@ TEST_F(HistoryFileFormatTest, TheJournalOfOurOwnInterruptedWriteIsRolledBack) {
     EXPECT_NO_THROW(HistoryFileFormat::open(copy));
     EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal")));
     EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("-journal.stray")));
+    EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
     EXPECT_EQ(test::RawSQLite(copy).integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s = 60")),
               3000);
   }
@@ -355,6 +362,154 @@ TEST_F(HistoryFileFormatTest, AFileSwitchedToAWriteAheadLogKeepsItsLogAndGetsIts
   EXPECT_EQ(test::readFile(copy).mid(18, 2), QByteArray("\x01\x01", 2));
   test::RawSQLite file(copy);
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s = 30")), 1500);
+}
+
+// Side files that pass every check of their headers and still belong to another database: a journal
+// without page 1 from a database of exactly the history file's size, and a log without a frame of
+// page 1 beside a history file that another tool switched to a write-ahead log.
+enum class Disguised { journalOfTheSameSize, logWithoutPageOne };
+
+QString placeDisguisedSideFile(const QString& path, Disguised kind, const QString& scratch) {
+  const QString other = scratch + QStringLiteral("/other.sqlite");
+  test::RawSQLite db(other);
+  db.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"));
+  if (kind == Disguised::journalOfTheSameSize) {
+    test::RawSQLite history(path);
+    // Grows whichever is smaller until both hold the same number of pages.
+    for (int minute = 30'000'000; minute < 30'100'000;) {
+      const auto own = history.integer(QStringLiteral("PRAGMA page_count"));
+      const auto theirs = db.integer(QStringLiteral("PRAGMA page_count"));
+      if (own == theirs) break;
+      if (theirs < own) {
+        db.exec(QStringLiteral("INSERT INTO notes (body) VALUES (hex(randomblob(900)))"));
+      } else {
+        history.exec(QStringLiteral("INSERT INTO minutes (minute, observed_s) VALUES (%1, 60)").arg(minute++));
+      }
+    }
+    EXPECT_EQ(history.integer(QStringLiteral("PRAGMA page_count")), db.integer(QStringLiteral("PRAGMA page_count")));
+    // A writer stopped before its commit touched page 1; without syncs the journal's header is
+    // complete at once.
+    db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(QStringLiteral("UPDATE notes SET body = 'x'"));
+    EXPECT_TRUE(QFile::copy(other + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+    db.exec(QStringLiteral("ROLLBACK"));
+    return QStringLiteral("-journal");
+  }
+  test::RawSQLite(path).exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+  db.exec(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                     "INSERT INTO notes SELECT i, hex(randomblob(900)) FROM n"));
+  // Commits in a log leave page 1 alone unless the schema or the file's size changes.
+  db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+  db.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+  db.exec(QStringLiteral("UPDATE notes SET body = 'x'"));
+  EXPECT_TRUE(QFile::copy(other + QStringLiteral("-wal"), path + QStringLiteral("-wal")));
+  return QStringLiteral("-wal");
+}
+
+TEST_F(HistoryFileFormatTest, ASideFileThatBreaksTheFileIsUndoneAndSetAside) {
+  for (const Disguised kind : {Disguised::journalOfTheSameSize, Disguised::logWithoutPageOne}) {
+    SCOPED_TRACE(kind == Disguised::journalOfTheSameSize ? "journal" : "log");
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("UsageHistory.sqlite"));
+    writeLargeHistoryFile(path);
+    const QString suffix = placeDisguisedSideFile(path, kind, folder.path());
+    const QByteArray side = test::readFile(path + suffix);
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_FALSE(side.isEmpty());
+
+    EXPECT_NO_THROW(HistoryFileFormat::open(path));
+    EXPECT_EQ(QFileInfo(path).size(), size);
+    test::RawSQLite file(path);
+    EXPECT_EQ(file.text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s = 60")),
+              file.integer(QStringLiteral("SELECT count(*) FROM minutes")));
+    EXPECT_GE(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), 3000);
+    EXPECT_EQ(file.integer(QStringLiteral("PRAGMA application_id")), HistoryFileFormat::applicationID);
+    EXPECT_FALSE(QFileInfo::exists(path + suffix));
+    EXPECT_EQ(test::readFile(path + suffix + QStringLiteral(".stray")), side);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+    EXPECT_EQ(copiesLeft(folder.path()), QStringList());
+  }
+}
+
+TEST_F(HistoryFileFormatTest, WithoutRoomForTheCopyNothingIsAppliedOrMovedUntilThereIs) {
+  writeLargeHistoryFile(path_);
+  // Our own writer, stopped after its changed pages reached the file: copies of the file and its
+  // journal taken at that moment.
+  const QString copy = folder_.file(QStringLiteral("copy.sqlite"));
+  const QString journal = copy + QStringLiteral("-journal");
+  {
+    test::RawSQLite writer(path_);
+    writer.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+    writer.exec(QStringLiteral("PRAGMA cache_size = 1"));
+    writer.exec(QStringLiteral("BEGIN"));
+    writer.exec(QStringLiteral("UPDATE minutes SET observed_s = 1"));
+    ASSERT_TRUE(QFile::copy(path_, copy));
+    ASSERT_TRUE(QFile::copy(path_ + QStringLiteral("-journal"), journal));
+    writer.exec(QStringLiteral("ROLLBACK"));
+  }
+  const QByteArray file = test::readFile(copy);
+  const QByteArray side = test::readFile(journal);
+  const qint64 needed = file.size() + side.size();
+
+  qint64 free = needed - 1;
+  const FreeSpace freeSpace = [&](const QString& folder) {
+    EXPECT_EQ(folder, folder_.path());
+    return free;
+  };
+  try {
+    HistoryFileFormat::open(copy, freeSpace);
+    ADD_FAILURE() << "opened";
+  } catch (const HistoryStoreError& error) {
+    EXPECT_EQ(error.message(), QStringLiteral("History couldn't be saved: there is no room to open the history file "
+                                              "safely"));
+  }
+  EXPECT_EQ(test::readFile(copy), file);
+  EXPECT_EQ(test::readFile(journal), side);
+  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
+
+  free = needed;
+  EXPECT_NO_THROW(HistoryFileFormat::open(copy, freeSpace));
+  EXPECT_FALSE(QFileInfo::exists(journal));
+  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
+  EXPECT_EQ(test::RawSQLite(copy).integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s = 60")), 3000);
+}
+
+TEST_F(HistoryFileFormatTest, AnOpenStoppedHalfWayIsPutBackBeforeTheNextOne) {
+  writeLargeHistoryFile(path_);
+  const QByteArray before = test::readFile(path_);
+  const QString journal = path_ + QStringLiteral("-journal");
+  const QByteArray foreign = QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(4088, '\x01');
+
+  // Stopped while copying: only a side file's copy and part of the file's are there.
+  test::writeFile(journal, foreign);
+  test::writeFile(journal + QStringLiteral(".before-open"), foreign);
+  test::writeFile(path_ + QStringLiteral(".before-open.part"), before.left(4096));
+  EXPECT_NO_THROW(HistoryFileFormat::open(path_));
+  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
+  EXPECT_EQ(test::readFile(journal + QStringLiteral(".stray")), foreign);
+  EXPECT_EQ(test::readFile(path_), before);
+
+  // Stopped after the side file was applied: the file is as the side file left it, the side file
+  // gone, and the copies whole. They go back, and the open runs again from there.
+  ASSERT_TRUE(QFile::remove(journal + QStringLiteral(".stray")));
+  test::writeFile(path_ + QStringLiteral(".before-open"), before);
+  test::writeFile(journal + QStringLiteral(".before-open"), foreign);
+  test::writeFile(path_, before.left(8192) + QByteArray(before.size() - 8192, '\x07'));
+  EXPECT_NO_THROW(HistoryFileFormat::open(path_));
+  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
+  EXPECT_EQ(test::readFile(journal + QStringLiteral(".stray")), foreign);
+  EXPECT_EQ(raw().text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+  EXPECT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM minutes")), 3000);
+
+  // Beside no file the copies are what a delete could not remove: they never come back.
+  ASSERT_TRUE(QFile::remove(path_));
+  test::writeFile(path_ + QStringLiteral(".before-open"), before);
+  EXPECT_NO_THROW(HistoryFileFormat::open(path_));
+  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
+  EXPECT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
 }
 
 TEST_F(HistoryFileFormatTest, AMissingTableOrColumnIsDamageAndAMissingWorkflowTableIsMade) {

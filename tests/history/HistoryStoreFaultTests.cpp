@@ -114,6 +114,13 @@ TEST(HistoryStoreFaultTest, AProcessKilledInTheMiddleOfAWriteLeavesASoundFile) {
   ASSERT_EQ(commits, 3);
   ASSERT_TRUE(WIFSIGNALED(status));
 
+  // The store is the first to open the file again, so the journal's playback is its own.
+  HistoryFile reopened(directory);
+  EXPECT_EQ(reopened.prepare(Date::fromSeconds(noonSeconds), QTimeZone::utc()).error, std::nullopt);
+  // The journal was the file's own: played back or, never synced, left to SQLite; never set aside,
+  // and the copy made before it was applied is gone.
+  EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal.stray")));
+  EXPECT_EQ(QDir(directory).entryList({QStringLiteral("*.before-open*")}, QDir::Files), QStringList());
   {
     test::RawSQLite file(path);
     EXPECT_EQ(file.text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
@@ -122,10 +129,75 @@ TEST(HistoryStoreFaultTest, AProcessKilledInTheMiddleOfAWriteLeavesASoundFile) {
     EXPECT_EQ(file.integer(QStringLiteral("SELECT count(DISTINCT observed_s) FROM minutes")), 1);
     EXPECT_GE(*file.integer(QStringLiteral("SELECT min(observed_s) FROM minutes")), 3);
   }
-  HistoryFile reopened(directory);
-  EXPECT_EQ(reopened.prepare(Date::fromSeconds(noonSeconds), QTimeZone::utc()).error, std::nullopt);
-  // The journal was the file's own: played back or, never synced, left to SQLite; never set aside.
-  EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal.stray")));
+}
+
+// The History folder made read-only and given back, in a child process. As root, whom permissions
+// do not stop, the folder is a small file system of the child's own, remounted read-only and then
+// writable again; otherwise the folder and the file lose and get back their write bits.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const QString& folder) : folder_(folder), mounted_(geteuid() == 0) {}
+
+  // False where root cannot mount a file system of its own.
+  bool prepare() const { return !mounted_ || mountSmallFileSystem(folder_); }
+
+  void makeReadOnly(const QString& directory, const QString& file) const {
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile(directory).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther);
+    if (mounted_) remount(MS_RDONLY);
+  }
+
+  void giveBack(const QString& directory, const QString& file) const {
+    if (mounted_) remount(0);
+    QFile(directory).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+  }
+
+ private:
+  void remount(unsigned long flags) const {
+    mount(nullptr, QFile::encodeName(folder_).constData(), nullptr, MS_REMOUNT | flags, nullptr);
+  }
+
+  QString folder_;
+  bool mounted_;
+};
+
+TEST(HistoryStoreFaultTest, AFolderGivenBackAfterAReadOnlyStartRecordsAgainWithoutARestart) {
+  test::TempFolder folder;
+  const int result = inChildProcess([&]() -> int {
+    const ReadOnlyFolder readOnly(folder.path());
+    if (!readOnly.prepare()) return skipped;
+    const QString directory = folder.file(QStringLiteral("History"));
+    Date now = Date::fromSeconds(noonSeconds);
+    const QTimeZone utc = QTimeZone::utc();
+    if (HistoryFile(directory).submit(HistoryBatch{observedMinutes(noonMinute - 600, 10), now, 1, 0}, now, utc)) {
+      return 1;
+    }
+
+    const QString path = directory + QStringLiteral("/UsageHistory.sqlite");
+    readOnly.makeReadOnly(directory, path);
+    HistoryFile file(directory);
+    file.prepare(now, utc);
+    const HistoryStoreError readOnlyError =
+        HistoryStoreError::failed(QStringLiteral("attempt to write a readonly database"));
+    for (std::int64_t minute = 0; minute < 3; ++minute) {
+      now = Date::fromSeconds(noonSeconds + 60.0 * static_cast<double>(minute + 1));
+      if (file.submit(HistoryBatch{observedMinutes(noonMinute + minute, 1), now, minute + 1, 0}, now, utc) !=
+          readOnlyError) {
+        return 2;
+      }
+    }
+
+    readOnly.giveBack(directory, path);
+    now = Date::fromSeconds(noonSeconds + 240);
+    if (file.submit(HistoryBatch{observedMinutes(noonMinute + 3, 1), now, 4, 0}, now, utc)) return 3;
+    if (test::RawSQLite(path).integer(QStringLiteral("SELECT count(*) FROM minutes")) != 14) return 4;
+    return 0;
+  });
+  if (result == skipped) GTEST_SKIP() << "root, and no file system of its own can be mounted here to make read-only";
+  EXPECT_EQ(result, 0) << "1: first write, 2: the read-only error, 3: the write once given back, 4: minutes lost";
 }
 
 }  // namespace

@@ -145,14 +145,23 @@ ProcMemory::ProcMemory(const QString& procRoot, std::optional<std::uint32_t> pag
 }
 
 MemoryReading ProcMemory::read() {
+  const auto meminfo = meminfo_.read();
+  const auto vmstat = vmstat_.read();
+  return readingOf(meminfo, vmstat, pressure_.read(), pageSize_);
+}
+
+MemoryReading ProcMemory::readingOf(std::optional<std::string_view> meminfoText,
+                                    std::optional<std::string_view> vmstatText,
+                                    std::optional<std::string_view> pressureText,
+                                    std::optional<std::uint32_t> pageSize) {
   MemoryReading reading;
-  if (const auto text = meminfo_.read()) {
-    const Meminfo meminfo = parseMeminfo(*text);
-    if (pageSize_ && *pageSize_ > 0) reading.counts = virtualMemoryCounts(meminfo, *pageSize_);
+  if (meminfoText) {
+    const Meminfo meminfo = parseMeminfo(*meminfoText);
+    if (pageSize && *pageSize > 0) reading.counts = virtualMemoryCounts(meminfo, *pageSize);
     reading.swap = swapUsage(meminfo);
   }
-  if (const auto text = vmstat_.read()) reading.swapPages = swapPageCounts(*text);
-  reading.pressure = pressure(pressure_.read());
+  if (vmstatText) reading.swapPages = swapPageCounts(*vmstatText);
+  reading.pressure = pressure(pressureText);
   return reading;
 }
 

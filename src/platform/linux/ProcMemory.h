@@ -29,6 +29,10 @@ class ProcMemory final : public MemorySource {
   std::uint64_t physicalMemory() const override { return physicalMemory_; }
   MemoryReading read() override;
 
+  // A reading from the texts of meminfo, vmstat and pressure/memory; absent text is an unreadable file.
+  static MemoryReading readingOf(std::optional<std::string_view> meminfo, std::optional<std::string_view> vmstat,
+                                 std::optional<std::string_view> pressure, std::optional<std::uint32_t> pageSize);
+
  private:
   kernelfiles::KeptOpenFile meminfo_;
   kernelfiles::KeptOpenFile vmstat_;

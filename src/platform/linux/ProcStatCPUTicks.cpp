@@ -66,11 +66,15 @@ ProcStatCPUTicks::ProcStatCPUTicks(const QString& procRoot)
 CPUTicksReading ProcStatCPUTicks::read() {
   const auto text = stat_.read();
   if (!text) return {};
+  return readText(*text);
+}
+
+CPUTicksReading ProcStatCPUTicks::readText(std::string_view text) {
   std::optional<Counters> machine;
   std::vector<CPULine> lines;
   bool garbled = false;
   bool pastCPUs = false;
-  kernelfiles::forEachLine(*text, [&](std::string_view line) {
+  kernelfiles::forEachLine(text, [&](std::string_view line) {
     if (pastCPUs) return;
     if (!isCPULine(line)) {
       pastCPUs = true;

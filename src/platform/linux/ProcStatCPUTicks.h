@@ -27,6 +27,8 @@ class ProcStatCPUTicks final : public CPUTicksSource {
   explicit ProcStatCPUTicks(const QString& procRoot);
 
   CPUTicksReading read() override;
+  // A reading from the text of /proc/stat, as `read` takes it.
+  CPUTicksReading readText(std::string_view text);
 
  private:
   using Counters = std::array<std::uint64_t, 4>;  // user, system, idle, nice

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QTimeZone>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -15,6 +16,7 @@ class QVBoxLayout;
 
 namespace tw {
 
+class AdvisorSectionHeader;
 class TextView;
 
 // "Apps Using Resources": the apps that used the most memory and CPU time, over the whole period
@@ -29,6 +31,8 @@ class AppUsageSection final : public SectionCard {
     bool recording = false;
     bool included = false;
     QTimeZone calendar;
+
+    friend bool operator==(const Inputs&, const Inputs&) = default;
   };
   struct SelectedDay {
     std::optional<DateInterval> interval;  // none without a selected day
@@ -40,6 +44,10 @@ class AppUsageSection final : public SectionCard {
 
   AppUsageSection(Inputs inputs, SelectedDay day, bool dayScope, std::function<void(bool)> setDayScope,
                   const ViewContext* context, QWidget* parent = nullptr);
+
+  // A new report in place: the picker (and its open menu), the notes and the rows of apps that stay
+  // keep their widgets; rows are kept by app.
+  void setInputs(Inputs inputs);
 
   // A day that goes away puts the scope back on the whole period; another day keeps it.
   void setSelectedDay(SelectedDay day);
@@ -57,7 +65,11 @@ class AppUsageSection final : public SectionCard {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void rebuildLists();
+  class AppRow;
+  class AppList;
+
+  void refresh();
+  void refreshLists();
   void arrangeLists();
   void refreshPicker();
 
@@ -68,11 +80,17 @@ class AppUsageSection final : public SectionCard {
   const ViewContext* context_;
   int width_ = 0;
   bool sideBySide_ = false;
+  AdvisorSectionHeader* header_ = nullptr;
   TextView* subtitle_ = nullptr;
   QComboBox* picker_ = nullptr;
-  QWidget* lists_ = nullptr;  // rebuilt for each scope
-  QVBoxLayout* listsSlot_ = nullptr;
+  TextView* pausedNote_ = nullptr;
+  QWidget* frame_ = nullptr;  // the lists, or the sentence standing for them
+  TextView* emptyNote_ = nullptr;
+  QWidget* lists_ = nullptr;
   QBoxLayout* listsLayout_ = nullptr;
+  std::array<AppList*, 2> appLists_{};
+  TextView* shiftedNote_ = nullptr;
+  TextView* truncatedNote_ = nullptr;
 };
 
 }  // namespace tw

@@ -34,6 +34,8 @@ struct ChartDomain {
   static constexpr std::size_t maximumDailyMarks = 100;
   bool isLong() const { return days.size() > maximumDailyMarks; }
 
+  friend bool operator==(const ChartDomain&, const ChartDomain&) = default;
+
  private:
   std::optional<std::size_t> startIndex(Date date) const;
 };

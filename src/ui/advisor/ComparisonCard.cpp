@@ -29,6 +29,10 @@ TextView* text(const QString& value, Style::TextStyle style, bool secondary, QWi
   return view;
 }
 
+QString title(const PeriodComparison& comparison) {
+  return QStringLiteral("Compared with the ") + comparison.previousLabel;
+}
+
 }  // namespace
 
 QString ComparisonCard::lineText(const PeriodComparison::Line& line) {
@@ -53,54 +57,105 @@ ComparisonCard::ComparisonCard(const HistoryReport& report, const PeriodComparis
   outer->setContentsMargins(0, 0, 0, 0);
   auto* card = new SectionCard(context, this);
   outer->addWidget(card);
-  disclosure_ = new Disclosure(QStringLiteral("Compared with the ") + comparison.previousLabel,
-                               Style::TextStyle::headline, context, card);
+  disclosure_ = new Disclosure(title(comparison), Style::TextStyle::headline, context, card);
   card->column()->addWidget(disclosure_);
 
   auto* content = new QWidget(disclosure_);
-  auto* column = new QVBoxLayout(content);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(10);
-  if (!comparison.observations.isEmpty()) {
-    auto* list = new QVBoxLayout;
-    list->setSpacing(4);
-    for (const QString& observation : comparison.observations) {
-      TextView* view = text(observation, Style::TextStyle::callout, false, content);
-      view->setSymbol(QStringLiteral("smallcircle.filled.circle"));
-      list->addWidget(view);
-    }
-    column->addLayout(list);
+  column_ = new QVBoxLayout(content);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(10);
+  observations_ = new QWidget(content);
+  observationList_ = new QVBoxLayout(observations_);
+  observationList_->setContentsMargins(0, 0, 0, 0);
+  observationList_->setSpacing(4);
+  column_->addWidget(observations_);
+  previousNote_ = text(QString(), Style::TextStyle::callout, true, content);
+  column_->addWidget(previousNote_);
+  table_ = new QWidget(content);
+  grid_ = new QGridLayout(table_);
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setHorizontalSpacing(16);
+  grid_->setVerticalSpacing(4);
+  grid_->setColumnStretch(2, 1);
+  const QStringList headings{QStringLiteral("Measure"), QStringLiteral("This period"),
+                             QStringLiteral("Previous period")};
+  for (int i = 0; i < headings.size(); ++i) {
+    grid_->addWidget(text(headings[i], Style::TextStyle::caption, true, table_), 0, i, Qt::AlignLeft | Qt::AlignTop);
   }
-  if (comparison.previousNote) column->addWidget(text(*comparison.previousNote, Style::TextStyle::callout, true, content));
-  if (!comparison.lines.empty()) {
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(4);
-    grid->setColumnStretch(2, 1);
-    const QStringList headings{QStringLiteral("Measure"), QStringLiteral("This period"),
-                               QStringLiteral("Previous period")};
-    for (int i = 0; i < headings.size(); ++i) {
-      grid->addWidget(text(headings[i], Style::TextStyle::caption, true, content), 0, i, Qt::AlignLeft | Qt::AlignTop);
+  column_->addWidget(table_);
+  setComparison(report, comparison);
+  disclosure_->setContent(content, 8);
+}
+
+void ComparisonCard::setComparison(const HistoryReport& report, const PeriodComparison& comparison) {
+  disclosure_->button()->setTitle(title(comparison));
+
+  QWidget* content = column_->parentWidget();
+  if (observationViews_.sync(
+          comparison.observations, [](const QString& observation) { return observation; },
+          [this](const QString& observation) {
+            TextView* view = text(observation, Style::TextStyle::callout, false, observations_);
+            view->setSymbol(QStringLiteral("smallcircle.filled.circle"));
+            return view;
+          },
+          [](TextView*, const QString&) {})) {
+    const std::vector<TextView*> views = observationViews_.views();
+    placeInOrder(*observationList_, 0, std::vector<QWidget*>(views.begin(), views.end()));
+  }
+  observations_->setVisible(!comparison.observations.isEmpty());
+
+  previousNote_->setText(comparison.previousNote.value_or(QString()));
+  previousNote_->setVisible(comparison.previousNote.has_value());
+
+  if (lines_.sync(
+          comparison.lines, [](const PeriodComparison::Line& line) { return line.label; },
+          [this](const PeriodComparison::Line& line) { return makeLine(line); },
+          [](const LineCells& cells, const PeriodComparison::Line& line) {
+            cells.current->setText(line.current);
+            cells.previous->setText(line.previous);
+            for (TextView* cell : {cells.label, cells.current, cells.previous}) {
+              setAccessibleNameIfChanged(*cell, lineText(line));
+            }
+          })) {
+    // Rows stand under the headings in the comparison's order; kept cells move without being made again.
+    for (const auto& entry : lines_.entries()) {
+      for (TextView* cell : {entry.view.label, entry.view.current, entry.view.previous}) grid_->removeWidget(cell);
     }
     int row = 1;
-    for (const PeriodComparison::Line& line : comparison.lines) {
-      const QString spoken = lineText(line);
-      const std::vector<std::pair<QString, bool>> cells{{line.label, true}, {line.current, false}, {line.previous, true}};
-      for (int i = 0; i < int(cells.size()); ++i) {
-        TextView* cell = text(cells[std::size_t(i)].first, Style::TextStyle::callout, cells[std::size_t(i)].second, content);
-        cell->setAccessibleName(spoken);
-        grid->addWidget(cell, row, i, Qt::AlignLeft | Qt::AlignTop);
-      }
+    for (const auto& entry : lines_.entries()) {
+      grid_->addWidget(entry.view.label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+      grid_->addWidget(entry.view.current, row, 1, Qt::AlignLeft | Qt::AlignTop);
+      grid_->addWidget(entry.view.previous, row, 2, Qt::AlignLeft | Qt::AlignTop);
       ++row;
     }
-    column->addLayout(grid);
   }
-  for (const QString& note : notes(report, comparison)) {
-    TextView* view = text(note, Style::TextStyle::caption, true, content);
-    if (note == kShiftedNote) view->setSymbol(QStringLiteral("globe"));
-    column->addWidget(view);
+  table_->setVisible(!comparison.lines.empty());
+
+  if (notes_.sync(
+          notes(report, comparison), [](const QString& note) { return note; },
+          [content](const QString& note) {
+            TextView* view = text(note, Style::TextStyle::caption, true, content);
+            if (note == kShiftedNote) view->setSymbol(QStringLiteral("globe"));
+            return view;
+          },
+          [](TextView*, const QString&) {})) {
+    const std::vector<TextView*> views = notes_.views();
+    placeInOrder(*column_, 3, std::vector<QWidget*>(views.begin(), views.end()));
   }
-  disclosure_->setContent(content, 8);
+}
+
+ComparisonCard::LineCells ComparisonCard::makeLine(const PeriodComparison::Line& line) {
+  LineCells cells{text(line.label, Style::TextStyle::callout, true, table_),
+                  text(line.current, Style::TextStyle::callout, false, table_),
+                  text(line.previous, Style::TextStyle::callout, true, table_)};
+  for (TextView* cell : {cells.label, cells.current, cells.previous}) cell->setAccessibleName(lineText(line));
+  return cells;
+}
+
+void ComparisonCard::RetireLine::operator()(const LineCells& cells) const {
+  retireView(cells.label);
+  retireView(cells.current);
+  retireView(cells.previous);
 }
 
 }  // namespace tw

@@ -35,19 +35,24 @@ ContentUnavailableView::ContentUnavailableView(const QString& symbol, const QStr
   layout->setSpacing(8);
   auto* glyph = new SymbolView(symbol, this);
   layout->addWidget(glyph, 0, Qt::AlignHCenter);
-  auto* heading = new TextView(title, Style::TextStyle::title2, this);
-  heading->setWeight(QFont::Bold);
-  heading->setAlignment(Qt::AlignCenter);
-  heading->setAccessibleName(title);
-  layout->addWidget(heading);
-  if (!description.isEmpty()) {
-    auto* text = new TextView(description, Style::TextStyle::body, this);
-    text->setTone(TextTone::secondary());
-    text->setWrapping(true);
-    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    text->setAccessibleName(description);
-    layout->addWidget(text);
-  }
+  heading_ = new TextView(title, Style::TextStyle::title2, this);
+  heading_->setWeight(QFont::Bold);
+  heading_->setAlignment(Qt::AlignCenter);
+  layout->addWidget(heading_);
+  text_ = new TextView(description, Style::TextStyle::body, this);
+  text_->setTone(TextTone::secondary());
+  text_->setWrapping(true);
+  text_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  text_->setVisible(!description.isEmpty());
+  layout->addWidget(text_);
+}
+
+void ContentUnavailableView::setTexts(const QString& title, const QString& description) {
+  title_ = title;
+  description_ = description;
+  heading_->setText(title);
+  text_->setText(description);
+  text_->setVisible(!description.isEmpty());
 }
 
 }  // namespace tw

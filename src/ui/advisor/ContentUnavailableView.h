@@ -5,6 +5,8 @@
 
 namespace tw {
 
+class TextView;
+
 // A centred symbol, title and description standing in for content that cannot be shown.
 class ContentUnavailableView final : public QWidget {
   Q_OBJECT
@@ -15,10 +17,14 @@ class ContentUnavailableView final : public QWidget {
 
   const QString& title() const { return title_; }
   const QString& description() const { return description_; }
+  // New texts in place.
+  void setTexts(const QString& title, const QString& description);
 
  private:
   QString title_;
   QString description_;
+  TextView* heading_;
+  TextView* text_;
 };
 
 }  // namespace tw

@@ -6,8 +6,10 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ui/advisor/DaySelection.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/NiceNumber.h"
 #include "ui/kit/TextView.h"
 
@@ -51,15 +53,41 @@ DailyChart::DailyChart(ChartDomain domain, Config config, DaySelection& selectio
   installAccessibleDays();
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  if (hasTinyValues()) {
+  refreshFootnote();
+  connect(&selection_, &DaySelection::changed, this, qOverload<>(&QWidget::update));
+}
+
+void DailyChart::setDomain(ChartDomain domain) {
+  if (domain == domain_) return;
+  domain_ = std::move(domain);
+  refreshFootnote();
+  update();
+}
+
+void DailyChart::setConfig(Config config) {
+  config_ = std::move(config);
+  refreshFootnote();
+  update();
+}
+
+// The footnote shows while some bar is too small to see.
+void DailyChart::refreshFootnote() {
+  const bool shows = hasTinyValues();
+  if (shows == bool(footnote_)) return;
+  if (!shows) {
+    retireView(std::exchange(footnote_, nullptr));
+  } else {
     footnote_ = new TextView(
         QStringLiteral(" marks a nonzero amount too small to draw to scale; select the day for its exact value."),
         Style::TextStyle::caption, this);
     footnote_->setSymbol(QStringLiteral("triangle.fill"));
     footnote_->setTone(TextTone::secondary());
     footnote_->setWrapping(true);
+    const int top = chartHeight + static_cast<int>(kLegendHeight + kFootnoteGap);
+    footnote_->setGeometry(0, top, width(), footnote_->heightForWidth(std::max(width(), 200)));
+    footnote_->show();
   }
-  connect(&selection_, &DaySelection::changed, this, qOverload<>(&QWidget::update));
+  updateGeometry();
 }
 
 double DailyChart::sum(const HistoryReport::Day& day) const {

@@ -65,6 +65,13 @@ class DailyChart final : public QWidget, public AccessibleDays {
 
   DailyChart(ChartDomain domain, Config config, DaySelection& selection, QWidget* parent = nullptr);
 
+  // A new report's days, drawn in place; equal days change nothing.
+  void setDomain(ChartDomain domain);
+  const ChartDomain& domain() const { return domain_; }
+  // Another measure or unit for the same days.
+  void setConfig(Config config);
+  const Config& config() const { return config_; }
+
   double yTop() const;
   // The height a bar is drawn at: a tiny data amount at 2% of the axis, missing and non-finite
   // values at 0.
@@ -99,6 +106,7 @@ class DailyChart final : public QWidget, public AccessibleDays {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void refreshFootnote();
   double sum(const HistoryReport::Day& day) const;
   double yMax() const;
   QString dayName(const HistoryReport::Day& day) const;

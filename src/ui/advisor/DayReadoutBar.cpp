@@ -12,6 +12,8 @@
 
 #include "analysis/DayReadout.h"
 #include "ui/advisor/DaySelection.h"
+#include "ui/advisor/Figures.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 
@@ -58,9 +60,7 @@ DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals p
   picker_->setAccessibleName(QStringLiteral("Day"));
   picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   picker_->addItem(QStringLiteral("Choose a day"));
-  for (auto day = days_.rbegin(); day != days_.rend(); ++day) {
-    picker_->addItem(entryTitle(*day), day->interval.start.secondsSince1970);
-  }
+  syncPicker();
   connect(picker_, &QComboBox::activated, this, [this](int index) {
     const QVariant value = picker_->itemData(index);
     selection_.set(value.isValid() ? std::optional<Date>(Date{value.toDouble()}) : std::nullopt);
@@ -99,13 +99,49 @@ DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals p
     if (next_->isEnabled()) step(1);
   });
 
-  readout_ = new QWidget(this);
-  new QVBoxLayout(readout_);
-  readout_->layout()->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(readout_);
+  message_ = new TextView(QString(), Style::TextStyle::callout, this);
+  message_->setTone(TextTone::secondary());
+  message_->setWrapping(true);
+  column->addWidget(message_);
+  figures_ = new FigureGrid(Style::TextStyle::callout, this, 12, 2);
+  column->addWidget(figures_);
 
   connect(&selection_, &DaySelection::changed, this, &DayReadoutBar::refresh);
   refresh();
+}
+
+void DayReadoutBar::setDays(std::vector<HistoryReport::Day> days, UsageTotals period, Format::ReportDates dates) {
+  if (days == days_ && period == period_ && dates == dates_) return;
+  days_ = std::move(days);
+  period_ = std::move(period);
+  dates_ = std::move(dates);
+  syncPicker();
+  refresh();
+}
+
+// The picker's entries after "Choose a day", newest first, kept by day: an entry that stays keeps
+// its place in an open list and only changes its title.
+void DayReadoutBar::syncPicker() {
+  int index = 1;
+  for (auto day = days_.rbegin(); day != days_.rend(); ++day, ++index) {
+    const double start = day->interval.start.secondsSince1970;
+    const QString title = entryTitle(*day);
+    // Entries of days that are gone before this one go first.
+    int found = -1;
+    for (int i = index; i < picker_->count(); ++i) {
+      if (picker_->itemData(i).toDouble() == start) {
+        found = i;
+        break;
+      }
+    }
+    if (found < 0) {
+      picker_->insertItem(index, title, start);
+      continue;
+    }
+    while (found > index) picker_->removeItem(--found);
+    if (picker_->itemText(index) != title) picker_->setItemText(index, title);
+  }
+  while (picker_->count() > index) picker_->removeItem(picker_->count() - 1);
 }
 
 std::optional<std::size_t> DayReadoutBar::selectedIndex() const {
@@ -145,65 +181,42 @@ void DayReadoutBar::refresh() {
   const std::size_t count = days_.size();
   previous_->setEnabled((index ? *index : count) != 0);
   next_->setEnabled(!(index && *index + 1 >= count));
-  picker_->setCurrentIndex(index ? static_cast<int>(count - *index) : 0);
+  const int current = index ? static_cast<int>(count - *index) : 0;
+  if (picker_->currentIndex() != current) picker_->setCurrentIndex(current);
   const bool recorded = index && days_[*index].totals.observedSeconds > 0;
   investigate_->setVisible(onInvestigate_ && recorded);
   if (index) {
-    investigate_->setToolTip(days_[*index].isSummarized
-                                 ? QStringLiteral("This day is kept as a daily summary; minute detail is no longer "
-                                                  "available.")
-                                 : QStringLiteral("Minute detail, recorded busy periods and the apps recorded in a "
-                                                  "chosen interval."));
+    setToolTipIfChanged(*investigate_,
+                        days_[*index].isSummarized
+                            ? QStringLiteral("This day is kept as a daily summary; minute detail is no longer "
+                                             "available.")
+                            : QStringLiteral("Minute detail, recorded busy periods and the apps recorded in a "
+                                             "chosen interval."));
   }
   done_->setVisible(selection_.value().has_value());
   fillReadout();
 }
 
+// The hint, "No readings" or the day's figures, changed in place.
 void DayReadoutBar::fillReadout() {
-  QLayout* layout = readout_->layout();
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    delete item->widget();
-    delete item->layout();
-    delete item;
-  }
   const std::optional<std::size_t> index = selectedIndex();
+  std::optional<DayReadout> readout;
+  if (index) readout.emplace(days_[*index], dates_, period_);
+  Figures lines;
   if (!index) {
     readoutText_ = QStringLiteral(
         "Point at or click a day in any chart, or choose one here, for its exact values. The totals above don't "
         "change.");
-    auto* hint = new TextView(readoutText_, Style::TextStyle::callout, readout_);
-    hint->setTone(TextTone::secondary());
-    hint->setWrapping(true);
-    layout->addWidget(hint);
-    return;
-  }
-  const DayReadout readout(days_[*index], dates_, period_);
-  if (!readout.isRecorded) {
+  } else if (!readout->isRecorded) {
     readoutText_ = QStringLiteral("No readings");
-    auto* none = new TextView(readoutText_, Style::TextStyle::callout, readout_);
-    none->setTone(TextTone::secondary());
-    layout->addWidget(none);
-    return;
+  } else {
+    readoutText_ = readout->accessibilityText();
+    for (const DayReadout::Line& line : readout->lines) lines.push_back({line.label, line.value});
   }
-  readoutText_ = readout.accessibilityText();
-  auto* grid = new QWidget(readout_);
-  auto* cells = new QGridLayout(grid);
-  cells->setContentsMargins(0, 0, 0, 0);
-  cells->setHorizontalSpacing(12);
-  cells->setVerticalSpacing(2);
-  int row = 0;
-  for (const DayReadout::Line& line : readout.lines) {
-    auto* label = new TextView(line.label, Style::TextStyle::callout, grid);
-    label->setTone(TextTone::secondary());
-    auto* value = new TextView(line.value, Style::TextStyle::callout, grid);
-    value->setWrapping(true);
-    cells->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
-    cells->addWidget(value, row, 1, Qt::AlignTop);
-    ++row;
-  }
-  cells->setColumnStretch(1, 1);
-  grid->setAccessibleName(readoutText_);
-  layout->addWidget(grid);
+  message_->setText(readoutText_);
+  message_->setVisible(lines.empty());
+  figures_->setFigures(lines);
+  setAccessibleNameIfChanged(*figures_, lines.empty() ? QString() : readoutText_);
 }
 
 void DayReadoutBar::paintEvent(QPaintEvent*) {

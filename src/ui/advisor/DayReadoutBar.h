@@ -17,6 +17,7 @@ class QToolButton;
 namespace tw {
 
 class DaySelection;
+class FigureGrid;
 class TextView;
 
 // The strip below the report page where one day is chosen and its exact values read: a picker,
@@ -31,6 +32,9 @@ class DayReadoutBar final : public QWidget {
   // `days` oldest first, never empty; `period` the totals of the whole report.
   DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals period, DaySelection& selection,
                 Format::ReportDates dates, Investigate onInvestigate, QWidget* parent = nullptr);
+
+  // A new report's days in place: the picker (with an open list), the buttons and their focus stay.
+  void setDays(std::vector<HistoryReport::Day> days, UsageTotals period, Format::ReportDates dates);
 
   // The day that starts exactly at the selected date.
   std::optional<std::size_t> selectedIndex() const;
@@ -53,6 +57,7 @@ class DayReadoutBar final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void syncPicker();
   void refresh();
   void fillReadout();
 
@@ -69,7 +74,8 @@ class DayReadoutBar final : public QWidget {
   QPushButton* done_ = nullptr;
   QShortcut* previousKey_ = nullptr;
   QShortcut* nextKey_ = nullptr;
-  QWidget* readout_ = nullptr;
+  TextView* message_ = nullptr;
+  FigureGrid* figures_ = nullptr;
   QString readoutText_;
 };
 

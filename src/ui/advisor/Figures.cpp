@@ -1,22 +1,70 @@
 #include "ui/advisor/Figures.h"
 
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 
 #include "sampling/Format.h"
-#include "ui/advisor/ReportSection.h"
-#include "ui/advisor/MoreDetails.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
 
-void addFigures(QVBoxLayout& column, const Figures& figures, QWidget* parent, Style::TextStyle style) {
-  if (figures.empty()) return;
-  QGridLayout* grid = makeFigureGrid();
-  for (const Figure& figure : figures) figureRow(*grid, figure.label, figure.value, parent, style);
-  column.addLayout(grid);
+FigureGrid::FigureGrid(Style::TextStyle style, QWidget* parent, int columnSpacing, int rowSpacing)
+    : QWidget(parent), style_(style), grid_(new QGridLayout(this)) {
+  grid_->setContentsMargins(0, 0, 0, 0);
+  grid_->setHorizontalSpacing(columnSpacing);
+  grid_->setVerticalSpacing(rowSpacing);
+  grid_->setColumnStretch(1, 1);
+  hide();
+}
+
+void FigureGrid::setFigures(const Figures& figures) {
+  if (figures == figures_) return;
+  figures_ = figures;
+  const bool moved = rows_.sync(
+      figures_, [](const Figure& figure) { return figure.label; }, [this](const Figure& figure) { return makeRow(figure); },
+      [](const Cells& cells, const Figure& figure) { fill(cells, figure); });
+  if (moved) {
+    // Rows stand in the figures' order; kept cells move without being made again.
+    for (const auto& entry : rows_.entries()) {
+      grid_->removeWidget(entry.view.label);
+      grid_->removeWidget(entry.view.value);
+    }
+    int row = 0;
+    for (const auto& entry : rows_.entries()) {
+      grid_->addWidget(entry.view.label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+      grid_->addWidget(entry.view.value, row, 1, Qt::AlignTop);
+      ++row;
+    }
+  }
+  setVisible(!figures_.empty());
+}
+
+TextView* FigureGrid::valueAt(int row) const {
+  const auto& entries = rows_.entries();
+  return row >= 0 && row < int(entries.size()) ? entries[std::size_t(row)].view.value : nullptr;
+}
+
+FigureGrid::Cells FigureGrid::makeRow(const Figure& figure) {
+  Cells cells{new TextView(figure.label, style_, this), new TextView(figure.value, style_, this)};
+  cells.label->setTone(TextTone::secondary());
+  cells.value->setWrapping(true);
+  fill(cells, figure);
+  return cells;
+}
+
+void FigureGrid::fill(const Cells& cells, const Figure& figure) {
+  cells.label->setText(figure.label);
+  cells.value->setText(figure.value);
+  // The pair is read as one item: the label names it, the value is its description.
+  const QString spoken = figure.label + QStringLiteral(", ") + figure.value;
+  setAccessibleNameIfChanged(*cells.label, spoken);
+  setAccessibleNameIfChanged(*cells.value, spoken);
+}
+
+void FigureGrid::RetireCells::operator()(const Cells& cells) const {
+  retireView(cells.label);
+  retireView(cells.value);
 }
 
 TextView* makeNote(const QString& text, QWidget* parent) {
@@ -24,15 +72,6 @@ TextView* makeNote(const QString& text, QWidget* parent) {
   note->setTone(TextTone::secondary());
   note->setWrapping(true);
   return note;
-}
-
-MoreDetails* makeMoreDetails(const QString& title, const Figures& figures, const QString& note,
-                             const ViewContext* context, QWidget* parent) {
-  auto* details = new MoreDetails(title, context, parent);
-  QVBoxLayout& column = *details->column();
-  addFigures(column, figures, column.parentWidget(), MoreDetails::textStyle);
-  column.addWidget(makeNote(note, column.parentWidget()));
-  return details;
 }
 
 QString averageBytesText(double weightedSum, double seconds) {

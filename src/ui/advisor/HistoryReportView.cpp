@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "analysis/MarkdownReport.h"
 #include "analysis/PeriodComparison.h"
@@ -43,6 +45,7 @@
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowPlacement.h"
 
@@ -61,11 +64,9 @@ bool holdsAppMinutes(const AppUsageReport& apps) {
 // Recorded time "not above 0" also catches a sum a damaged file made not finite.
 bool hasObservedTime(const HistoryReport& report) { return report.totals.observedSeconds > 0; }
 
-void clearLayout(QVBoxLayout& layout) {
-  while (QLayoutItem* item = layout.takeAt(0)) {
-    if (QWidget* widget = item->widget()) delete widget;
-    delete item;
-  }
+template <typename View>
+void retire(View*& view) {
+  retireView(std::exchange(view, nullptr));
 }
 
 // A message box is as wide as its first line (or its title and a little), so a window manager's title
@@ -129,6 +130,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   if (!actions_.announcer) actions_.announcer = Announcer::accessible(this);
   columnLayout_ = new QVBoxLayout;
   columnLayout_->setSpacing(kSpacing);
+  columnLayout_->addStretch(1);
   page->addLayout(columnLayout_, 1);
   auto* divider = new QFrame(column_);
   divider->setFrameShape(QFrame::HLine);
@@ -151,7 +153,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   stack->addLayout(barSlot_);
 
   connect(&selection_, &DaySelection::changed, this, [this] { selectedDayChanged(); });
-  rebuild();
+  refresh();
 }
 
 HistoryReportView::~HistoryReportView() {
@@ -160,6 +162,8 @@ HistoryReportView::~HistoryReportView() {
   delete shareSheet_;
   delete deleteConfirmation_;
 }
+
+QWidget* HistoryReportView::emptyState() const { return emptyState_; }
 
 Format::ReportDates HistoryReportView::dates() const {
   Format::ReportDates dates;
@@ -201,11 +205,17 @@ void HistoryReportView::selectedDayChanged() {
   if (appsSection_) appsSection_->setSelectedDay({selectedDayInterval(), selectedDayLabel()});
 }
 
-AppUsageSection* HistoryReportView::makeAppsSection() {
+AppUsageSection* HistoryReportView::refreshAppsSection() {
   const HistoryReport& report = *inputs_.report;
-  appsSection_ = new AppUsageSection({report.apps, inputs_.isRecording, inputs_.appRecording, report.window.calendar},
-                                     {selectedDayInterval(), selectedDayLabel()}, selectedAppScope_,
+  AppUsageSection::Inputs inputs{report.apps, inputs_.isRecording, inputs_.appRecording, report.window.calendar};
+  if (appsSection_) {
+    appsSection_->setInputs(std::move(inputs));
+    appsSection_->setSelectedDay({selectedDayInterval(), selectedDayLabel()});
+    return appsSection_;
+  }
+  appsSection_ = new AppUsageSection(std::move(inputs), {selectedDayInterval(), selectedDayLabel()}, selectedAppScope_,
                                      [this](bool dayScoped) { setSelectedAppScope(dayScoped); }, context_, column_);
+  appsSection_->setObjectName(QStringLiteral("place:apps"));
   return appsSection_;
 }
 
@@ -226,7 +236,7 @@ void HistoryReportView::setInputs(HistoryReportInputs inputs) {
   }
   // Only another window closes the inspector; the minute refreshes of one day leave it open.
   if (newWindow) closeInspector();
-  rebuild();
+  refresh();
 }
 
 void HistoryReportView::chooseRange(const HistoryRange& range) {
@@ -386,19 +396,9 @@ void HistoryReportView::deleteHistory() {
   if (actions_.onDelete) actions_.onDelete();
 }
 
-void HistoryReportView::addPlace(const QString& name, QWidget* content) {
-  auto* place = content ? content : new QWidget(column_);
-  place->setObjectName(QStringLiteral("place:") + name);
-  // An empty place takes no room, so no spacing stands for it.
-  if (!content) place->hide();
-  columnLayout_->addWidget(place);
-  places_.append(name);
-}
-
-void HistoryReportView::rebuild() {
-  clearLayout(*columnLayout_);
-  places_.clear();
-  emptyState_ = nullptr;
+// Each state and section keeps its widget while it stays on the page and takes the new report in
+// place; a widget is made when its state or section appears and retired when it goes.
+void HistoryReportView::refresh() {
   const std::optional<HistoryReport>& report = inputs_.report;
   const Format::ReportDates reportDates = dates();
   header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
@@ -407,24 +407,27 @@ void HistoryReportView::rebuild() {
   rangeControl_->setRange(inputs_.range, reportDates);
   actionButtons_->setShareable(report && (hasObservedTime(*report) || holdsAppMinutes(report->apps)));
 
-  if (!report) {
-    state_ = State::loading;
-    auto* loading = new QWidget(column_);
-    auto* layout = new QVBoxLayout(loading);
-    layout->setContentsMargins(0, 24, 0, 24);
-    auto* bar = new QProgressBar(loading);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(240);
-    bar->setAccessibleName(QStringLiteral("Loading history…"));
-    layout->addWidget(bar, 0, Qt::AlignHCenter);
-    auto* label = new TextView(QStringLiteral("Loading history…"), Style::TextStyle::callout, loading);
-    label->setTone(TextTone::secondary());
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    columnLayout_->addWidget(loading);
-  } else if (!hasObservedTime(*report)) {
-    state_ = State::empty;
+  state_ = !report ? State::loading : !hasObservedTime(*report) ? State::empty : State::sections;
+  if (state_ != State::loading) retire(loading_);
+  if (state_ != State::empty) retire(emptyState_);
+  if (state_ != State::sections) retireSections();
+  if (state_ == State::loading) {
+    QWidget* apps = appsSection_;
+    retireView(apps);
+    appsSection_ = nullptr;
+  }
+
+  std::vector<QWidget*> order;
+  places_.clear();
+  auto place = [this, &order](const QString& name, QWidget* view) {
+    if (view->objectName().isEmpty()) view->setObjectName(QStringLiteral("place:") + name);
+    order.push_back(view);
+    places_.append(name);
+  };
+  if (state_ == State::loading) {
+    if (!loading_) loading_ = makeLoadingState();
+    order.push_back(loading_);
+  } else if (state_ == State::empty) {
     const QString title = holdsAppMinutes(report->apps) ? QStringLiteral("No System Observations Yet")
                                                         : QStringLiteral("Nothing Recorded Yet");
     const QString description =
@@ -432,68 +435,159 @@ void HistoryReportView::rebuild() {
             ? QStringLiteral("Tidewatcher records memory pressure, swap, CPU, GPU and thermal state while it runs. "
                              "The first figures appear here after a minute or two.")
             : QStringLiteral("Turn on Record Usage History to start collecting the figures for this report.");
-    emptyState_ = new ContentUnavailableView(QStringLiteral("chart.bar.xaxis"), title, description, column_);
-    columnLayout_->addWidget(emptyState_);
-    addPlace(QStringLiteral("apps"), makeAppsSection());
-  } else {
-    state_ = State::sections;
-    const ChartDomain domain(report->recordedDays(), reportDates);
-    for (const QString& name : placeNames()) {
-      if (name == QLatin1String("workflows")) {
-        const DateInterval period{report->window.start, std::max(report->window.start, report->through)};
-        addPlace(name, new WorkflowsSection({report->workflows, period, reportDates, inputs_.appRecording}, context_,
-                                            column_));
-      } else if (name == QLatin1String("ramFit")) {
-        RamFitSection::Inputs fit{*report, inputs_.hardware, inputs_.isRecording, actions_.inspection.has_value(),
-                                  domain};
-        addPlace(name, new RamFitSection(fit, selection_, [this](const HistoryReport::Day& day) { investigate(day); },
-                                         context_, column_));
-      } else if (name == QLatin1String("dayByDay")) {
-        auto* header = new QWidget(column_);
-        auto* layout = new QVBoxLayout(header);
-        layout->setContentsMargins(0, 10, 0, 0);
-        layout->addWidget(new AdvisorSectionHeader(
-            QStringLiteral("Day by Day"), QStringLiteral("calendar"), AdvisorTint::days,
-            QStringLiteral("Every measure per day. Select a day in a chart or below for its exact values."), header));
-        addPlace(name, header);
-      } else if (name == QLatin1String("apps")) {
-        addPlace(name, makeAppsSection());
-      } else if (name == QLatin1String("recordingDetails")) {
-        addPlace(name, new RecordingDetailsSection(*report, domain, selection_, showsDetails_,
-                                                   [this](bool open) { showsDetails_ = open; }, context_, column_));
-      } else if (name == QLatin1String("memoryPressure")) {
-        addPlace(name, PressureSection::make(report->totals, context_, column_));
-      } else if (name == QLatin1String("swap")) {
-        addPlace(name, SwapSection::make(*report, domain, selection_, context_, column_));
-      } else if (name == QLatin1String("cpu") || name == QLatin1String("gpu")) {
-        const auto processor = name == QLatin1String("cpu") ? LoadSection::Processor::cpu : LoadSection::Processor::gpu;
-        addPlace(name, LoadSection::make(processor, *report, domain, selection_, context_, column_));
-      } else if (name == QLatin1String("thermal")) {
-        addPlace(name, ThermalSection::make(*report, inputs_.temperatureUnit, domain, selection_, context_, column_));
-      } else if (name == QLatin1String("observations")) {
-        addPlace(name, new ObservationsCard(*report, reportDates, context_, column_));
-      } else if (name == QLatin1String("comparison")) {
-        if (const std::optional<PeriodComparison> comparison = PeriodComparison::of(*report, reportDates)) {
-          addPlace(name, new ComparisonCard(*report, *comparison, context_, column_));
-        }
-      } else {
-        // The other sections come with their own views; until then their places stay empty.
-        addPlace(name, nullptr);
-      }
+    if (!emptyState_) {
+      emptyState_ = new ContentUnavailableView(QStringLiteral("chart.bar.xaxis"), title, description, column_);
+    } else {
+      emptyState_->setTexts(title, description);
     }
+    order.push_back(emptyState_);
+    place(QStringLiteral("apps"), refreshAppsSection());
+  } else {
+    refreshSections(place);
   }
-  columnLayout_->addStretch(1);
-  rebuildBar();
+  placeInOrder(*columnLayout_, 0, order);
+  refreshBar();
 }
 
-void HistoryReportView::rebuildBar() {
-  delete dayBar_;
-  dayBar_ = nullptr;
+QWidget* HistoryReportView::makeLoadingState() {
+  auto* loading = new QWidget(column_);
+  auto* layout = new QVBoxLayout(loading);
+  layout->setContentsMargins(0, 24, 0, 24);
+  auto* bar = new QProgressBar(loading);
+  bar->setRange(0, 0);
+  bar->setTextVisible(false);
+  bar->setMaximumWidth(240);
+  bar->setAccessibleName(QStringLiteral("Loading history…"));
+  layout->addWidget(bar, 0, Qt::AlignHCenter);
+  auto* label = new TextView(QStringLiteral("Loading history…"), Style::TextStyle::callout, loading);
+  label->setTone(TextTone::secondary());
+  label->setAlignment(Qt::AlignCenter);
+  layout->addWidget(label);
+  return loading;
+}
+
+void HistoryReportView::refreshSections(const std::function<void(const QString&, QWidget*)>& place) {
+  const HistoryReport& report = *inputs_.report;
+  const Format::ReportDates reportDates = dates();
+  const ChartDomain domain(report.recordedDays(), reportDates);
+
+  const WorkflowsSection::Inputs workflows{
+      report.workflows, {report.window.start, std::max(report.window.start, report.through)}, reportDates,
+      inputs_.appRecording};
+  if (workflows_) {
+    workflows_->setInputs(workflows);
+  } else {
+    workflows_ = new WorkflowsSection(workflows, context_, column_);
+  }
+  place(QStringLiteral("workflows"), workflows_);
+
+  const RamFitSection::Inputs fit{report, inputs_.hardware, inputs_.isRecording, actions_.inspection.has_value(),
+                                  domain};
+  if (ramFit_) {
+    ramFit_->setInputs(fit);
+  } else {
+    ramFit_ = new RamFitSection(fit, selection_, [this](const HistoryReport::Day& day) { investigate(day); }, context_,
+                                column_);
+  }
+  place(QStringLiteral("ramFit"), ramFit_);
+
+  place(QStringLiteral("apps"), refreshAppsSection());
+
+  if (!dayByDay_) {
+    dayByDay_ = new QWidget(column_);
+    auto* layout = new QVBoxLayout(dayByDay_);
+    layout->setContentsMargins(0, 10, 0, 0);
+    layout->addWidget(new AdvisorSectionHeader(
+        QStringLiteral("Day by Day"), QStringLiteral("calendar"), AdvisorTint::days,
+        QStringLiteral("Every measure per day. Select a day in a chart or below for its exact values."), dayByDay_));
+  }
+  place(QStringLiteral("dayByDay"), dayByDay_);
+
+  if (observations_) {
+    observations_->setReport(report, reportDates);
+  } else {
+    observations_ = new ObservationsCard(report, reportDates, context_, column_);
+  }
+  place(QStringLiteral("observations"), observations_);
+
+  if (const std::optional<PeriodComparison> comparison = PeriodComparison::of(report, reportDates)) {
+    if (comparison_) {
+      comparison_->setComparison(report, *comparison);
+    } else {
+      comparison_ = new ComparisonCard(report, *comparison, context_, column_);
+    }
+    place(QStringLiteral("comparison"), comparison_);
+  } else {
+    retire(comparison_);
+  }
+
+  if (details_) {
+    details_->setReport(report, domain);
+  } else {
+    details_ = new RecordingDetailsSection(report, domain, selection_, showsDetails_,
+                                           [this](bool open) { showsDetails_ = open; }, context_, column_);
+  }
+  place(QStringLiteral("recordingDetails"), details_);
+
+  if (pressure_) {
+    pressure_->setTotals(report.totals);
+  } else {
+    pressure_ = new PressureSection::View(report.totals, context_, column_);
+  }
+  place(QStringLiteral("memoryPressure"), pressure_);
+
+  if (swap_) {
+    swap_->setReport(report, domain);
+  } else {
+    swap_ = new SwapSection::View(report, domain, selection_, context_, column_);
+  }
+  place(QStringLiteral("swap"), swap_);
+
+  for (auto [name, processor, view] : {std::tuple{QStringLiteral("cpu"), LoadSection::Processor::cpu, &cpu_},
+                                       std::tuple{QStringLiteral("gpu"), LoadSection::Processor::gpu, &gpu_}}) {
+    if (*view) {
+      (*view)->setReport(report, domain);
+    } else {
+      *view = new LoadSection::View(processor, report, domain, selection_, context_, column_);
+    }
+    place(name, *view);
+  }
+
+  if (thermal_) {
+    thermal_->setReport(report, inputs_.temperatureUnit, domain);
+  } else {
+    thermal_ = new ThermalSection::View(report, inputs_.temperatureUnit, domain, selection_, context_, column_);
+  }
+  place(QStringLiteral("thermal"), thermal_);
+}
+
+void HistoryReportView::retireSections() {
+  retire(workflows_);
+  retire(ramFit_);
+  retire(dayByDay_);
+  retire(observations_);
+  retire(comparison_);
+  retire(details_);
+  retire(pressure_);
+  retire(swap_);
+  retire(cpu_);
+  retire(gpu_);
+  retire(thermal_);
+}
+
+void HistoryReportView::refreshBar() {
   const std::optional<HistoryReport>& report = inputs_.report;
-  if (!report || report->recordedDays().empty()) return;
+  if (!report || report->recordedDays().empty()) {
+    retire(dayBar_);
+    return;
+  }
+  std::vector<HistoryReport::Day> days(report->recordedDays().begin(), report->recordedDays().end());
+  if (dayBar_) {
+    dayBar_->setDays(std::move(days), report->totals, dates());
+    return;
+  }
   DayReadoutBar::Investigate onInvestigate;
   if (actions_.inspection) onInvestigate = [this](const HistoryReport::Day& day) { investigate(day); };
-  std::vector<HistoryReport::Day> days(report->recordedDays().begin(), report->recordedDays().end());
   dayBar_ = new DayReadoutBar(std::move(days), report->totals, selection_, dates(), std::move(onInvestigate), this);
   barSlot_->addWidget(dayBar_);
 }

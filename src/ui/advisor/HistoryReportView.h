@@ -28,13 +28,31 @@ namespace tw {
 
 class Announcer;
 class Clipboard;
+class ComparisonCard;
+class ContentUnavailableView;
 class DayReadoutBar;
 class HistoryRangeControl;
+class ObservationsCard;
+class RamFitSection;
+class RecordingDetailsSection;
 class ReportActionButtons;
 class ReportFooter;
 class ReportHeader;
 class Scheduler;
 class ViewContext;
+class WorkflowsSection;
+namespace PressureSection {
+class View;
+}
+namespace SwapSection {
+class View;
+}
+namespace LoadSection {
+class View;
+}
+namespace ThermalSection {
+class View;
+}
 
 // What the page draws, read from the recorder and the settings on every change.
 struct HistoryReportInputs {
@@ -142,7 +160,7 @@ class HistoryReportView final : public QWidget {
   enum class State { loading, empty, sections };
   State state() const { return state_; }
   QStringList places() const { return places_; }
-  QWidget* emptyState() const { return emptyState_; }
+  QWidget* emptyState() const;
   DayReadoutBar* dayBar() const { return dayBar_; }
   ReportHeader* header() const { return header_; }
   HistoryRangeControl* rangeControl() const { return rangeControl_; }
@@ -155,10 +173,12 @@ class HistoryReportView final : public QWidget {
 
  private:
   void applyPresets();
-  void rebuild();
-  void rebuildBar();
-  void addPlace(const QString& name, QWidget* content);
-  AppUsageSection* makeAppsSection();
+  void refresh();
+  QWidget* makeLoadingState();
+  void refreshSections(const std::function<void(const QString&, QWidget*)>& place);
+  void retireSections();
+  void refreshBar();
+  AppUsageSection* refreshAppsSection();
   void selectedDayChanged();
   void openInspectorSheet();
   void deleteHistory();
@@ -191,7 +211,19 @@ class HistoryReportView final : public QWidget {
   QWidget* column_ = nullptr;
   QVBoxLayout* columnLayout_ = nullptr;
   QVBoxLayout* barSlot_ = nullptr;
-  QWidget* emptyState_ = nullptr;
+  QWidget* loading_ = nullptr;
+  ContentUnavailableView* emptyState_ = nullptr;
+  WorkflowsSection* workflows_ = nullptr;
+  RamFitSection* ramFit_ = nullptr;
+  QWidget* dayByDay_ = nullptr;
+  ObservationsCard* observations_ = nullptr;
+  ComparisonCard* comparison_ = nullptr;
+  RecordingDetailsSection* details_ = nullptr;
+  PressureSection::View* pressure_ = nullptr;
+  SwapSection::View* swap_ = nullptr;
+  LoadSection::View* cpu_ = nullptr;
+  LoadSection::View* gpu_ = nullptr;
+  ThermalSection::View* thermal_ = nullptr;
   DayReadoutBar* dayBar_ = nullptr;
   ReportHeader* header_ = nullptr;
   HistoryRangeControl* rangeControl_ = nullptr;

@@ -1,12 +1,14 @@
 #include "ui/advisor/LoadSection.h"
 
 #include <QVBoxLayout>
+#include <utility>
 
 #include "analysis/HistorySummary.h"
 #include "sampling/Format.h"
 #include "ui/advisor/CoverageLines.h"
 #include "ui/advisor/MoreDetails.h"
 #include "ui/advisor/ReportSection.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 
 namespace tw::LoadSection {
@@ -16,6 +18,11 @@ const QString kDash = QStringLiteral("\u2013");
 
 const LoadSummary& loadOf(Processor processor, const UsageTotals& totals) {
   return processor == Processor::cpu ? totals.cpu : totals.gpu;
+}
+
+std::optional<QString> coverageLine(Processor processor, const UsageTotals& totals) {
+  return readingCoverageLine(processor == Processor::cpu ? QStringLiteral("CPU readings") : QStringLiteral("GPU readings"),
+                             loadOf(processor, totals).seconds, totals.observedSeconds);
 }
 
 const std::optional<LoadMinute>& busiestOf(Processor processor, const HistoryReport::Day& day) {
@@ -68,31 +75,48 @@ DailyChart::Config chart(Processor processor, const Format::ReportDates& dates) 
   return config;
 }
 
-ReportSection* make(Processor processor, const HistoryReport& report, const ChartDomain& domain,
-                    DaySelection& selection, const ViewContext* context, QWidget* parent) {
+View::View(Processor processor, const HistoryReport& report, const ChartDomain& domain, DaySelection& selection,
+           const ViewContext* context, QWidget* parent)
+    : ReportSection(processor == Processor::cpu ? QStringLiteral("CPU") : QStringLiteral("GPU"),
+                    processor == Processor::cpu ? QStringLiteral("cpu") : QStringLiteral("cube"),
+                    coverageLine(processor, report.totals), context, parent),
+      processor_(processor),
+      context_(context),
+      figures_(new FigureGrid(Style::TextStyle::body, this)),
+      chart_(new DailyChart(domain, LoadSection::chart(processor, domain.dates), selection, this)) {
   const bool cpu = processor == Processor::cpu;
-  const LoadSummary& load = loadOf(processor, report.totals);
-  auto* section = new ReportSection(
-      cpu ? QStringLiteral("CPU") : QStringLiteral("GPU"), cpu ? QStringLiteral("cpu") : QStringLiteral("cube"),
-      readingCoverageLine(cpu ? QStringLiteral("CPU readings") : QStringLiteral("GPU readings"), load.seconds,
-                          report.totals.observedSeconds),
-      context, parent);
-  QVBoxLayout& column = *section->column();
-  addFigures(column, figures(load, cpu ? report.busiestCPUMinute : report.busiestGPUMinute, domain.dates), section);
-  column.addWidget(new DailyChart(domain, chart(processor, domain.dates), selection, section));
-  column.addWidget(makeNote(cpu ? QStringLiteral("Busy time across all logical cores; not comparable between "
-                                                 "different chips.")
-                                : QStringLiteral("Reported by the graphics driver; includes work the system does for "
-                                                 "the display."),
-                            section));
-  if (load.seconds > 0) {
-    column.addWidget(makeMoreDetails(
+  column()->addWidget(figures_);
+  column()->addWidget(chart_);
+  column()->addWidget(makeNote(cpu ? QStringLiteral("Busy time across all logical cores; not comparable between "
+                                                    "different chips.")
+                                   : QStringLiteral("Reported by the graphics driver; includes work the system does "
+                                                    "for the display."),
+                               this));
+  setReport(report, domain);
+}
+
+void View::setReport(const HistoryReport& report, const ChartDomain& domain) {
+  const bool cpu = processor_ == Processor::cpu;
+  const LoadSummary& load = loadOf(processor_, report.totals);
+  setCoverage(coverageLine(processor_, report.totals));
+  figures_->setFigures(figures(load, cpu ? report.busiestCPUMinute : report.busiestGPUMinute, domain.dates));
+  // The day texts are written in the report's dates.
+  if (!(domain.dates == chart_->domain().dates)) chart_->setConfig(LoadSection::chart(processor_, domain.dates));
+  chart_->setDomain(domain);
+  // The peak reading shows only once the processor has readings.
+  if (!(load.seconds > 0)) {
+    retireView(std::exchange(more_, nullptr));
+    return;
+  }
+  if (!more_) {
+    more_ = new MoreDetails(
         cpu ? QStringLiteral("More CPU figures") : QStringLiteral("More GPU figures"), peakFigures(load),
         QStringLiteral("A busiest recorded minute is a one-minute mean over at least 30 s of readings. A peak reading "
                        "is a single 1\u20135 second sample."),
-        context, section));
+        context_, this);
+    column()->addWidget(more_);
   }
-  return section;
+  more_->figureGrid()->setFigures(peakFigures(load));
 }
 
 }  // namespace tw::LoadSection

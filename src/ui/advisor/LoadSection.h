@@ -7,11 +7,12 @@
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/Figures.h"
+#include "ui/advisor/ReportSection.h"
 
 namespace tw {
 
 class DaySelection;
-class ReportSection;
+class MoreDetails;
 class ViewContext;
 
 // "CPU" and "GPU": the average load, the time at least 90% busy and the busiest recorded minute,
@@ -24,8 +25,26 @@ Figures figures(const LoadSummary& load, const std::optional<LoadMinute>& busies
 // The content of "More CPU figures" and "More GPU figures".
 Figures peakFigures(const LoadSummary& load);
 DailyChart::Config chart(Processor processor, const Format::ReportDates& dates);
-ReportSection* make(Processor processor, const HistoryReport& report, const ChartDomain& domain,
-                    DaySelection& selection, const ViewContext* context, QWidget* parent);
+
+// The section, which takes each new report in place.
+class View final : public ReportSection {
+  Q_OBJECT
+
+ public:
+  View(Processor processor, const HistoryReport& report, const ChartDomain& domain, DaySelection& selection,
+       const ViewContext* context, QWidget* parent = nullptr);
+  void setReport(const HistoryReport& report, const ChartDomain& domain);
+  DailyChart* chart() const { return chart_; }
+  // Null while the processor has no readings.
+  MoreDetails* moreDetails() const { return more_; }
+
+ private:
+  Processor processor_;
+  const ViewContext* context_;
+  FigureGrid* figures_;
+  DailyChart* chart_;
+  MoreDetails* more_ = nullptr;
+};
 
 }  // namespace LoadSection
 }  // namespace tw

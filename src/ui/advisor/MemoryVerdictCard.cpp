@@ -7,11 +7,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/kit/BarTrack.h"
 #include "ui/kit/Glyphs.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
@@ -142,53 +145,99 @@ std::optional<MemoryVerdictCard::ReviewButton> MemoryVerdictCard::reviewButton(c
   };
 }
 
+// "Known memory pressure" and "Days with known pressure": a title, a bar tinted in the accent and
+// the figure, the bars and figures changed in place.
+class MemoryVerdictCard::ProgressGrid final : public QWidget {
+ public:
+  explicit ProgressGrid(QWidget* parent) : QWidget(parent) {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(kTextIndent, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(6);
+    const std::array<QString, 2> titles{QStringLiteral("Known memory pressure"),
+                                        QStringLiteral("Days with known pressure")};
+    for (int row = 0; row < 2; ++row) {
+      auto* title = new TextView(titles[std::size_t(row)], Style::TextStyle::callout, this);
+      title->setTone(TextTone::secondary());
+      auto* bar = new ProgressTrack(this);
+      bar->setRange(0, 1000);
+      bar->setMinimumWidth(120);
+      bar->setMaximumWidth(220);
+      bar->setAccessibleName(titles[std::size_t(row)]);
+      auto* text = new TextView(QString(), Style::TextStyle::callout, this);
+      grid->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+      grid->addWidget(bar, row, 1, Qt::AlignVCenter);
+      grid->addWidget(text, row, 2, Qt::AlignVCenter);
+      bars_[std::size_t(row)] = bar;
+      texts_[std::size_t(row)] = text;
+    }
+    grid->setColumnStretch(3, 1);
+  }
+
+  void setProgress(const std::array<MemoryVerdict::Progress, 2>& progress) {
+    for (std::size_t row = 0; row < 2; ++row) {
+      const int value = int(std::lround(progress[row].fraction * 1000));
+      if (bars_[row]->value() != value) bars_[row]->setValue(value);
+      setAccessibleDescriptionIfChanged(*bars_[row], progress[row].text);
+      texts_[row]->setText(progress[row].text);
+    }
+  }
+
+ private:
+  std::array<QProgressBar*, 2> bars_{};
+  std::array<TextView*, 2> texts_{};
+};
+
 MemoryVerdictCard::MemoryVerdictCard(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
                                      Format::ReportDates dates, Review onReview, bool showsMethodInitially,
                                      const ViewContext* context, QWidget* parent)
     : QWidget(parent),
       dates_(std::move(dates)),
       onReview_(std::move(onReview)),
-      showsMethodInitially_(showsMethodInitially) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(10);
-  column->addWidget(summaryPanel(verdict, inputs, context));
-  if (!inputs.facts.empty()) column->addWidget(makeFactRow(inputs, context));
-  column->addStretch(1);
+      showsMethodInitially_(showsMethodInitially),
+      context_(context) {
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(10);
+  column_->addWidget(summaryPanel(context));
+  column_->addStretch(1);
   methodPopover_ = new Popover(methodContent(), this);
   connect(methodButton_, &SymbolButton::clicked, this, [this] { setShowsMethod(!showsMethod_); });
   connect(methodPopover_, &Popover::closed, this, [this] { showsMethod_ = false; });
+  setVerdict(verdict, inputs, dates_);
 }
 
-QWidget* MemoryVerdictCard::summaryPanel(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
-                                         const ViewContext* context) {
-  const ToneLook look = toneLook(verdict.tone());
-  CardSurface surface{12, Style::color(Style::PaletteColor::cardFill), std::nullopt, std::nullopt};
-  if (look.border) surface.border = faded(*look.border, kBorderOpacity);
-  auto* panel = new SurfaceView(surface, context, this);
-  panel->setObjectName(QStringLiteral("verdictSummary"));
-  auto* column = new QVBoxLayout(panel);
-  column->setContentsMargins(14, 14, 14, 14);
-  column->setSpacing(10);
-  column->addWidget(headerRow(verdict, inputs, panel));
-  if (verdict.level == MemoryVerdict::Level::notEnoughHistory) {
-    progressGrid_ = makeProgressGrid(verdict, panel);
-    column->addWidget(progressGrid_);
-  }
-  column->addWidget(nextStepRow(verdict, inputs, panel));
-  return panel;
+QWidget* MemoryVerdictCard::progressGrid() const { return progressGrid_; }
+
+QWidget* MemoryVerdictCard::ring() const { return ring_; }
+
+void MemoryVerdictCard::setVerdict(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
+                                   Format::ReportDates dates) {
+  dates_ = std::move(dates);
+  refreshPanel(verdict, inputs);
+  refreshFacts(inputs);
 }
 
-QWidget* MemoryVerdictCard::headerRow(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
-                                      QWidget* parent) {
-  const ToneLook look = toneLook(verdict.tone());
+QWidget* MemoryVerdictCard::summaryPanel(const ViewContext* context) {
+  panel_ = new SurfaceView(CardSurface{12, Style::color(Style::PaletteColor::cardFill), std::nullopt, std::nullopt},
+                           context, this);
+  panel_->setObjectName(QStringLiteral("verdictSummary"));
+  panelColumn_ = new QVBoxLayout(panel_);
+  panelColumn_->setContentsMargins(14, 14, 14, 14);
+  panelColumn_->setSpacing(10);
+  panelColumn_->addWidget(headerRow(panel_));
+  panelColumn_->addWidget(nextStepRow(panel_));
+  return panel_;
+}
+
+QWidget* MemoryVerdictCard::headerRow(QWidget* parent) {
   auto* header = new QWidget(parent);
-  auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(10);
-  auto* symbol = new SymbolView(look.symbol, QSize(26, 26), QSizeF(22, 22), look.symbolTone, header);
-  symbol->setAccessibleName({});
-  row->addWidget(symbol, 0, Qt::AlignTop);
+  headerLayout_ = new QHBoxLayout(header);
+  headerLayout_->setContentsMargins(0, 0, 0, 0);
+  headerLayout_->setSpacing(10);
+  toneSymbol_ = new SymbolView(QString(), QSize(26, 26), QSizeF(22, 22), TextTone::secondary(), header);
+  toneSymbol_->setAccessibleName({});
+  headerLayout_->addWidget(toneSymbol_, 0, Qt::AlignTop);
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(3);
@@ -204,105 +253,163 @@ QWidget* MemoryVerdictCard::headerRow(const MemoryVerdict& verdict, const RamFit
   titleRow->addWidget(methodButton_, 0, Qt::AlignVCenter);
   titleRow->addSpacing(8);
   titleRow->addStretch(1);
-  if (inputs.savedThrough) {
-    auto* saved = new TextView(*inputs.savedThrough, Style::TextStyle::caption, header);
-    saved->setSymbol(QStringLiteral("pause.circle"));
-    saved->setTone(TextTone::secondary());
-    titleRow->addWidget(saved, 0, Qt::AlignVCenter);
-  }
+  savedThrough_ = new TextView(QString(), Style::TextStyle::caption, header);
+  savedThrough_->setSymbol(QStringLiteral("pause.circle"));
+  savedThrough_->setTone(TextTone::secondary());
+  savedThrough_->hide();
+  titleRow->addWidget(savedThrough_, 0, Qt::AlignVCenter);
   texts->addLayout(titleRow);
-  texts->addWidget(wrapping(new TextView(verdict.headline(inputs.installed), 18, QFont::Bold, header)));
-  texts->addWidget(wrapping(new TextView(verdict.detail(inputs.installed, dates_), Style::TextStyle::callout, header)));
+  headline_ = wrapping(new TextView(QString(), 18, QFont::Bold, header));
+  texts->addWidget(headline_);
+  detail_ = wrapping(new TextView(QString(), Style::TextStyle::callout, header));
+  texts->addWidget(detail_);
   texts->addStretch(1);
-  row->addLayout(texts, 1);
-
-  if (inputs.pressure.known() > 0) {
-    row->addSpacing(12);
-    ring_ = new PressureShareRing(inputs.pressure, kRingSize, header);
-    row->addWidget(ring_, 0, Qt::AlignTop);
-  }
+  headerLayout_->addLayout(texts, 1);
+  // The ring's gap collapses while there is no ring.
+  ringGap_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  headerLayout_->addSpacerItem(ringGap_);
   return header;
 }
 
-QWidget* MemoryVerdictCard::makeProgressGrid(const MemoryVerdict& verdict, QWidget* parent) {
+QWidget* MemoryVerdictCard::nextStepRow(QWidget* parent) {
   auto* box = new QWidget(parent);
-  auto* grid = new QGridLayout(box);
-  grid->setContentsMargins(kTextIndent, 0, 0, 0);
-  grid->setHorizontalSpacing(12);
-  grid->setVerticalSpacing(6);
-  const std::array<MemoryVerdict::Progress, 2> progress = verdict.progress();
-  const std::array<QString, 2> titles{QStringLiteral("Known memory pressure"),
-                                      QStringLiteral("Days with known pressure")};
-  for (int row = 0; row < 2; ++row) {
-    auto* title = new TextView(titles[row], Style::TextStyle::callout, box);
-    title->setTone(TextTone::secondary());
-    auto* bar = new ProgressTrack(box);
-    bar->setRange(0, 1000);
-    bar->setValue(int(std::lround(progress[row].fraction * 1000)));
-    bar->setMinimumWidth(120);
-    bar->setMaximumWidth(220);
-    bar->setAccessibleName(titles[row]);
-    bar->setAccessibleDescription(progress[row].text);
-    grid->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(bar, row, 1, Qt::AlignVCenter);
-    grid->addWidget(new TextView(progress[row].text, Style::TextStyle::callout, box), row, 2, Qt::AlignVCenter);
-  }
-  grid->setColumnStretch(3, 1);
-  return box;
-}
-
-QWidget* MemoryVerdictCard::nextStepRow(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
-                                        QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(kTextIndent, 0, 0, 0);
-  row->setSpacing(10);
+  stepLayout_ = new QHBoxLayout(box);
+  stepLayout_->setContentsMargins(kTextIndent, 0, 0, 0);
+  stepLayout_->setSpacing(10);
   auto* arrow =
       new SymbolView(QStringLiteral("arrow.forward.circle"), QSize(16, 16), QSizeF(14, 14), TextTone::secondary(), box);
   arrow->setAccessibleName({});
-  row->addWidget(arrow, 0, Qt::AlignTop);
-  auto* step = wrapping(new TextView(verdict.nextAction(inputs.recording, dates_), Style::TextStyle::callout, box));
-  step->setWeight(QFont::Medium);
-  row->addWidget(step, 1);
-  if (const std::optional<ReviewButton> button = reviewButton(verdict, bool(onReview_), dates_)) {
-    row->addSpacing(8);
-    review_ = new QPushButton(button->title, box);
-    review_->setToolTip(button->help);
-    connect(review_, &QPushButton::clicked, this, [this] {
-      if (onReview_) onReview_();
-    });
-    row->addWidget(review_, 0, Qt::AlignVCenter);
-  }
+  stepLayout_->addWidget(arrow, 0, Qt::AlignTop);
+  step_ = wrapping(new TextView(QString(), Style::TextStyle::callout, box));
+  step_->setWeight(QFont::Medium);
+  stepLayout_->addWidget(step_, 1);
+  reviewGap_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  stepLayout_->addSpacerItem(reviewGap_);
   return box;
 }
 
-QWidget* MemoryVerdictCard::makeFactRow(const RamFitSection::VerdictCardInputs& inputs, const ViewContext* context) {
-  factRow_ = new QWidget(this);
-  auto* row = new QHBoxLayout(factRow_);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(10);
-  for (const MemoryVerdict::Fact& fact : inputs.facts) {
-    auto* tile = new SurfaceView(RowSurface{10, false}, context, factRow_);
-    auto* column = new QVBoxLayout(tile);
-    column->setContentsMargins(12, 10, 12, 10);
-    column->setSpacing(5);
-    auto* titleLine = new QHBoxLayout;
-    titleLine->setSpacing(4);
-    titleLine->addWidget(new AccentSymbol(factSymbol(fact.title), tile), 0, Qt::AlignVCenter);
-    auto* title = new TextView(fact.title, 12, QFont::DemiBold, tile);
-    title->setTone(TextTone::secondary());
-    titleLine->addWidget(title, 1, Qt::AlignVCenter);
-    column->addLayout(titleLine);
-    column->addWidget(new TextView(fact.figure, 21, QFont::Bold, tile));
-    auto* caption = wrapping(new TextView(fact.caption, Style::TextStyle::caption, tile));
-    caption->setTone(TextTone::secondary());
-    column->addWidget(caption);
-    column->addStretch(1);
-    tile->setAccessibleName(fact.title + QStringLiteral(": ") + fact.figure + QStringLiteral(", ") + fact.caption);
-    row->addWidget(tile, 1);
+void MemoryVerdictCard::refreshPanel(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs) {
+  const ToneLook look = toneLook(verdict.tone());
+  if (tone_ != verdict.tone()) {
+    tone_ = verdict.tone();
+    CardSurface surface{12, Style::color(Style::PaletteColor::cardFill), std::nullopt, std::nullopt};
+    if (look.border) surface.border = faded(*look.border, kBorderOpacity);
+    panel_->setSurface(surface);
   }
-  return factRow_;
+  toneSymbol_->setSymbol(look.symbol);
+  toneSymbol_->setTone(look.symbolTone);
+  savedThrough_->setText(inputs.savedThrough.value_or(QString()));
+  savedThrough_->setVisible(inputs.savedThrough.has_value());
+  headline_->setText(verdict.headline(inputs.installed));
+  detail_->setText(verdict.detail(inputs.installed, dates_));
+
+  // The ring, after its gap, while there is known pressure.
+  if (inputs.pressure.known() > 0) {
+    if (!ring_) {
+      ring_ = new PressureShareRing(inputs.pressure, kRingSize, headerLayout_->parentWidget());
+      headerLayout_->addWidget(ring_, 0, Qt::AlignTop);
+      ringGap_->changeSize(12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      headerLayout_->invalidate();
+    }
+    ring_->setPressure(inputs.pressure);
+  } else if (ring_) {
+    retireView(std::exchange(ring_, nullptr));
+    ringGap_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    headerLayout_->invalidate();
+  }
+
+  if (verdict.level == MemoryVerdict::Level::notEnoughHistory) {
+    if (!progressGrid_) {
+      progressGrid_ = new ProgressGrid(panel_);
+      panelColumn_->insertWidget(1, progressGrid_);
+    }
+    progressGrid_->setProgress(verdict.progress());
+  } else {
+    retireView(std::exchange(progressGrid_, nullptr));
+  }
+
+  step_->setText(verdict.nextAction(inputs.recording, dates_));
+  if (const std::optional<ReviewButton> button =
+          reviewButton(verdict, onReview_ && inputs.reviewDay.has_value(), dates_)) {
+    if (!review_) {
+      review_ = new QPushButton(button->title, stepLayout_->parentWidget());
+      connect(review_, &QPushButton::clicked, this, [this] {
+        if (onReview_) onReview_();
+      });
+      stepLayout_->addWidget(review_, 0, Qt::AlignVCenter);
+      reviewGap_->changeSize(8, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      stepLayout_->invalidate();
+    }
+    if (review_->text() != button->title) review_->setText(button->title);
+    setToolTipIfChanged(*review_, button->help);
+  } else if (review_) {
+    retireView(std::exchange(review_, nullptr));
+    reviewGap_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    stepLayout_->invalidate();
+  }
 }
+
+void MemoryVerdictCard::refreshFacts(const RamFitSection::VerdictCardInputs& inputs) {
+  if (inputs.facts.empty()) {
+    tiles_.clear();
+    retireView(std::exchange(factRow_, nullptr));
+    return;
+  }
+  if (!factRow_) {
+    factRow_ = new QWidget(this);
+    auto* row = new QHBoxLayout(factRow_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    column_->insertWidget(1, factRow_);
+  }
+  const bool moved = tiles_.sync(
+      inputs.facts, [](const MemoryVerdict::Fact& fact) { return fact.title; },
+      [this](const MemoryVerdict::Fact& fact) { return makeTile(fact); },
+      [](const Tile& tile, const MemoryVerdict::Fact& fact) { fillTile(tile, fact); });
+  if (moved) {
+    auto* row = static_cast<QBoxLayout*>(factRow_->layout());
+    int index = 0;
+    for (const auto& entry : tiles_.entries()) {
+      if (row->indexOf(entry.view.surface) != index) {
+        takeFromLayout(*row, entry.view.surface);
+        row->insertWidget(index, entry.view.surface, 1);
+      }
+      ++index;
+    }
+  }
+}
+
+MemoryVerdictCard::Tile MemoryVerdictCard::makeTile(const MemoryVerdict::Fact& fact) {
+  auto* surface = new SurfaceView(RowSurface{10, false}, context_, factRow_);
+  auto* column = new QVBoxLayout(surface);
+  column->setContentsMargins(12, 10, 12, 10);
+  column->setSpacing(5);
+  auto* titleLine = new QHBoxLayout;
+  titleLine->setSpacing(4);
+  titleLine->addWidget(new AccentSymbol(factSymbol(fact.title), surface), 0, Qt::AlignVCenter);
+  auto* title = new TextView(fact.title, 12, QFont::DemiBold, surface);
+  title->setTone(TextTone::secondary());
+  titleLine->addWidget(title, 1, Qt::AlignVCenter);
+  column->addLayout(titleLine);
+  auto* figure = new TextView(fact.figure, 21, QFont::Bold, surface);
+  column->addWidget(figure);
+  auto* caption = wrapping(new TextView(fact.caption, Style::TextStyle::caption, surface));
+  caption->setTone(TextTone::secondary());
+  column->addWidget(caption);
+  column->addStretch(1);
+  const Tile tile{surface, title, figure, caption};
+  fillTile(tile, fact);
+  return tile;
+}
+
+void MemoryVerdictCard::fillTile(const Tile& tile, const MemoryVerdict::Fact& fact) {
+  tile.figure->setText(fact.figure);
+  tile.caption->setText(fact.caption);
+  setAccessibleNameIfChanged(*tile.surface,
+                             fact.title + QStringLiteral(": ") + fact.figure + QStringLiteral(", ") + fact.caption);
+}
+
+void MemoryVerdictCard::RetireTile::operator()(const Tile& tile) const { retireView(tile.surface); }
 
 void MemoryVerdictCard::setShowsMethod(bool shows) {
   if (shows == showsMethod_) return;

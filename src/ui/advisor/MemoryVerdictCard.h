@@ -7,15 +7,23 @@
 
 #include "analysis/MemoryVerdict.h"
 #include "ui/advisor/RamFitSection.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextTone.h"
 
+class QHBoxLayout;
 class QPushButton;
+class QSpacerItem;
+class QVBoxLayout;
 
 namespace tw {
 
 class Popover;
+class PressureShareRing;
+class SurfaceView;
 class SymbolButton;
+class SymbolView;
+class TextView;
 class ViewContext;
 
 // The answer of "Does the RAM Fit?": the verdict's symbol, headline and detail, the progress toward
@@ -48,10 +56,15 @@ class MemoryVerdictCard final : public QWidget {
 
   using Review = std::function<void()>;
 
-  // `onReview` empty hides the review button.
+  // `onReview` empty, or inputs without a day to review, hide the review button.
   MemoryVerdictCard(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
                     Format::ReportDates dates, Review onReview, bool showsMethodInitially, const ViewContext* context,
                     QWidget* parent = nullptr);
+
+  // A new report's verdict in place: the method popover, focus and every part that stays keep their
+  // widgets; only what the new values changed is redrawn.
+  void setVerdict(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
+                  Format::ReportDates dates);
 
   void setShowsMethod(bool shows);
   bool showsMethod() const { return showsMethod_; }
@@ -60,32 +73,59 @@ class MemoryVerdictCard final : public QWidget {
   QPushButton* reviewPushButton() const { return review_; }
   SymbolButton* methodButton() const { return methodButton_; }
   Popover* methodPopover() const { return methodPopover_; }
-  QWidget* progressGrid() const { return progressGrid_; }
-  QWidget* ring() const { return ring_; }
+  QWidget* progressGrid() const;
+  QWidget* ring() const;
   QWidget* factRow() const { return factRow_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  QWidget* summaryPanel(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs,
-                        const ViewContext* context);
-  QWidget* headerRow(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs, QWidget* parent);
-  QWidget* nextStepRow(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs, QWidget* parent);
-  QWidget* makeProgressGrid(const MemoryVerdict& verdict, QWidget* parent);
-  QWidget* makeFactRow(const RamFitSection::VerdictCardInputs& inputs, const ViewContext* context);
+  class ProgressGrid;
+  struct Tile {
+    SurfaceView* surface;
+    TextView* title;
+    TextView* figure;
+    TextView* caption;
+  };
+  struct RetireTile {
+    void operator()(const Tile& tile) const;
+  };
+
+  QWidget* summaryPanel(const ViewContext* context);
+  QWidget* headerRow(QWidget* parent);
+  QWidget* nextStepRow(QWidget* parent);
+  void refreshPanel(const MemoryVerdict& verdict, const RamFitSection::VerdictCardInputs& inputs);
+  void refreshFacts(const RamFitSection::VerdictCardInputs& inputs);
+  Tile makeTile(const MemoryVerdict::Fact& fact);
+  static void fillTile(const Tile& tile, const MemoryVerdict::Fact& fact);
 
   Format::ReportDates dates_;
   Review onReview_;
   bool showsMethodInitially_;
   bool showsMethod_ = false;
   bool shownOnce_ = false;
+  const ViewContext* context_;
+  std::optional<MemoryVerdict::Tone> tone_;
+  QVBoxLayout* column_ = nullptr;
+  SurfaceView* panel_ = nullptr;
+  QVBoxLayout* panelColumn_ = nullptr;
+  SymbolView* toneSymbol_ = nullptr;
+  TextView* savedThrough_ = nullptr;
+  TextView* headline_ = nullptr;
+  TextView* detail_ = nullptr;
+  QHBoxLayout* headerLayout_ = nullptr;
+  QSpacerItem* ringGap_ = nullptr;
+  TextView* step_ = nullptr;
+  QHBoxLayout* stepLayout_ = nullptr;
+  QSpacerItem* reviewGap_ = nullptr;
   QPushButton* review_ = nullptr;
   SymbolButton* methodButton_ = nullptr;
   Popover* methodPopover_ = nullptr;
-  QWidget* progressGrid_ = nullptr;
-  QWidget* ring_ = nullptr;
+  ProgressGrid* progressGrid_ = nullptr;
+  PressureShareRing* ring_ = nullptr;
   QWidget* factRow_ = nullptr;
+  KeyedViews<QString, Tile, RetireTile> tiles_;
 };
 
 }  // namespace tw

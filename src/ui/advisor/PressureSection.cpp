@@ -18,6 +18,11 @@ QString share(double part, double known) {
   return known > 0 ? HistorySummary::durationWithShare(part, known) : QStringLiteral("\u2013");
 }
 
+std::optional<QString> coverageLine(const UsageTotals& totals) {
+  const PressureDurations& pressure = totals.memory.pressure;
+  return stateCoverageLine(QStringLiteral("pressure"), pressure.known(), pressure.unknown, totals.observedSeconds);
+}
+
 }  // namespace
 
 Figures figures(const UsageTotals& totals) {
@@ -59,25 +64,32 @@ Figures usedFigures(const UsageTotals& totals) {
   return rows;
 }
 
-ReportSection* make(const UsageTotals& totals, const ViewContext* context, QWidget* parent) {
-  const PressureDurations& pressure = totals.memory.pressure;
-  auto* section = new ReportSection(
-      QStringLiteral("Memory Pressure and Compression"), QStringLiteral("memorychip"),
-      stateCoverageLine(QStringLiteral("pressure"), pressure.known(), pressure.unknown, totals.observedSeconds),
-      context, parent);
-  QVBoxLayout& column = *section->column();
-  addFigures(column, figures(totals), section);
-  column.addWidget(makeNote(
+View::View(const UsageTotals& totals, const ViewContext* context, QWidget* parent)
+    : ReportSection(QStringLiteral("Memory Pressure and Compression"), QStringLiteral("memorychip"), coverageLine(totals),
+                    context, parent),
+      totals_(totals),
+      figures_(new FigureGrid(Style::TextStyle::body, this)) {
+  figures_->setFigures(figures(totals));
+  column()->addWidget(figures_);
+  column()->addWidget(makeNote(
       QStringLiteral("Pressure, compression and swap side by side for the selected period. They describe the whole "
                      "computer; the app lists show measured footprints, which don't establish what caused pressure. "
                      "The daily pressure chart is in Does the RAM Fit? above."),
-      section));
-  column.addWidget(makeMoreDetails(
+      this));
+  used_ = new MoreDetails(
       QStringLiteral("RAM used"), usedFigures(totals),
       QStringLiteral("Pressure is the system's own measure of memory demand. Compression and swap are how it makes "
                      "room; used and compressed memory alone don't mean the computer is short of memory."),
-      context, section));
-  return section;
+      context, this);
+  column()->addWidget(used_);
+}
+
+void View::setTotals(const UsageTotals& totals) {
+  if (totals == totals_) return;
+  totals_ = totals;
+  setCoverage(coverageLine(totals));
+  figures_->setFigures(figures(totals));
+  used_->figureGrid()->setFigures(usedFigures(totals));
 }
 
 }  // namespace tw::PressureSection

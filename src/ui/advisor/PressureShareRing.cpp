@@ -53,6 +53,11 @@ class RingDial final : public QWidget {
     setFixedSize(QSize(int(std::ceil(size)), int(std::ceil(size))));
   }
 
+  void setPressure(const PressureDurations& pressure) {
+    pressure_ = pressure;
+    update();
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -127,6 +132,25 @@ class LegendDot final : public QWidget {
 
 }  // namespace
 
+// A line under the ring: its colour's dot, when it has one, and its text.
+class PressureShareRing::LegendRow final : public QWidget {
+ public:
+  LegendRow(const LegendLine& line, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    if (line.dot) row->addWidget(new LegendDot(*line.dot, this), 0, Qt::AlignVCenter);
+    text_ = new TextView(line.text, Style::TextStyle::caption2, this);
+    text_->setTone(TextTone::secondary());
+    row->addWidget(text_, 0, Qt::AlignVCenter);
+  }
+
+  void setText(const QString& text) { text_->setText(text); }
+
+ private:
+  TextView* text_;
+};
+
 std::vector<PressureShareRing::Slice> PressureShareRing::slices(const PressureDurations& pressure) {
   const std::vector<Slice> candidates{
       {QStringLiteral("Normal"), pressure.normal, Style::NamedColor::green, 0.75},
@@ -172,25 +196,35 @@ QString PressureShareRing::accessibleLabel(const PressureDurations& pressure) {
 }
 
 PressureShareRing::PressureShareRing(const PressureDurations& pressure, double size, QWidget* parent)
-    : QWidget(parent), pressure_(pressure) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
+    : QWidget(parent), pressure_(pressure), column_(new QVBoxLayout(this)) {
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(6);
   // Never squeezed by a short row: the legend would run into the ring.
-  column->setSizeConstraint(QLayout::SetFixedSize);
-  column->addWidget(new RingDial(pressure, size, this), 0, Qt::AlignHCenter);
-  for (const LegendLine& line : legendLines(pressure)) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(4);
-    if (line.dot) row->addWidget(new LegendDot(*line.dot, this), 0, Qt::AlignVCenter);
-    auto* text = new TextView(line.text, Style::TextStyle::caption2, this);
-    text->setTone(TextTone::secondary());
-    row->addWidget(text, 0, Qt::AlignVCenter);
-    column->addLayout(row);
-    column->setAlignment(row, Qt::AlignHCenter);
-  }
-  setAccessibleName(accessibleLabel(pressure));
+  column_->setSizeConstraint(QLayout::SetFixedSize);
+  auto* dial = new RingDial(pressure, size, this);
+  dial_ = dial;
+  column_->addWidget(dial, 0, Qt::AlignHCenter);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  refresh();
+}
+
+void PressureShareRing::setPressure(const PressureDurations& pressure) {
+  if (pressure == pressure_) return;
+  pressure_ = pressure;
+  static_cast<RingDial*>(dial_)->setPressure(pressure);
+  refresh();
+}
+
+void PressureShareRing::refresh() {
+  const bool moved = legend_.sync(
+      legendLines(pressure_), [](const LegendLine& line) { return line.dot; },
+      [this](const LegendLine& line) { return new LegendRow(line, this); },
+      [](LegendRow* row, const LegendLine& line) { row->setText(line.text); });
+  if (moved) {
+    const std::vector<LegendRow*> rows = legend_.views();
+    placeInOrder(*column_, 1, std::vector<QWidget*>(rows.begin(), rows.end()), Qt::AlignHCenter);
+  }
+  setAccessibleNameIfChanged(*this, accessibleLabel(pressure_));
 }
 
 }  // namespace tw

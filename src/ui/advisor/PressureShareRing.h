@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "analysis/UsageTotals.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
+
+class QVBoxLayout;
 
 namespace tw {
 
@@ -45,9 +48,17 @@ class PressureShareRing final : public QWidget {
   PressureShareRing(const PressureDurations& pressure, double size, QWidget* parent = nullptr);
 
   const PressureDurations& pressure() const { return pressure_; }
+  // New durations redraw the ring and change the legend lines in place.
+  void setPressure(const PressureDurations& pressure);
 
  private:
+  class LegendRow;
+  void refresh();
+
   PressureDurations pressure_;
+  QVBoxLayout* column_;
+  QWidget* dial_;
+  KeyedViews<std::optional<Style::NamedColor>, LegendRow*> legend_;
 };
 
 }  // namespace tw

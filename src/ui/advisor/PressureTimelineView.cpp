@@ -15,6 +15,7 @@
 #include "ui/advisor/AccessibleDays.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/PressureWeekGrid.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
@@ -387,6 +388,16 @@ PressureTimelineView::PressureTimelineView(std::vector<Cell> cells, DaySelection
   refresh();
 }
 
+void PressureTimelineView::setCells(std::vector<Cell> cells, Format::ReportDates dates) {
+  if (cells == cells_ && dates == dates_) return;
+  // The strip becomes a grid from a number of cells on, which changes the area's height.
+  const bool resized = cells.size() != cells_.size();
+  cells_ = std::move(cells);
+  dates_ = std::move(dates);
+  if (resized) area_->updateGeometry();
+  refresh();
+}
+
 QWidget* PressureTimelineView::area() const { return area_; }
 
 QString PressureTimelineView::headingDescription() const { return description_->text(); }
@@ -405,7 +416,7 @@ void PressureTimelineView::refresh() {
     }
   }
   description_->setText(text);
-  area_->setAccessibleDescription(text);
+  setAccessibleDescriptionIfChanged(*area_, text);
   area_->update();
 }
 

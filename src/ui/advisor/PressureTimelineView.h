@@ -65,6 +65,9 @@ class PressureTimelineView final : public QWidget {
   PressureTimelineView(std::vector<Cell> cells, DaySelection& selection, Format::ReportDates dates,
                        QWidget* parent = nullptr);
 
+  // A new report's cells in place; equal cells change nothing.
+  void setCells(std::vector<Cell> cells, Format::ReportDates dates);
+
   // The focusable area that holds the cells; for tests and renders.
   QWidget* area() const;
   // The selected cell's description in the heading; empty when no cell is selected.

@@ -75,9 +75,7 @@ RamFitSection::RamFitSection(const Inputs& inputs, DaySelection& selection, Inve
       QStringLiteral("Does the RAM Fit?"), QStringLiteral("memorychip"), AdvisorTint::memory,
       QStringLiteral("Memory pressure, the system's own measure of demand, over the recorded time"), this));
 
-  MemoryVerdictCard::Review onReview;
-  if (card_.reviewDay) onReview = [this] { review(); };
-  verdictCard_ = new MemoryVerdictCard(verdict_, card_, inputs.domain.dates, std::move(onReview), false, context, this);
+  verdictCard_ = new MemoryVerdictCard(verdict_, card_, inputs.domain.dates, [this] { review(); }, false, context, this);
   column->addWidget(verdictCard_);
 
   auto* card = new SectionCard(context, this);
@@ -93,6 +91,15 @@ RamFitSection::RamFitSection(const Inputs& inputs, DaySelection& selection, Inve
   note->setWrapping(true);
   card->column()->addWidget(note);
   column->addWidget(card);
+}
+
+void RamFitSection::setInputs(const Inputs& inputs) {
+  verdict_ = MemoryVerdict(inputs.report);
+  card_ = verdictCardInputs(inputs.report, verdict_, inputs.hardware, inputs.recording, inputs.domain.dates);
+  canInspect_ = inputs.canInspect;
+  verdictCard_->setVerdict(verdict_, card_, inputs.domain.dates);
+  timeline_->setCells(PressureTimeline::cells(inputs.report), inputs.domain.dates);
+  chart_->setDomain(inputs.domain);
 }
 
 void RamFitSection::review() {

@@ -55,6 +55,9 @@ class RamFitSection final : public QWidget {
   RamFitSection(const Inputs& inputs, DaySelection& selection, Investigate investigate, const ViewContext* context,
                 QWidget* parent = nullptr);
 
+  // A new report in place: the verdict card, the timeline and the chart keep their widgets.
+  void setInputs(const Inputs& inputs);
+
   const MemoryVerdict& verdict() const { return verdict_; }
   const VerdictCardInputs& cardInputs() const { return card_; }
   // Selects the peak day, and opens the inspector on it while its minutes are kept.

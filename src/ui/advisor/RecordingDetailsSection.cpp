@@ -69,8 +69,11 @@ RecordingDetailsSection::RecordingDetailsSection(const HistoryReport& report, co
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  addFigures(*column, figures(report, domain.dates), content);
-  column->addWidget(new DailyChart(domain, chart(), selection, content));
+  figures_ = new FigureGrid(Style::TextStyle::body, content);
+  figures_->setFigures(figures(report, domain.dates));
+  column->addWidget(figures_);
+  chart_ = new DailyChart(domain, chart(), selection, content);
+  column->addWidget(chart_);
   column->addWidget(makeNote(
       QStringLiteral("History is kept for one year: minute detail for the last 31 days, older days as daily totals. "
                      "A missing day means nothing was recorded; the cause isn't known."),
@@ -78,6 +81,11 @@ RecordingDetailsSection::RecordingDetailsSection(const HistoryReport& report, co
   disclosure_->setContent(content, 8);
   disclosure_->setExpanded(expanded);
   if (onToggle) connect(disclosure_, &Disclosure::expandedChanged, this, std::move(onToggle));
+}
+
+void RecordingDetailsSection::setReport(const HistoryReport& report, const ChartDomain& domain) {
+  figures_->setFigures(figures(report, domain.dates));
+  chart_->setDomain(domain);
 }
 
 }  // namespace tw

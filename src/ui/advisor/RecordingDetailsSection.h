@@ -28,10 +28,16 @@ class RecordingDetailsSection final : public QWidget {
                           bool expanded, std::function<void(bool)> onToggle, const ViewContext* context,
                           QWidget* parent = nullptr);
 
+  // A new report in place: the disclosure stays as the user left it.
+  void setReport(const HistoryReport& report, const ChartDomain& domain);
+
   Disclosure* disclosure() const { return disclosure_; }
+  DailyChart* dailyChart() const { return chart_; }
 
  private:
   Disclosure* disclosure_;
+  FigureGrid* figures_ = nullptr;
+  DailyChart* chart_ = nullptr;
 };
 
 }  // namespace tw

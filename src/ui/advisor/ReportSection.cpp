@@ -1,11 +1,12 @@
 #include "ui/advisor/ReportSection.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 
@@ -54,49 +55,35 @@ SectionCard::SectionCard(const ViewContext* context, QWidget* parent)
 
 ReportSection::ReportSection(const QString& title, const QString& symbol, const std::optional<QString>& coverage,
                              const ViewContext* context, QWidget* parent)
-    : SectionCard(context, parent), coverage_(coverage) {
+    : SectionCard(context, parent), texts_(new QVBoxLayout) {
   auto* heading = new QHBoxLayout;
   heading->setSpacing(9);
   heading->addWidget(new SymbolWell(symbol, this), 0, Qt::AlignVCenter);
-  auto* texts = new QVBoxLayout;
-  texts->setSpacing(1);
+  texts_->setSpacing(1);
   auto* titleView = new TextView(title, Style::TextStyle::title3, this);
   titleView->setWeight(QFont::Bold);
   titleView->setAccessibleName(title);
-  texts->addWidget(titleView);
-  if (coverage_) {
-    auto* line = new TextView(*coverage_, Style::TextStyle::callout, this);
-    line->setTone(TextTone::secondary());
-    line->setWrapping(true);
-    line->setObjectName(QStringLiteral("coverage"));
-    texts->addWidget(line);
-  }
-  heading->addLayout(texts, 1);
+  texts_->addWidget(titleView);
+  heading->addLayout(texts_, 1);
   column()->addLayout(heading);
+  setCoverage(coverage);
 }
 
-QGridLayout* makeFigureGrid() {
-  auto* grid = new QGridLayout;
-  grid->setContentsMargins(0, 0, 0, 0);
-  grid->setHorizontalSpacing(24);
-  grid->setVerticalSpacing(4);
-  grid->setColumnStretch(1, 1);
-  return grid;
-}
-
-void figureRow(QGridLayout& grid, const QString& label, const QString& value, QWidget* parent,
-               Style::TextStyle style) {
-  // An empty grid still counts one row.
-  const int row = grid.count() == 0 ? 0 : grid.rowCount();
-  auto* labelView = new TextView(label, style, parent);
-  labelView->setTone(TextTone::secondary());
-  auto* valueView = new TextView(value, style, parent);
-  valueView->setWrapping(true);
-  // The pair is read as one item: the label names it, the value is its description.
-  labelView->setAccessibleName(label + QStringLiteral(", ") + value);
-  valueView->setAccessibleName(label + QStringLiteral(", ") + value);
-  grid.addWidget(labelView, row, 0, Qt::AlignLeft | Qt::AlignTop);
-  grid.addWidget(valueView, row, 1, Qt::AlignTop);
+void ReportSection::setCoverage(const std::optional<QString>& coverage) {
+  if (coverage == coverage_) return;
+  coverage_ = coverage;
+  if (!coverage_) {
+    retireView(std::exchange(coverageLine_, nullptr));
+    return;
+  }
+  if (!coverageLine_) {
+    coverageLine_ = new TextView(*coverage_, Style::TextStyle::callout, this);
+    coverageLine_->setTone(TextTone::secondary());
+    coverageLine_->setWrapping(true);
+    coverageLine_->setObjectName(QStringLiteral("coverage"));
+    texts_->addWidget(coverageLine_);
+  }
+  coverageLine_->setText(*coverage_);
 }
 
 }  // namespace tw

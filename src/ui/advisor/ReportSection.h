@@ -6,11 +6,11 @@
 
 #include "ui/kit/Surfaces.h"
 
-class QGridLayout;
 class QVBoxLayout;
 
 namespace tw {
 
+class TextView;
 class ViewContext;
 
 // The card of every section of the report page: its content in a column 12 apart, inset 16, on
@@ -31,7 +31,7 @@ class SectionCard : public QWidget {
 
 // A titled metric section: a tinted symbol in its well, the title and, when there is one, the
 // coverage line; then the section's entries.
-class ReportSection final : public SectionCard {
+class ReportSection : public SectionCard {
   Q_OBJECT
 
  public:
@@ -39,16 +39,13 @@ class ReportSection final : public SectionCard {
                 const ViewContext* context, QWidget* parent = nullptr);
 
   const std::optional<QString>& coverage() const { return coverage_; }
+  // Shows, changes or hides the coverage line under the title.
+  void setCoverage(const std::optional<QString>& coverage);
 
  private:
+  QVBoxLayout* texts_;
   std::optional<QString> coverage_;
+  TextView* coverageLine_ = nullptr;
 };
-
-// A grid of figure rows: labels in the secondary style as wide as the widest, values with
-// monospaced digits that wrap rather than being cut; 24 between the columns, 4 between rows.
-QGridLayout* makeFigureGrid();
-// Appends one row, read by accessibility as one element, label first.
-void figureRow(QGridLayout& grid, const QString& label, const QString& value, QWidget* parent,
-               Style::TextStyle style = Style::TextStyle::body);
 
 }  // namespace tw

@@ -18,6 +18,10 @@ constexpr double kMegabyte = double(std::uint64_t{1} << 20);
 
 std::uint64_t traffic(const SwapSummary& swap) { return saturatingAdd(swap.swappedIn, swap.swappedOut); }
 
+std::optional<QString> coverageLine(const UsageTotals& totals) {
+  return readingCoverageLine(QStringLiteral("swap counters"), totals.swap.counterSeconds, totals.observedSeconds);
+}
+
 }  // namespace
 
 Figures figures(const HistoryReport& report, const Format::ReportDates& dates) {
@@ -62,9 +66,9 @@ DailyChart::Unit chartUnit(const HistoryReport& report) {
   return largest >= kGigabyte ? DailyChart::Unit::gigabytes() : DailyChart::Unit::megabytes();
 }
 
-DailyChart::Config chart(const HistoryReport& report) {
+DailyChart::Config chart(DailyChart::Unit unit) {
   DailyChart::Config config;
-  config.unit = chartUnit(report);
+  config.unit = unit;
   const double size = config.unit.data == Format::DataUnit::gigabytes ? double(kGigabyte) : kMegabyte;
   config.bars = {
       {QStringLiteral("Written"), Style::NamedColor::teal,
@@ -84,25 +88,32 @@ DailyChart::Config chart(const HistoryReport& report) {
   return config;
 }
 
-ReportSection* make(const HistoryReport& report, const ChartDomain& domain, DaySelection& selection,
-                    const ViewContext* context, QWidget* parent) {
-  const UsageTotals& totals = report.totals;
-  auto* section = new ReportSection(
-      QStringLiteral("Swap"), QStringLiteral("arrow.left.arrow.right"),
-      readingCoverageLine(QStringLiteral("swap counters"), totals.swap.counterSeconds, totals.observedSeconds),
-      context, parent);
-  QVBoxLayout& column = *section->column();
-  addFigures(column, figures(report, domain.dates), section);
-  column.addWidget(new DailyChart(domain, chart(report), selection, section));
-  column.addWidget(makeNote(
+View::View(const HistoryReport& report, const ChartDomain& domain, DaySelection& selection, const ViewContext* context,
+           QWidget* parent)
+    : ReportSection(QStringLiteral("Swap"), QStringLiteral("arrow.left.arrow.right"), coverageLine(report.totals), context,
+                    parent),
+      figures_(new FigureGrid(Style::TextStyle::body, this)),
+      chart_(new DailyChart(domain, SwapSection::chart(chartUnit(report)), selection, this)) {
+  figures_->setFigures(figures(report, domain.dates));
+  column()->addWidget(figures_);
+  column()->addWidget(chart_);
+  column()->addWidget(makeNote(
       QStringLiteral("Very small nonzero amounts are drawn at a minimum height; select a day for exact values."),
-      section));
-  column.addWidget(makeMoreDetails(
-      QStringLiteral("More swap figures"), moreFigures(totals),
+      this));
+  more_ = new MoreDetails(
+      QStringLiteral("More swap figures"), moreFigures(report.totals),
       QStringLiteral("Swap space in use is how much of the swap file is occupied, not a rate; it can stay high after "
                      "the demand that filled it is gone."),
-      context, section));
-  return section;
+      context, this);
+  column()->addWidget(more_);
+}
+
+void View::setReport(const HistoryReport& report, const ChartDomain& domain) {
+  setCoverage(coverageLine(report.totals));
+  figures_->setFigures(figures(report, domain.dates));
+  if (const DailyChart::Unit unit = chartUnit(report); !(unit == chart_->config().unit)) chart_->setConfig(SwapSection::chart(unit));
+  chart_->setDomain(domain);
+  more_->figureGrid()->setFigures(moreFigures(report.totals));
 }
 
 }  // namespace tw::SwapSection

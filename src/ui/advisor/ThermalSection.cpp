@@ -19,6 +19,11 @@ DailyChart::Series hours(const QString& name, Style::NamedColor color, double Th
           }};
 }
 
+std::optional<QString> coverageLine(const UsageTotals& totals) {
+  return stateCoverageLine(QStringLiteral("thermal state"), totals.thermal.known(), totals.thermal.unknown,
+                           totals.observedSeconds);
+}
+
 }  // namespace
 
 Figures figures(const UsageTotals& totals, TemperatureUnit unit) {
@@ -62,20 +67,24 @@ DailyChart::Config chart() {
   return config;
 }
 
-ReportSection* make(const HistoryReport& report, TemperatureUnit unit, const ChartDomain& domain,
-                    DaySelection& selection, const ViewContext* context, QWidget* parent) {
-  const UsageTotals& totals = report.totals;
-  auto* section = new ReportSection(QStringLiteral("Thermal State"), QStringLiteral("thermometer.medium"),
-                                    stateCoverageLine(QStringLiteral("thermal state"), totals.thermal.known(),
-                                                      totals.thermal.unknown, totals.observedSeconds),
-                                    context, parent);
-  QVBoxLayout& column = *section->column();
-  addFigures(column, figures(totals, unit), section);
-  column.addWidget(new DailyChart(domain, chart(), selection, section));
-  column.addWidget(makeNote(
+View::View(const HistoryReport& report, TemperatureUnit unit, const ChartDomain& domain, DaySelection& selection,
+           const ViewContext* context, QWidget* parent)
+    : ReportSection(QStringLiteral("Thermal State"), QStringLiteral("thermometer.medium"), coverageLine(report.totals),
+                    context, parent),
+      figures_(new FigureGrid(Style::TextStyle::body, this)),
+      chart_(new DailyChart(domain, ThermalSection::chart(), selection, this)) {
+  figures_->setFigures(figures(report.totals, unit));
+  column()->addWidget(figures_);
+  column()->addWidget(chart_);
+  column()->addWidget(makeNote(
       QStringLiteral("Thermal states are reported by the system; they don't measure exact throttling or lost speed."),
-      section));
-  return section;
+      this));
+}
+
+void View::setReport(const HistoryReport& report, TemperatureUnit unit, const ChartDomain& domain) {
+  setCoverage(coverageLine(report.totals));
+  figures_->setFigures(figures(report.totals, unit));
+  chart_->setDomain(domain);
 }
 
 }  // namespace tw::ThermalSection

@@ -7,11 +7,11 @@
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/Figures.h"
+#include "ui/advisor/ReportSection.h"
 
 namespace tw {
 
 class DaySelection;
-class ReportSection;
 class ViewContext;
 
 // "Thermal State": the shares of known thermal time, the chip temperatures and the daily chart of
@@ -20,8 +20,21 @@ namespace ThermalSection {
 
 Figures figures(const UsageTotals& totals, TemperatureUnit unit);
 DailyChart::Config chart();
-ReportSection* make(const HistoryReport& report, TemperatureUnit unit, const ChartDomain& domain,
-                    DaySelection& selection, const ViewContext* context, QWidget* parent);
+
+// The section, which takes each new report in place.
+class View final : public ReportSection {
+  Q_OBJECT
+
+ public:
+  View(const HistoryReport& report, TemperatureUnit unit, const ChartDomain& domain, DaySelection& selection,
+       const ViewContext* context, QWidget* parent = nullptr);
+  void setReport(const HistoryReport& report, TemperatureUnit unit, const ChartDomain& domain);
+  DailyChart* chart() const { return chart_; }
+
+ private:
+  FigureGrid* figures_;
+  DailyChart* chart_;
+};
 
 }  // namespace ThermalSection
 }  // namespace tw

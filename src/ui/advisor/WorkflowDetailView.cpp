@@ -124,7 +124,7 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
   auto* cardColumn = new QVBoxLayout(card);
   cardColumn->setContentsMargins(12, 12, 12, 12);
   cardColumn->setSpacing(4);
-  cardColumn->addWidget(WorkflowStyle::adviceLabel(advice, 9, Style::TextStyle::headline, card));
+  cardColumn->addWidget(new WorkflowStyle::AdviceLabel(advice, 9, Style::TextStyle::headline, card));
   cardColumn->addWidget(text(advice.summary(workflow, dates), Style::TextStyle::callout, false, card));
   column->addWidget(card);
 

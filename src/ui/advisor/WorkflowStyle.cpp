@@ -3,16 +3,22 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 
 namespace tw::WorkflowStyle {
-namespace {
 
-class Dot final : public QWidget {
+class AdviceLabel::Dot final : public QWidget {
  public:
   Dot(int side, TextTone tone, QWidget* parent) : QWidget(parent), tone_(tone) {
     setFixedSize(side, side);
     setAccessibleName({});
+  }
+
+  void setTone(TextTone tone) {
+    if (tone == tone_) return;
+    tone_ = tone;
+    update();
   }
 
  protected:
@@ -27,8 +33,6 @@ class Dot final : public QWidget {
  private:
   TextTone tone_;
 };
-
-}  // namespace
 
 QString title(WorkflowCategory category) {
   switch (category) {
@@ -95,17 +99,21 @@ TextTone adviceTone(const WorkflowAdvice& advice) {
   return TextTone::secondary();
 }
 
-QWidget* adviceLabel(const WorkflowAdvice& advice, int dot, Style::TextStyle style, QWidget* parent) {
-  auto* label = new QWidget(parent);
-  auto* row = new QHBoxLayout(label);
+AdviceLabel::AdviceLabel(const WorkflowAdvice& advice, int dot, Style::TextStyle style, QWidget* parent)
+    : QWidget(parent), dot_(new Dot(dot, adviceTone(advice), this)), words_(new TextView(QString(), style, this)) {
+  auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
-  row->addWidget(new Dot(dot, adviceTone(advice), label), 0, Qt::AlignVCenter);
-  auto* words = new TextView(adviceWords(advice), style, label);
-  words->setWrapping(true);
-  row->addWidget(words, 1, Qt::AlignVCenter);
-  label->setAccessibleName(adviceWords(advice));
-  return label;
+  row->addWidget(dot_, 0, Qt::AlignVCenter);
+  words_->setWrapping(true);
+  row->addWidget(words_, 1, Qt::AlignVCenter);
+  setAdvice(advice);
+}
+
+void AdviceLabel::setAdvice(const WorkflowAdvice& advice) {
+  dot_->setTone(adviceTone(advice));
+  words_->setText(adviceWords(advice));
+  setAccessibleNameIfChanged(*this, adviceWords(advice));
 }
 
 }  // namespace tw::WorkflowStyle

@@ -9,6 +9,7 @@
 #include "sampling/Format.h"
 #include "ui/advisor/FlowLayout.h"
 #include "ui/advisor/WorkflowStyle.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -27,6 +28,13 @@ class Bar final : public QWidget {
       : QWidget(parent), parts_(std::move(parts)), total_(total) {
     setFixedHeight(WorkflowTimeBar::barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+
+  void setParts(std::vector<WorkflowTimeBar::Part> parts, int total) {
+    if (parts == parts_ && total == total_) return;
+    parts_ = std::move(parts);
+    total_ = total;
+    update();
   }
 
  protected:
@@ -104,31 +112,55 @@ QString WorkflowTimeBar::accessibleLabel(const WorkflowReport& report) {
   return QStringLiteral("Observed time: ") + entries.join(QStringLiteral("; "));
 }
 
+// One part in the legend: its dot, its title and its duration and share.
+class WorkflowTimeBar::LegendItem final : public QWidget {
+ public:
+  LegendItem(const Part& part, QWidget* parent) : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    row->addWidget(new LegendDot(part, this), 0, Qt::AlignVCenter);
+    auto* title = new TextView(part.title, Style::TextStyle::caption, this);
+    title->setWeight(QFont::Medium);
+    row->addWidget(title);
+    figures_ = new TextView(QString(), Style::TextStyle::caption, this);
+    figures_->setTone(TextTone::secondary());
+    row->addWidget(figures_);
+  }
+
+  void setFigures(const QString& text) { figures_->setText(text); }
+
+ private:
+  TextView* figures_;
+};
+
 WorkflowTimeBar::WorkflowTimeBar(const WorkflowReport& report, QWidget* parent) : QWidget(parent) {
-  const std::vector<Part> shown = parts(report);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
-  column->addWidget(new Bar(shown, total(report), this));
-  auto* legend = new QWidget(this);
-  auto* flow = new FlowLayout(14, 6, legend);
-  for (const Part& part : shown) {
-    auto* item = new QWidget(legend);
-    auto* row = new QHBoxLayout(item);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    row->addWidget(new LegendDot(part, item), 0, Qt::AlignVCenter);
-    auto* title = new TextView(part.title, Style::TextStyle::caption, item);
-    title->setWeight(QFont::Medium);
-    row->addWidget(title);
-    auto* figures = new TextView(durationText(part) + QStringLiteral(" · ") + shareText(part, total(report)),
-                                 Style::TextStyle::caption, item);
-    figures->setTone(TextTone::secondary());
-    row->addWidget(figures);
-    flow->addWidget(item);
+  bar_ = new Bar({}, 1, this);
+  column->addWidget(bar_);
+  legend_ = new QWidget(this);
+  flow_ = new FlowLayout(14, 6, legend_);
+  column->addWidget(legend_);
+  setReport(report);
+}
+
+void WorkflowTimeBar::setReport(const WorkflowReport& report) {
+  const std::vector<Part> shown = parts(report);
+  const int scale = total(report);
+  static_cast<Bar*>(bar_)->setParts(shown, scale);
+  const bool moved = items_.sync(
+      shown, [](const Part& part) { return part.title; }, [this](const Part& part) { return new LegendItem(part, legend_); },
+      [scale](LegendItem* item, const Part& part) {
+        item->setFigures(durationText(part) + QStringLiteral(" · ") + shareText(part, scale));
+      });
+  if (moved) {
+    // The flow has no places to insert at: its items are laid out again in the parts' order.
+    while (QLayoutItem* item = flow_->takeAt(0)) delete item;
+    for (LegendItem* item : items_.views()) flow_->addWidget(item);
   }
-  column->addWidget(legend);
-  setAccessibleName(accessibleLabel(report));
+  setAccessibleNameIfChanged(*this, accessibleLabel(report));
 }
 
 }  // namespace tw

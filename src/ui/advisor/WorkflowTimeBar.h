@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "analysis/WorkflowReport.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 
 namespace tw {
+
+class FlowLayout;
 
 // How the period's observed time divides between the recognised workflows and everything else: one
 // capsule of stretches in proportion, a gray one for the rest, and a legend with each part's
@@ -38,6 +41,17 @@ class WorkflowTimeBar final : public QWidget {
   static QString accessibleLabel(const WorkflowReport& report);
 
   explicit WorkflowTimeBar(const WorkflowReport& report, QWidget* parent = nullptr);
+
+  // A new report redraws the bar and changes the legend in place, kept by part.
+  void setReport(const WorkflowReport& report);
+
+ private:
+  class LegendItem;
+
+  QWidget* bar_;
+  QWidget* legend_;
+  FlowLayout* flow_;
+  KeyedViews<QString, LegendItem*> items_;
 };
 
 }  // namespace tw

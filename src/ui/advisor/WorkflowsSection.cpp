@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "analysis/WorkflowAdvice.h"
 #include "sampling/Format.h"
@@ -19,6 +20,7 @@
 #include "ui/advisor/WorkflowTimeBar.h"
 #include "ui/kit/BarTrack.h"
 #include "ui/kit/Glyphs.h"
+#include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
@@ -68,6 +70,12 @@ class ShareBar final : public QWidget {
     setAccessibleName({});
   }
 
+  void setFilled(double filled) {
+    if (filled == filled_) return;
+    filled_ = filled;
+    update();
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -80,15 +88,15 @@ class ShareBar final : public QWidget {
   WorkflowCategory category_;
 };
 
-// One workflow: the whole row is the click target, on the shared row surface.
+// One workflow: the whole row is the click target, on the shared row surface. A new report hands
+// the row its workflow's new figures; the kind of work, its key, stays.
 class WorkflowRow final : public QAbstractButton {
  public:
   WorkflowRow(const WorkflowReport::Workflow& workflow, int observedMinutes, const ViewContext* context,
               QWidget* parent)
-      : QAbstractButton(parent) {
+      : QAbstractButton(parent), workflow_(workflow) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(WorkflowsSection::rowLabel(workflow));
     setAccessibleDescription(QStringLiteral("Shows the measured sessions"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -105,23 +113,34 @@ class WorkflowRow final : public QAbstractButton {
     titles->addWidget(title);
     // The summary keeps to one line: the column grows to hold it (at least 150 wide) and the advice
     // beside it takes what is left, so the summary never runs under the share bar.
-    auto* summary = secondaryText(WorkflowsSection::sessionSummary(workflow), Style::TextStyle::caption, surface);
-    summary->setWrapping(false);
-    titles->addWidget(summary);
-    titles->addWidget(
-        new ShareBar(WorkflowsSection::shareBarWidth(workflow.minutes, observedMinutes), workflow.category, surface));
+    summary_ = secondaryText(QString(), Style::TextStyle::caption, surface);
+    summary_->setWrapping(false);
+    titles->addWidget(summary_);
+    share_ = new ShareBar(0, workflow.category, surface);
+    titles->addWidget(share_);
     auto* titleColumn = new QWidget(surface);
     titleColumn->setLayout(titles);
     titles->setContentsMargins(0, 0, 0, 0);
     titleColumn->setMinimumWidth(150);
     row->addWidget(titleColumn, 0, Qt::AlignVCenter);
-    row->addWidget(WorkflowStyle::adviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, surface), 1,
-                   Qt::AlignVCenter);
+    advice_ = new WorkflowStyle::AdviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, surface);
+    row->addWidget(advice_, 1, Qt::AlignVCenter);
     auto* chevron = new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11),
                                    TextTone::of(Style::NamedColor::gray), surface);
     chevron->setAccessibleName({});
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setWorkflow(workflow, observedMinutes);
+  }
+
+  const WorkflowReport::Workflow& workflow() const { return workflow_; }
+
+  void setWorkflow(const WorkflowReport::Workflow& workflow, int observedMinutes) {
+    workflow_ = workflow;
+    setAccessibleNameIfChanged(*this, WorkflowsSection::rowLabel(workflow));
+    summary_->setText(WorkflowsSection::sessionSummary(workflow));
+    share_->setFilled(WorkflowsSection::shareBarWidth(workflow.minutes, observedMinutes));
+    advice_->setAdvice(WorkflowAdvice(workflow));
   }
 
   QSize sizeHint() const override { return layout()->sizeHint(); }
@@ -131,6 +150,12 @@ class WorkflowRow final : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override {}
+
+ private:
+  WorkflowReport::Workflow workflow_;
+  TextView* summary_;
+  ShareBar* share_;
+  WorkflowStyle::AdviceLabel* advice_;
 };
 
 }  // namespace
@@ -207,37 +232,71 @@ WorkflowsSection::WorkflowsSection(Inputs inputs, const ViewContext* context, QW
   helpPopover_ = new Popover(helpContent(), this);
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
+  list_ = new QWidget(this);
+  auto* list = new QVBoxLayout(list_);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(6);
+  setInputs(inputs);
+}
 
+void WorkflowsSection::setInputs(const Inputs& inputs) {
+  dates_ = inputs.dates;
   const WorkflowReport& report = inputs.report;
+  // The sentence that stands for the list while nothing is observed, or for an empty list.
+  QString message;
   if (report.observedMinutes == 0) {
     state_ = inputs.appUsageIncluded ? State::learning : State::off;
-    column()->addWidget(secondaryText(
-        inputs.appUsageIncluded
-            ? QStringLiteral("Learning: workflows appear here after a few minutes of work in a recognised app while "
-                             "Tidewatcher runs.")
-            : QStringLiteral("Workflows are recognised from app usage. Turn on Include app usage above to start; "
-                             "nothing is recorded until then."),
-        Style::TextStyle::callout, this));
-    return;
+    message = inputs.appUsageIncluded
+                  ? QStringLiteral("Learning: workflows appear here after a few minutes of work in a recognised app "
+                                   "while Tidewatcher runs.")
+                  : QStringLiteral("Workflows are recognised from app usage. Turn on Include app usage above to start; "
+                                   "nothing is recorded until then.");
+  } else {
+    state_ = State::workflows;
+    if (report.workflows.empty()) {
+      message = QStringLiteral("No sustained work recognised yet in ") +
+                Format::duration(double(report.observedMinutes) * 60) + QStringLiteral(" observed.");
+    }
   }
-  state_ = State::workflows;
-  column()->addWidget(new WorkflowTimeBar(report, this));
-  auto* list = new QVBoxLayout;
-  list->setSpacing(6);
-  for (const WorkflowReport::Workflow& workflow : report.workflows) {
-    auto* row = new WorkflowRow(workflow, report.observedMinutes, context, this);
-    connect(row, &QAbstractButton::clicked, this, [this, workflow] { openDetails(workflow); });
-    list->addWidget(row);
-    rows_.push_back(row);
+  const bool observed = state_ == State::workflows;
+
+  if (!observed) {
+    retireView(std::exchange(timeBar_, nullptr));
+    retireView(std::exchange(periodNote_, nullptr));
+  } else {
+    if (!timeBar_) timeBar_ = new WorkflowTimeBar(report, this);
+    timeBar_->setReport(report);
+    if (!periodNote_) periodNote_ = secondaryText(QString(), Style::TextStyle::caption, this);
+    periodNote_->setText(periodNote(inputs));
   }
-  if (report.workflows.empty()) {
-    list->addWidget(secondaryText(QStringLiteral("No sustained work recognised yet in ") +
-                                      Format::duration(double(report.observedMinutes) * 60) +
-                                      QStringLiteral(" observed."),
-                                  Style::TextStyle::callout, this));
+  const std::vector<WorkflowReport::Workflow> shown = observed ? report.workflows : std::vector<WorkflowReport::Workflow>{};
+  if (rows_.sync(
+          shown, [](const WorkflowReport::Workflow& workflow) { return workflow.category; },
+          [this, &report](const WorkflowReport::Workflow& workflow) {
+            auto* row = new WorkflowRow(workflow, report.observedMinutes, context_, list_);
+            connect(row, &QAbstractButton::clicked, this, [this, row] { openDetails(row->workflow()); });
+            return static_cast<QAbstractButton*>(row);
+          },
+          [&report](QAbstractButton* row, const WorkflowReport::Workflow& workflow) {
+            static_cast<WorkflowRow*>(row)->setWorkflow(workflow, report.observedMinutes);
+          })) {
+    placeInOrder(*static_cast<QBoxLayout*>(list_->layout()), 0, rows_.views());
   }
-  column()->addLayout(list);
-  column()->addWidget(secondaryText(periodNote(inputs), Style::TextStyle::caption, this));
+  if (message.isEmpty()) {
+    retireView(std::exchange(message_, nullptr));
+  } else {
+    if (!message_) message_ = secondaryText(QString(), Style::TextStyle::callout, this);
+    message_->setText(message);
+  }
+  // Below the header: the bar, the rows (with the empty list's sentence) and the note; or the
+  // sentence alone while nothing is observed.
+  std::vector<QWidget*> order;
+  if (timeBar_) order.push_back(timeBar_);
+  if (observed) order.push_back(list_);
+  if (message_) order.push_back(message_);
+  if (periodNote_) order.push_back(periodNote_);
+  list_->setVisible(observed && !rows_.empty());
+  placeInOrder(*column(), 1, order);
 }
 
 // A sheet over the window, as tall as its content, cut to the screen's available height and then

@@ -12,6 +12,7 @@
 #include "sampling/ReportDates.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/WorkflowDetailView.h"
+#include "ui/kit/KeyedViews.h"
 
 class QAbstractButton;
 
@@ -19,6 +20,8 @@ namespace tw {
 
 class Popover;
 class SymbolButton;
+class TextView;
+class WorkflowTimeBar;
 
 // "Your Workflows": the kinds of work recognised in the apps used, the share of the observed time
 // each took and whether the RAM kept up, or why there is nothing yet. A row asks for its workflow's
@@ -46,6 +49,10 @@ class WorkflowsSection final : public SectionCard {
 
   WorkflowsSection(Inputs inputs, const ViewContext* context, QWidget* parent = nullptr);
 
+  // A new report in place: the header, its help popover and the rows of the workflows that stay
+  // keep their widgets; rows are kept by kind of work.
+  void setInputs(const Inputs& inputs);
+
   // The detail sheet of one workflow; a row's click opens it.
   void openDetails(const WorkflowReport::Workflow& workflow);
   void closeDetails();
@@ -55,7 +62,7 @@ class WorkflowsSection final : public SectionCard {
 
   enum class State { off, learning, workflows };
   State state() const { return state_; }
-  const std::vector<QAbstractButton*>& rows() const { return rows_; }
+  std::vector<QAbstractButton*> rows() const { return rows_.views(); }
   SymbolButton* helpButton() const { return helpButton_; }
   Popover* helpPopover() const { return helpPopover_; }
   bool showsHelp() const { return showsHelp_; }
@@ -65,7 +72,11 @@ class WorkflowsSection final : public SectionCard {
   QWidget* helpContent();
 
   State state_ = State::off;
-  std::vector<QAbstractButton*> rows_;
+  QWidget* list_;
+  WorkflowTimeBar* timeBar_ = nullptr;
+  TextView* message_ = nullptr;
+  TextView* periodNote_ = nullptr;
+  KeyedViews<WorkflowCategory, QAbstractButton*> rows_;
   SymbolButton* helpButton_ = nullptr;
   Popover* helpPopover_ = nullptr;
   bool showsHelp_ = false;

@@ -74,6 +74,13 @@ DisclosureButton::DisclosureButton(const QString &title, Style::TextStyle style,
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void DisclosureButton::setTitle(const QString &title) {
+  if (title == text()) return;
+  setText(title);
+  setAccessibleName(title);
+  updateGeometry();
+}
+
 void DisclosureButton::setArrowAngle(double degrees) {
   if (degrees == arrowAngle_) return;
   arrowAngle_ = degrees;

@@ -21,6 +21,9 @@ class DisclosureButton final : public QAbstractButton {
  public:
   DisclosureButton(const QString &title, Style::TextStyle style, QWidget *parent = nullptr);
 
+  // A new title in place; an equal one changes nothing.
+  void setTitle(const QString &title);
+
   // The arrow's turn in degrees: 0 points right, 90 down.
   double arrowAngle() const { return arrowAngle_; }
   void setArrowAngle(double degrees);

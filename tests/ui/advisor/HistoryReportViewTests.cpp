@@ -7,7 +7,23 @@
 #include <QPushButton>
 #include <QMessageBox>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
 #include "FakeReportRecorder.h"
+#include "PaintCounter.h"
+#include "ui/advisor/ComparisonCard.h"
+#include "ui/advisor/MoreDetails.h"
+#include "ui/advisor/PressureSection.h"
+#include "ui/advisor/SwapSection.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/Popover.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -48,10 +64,11 @@ struct Page {
     view->show();
   }
 
-  void show(std::optional<HistoryReport> report, bool recording = true) {
+  void show(std::optional<HistoryReport> report, bool recording = true, std::optional<QString> error = {}) {
     HistoryReportInputs inputs;
     inputs.report = std::move(report);
     inputs.isRecording = recording;
+    inputs.errorMessage = std::move(error);
     view->setInputs(std::move(inputs));
   }
 };
@@ -260,6 +277,117 @@ TEST(HistoryReportViewTest, ReviewSelectsThePeakDayAndOpensTheInspectorThatDoneA
   EXPECT_FALSE(page.view->inspectorSheet()->isVisible());
   EXPECT_FALSE(page.view->inspectedDay());
   EXPECT_FALSE(page.view->inspector()->loadingDay());
+}
+
+// Every widget of the page, watched so a deleted one shows.
+std::vector<QPointer<QWidget>> widgetsOf(QWidget& root) {
+  std::vector<QPointer<QWidget>> widgets;
+  for (QWidget* widget : root.findChildren<QWidget*>()) widgets.emplace_back(widget);
+  return widgets;
+}
+
+// Runs what the event loop has pending, deferred deletes included.
+void settle() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+}
+
+// The minute refresh: the same window, one more minute recorded on its last day.
+HistoryReport aMinuteLater(HistoryReport report) {
+  report.days.back().totals.observedSeconds += 60;
+  report.days.back().totals.memory.pressure.normal += 60;
+  report.totals.observedSeconds += 60;
+  report.totals.memory.pressure.normal += 60;
+  return report;
+}
+
+TEST(HistoryReportViewInPlaceTest, AnUnchangedReportChangesNoWidgetAndKeepsFocus) {
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  struct Case {
+    const char* name;
+    std::optional<QString> error;
+  };
+  for (const Case& c : {Case{"the same inputs", std::nullopt}, Case{"the same report, another status", "Saving failed"}}) {
+    SCOPED_TRACE(c.name);
+    Page page;
+    QApplication::setActiveWindow(page.view.get());
+    page.show(report);
+    settle();
+    auto* swap = page.view->findChild<SwapSection::View*>();
+    ASSERT_NE(swap, nullptr);
+    QAbstractButton* focused = swap->moreDetails()->disclosure()->button();
+    focused->setFocus();
+    const std::vector<QPointer<QWidget>> before = widgetsOf(*page.view);
+    test::PaintCounter paints(*swap->chart());
+    paints.take();
+
+    page.show(report, true, c.error);
+    settle();
+    for (const QPointer<QWidget>& widget : before) EXPECT_FALSE(widget.isNull());
+    EXPECT_EQ(page.view->findChildren<QWidget*>().size(), qsizetype(before.size()));
+    EXPECT_EQ(page.view->focusWidget(), focused);
+    EXPECT_EQ(paints.take(), 0);
+  }
+}
+
+TEST(HistoryReportViewInPlaceTest, ANewReportKeepsOpenCardsThePopoverFocusAndScroll) {
+  Page page;
+  page.view->resize(780, 700);
+  QApplication::setActiveWindow(page.view.get());
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  page.show(report);
+  settle();
+  auto* comparison = page.view->findChild<ComparisonCard*>();
+  auto* pressure = page.view->findChild<PressureSection::View*>();
+  auto* fit = page.view->findChild<RamFitSection*>();
+  ASSERT_TRUE(comparison && pressure && fit && page.view->dayBar());
+  comparison->disclosure()->setExpanded(true);
+  pressure->usedDetails()->disclosure()->setExpanded(true);
+  QPointer<QToolButton> next = page.view->dayBar()->nextButton();
+  next->setFocus();
+  auto* scroll = page.view->findChild<QScrollArea*>();
+  settle();
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+  const int scrolled = scroll->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  fit->verdictCard()->setShowsMethod(true);
+  ASSERT_TRUE(fit->verdictCard()->methodPopover()->isVisible());
+
+  page.show(aMinuteLater(report));
+  settle();
+  EXPECT_EQ(page.view->findChild<ComparisonCard*>(), comparison);
+  EXPECT_TRUE(comparison->disclosure()->isExpanded());
+  EXPECT_TRUE(pressure->usedDetails()->disclosure()->isExpanded());
+  ASSERT_FALSE(next.isNull());
+  EXPECT_EQ(page.view->focusWidget(), next.data());
+  EXPECT_TRUE(fit->verdictCard()->showsMethod());
+  EXPECT_TRUE(fit->verdictCard()->methodPopover()->isVisible());
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+}
+
+// The picker's list is open when the minute's report arrives from a timer.
+TEST(HistoryReportViewInPlaceTest, AnOpenDayPickerSurvivesAReloadFromATimer) {
+  Page page;
+  QApplication::setActiveWindow(page.view.get());
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  page.show(report);
+  settle();
+  QPointer<QComboBox> picker = page.view->dayBar()->picker();
+  picker->showPopup();
+  ASSERT_TRUE(picker->view()->isVisible());
+  bool reloaded = false;
+  QTimer::singleShot(0, page.view.get(), [&] {
+    page.show(aMinuteLater(report));
+    reloaded = true;
+  });
+  settle();
+  ASSERT_TRUE(reloaded);
+  ASSERT_FALSE(picker.isNull());
+  EXPECT_EQ(page.view->dayBar()->picker(), picker.data());
+  EXPECT_TRUE(picker->view()->isVisible());
+  EXPECT_EQ(picker->count(), 31);
+  picker->hidePopup();
 }
 
 }  // namespace

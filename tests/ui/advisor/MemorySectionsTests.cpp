@@ -217,7 +217,7 @@ TEST(SwapSectionTest, ChartDaysAndTheirDescriptions) {
   report.days[1].totals.swap.counterSeconds = 3600;
   report.days[1].totals.swap.swappedOut = 1536 * kMiB;
   report.days[1].totals.swap.swappedIn = 512 * kMiB;
-  const DailyChart::Config config = SwapSection::chart(report);
+  const DailyChart::Config config = SwapSection::chart(SwapSection::chartUnit(report));
   EXPECT_EQ(config.unit, DailyChart::Unit::gigabytes());
   EXPECT_FALSE(config.isRecorded(report.days[0]));
   EXPECT_TRUE(config.isRecorded(report.days[1]));
@@ -232,9 +232,9 @@ TEST(MemorySectionsTest, CoverageLinesAndCollapsedDisclosures) {
   report.totals.swap.counterSeconds = 0;
   ViewContext context;
   DaySelection selection;
-  std::unique_ptr<ReportSection> pressure(PressureSection::make(report.totals, &context, nullptr));
+  std::unique_ptr<ReportSection> pressure(new PressureSection::View(report.totals, &context, nullptr));
   std::unique_ptr<ReportSection> swap(
-      SwapSection::make(report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
+      new SwapSection::View(report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
   EXPECT_EQ(pressure->coverage(), "No known pressure in the recorded time");
   EXPECT_EQ(swap->coverage(), "No swap counters in the recorded time");
   for (ReportSection* section : {pressure.get(), swap.get()}) {

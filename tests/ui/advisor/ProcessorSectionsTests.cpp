@@ -60,7 +60,7 @@ TEST(LoadSectionTest, CoverageChartAndDisclosure) {
     report.totals.cpu.seconds = c.cpuSeconds;
     ViewContext context;
     DaySelection selection;
-    std::unique_ptr<ReportSection> section(LoadSection::make(
+    std::unique_ptr<ReportSection> section(new LoadSection::View(
         LoadSection::Processor::cpu, report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context,
         nullptr));
     EXPECT_EQ(section->coverage(), c.coverage);
@@ -74,7 +74,7 @@ TEST(LoadSectionTest, CoverageChartAndDisclosure) {
   report.totals.gpu.seconds = 0;
   ViewContext context;
   DaySelection selection;
-  std::unique_ptr<ReportSection> gpu(LoadSection::make(
+  std::unique_ptr<ReportSection> gpu(new LoadSection::View(
       LoadSection::Processor::gpu, report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context,
       nullptr));
   EXPECT_EQ(gpu->coverage(), "No GPU readings in the recorded time");
@@ -159,11 +159,11 @@ TEST(ThermalSectionTest, CoverageAndChartDays) {
   report.totals.observedSeconds = 79200;
   ViewContext context;
   DaySelection selection;
-  std::unique_ptr<ReportSection> section(ThermalSection::make(
+  std::unique_ptr<ReportSection> section(new ThermalSection::View(
       report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
   EXPECT_EQ(section->coverage(), "Shares of 20 h with known thermal state, of 22 h recorded; 2 h unknown");
   report.totals.thermal = {0, 0, 0, 0, 600};
-  std::unique_ptr<ReportSection> unknown(ThermalSection::make(
+  std::unique_ptr<ReportSection> unknown(new ThermalSection::View(
       report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
   EXPECT_EQ(unknown->coverage(), "No known thermal state in the recorded time");
 

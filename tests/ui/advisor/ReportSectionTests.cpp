@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QGridLayout>
 #include <QVBoxLayout>
 
+#include "ui/advisor/Figures.h"
 #include "ui/advisor/MoreDetails.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/kit/Disclosure.h"
@@ -34,9 +34,9 @@ TEST(ReportSectionTest, MoreDetailsStartsClosedAndShowsItsEntriesInTheCalloutFon
   auto* layout = new QVBoxLayout(&window);
   auto* details = new MoreDetails(QStringLiteral("More CPU figures"), &context, &window);
   layout->addWidget(details);
-  auto* grid = makeFigureGrid();
-  figureRow(*grid, QStringLiteral("Busiest minute"), QStringLiteral("95%"), &window, MoreDetails::textStyle);
-  details->column()->addLayout(grid);
+  auto* grid = new FigureGrid(MoreDetails::textStyle, &window);
+  grid->setFigures({{QStringLiteral("Busiest minute"), QStringLiteral("95%")}});
+  details->column()->addWidget(grid);
   auto* note = new TextView(QStringLiteral("A note"), MoreDetails::textStyle, &window);
   details->column()->addWidget(note);
   window.resize(400, 300);
@@ -52,7 +52,7 @@ TEST(ReportSectionTest, MoreDetailsStartsClosedAndShowsItsEntriesInTheCalloutFon
   EXPECT_TRUE(note->isVisible());
   const QFont callout = Style::font(Style::TextStyle::callout, window);
   EXPECT_EQ(disclosure->button()->font().pointSizeF(), callout.pointSizeF());
-  auto* value = qobject_cast<TextView*>(grid->itemAtPosition(0, 1)->widget());
+  TextView* value = grid->valueAt(0);
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->font().pointSizeF(), callout.pointSizeF());
   EXPECT_NE(callout.pointSizeF(), Style::font(Style::TextStyle::body, window).pointSizeF());

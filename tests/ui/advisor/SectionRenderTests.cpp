@@ -55,9 +55,9 @@ TEST(SectionRenderTest, MemorySections) {
   HistoryReport report = test::monthOfUse(kNow);
   selection.set(report.days[24].interval.start);
   const ChartDomain domain(report.recordedDays(), usDates());
-  std::unique_ptr<QWidget> pressure(PressureSection::make(report.totals, &context, nullptr));
+  std::unique_ptr<QWidget> pressure(new PressureSection::View(report.totals, &context, nullptr));
   renderSection(*pressure, "section-pressure", true);
-  std::unique_ptr<QWidget> swap(SwapSection::make(report, domain, selection, &context, nullptr));
+  std::unique_ptr<QWidget> swap(new SwapSection::View(report, domain, selection, &context, nullptr));
   renderSection(*swap, "section-swap", true);
 
   // The played month's tight days move more than 2^30 bytes: the chart counts in gigabytes.
@@ -68,13 +68,13 @@ TEST(SectionRenderTest, MemorySections) {
   DaySelection tightDay;
   tightDay.set(month.days[month.window.dayIndex(month.busiestSwapMinute.value().start).value()].interval.start);
   std::unique_ptr<QWidget> swapGigabytes(
-      SwapSection::make(month, ChartDomain(month.recordedDays(), berlin), tightDay, &context, nullptr));
+      new SwapSection::View(month, ChartDomain(month.recordedDays(), berlin), tightDay, &context, nullptr));
   renderSection(*swapGigabytes, "section-swap-gb", true);
 
   HistoryReport unreadable = test::monthOfUse(kNow);
   unreadable.totals.swap.counterSeconds = 0;
   for (HistoryReport::Day& day : unreadable.days) day.totals.swap.counterSeconds = 0;
-  std::unique_ptr<QWidget> noCounters(SwapSection::make(
+  std::unique_ptr<QWidget> noCounters(new SwapSection::View(
       unreadable, ChartDomain(unreadable.recordedDays(), usDates()), selection, &context, nullptr));
   renderSection(*noCounters, "section-swap-unreadable");
 }
@@ -88,10 +88,10 @@ TEST(SectionRenderTest, ProcessorAndThermalSections) {
   selection.set(report.days[22].interval.start);
   const ChartDomain domain(report.recordedDays(), usDates());
   std::unique_ptr<QWidget> cpu(
-      LoadSection::make(LoadSection::Processor::cpu, report, domain, selection, &context, nullptr));
+      new LoadSection::View(LoadSection::Processor::cpu, report, domain, selection, &context, nullptr));
   renderSection(*cpu, "section-cpu", true);
   std::unique_ptr<QWidget> gpu(
-      LoadSection::make(LoadSection::Processor::gpu, report, domain, selection, &context, nullptr));
+      new LoadSection::View(LoadSection::Processor::gpu, report, domain, selection, &context, nullptr));
   renderSection(*gpu, "section-gpu");
   // The played month's single fair minutes beside its hot afternoons: too small to see, so a marker
   // and the chart's footnote stand for them.
@@ -99,7 +99,7 @@ TEST(SectionRenderTest, ProcessorAndThermalSections) {
   Format::ReportDates berlin = usDates();
   berlin.timeZone = month.window.calendar;
   DaySelection none;
-  std::unique_ptr<QWidget> thermal(ThermalSection::make(month, TemperatureUnit::celsius,
+  std::unique_ptr<QWidget> thermal(new ThermalSection::View(month, TemperatureUnit::celsius,
                                                         ChartDomain(month.recordedDays(), berlin), none, &context,
                                                         nullptr));
   const auto* chart = thermal->findChild<DailyChart*>();

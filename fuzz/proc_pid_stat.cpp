@@ -1,0 +1,8 @@
+// /proc/PID/stat: the command name in it is the process's own choice.
+#include "FuzzInput.h"
+#include "platform/linux/ProcParsers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tw::parseProcStat(tw::fuzz::text(data, size));
+  return 0;
+}

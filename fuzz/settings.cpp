@@ -1,0 +1,40 @@
+// The settings file, as a hand edit or another version may leave it: read at start-up into every
+// setting, and the program overrides saved back.
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "FuzzInput.h"
+#include "app/Settings.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+class RefusingNotificationCenter final : public tw::NotificationCenter {
+ public:
+  void requestPermission(QObject*, std::function<void(bool)>) override {}
+  void post(const tw::Notification&) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const QTemporaryDir folder;
+  const QString path = folder.path() + QStringLiteral("/settings.conf");
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
+  }
+  tw::UserDefaults defaults(std::make_unique<QSettings>(path, QSettings::IniFormat));
+  RefusingNotificationCenter notifications;
+  tw::Settings settings(defaults, notifications);
+  settings.shownMetrics();
+  settings.updateInterval();
+  settings.temperatureUnit();
+  settings.programOverrides();
+  settings.saveProgramOverrides();
+  return 0;
+}

@@ -1,0 +1,50 @@
+#include "ui/kit/KeyedViews.h"
+
+#include <QBoxLayout>
+#include <QLayout>
+
+namespace tw {
+
+bool takeFromLayout(QLayout& layout, QWidget* view) {
+  for (int i = 0; i < layout.count(); ++i) {
+    QLayoutItem* item = layout.itemAt(i);
+    if (item->widget() == view) {
+      delete layout.takeAt(i);
+      return true;
+    }
+    if (QLayout* inner = item->layout(); inner && takeFromLayout(*inner, view)) return true;
+  }
+  return false;
+}
+
+void retireView(QWidget* view) {
+  if (!view) return;
+  view->hide();
+  if (QWidget* parent = view->parentWidget(); parent && parent->layout()) takeFromLayout(*parent->layout(), view);
+  view->deleteLater();
+}
+
+void placeInOrder(QBoxLayout& layout, int first, const std::vector<QWidget*>& views, Qt::Alignment alignment) {
+  int index = first;
+  for (QWidget* view : views) {
+    if (layout.indexOf(view) != index) {
+      if (layout.indexOf(view) >= 0) takeFromLayout(layout, view);
+      layout.insertWidget(index, view, 0, alignment);
+    }
+    ++index;
+  }
+}
+
+void setAccessibleNameIfChanged(QWidget& widget, const QString& name) {
+  if (widget.accessibleName() != name) widget.setAccessibleName(name);
+}
+
+void setAccessibleDescriptionIfChanged(QWidget& widget, const QString& description) {
+  if (widget.accessibleDescription() != description) widget.setAccessibleDescription(description);
+}
+
+void setToolTipIfChanged(QWidget& widget, const QString& toolTip) {
+  if (widget.toolTip() != toolTip) widget.setToolTip(toolTip);
+}
+
+}  // namespace tw
