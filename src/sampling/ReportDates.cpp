@@ -6,6 +6,7 @@
 #include <unicode/smpdtfmt.h>
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -63,6 +64,51 @@ QString format(const ReportDates& dates, Date date, const char* skeleton) {
   return QString::fromUtf16(text.getBuffer(), text.length());
 }
 
+// An ICU date pattern in the syntax of QDateTimeEdit: quoting is the same; a year is written in full;
+// stand-alone months (L) become months; fields a date field has no section for are left out.
+QString qtDateFieldFormat(const QString& pattern) {
+  QString result;
+  bool quoted = false;
+  for (qsizetype i = 0; i < pattern.size();) {
+    const QChar c = pattern[i];
+    if (c == u'\'') {
+      quoted = !quoted;
+      result += c;
+      ++i;
+      continue;
+    }
+    if (quoted || !c.isLetter()) {
+      result += c;
+      ++i;
+      continue;
+    }
+    qsizetype run = 1;
+    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+    i += run;
+    const int count = int(std::min<qsizetype>(run, 4));
+    switch (c.unicode()) {
+      case u'y':
+      case u'u':
+        result += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+        break;
+      case u'M':
+      case u'L':
+        result += QString(count, u'M');
+        break;
+      case u'd':
+        result += QString(std::min(count, 2), u'd');
+        break;
+      case u'E':
+      case u'c':
+        result += count == 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
+        break;
+      default:
+        break;
+    }
+  }
+  return result.trimmed();
+}
+
 }  // namespace
 
 QString ReportDates::dayAndTime(Date date) const { return format(*this, date, "MMMdjmm"); }
@@ -71,5 +117,15 @@ QString ReportDates::time(Date date) const { return format(*this, date, "jmm"); 
 QString ReportDates::day(Date date) const { return format(*this, date, "MMMd"); }
 QString ReportDates::weekday(Date date) const { return format(*this, date, "EEEMMMd"); }
 QString ReportDates::year(Date date) const { return format(*this, date, "yMMMd"); }
+QString ReportDates::numericDay(Date date) const { return format(*this, date, "Md"); }
+QString ReportDates::numericDayAndHour(Date date) const { return format(*this, date, "Mdj"); }
+
+QString ReportDates::yearFieldFormat() const {
+  const icu::SimpleDateFormat* dateFormat = formatter(locale, "yMMMd");
+  if (!dateFormat) return QStringLiteral("yyyy-MM-dd");
+  icu::UnicodeString pattern;
+  dateFormat->toPattern(pattern);
+  return qtDateFieldFormat(QString::fromUtf16(pattern.getBuffer(), pattern.length()));
+}
 
 }  // namespace tw::Format

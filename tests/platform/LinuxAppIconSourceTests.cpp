@@ -28,12 +28,12 @@ class LinuxAppIconSourceTest : public ::testing::Test {
     const auto file = source().applicationIcon(id);
     return file ? std::optional<QByteArray>(file->contents) : std::nullopt;
   }
-  LinuxAppIconSource& source() {
+  LinuxAppIconSource& source(const QStringList& iconFolders = {"share/icons"}) {
     if (!source_) {
       DesktopSearchPaths desktop;
       desktop.applicationFolders = {root_.file("share/applications")};
       IconThemePaths icons;
-      icons.iconFolders = {root_.file("share/icons")};
+      for (const QString& folder : iconFolders) icons.iconFolders.append(root_.file(folder));
       icons.pixmapFolders = {root_.file("share/pixmaps")};
       icons.themes = {"Mine", "hicolor"};
       source_.emplace(desktop, icons);
@@ -80,6 +80,32 @@ TEST_F(LinuxAppIconSourceTest, ANameIsLookedUpInTheCurrentThemeThenHicolorThenTh
   EXPECT_EQ(icon("org.example.Nameless"), std::nullopt);
   EXPECT_EQ(icon("org.example.Missing"), std::nullopt);
   EXPECT_EQ(icon("process:0123"), std::nullopt);
+}
+
+// A user's own icon folder rarely has an index.theme: the theme's folders come from the first icon
+// folder that has one and are looked up in all of them, the user's first.
+TEST_F(LinuxAppIconSourceTest, AThemeIsMergedAcrossEveryIconFolder) {
+  write("system/icons/hicolor/index.theme",
+        "[Icon Theme]\nName=Hicolor\nDirectories=48x48/apps,128x128/apps\n\n[48x48/apps]\nSize=48\n\n"
+        "[128x128/apps]\nSize=128\n");
+  write("system/icons/Mine/index.theme", "[Icon Theme]\nName=Mine\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\n");
+  write("user/icons/hicolor/48x48/apps/org.example.Mine.png", "user 48");
+  write("user/icons/hicolor/128x128/apps/org.example.Both.png", "user 128");
+  write("system/icons/hicolor/128x128/apps/org.example.Both.png", "system 128");
+  write("system/icons/hicolor/48x48/apps/org.example.Sizes.png", "system 48");
+  write("user/icons/hicolor/128x128/apps/org.example.Sizes.png", "user 128");
+  write("user/icons/Mine/32x32/apps/org.example.Themed.png", "user mine");
+  write("user/icons/hicolor/unlisted/apps/org.example.Unlisted.png", "unlisted");
+  for (const char* id : {"org.example.Mine", "org.example.Both", "org.example.Sizes", "org.example.Themed",
+                         "org.example.Unlisted"})
+    entry(id, id);
+  source({"user/icons", "system/icons"});
+
+  EXPECT_EQ(icon("org.example.Mine"), QByteArray("user 48"));
+  EXPECT_EQ(icon("org.example.Both"), QByteArray("user 128"));
+  EXPECT_EQ(icon("org.example.Sizes"), QByteArray("user 128"));
+  EXPECT_EQ(icon("org.example.Themed"), QByteArray("user mine"));
+  EXPECT_EQ(icon("org.example.Unlisted"), std::nullopt);  // only the index's folders count
 }
 
 TEST_F(LinuxAppIconSourceTest, OnlyRegularFilesOfModestSizeAreRead) {

@@ -39,6 +39,38 @@ TEST(ReportDatesTest, EachTextInEnglishAndGerman) {
   }
 }
 
+// Every locale writes its own order and clock; C and POSIX write as English does, never as the C
+// locale's own "14 11" or a forced 12-hour clock.
+TEST(ReportDatesTest, NumericDaysHoursAndDateFieldsFollowTheLocale) {
+  struct Case {
+    QLocale locale;
+    QString numericDay;
+    QString numericDayAndHour;
+    QString time;
+    QString fieldFormat;
+    QString year;
+  };
+  const std::vector<Case> cases = {
+      {QLocale("en_US"), "11/14", "11/14, 10\u202FPM", "10:13\u202FPM", "MMM d, yyyy", "Nov 14, 2023"},
+      {QLocale("en_GB"), "14/11", "14/11, 22", "22:13", "d MMM yyyy", "14 Nov 2023"},
+      {QLocale("de_DE"), "14.11.", "14.11., 22 Uhr", "22:13", "d. MMM yyyy", "14. Nov. 2023"},
+      {QLocale::c(), "11/14", "11/14, 10\u202FPM", "10:13\u202FPM", "MMM d, yyyy", "Nov 14, 2023"},
+      {QLocale("POSIX"), "11/14", "11/14, 10\u202FPM", "10:13\u202FPM", "MMM d, yyyy", "Nov 14, 2023"},
+  };
+  const Date date = utc(2023, 11, 14, 22, 13);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    const Format::ReportDates dates{QTimeZone::utc(), c.locale};
+    EXPECT_EQ(dates.numericDay(date), c.numericDay);
+    EXPECT_EQ(dates.numericDayAndHour(date), c.numericDayAndHour);
+    EXPECT_EQ(dates.time(date), c.time);
+    EXPECT_EQ(dates.yearFieldFormat(), c.fieldFormat);
+    EXPECT_EQ(dates.year(date), c.year);
+    // A date field with that format writes what the page writes.
+    EXPECT_EQ(c.locale.toString(QDate(2023, 11, 14), dates.yearFieldFormat()), dates.year(date));
+  }
+}
+
 TEST(ReportDatesTest, DayDependsOnTheReportsTimeZone) {
   const QLocale english(QLocale::English, QLocale::UnitedStates);
   const Format::ReportDates losAngeles{QTimeZone("America/Los_Angeles"), english};

@@ -1,8 +1,10 @@
 #include "platform/linux/IconTheme.h"
 
-// freedesktop icon themes: a theme is a folder <icon dir>/<theme> whose index.theme
-// lists its sub-folders (Directories, ScaledDirectories) with their Size, Scale and Type; an icon is
-// <sub-folder>/<name>.png or .svg. Names not found in a theme are looked up among the pixmaps.
+// freedesktop icon themes: a theme is the folder <icon dir>/<theme> merged across every icon dir; the
+// index.theme of the first icon dir that has one lists its sub-folders (Directories, ScaledDirectories)
+// with their Size, Scale and Type, and an icon is <any icon dir>/<theme>/<sub-folder>/<name>.png or .svg.
+// A user's ~/.local/share/icons/hicolor usually has no index.theme of its own, so the index and the
+// files are looked up separately. Names not found in a theme are looked up among the pixmaps.
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,9 +64,12 @@ QString withoutImageExtension(const QString& name) {
   return name;
 }
 
-bool isFile(const QString& path) {
-  const QFileInfo info(path);
-  return info.isFile();
+// <stem>.png or <stem>.svg, whichever is a file first.
+std::optional<QString> imageFile(const QString& stem) {
+  for (const QString& extension : {QStringLiteral(".png"), QStringLiteral(".svg")}) {
+    if (QFileInfo(stem + extension).isFile()) return stem + extension;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -89,15 +94,22 @@ IconThemePaths IconThemePaths::fromEnvironment(const QMap<QString, QString>& env
 
 IconTheme::IconTheme(IconThemePaths paths) : paths_(std::move(paths)) {}
 
-const std::vector<IconTheme::Folder>& IconTheme::folders(const QString& themeFolder) {
-  const auto known = folders_.constFind(themeFolder);
-  if (known != folders_.constEnd()) return *known;
-  std::vector<Folder> found;
-  if (const auto text = readRegularFile(themeFolder + QStringLiteral("/index.theme"), maxIndexBytes)) {
+const IconTheme::Layout& IconTheme::layout(const QString& theme) {
+  const auto known = layouts_.constFind(theme);
+  if (known != layouts_.constEnd()) return *known;
+  Layout found;
+  std::optional<QByteArray> text;
+  for (const QString& iconFolder : paths_.iconFolders) {
+    const QString root = iconFolder + u'/' + theme;
+    if (!QFileInfo(root).isDir()) continue;
+    found.roots.append(root);
+    if (!text) text = readRegularFile(root + QStringLiteral("/index.theme"), maxIndexBytes);
+  }
+  if (text) {
     const auto groups = parseGroups(*text);
-    const auto theme = groups.value(QStringLiteral("Icon Theme"));
-    QStringList listed = theme.value(QStringLiteral("Directories")).split(u',', Qt::SkipEmptyParts);
-    listed += theme.value(QStringLiteral("ScaledDirectories")).split(u',', Qt::SkipEmptyParts);
+    const auto index = groups.value(QStringLiteral("Icon Theme"));
+    QStringList listed = index.value(QStringLiteral("Directories")).split(u',', Qt::SkipEmptyParts);
+    listed += index.value(QStringLiteral("ScaledDirectories")).split(u',', Qt::SkipEmptyParts);
     for (QString path : listed) {
       path = path.trimmed();
       if (path.isEmpty() || path.startsWith(u'/') || path.split(u'/').contains(QStringLiteral(".."))) continue;
@@ -106,10 +118,10 @@ const std::vector<IconTheme::Folder>& IconTheme::folders(const QString& themeFol
       const int size = keys.value(QStringLiteral("Size")).toInt(&sized);
       if (!sized || size <= 0) continue;
       const int scale = std::max(1, keys.value(QStringLiteral("Scale"), QStringLiteral("1")).toInt());
-      found.push_back({path, size * scale, keys.value(QStringLiteral("Type")) == u"Scalable"});
+      found.folders.push_back({path, size * scale, keys.value(QStringLiteral("Type")) == u"Scalable"});
     }
   }
-  return *folders_.insert(themeFolder, std::move(found));
+  return *layouts_.insert(theme, std::move(found));
 }
 
 std::optional<QString> IconTheme::find(const QString& rawName) {
@@ -126,28 +138,23 @@ std::optional<QString> IconTheme::find(const QString& rawName) {
       if (fits != bestFits) return fits;
       return fits ? size > bestSize : size < bestSize;
     };
-    for (const QString& iconFolder : paths_.iconFolders) {
-      const QString themeFolder = iconFolder + u'/' + theme;
-      for (const Folder& folder : folders(themeFolder)) {
-        const int size = folder.scalable ? preferredSize : folder.size;
-        if (!better(size)) continue;
-        for (const QString& extension : {QStringLiteral(".png"), QStringLiteral(".svg")}) {
-          const QString path = themeFolder + u'/' + folder.path + u'/' + name + extension;
-          if (isFile(path)) {
-            best = path;
-            bestSize = size;
-            break;
-          }
+    const Layout& themeLayout = layout(theme);
+    for (const Folder& folder : themeLayout.folders) {
+      const int size = folder.scalable ? preferredSize : folder.size;
+      if (!better(size)) continue;
+      // The earlier icon folder wins (the user's own before the system's).
+      for (const QString& root : themeLayout.roots) {
+        if (auto path = imageFile(root + u'/' + folder.path + u'/' + name)) {
+          best = std::move(path);
+          bestSize = size;
+          break;
         }
       }
     }
     if (best) return best;
   }
   for (const QString& folder : paths_.pixmapFolders) {
-    for (const QString& extension : {QStringLiteral(".png"), QStringLiteral(".svg")}) {
-      const QString path = folder + u'/' + name + extension;
-      if (isFile(path)) return path;
-    }
+    if (auto path = imageFile(folder + u'/' + name)) return path;
   }
   return std::nullopt;
 }

@@ -21,8 +21,8 @@ struct IconThemePaths {
 };
 
 // Finds the file of a desktop entry's Icon name: in the themes (the largest size up to 128 px, a
-// scalable SVG counting as 128), then among the pixmaps. Only PNG and SVG files are considered. Reads
-// each theme's index.theme once. Not thread-safe.
+// scalable SVG counting as 128), then among the pixmaps. A theme is merged across all icon folders. Only PNG
+// and SVG files are considered. Reads each theme's index.theme once. Not thread-safe.
 class IconTheme {
  public:
   static constexpr int preferredSize = 128;
@@ -39,10 +39,15 @@ class IconTheme {
     bool scalable = false;
   };
 
-  const std::vector<Folder>& folders(const QString& themeFolder);
+  struct Layout {
+    QStringList roots;            // <icon folder>/<theme> for each icon folder that has the theme
+    std::vector<Folder> folders;  // from the index.theme of the first root that has one
+  };
+
+  const Layout& layout(const QString& theme);
 
   IconThemePaths paths_;
-  QHash<QString, std::vector<Folder>> folders_;
+  QHash<QString, Layout> layouts_;  // by theme name
 };
 
 }  // namespace tw

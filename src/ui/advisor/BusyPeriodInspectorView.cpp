@@ -110,8 +110,9 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
   header->setContentsMargins(20, 20, 20, 20);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
-  auto* title = new TextView(QStringLiteral("Investigate ") + dates_.weekday(day_.interval.start),
-                             Style::TextStyle::title2, this);
+  // The sheet's window takes the same name.
+  setWindowTitle(QStringLiteral("Investigate ") + dates_.weekday(day_.interval.start));
+  auto* title = new TextView(windowTitle(), Style::TextStyle::title2, this);
   title->setWeight(QFont::Bold);
   titles->addWidget(title);
   subtitle_ = wrapping(new TextView(QString(), Style::TextStyle::callout, this));

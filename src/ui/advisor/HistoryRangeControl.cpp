@@ -4,8 +4,6 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -13,18 +11,13 @@
 #include <cmath>
 
 #include "analysis/HistoryWindow.h"
-#include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
-
-constexpr double kSegmentPixelSize = 13;
-constexpr int kPaddingX = 12;
-constexpr int kPaddingY = 5;
-constexpr double kFlatRadius = 7;
 
 QDate dayOf(Date date, const QTimeZone &calendar) {
   return QDateTime::fromSecsSinceEpoch(
@@ -35,83 +28,6 @@ QDate dayOf(Date date, const QTimeZone &calendar) {
 Date startOf(QDate day, const QTimeZone &calendar) {
   return Date{static_cast<double>(day.startOfDay(calendar).toSecsSinceEpoch())};
 }
-
-QColor mixed(const QColor &from, const QColor &to, double t) {
-  return QColor::fromRgbF(
-      float(from.redF() + (to.redF() - from.redF()) * t),
-      float(from.greenF() + (to.greenF() - from.greenF()) * t),
-      float(from.blueF() + (to.blueF() - from.blueF()) * t),
-      float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
-}
-
-// One period: a capsule of glass, or a flat rounded rectangle with a border
-// while selected. `emphasis` runs from 0 to 1 as the selection moves onto it.
-class Segment final : public QAbstractButton {
-public:
-  Segment(const QString &title, const ViewContext *context, QWidget *parent)
-      : QAbstractButton(parent), context_(context) {
-    setText(title);
-    setAccessibleName(title);
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  }
-
-  QSize sizeHint() const override {
-    // As wide as its semibold title, so the selection moving does not shift the
-    // row.
-    const QFontMetrics metrics(
-        Style::systemFont(kSegmentPixelSize, QFont::DemiBold, *this));
-    return {metrics.horizontalAdvance(text()) + 2 * kPaddingX,
-            metrics.height() + 2 * kPaddingY};
-  }
-
-  void setEmphasis(double emphasis) {
-    if (emphasis_ == emphasis)
-      return;
-    emphasis_ = emphasis;
-    update();
-  }
-
-protected:
-  void paintEvent(QPaintEvent *) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = Style::isDarkAppearance(palette());
-    const bool selected = isChecked();
-    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (context_ && context_->surfacesAreFlat()) {
-      QPainterPath shape;
-      shape.addRoundedRect(frame, kFlatRadius, kFlatRadius);
-      painter.fillPath(
-          shape,
-          mixed(Style::color(Style::PaletteColor::rowFill).resolve(dark),
-                Style::color(Style::PaletteColor::accentFill).resolve(dark),
-                emphasis_));
-      if (emphasis_ > 0) {
-        QColor border =
-            Style::color(Style::PaletteColor::cardBorder).resolve(dark);
-        border.setAlphaF(float(border.alphaF() * emphasis_));
-        painter.setPen(QPen(border, 1));
-        painter.drawPath(shape);
-      }
-    } else {
-      const QColor accent =
-          Style::color(Style::PaletteColor::accent).resolve(dark);
-      paintCapsule(painter, frame,
-                   CapsuleLook::glass(accent, 0.35 * emphasis_, dark));
-    }
-    painter.setFont(Style::systemFont(
-        kSegmentPixelSize, selected ? QFont::DemiBold : QFont::Normal, *this));
-    painter.setPen(selected ? Style::primaryText(palette())
-                            : Style::secondaryText(palette()));
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-
-private:
-  const ViewContext *context_;
-  double emphasis_ = 0;
-};
 
 } // namespace
 
@@ -163,7 +79,7 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
             ? std::optional<HistoryRange>(presets[static_cast<std::size_t>(i)])
             : std::nullopt;
     auto *segment =
-        new Segment(preset ? preset->shortTitle() : QStringLiteral("Custom"),
+        new SegmentButton(preset ? preset->shortTitle() : QStringLiteral("Custom"),
                     context_, segmentRow_);
     // The checked states follow the range alone, so a click's own toggle is
     // undone by `sync`.
@@ -198,16 +114,19 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
   throughPicker_ = picker(QStringLiteral("Through"), &through_);
   dates->addStretch(1);
   column->addWidget(dateRow_);
-  if (context_)
-    connect(context_, &ViewContext::changed, segmentRow_,
-            qOverload<>(&QWidget::update));
   sync();
 }
 
 void HistoryRangeControl::setRange(const HistoryRange &range,
-                                   const QTimeZone &calendar) {
+                                   const Format::ReportDates &dates) {
   range_ = range;
-  calendar_ = calendar;
+  calendar_ = dates.timeZone;
+  const QString format = dates.yearFieldFormat();
+  for (QDateEdit *picker : {fromPicker_, throughPicker_}) {
+    picker->setLocale(dates.locale);
+    if (picker->displayFormat() != format)
+      picker->setDisplayFormat(format);
+  }
   sync();
 }
 
@@ -238,14 +157,14 @@ void HistoryRangeControl::showSelection(int selected) {
   shownSelection_ = selected;
   selectionMove_->stop();
   disconnect(selectionMove_, &QVariantAnimation::valueChanged, this, nullptr);
-  auto *from = previous >= 0 ? static_cast<Segment *>(
+  auto *from = previous >= 0 ? static_cast<SegmentButton *>(
                                    segments_[std::size_t(previous)])
                              : nullptr;
   auto *to = selected >= 0
-                 ? static_cast<Segment *>(segments_[std::size_t(selected)])
+                 ? static_cast<SegmentButton *>(segments_[std::size_t(selected)])
                  : nullptr;
   for (QAbstractButton *segment : segments_)
-    static_cast<Segment *>(segment)->setEmphasis(segment == to ? 1 : 0);
+    static_cast<SegmentButton *>(segment)->setEmphasis(segment == to ? 1 : 0);
   // The first selection, a hidden control and reduced motion show at once.
   if (!isVisible() || (context_ && context_->reduceMotion()))
     return;

@@ -8,6 +8,7 @@
 
 #include "analysis/HistoryRange.h"
 #include "platform/Date.h"
+#include "sampling/ReportDates.h"
 
 class QAbstractButton;
 class QDateEdit;
@@ -46,9 +47,10 @@ public:
   HistoryRangeControl(SetRange setRange, Now now, const ViewContext *context,
                       QWidget *parent = nullptr);
 
-  // The page's period and the calendar of its report (the system's before the
-  // first report).
-  void setRange(const HistoryRange &range, const QTimeZone &calendar);
+  // The page's period and the calendar and language of its report (the
+  // system's before the first report); the date fields write dates as the page
+  // does.
+  void setRange(const HistoryRange &range, const Format::ReportDates &dates);
 
   // A preset, or Custom without one.
   void choose(const std::optional<HistoryRange> &preset);

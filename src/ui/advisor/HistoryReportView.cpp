@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -68,6 +69,19 @@ bool hasObservedTime(const HistoryReport& report) { return report.totals.observe
 template <typename View>
 void retire(View*& view) {
   retireView(std::exchange(view, nullptr));
+}
+
+// A message box is as wide as its first line (or its title and a little), so a window manager's title
+// bar, with its icon and buttons, cuts a title as long as that line. The line is widened to hold the
+// title in a bold face, as title bars write it, with room for those controls; the message then wraps
+// to that width. (The box rebuilds its layout on a style change, so the width sits on its label.)
+void widenToItsTitle(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  label->setMinimumWidth(metrics.horizontalAdvance(box.windowTitle()) + 4 * metrics.height());
 }
 
 }  // namespace
@@ -296,6 +310,7 @@ void HistoryReportView::openInspectorSheet() {
                                                inputs_.temperatureUnit, presets_.inspectsInitially, context_,
                                                inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
+  inspectorSheet_->setWindowTitle(inspectorView_->windowTitle());
   if (!inspectorSheet_->isVisible()) {
     // Its ideal size over the window, its frame kept inside the screen's available area.
     WindowFit::place(*inspectorSheet_, QSize(720, 820), std::nullopt, window());
@@ -379,6 +394,7 @@ void HistoryReportView::confirmDelete() {
   box->addButton(QMessageBox::Cancel);
   box->setDefaultButton(QMessageBox::Cancel);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  widenToItsTitle(*box);
   connect(box, &QMessageBox::finished, this, [this, box, remove] {
     if (box->clickedButton() == remove) deleteHistory();
   });
@@ -401,7 +417,7 @@ void HistoryReportView::refresh() {
   header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
                       inputs_.resumesAfter},
                      reportDates);
-  rangeControl_->setRange(inputs_.range, reportDates.timeZone);
+  rangeControl_->setRange(inputs_.range, reportDates);
   actionButtons_->setShareable(report && (hasObservedTime(*report) || holdsAppMinutes(report->apps)));
 
   state_ = !report ? State::loading : !hasObservedTime(*report) ? State::empty : State::sections;

@@ -6,10 +6,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "ui/advisor/PressureShareRing.h"
+#include "ui/kit/BarTrack.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
@@ -32,6 +35,37 @@ Style::AdaptiveColor faded(Style::NamedColor name, double opacity) {
   color.dark.setAlphaF(float(color.dark.alphaF() * opacity));
   return color;
 }
+
+// A determinate progress bar drawn as one: a thin capsule track with the accent fill from its leading
+// edge (the style's own bar reads as an empty text field while it is empty). It stays a progress bar
+// for assistive technology.
+class ProgressTrack final : public QProgressBar {
+ public:
+  static constexpr int thickness = 6;
+
+  explicit ProgressTrack(QWidget* parent) : QProgressBar(parent) {
+    setTextVisible(false);
+    setFixedHeight(thickness);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+
+  QSize sizeHint() const override { return {maximumWidth(), thickness}; }
+  QSize minimumSizeHint() const override { return {minimumWidth(), thickness}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const bool dark = Style::isDarkAppearance(palette());
+    const int range = maximum() - minimum();
+    double fill = 0;
+    if (range > 0 && value() > minimum()) {
+      // At least a round cap, so a small start shows.
+      const double fraction = std::min(1.0, double(value() - minimum()) / range);
+      fill = std::max(double(height()), width() * fraction);
+    }
+    paintBarTrack(painter, QRectF(rect()), fill, Style::color(Style::PaletteColor::accent).resolve(dark), dark);
+  }
+};
 
 // "How this is assessed": the heading and the assessment's own paragraphs.
 QWidget* methodContent() {
@@ -122,19 +156,14 @@ class MemoryVerdictCard::ProgressGrid final : public QWidget {
     grid->setVerticalSpacing(6);
     const std::array<QString, 2> titles{QStringLiteral("Known memory pressure"),
                                         QStringLiteral("Days with known pressure")};
-    const QColor accent = Style::color(Style::PaletteColor::accent).resolve(Style::isDarkAppearance(palette()));
     for (int row = 0; row < 2; ++row) {
       auto* title = new TextView(titles[std::size_t(row)], Style::TextStyle::callout, this);
       title->setTone(TextTone::secondary());
-      auto* bar = new QProgressBar(this);
+      auto* bar = new ProgressTrack(this);
       bar->setRange(0, 1000);
-      bar->setTextVisible(false);
       bar->setMinimumWidth(120);
       bar->setMaximumWidth(220);
       bar->setAccessibleName(titles[std::size_t(row)]);
-      QPalette tinted = bar->palette();
-      tinted.setColor(QPalette::Highlight, accent);
-      bar->setPalette(tinted);
       auto* text = new TextView(QString(), Style::TextStyle::callout, this);
       grid->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
       grid->addWidget(bar, row, 1, Qt::AlignVCenter);

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QPainter>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -20,13 +19,6 @@ double span(const std::vector<WorkflowReport::Session>& sessions) {
   if (sessions.empty()) return 0;
   const auto [first, last] = std::ranges::minmax(sessions, {}, &WorkflowReport::Session::start);
   return last.start.secondsSince1970 - first.start.secondsSince1970;
-}
-
-// The locale's short date without its year: "M/d" in US English.
-QString dayMonthFormat(const QLocale& locale) {
-  QString format = locale.dateFormat(QLocale::ShortFormat);
-  format.remove(QRegularExpression(QStringLiteral("[^dM]*y+[^dM]*")));
-  return format.replace(QStringLiteral("dd"), QStringLiteral("d")).replace(QStringLiteral("MM"), QStringLiteral("M"));
 }
 
 }  // namespace
@@ -47,12 +39,10 @@ WorkflowSessionChart::DateFormat WorkflowSessionChart::axisDateFormat(
 }
 
 QString WorkflowSessionChart::dateLabel(Date date, DateFormat format, const Format::ReportDates& dates) {
-  const QDateTime time = QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), dates.timeZone);
   switch (format) {
     case DateFormat::hourMinute: return dates.time(date);
-    case DateFormat::dayMonth: return dates.locale.toString(time, dayMonthFormat(dates.locale));
-    case DateFormat::dayMonthHour:
-      return dates.locale.toString(time, dayMonthFormat(dates.locale) + QStringLiteral(", h AP"));
+    case DateFormat::dayMonth: return dates.numericDay(date);
+    case DateFormat::dayMonthHour: return dates.numericDayAndHour(date);
   }
   return {};
 }

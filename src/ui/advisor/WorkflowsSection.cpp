@@ -17,6 +17,7 @@
 #include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowStyle.h"
 #include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/kit/BarTrack.h"
 #include "ui/kit/CloseKey.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
@@ -79,14 +80,8 @@ class ShareBar final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const bool dark = Style::isDarkAppearance(palette());
-    painter.setBrush(Style::color(Style::PaletteColor::trackFill).resolve(dark));
-    painter.drawRoundedRect(QRectF(rect()), 2.5, 2.5);
-    if (filled_ <= 0) return;
-    painter.setBrush(Style::color(WorkflowStyle::tint(category_)).resolve(dark));
-    painter.drawRoundedRect(QRectF(0, 0, filled_, height()), 2.5, 2.5);
+    paintBarTrack(painter, QRectF(rect()), filled_, Style::color(WorkflowStyle::tint(category_)).resolve(dark), dark);
   }
 
  private:
@@ -117,7 +112,10 @@ class WorkflowRow final : public QAbstractButton {
     titles->setSpacing(3);
     auto* title = new TextView(WorkflowStyle::title(workflow.category), 13.5, QFont::DemiBold, surface);
     titles->addWidget(title);
+    // The summary keeps to one line: the column grows to hold it (at least 150 wide) and the advice
+    // beside it takes what is left, so the summary never runs under the share bar.
     summary_ = secondaryText(QString(), Style::TextStyle::caption, surface);
+    summary_->setWrapping(false);
     titles->addWidget(summary_);
     share_ = new ShareBar(0, workflow.category, surface);
     titles->addWidget(share_);

@@ -21,6 +21,7 @@
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/SegmentButton.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -178,15 +179,15 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   sortBox->setToolTip(QStringLiteral("Sort by RAM footprint or by CPU use now (100% is one core)."));
   auto *sortLayout = new QHBoxLayout(sortBox);
   sortLayout->setContentsMargins(0, 0, 0, 0);
-  sortLayout->setSpacing(0);
+  sortLayout->setSpacing(4);
   sortGroup_ = new QButtonGroup(sortBox);
   sortGroup_->setExclusive(true);
   for (const auto &[sort, text] :
        {std::pair{Sort::ram, QStringLiteral("RAM")}, std::pair{Sort::cpu, QStringLiteral("CPU")}}) {
-    auto *segment = new QPushButton(text, sortBox);
-    segment->setCheckable(true);
+    // Drawn by the kit rather than the style, whose checked button reads as the unchosen one in dark.
+    auto *segment = new SegmentButton(text, context_, sortBox);
+    connect(segment, &QAbstractButton::toggled, segment, [segment](bool on) { segment->setEmphasis(on ? 1 : 0); });
     segment->setChecked(sort == sort_);
-    segment->setFont(Style::font(TextStyle::callout, *segment));
     sortGroup_->addButton(segment, int(sort));
     sortLayout->addWidget(segment);
   }

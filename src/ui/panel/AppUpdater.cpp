@@ -1,7 +1,5 @@
 #include "ui/panel/AppUpdater.h"
 
-#include <QMetaObject>
-
 namespace tw {
 
 AppUpdater& AppUpdater::shared() {
@@ -10,15 +8,7 @@ AppUpdater& AppUpdater::shared() {
 }
 
 AppUpdater::AppUpdater(std::unique_ptr<UpdaterController> controller, QObject* parent)
-    : QObject(parent), controller_(std::move(controller)) {
-  if (!controller_) return;
-  canCheckForUpdates_ = controller_->canCheckForUpdates();
-  controller_->observeCanCheck([this] {
-    // Read where the change is reported; stored on the main thread, unless this is gone by then.
-    const bool canCheck = controller_->canCheckForUpdates();
-    QMetaObject::invokeMethod(this, [this, canCheck] { setCanCheckForUpdates(canCheck); }, Qt::QueuedConnection);
-  });
-}
+    : QObject(parent), controller_(std::move(controller)) {}
 
 void AppUpdater::beginPresentingUI() {
   if (!isPresentingUI_) {
@@ -35,11 +25,5 @@ void AppUpdater::endPresentingUI() {
 }
 
 QList<QVariantMap> AppUpdater::feedParameters(bool) const { return {}; }
-
-void AppUpdater::setCanCheckForUpdates(bool canCheck) {
-  if (canCheck == canCheckForUpdates_) return;
-  canCheckForUpdates_ = canCheck;
-  emit canCheckForUpdatesChanged();
-}
 
 }  // namespace tw

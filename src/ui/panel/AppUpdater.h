@@ -10,10 +10,10 @@
 
 namespace tw {
 
-// The one bridge to the update framework: whether a check is possible, and whether the framework
-// is showing its own windows, so that the panel gets out of their way. This build has no update
-// service: `shared` has no controller, never checks, downloads or sends anything, and
-// `canCheckForUpdates` stays false. Main thread only.
+// The one bridge to the update framework: whether the framework is showing its own windows, so that
+// the panel gets out of their way. This build has no update service: `shared` has no controller and
+// never checks, downloads or sends anything, and the settings menu offers no update items. Main
+// thread only.
 class AppUpdater final : public QObject {
   Q_OBJECT
 
@@ -23,7 +23,6 @@ class AppUpdater final : public QObject {
 
   explicit AppUpdater(std::unique_ptr<UpdaterController> controller = nullptr, QObject* parent = nullptr);
 
-  bool canCheckForUpdates() const { return canCheckForUpdates_; }
   bool isPresentingUI() const { return isPresentingUI_; }
   UpdaterController* controller() const { return controller_.get(); }
 
@@ -44,13 +43,9 @@ class AppUpdater final : public QObject {
   QStringList allowedSystemProfileKeys() const { return {}; }
 
  signals:
-  void canCheckForUpdatesChanged();
   void isPresentingUIChanged();
 
  private:
-  void setCanCheckForUpdates(bool canCheck);
-
-  bool canCheckForUpdates_ = false;
   bool isPresentingUI_ = false;
   std::unique_ptr<UpdaterController> controller_;
 };

@@ -69,8 +69,7 @@ FooterView::FooterView(Services services, const ViewContext* context, QWidget* p
   column->addWidget(historyRow_);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(new SettingsMenu(services_.settings, services_.launchAtLogin, services_.history,
-                                      services_.updater, context));
+  buttons->addWidget(new SettingsMenu(services_.settings, services_.launchAtLogin, services_.history, context));
   if (services_.history) {
     auto* advisor = new UsageAdvisorButton;
     connect(advisor, &QAbstractButton::clicked, this, [this] {

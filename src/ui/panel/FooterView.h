@@ -14,7 +14,6 @@ class QLabel;
 
 namespace tw {
 
-class AppUpdater;
 class HistoryRecorder;
 class LaunchAtLogin;
 class Settings;
@@ -34,7 +33,6 @@ class FooterView final : public QWidget {
     Settings& settings;
     LaunchAtLogin& launchAtLogin;
     HistoryRecorder* history;  // absent when nothing is recorded
-    AppUpdater& updater;
     SystemMonitorLauncher& systemMonitor;
     HardwareInfo hardware;
     // Read each time the footer is drawn.

@@ -119,7 +119,7 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
 
   column->addWidget(new Divider(Qt::Horizontal, this));
   footer_ = new FooterView(FooterView::Services{settings, services_.launchAtLogin, monitor.history(),
-                                                services_.updater, services_.systemMonitor, monitor.hardware(),
+                                                services_.systemMonitor, monitor.hardware(),
                                                 &VersionInfo::ofThisBuild, services_.quit},
                            context, this);
   column->addWidget(footer_);

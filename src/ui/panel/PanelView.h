@@ -13,7 +13,6 @@
 
 namespace tw {
 
-class AppUpdater;
 class AttentionNoticesView;
 class CPUSectionView;
 class Clock;
@@ -38,7 +37,6 @@ class PanelView final : public QWidget {
   struct Services {
     SystemMonitor& monitor;
     LaunchAtLogin& launchAtLogin;
-    AppUpdater& updater;
     SystemMonitorLauncher& systemMonitor;
     // The clock the monitor runs on; the sensor readings are judged fresh against it.
     const Clock& clock;

@@ -9,7 +9,6 @@
 
 #include "app/Settings.h"
 #include "history/HistoryRecorder.h"
-#include "ui/panel/AppUpdater.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/kit/Symbols.h"
@@ -61,12 +60,11 @@ QIcon gearIcon() {
 }  // namespace
 
 SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, HistoryRecorder* history,
-                           AppUpdater& updater, const ViewContext* context, QWidget* parent)
+                           const ViewContext* context, QWidget* parent)
     : QToolButton(parent),
       settings_(settings),
       launchAtLogin_(launchAtLogin),
       history_(history),
-      updater_(updater),
       context_(context),
       menu_(new QMenu(this)) {
   setIcon(gearIcon());
@@ -86,7 +84,6 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
                       &Settings::showGaugesChanged})
     connect(&settings_, signal, this, &SettingsMenu::rebuildIfOpen);
   connect(&launchAtLogin_, &LaunchAtLogin::statusChanged, this, &SettingsMenu::rebuildIfOpen);
-  connect(&updater_, &AppUpdater::canCheckForUpdatesChanged, this, &SettingsMenu::rebuildIfOpen);
 }
 
 void SettingsMenu::rebuildIfOpen() {
@@ -151,25 +148,8 @@ void SettingsMenu::populate(QMenu& menu) {
   addToggle(menu, QStringLiteral("Launch at Login"),
          status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval,
          [this](bool on) { launchAtLogin_.setEnabled(on); });
-
-  menu.addSeparator();
-  QAction* check = menu.addAction(QStringLiteral("Check for Updates…"));
-  check->setEnabled(updater_.canCheckForUpdates());
-  connect(check, &QAction::triggered, this, [this] {
-    updater_.beginPresentingUI();
-    if (UpdaterController* controller = updater_.controller()) controller->checkForUpdates();
-  });
-  UpdaterController* controller = updater_.controller();
-  const bool checksAutomatically = controller && controller->automaticallyChecksForUpdates();
-  addToggle(menu, QStringLiteral("Check for Updates Automatically"), checksAutomatically, [this](bool on) {
-    if (UpdaterController* c = updater_.controller()) c->setAutomaticallyChecksForUpdates(on);
-  });
-  QAction* download =
-      addToggle(menu, QStringLiteral("Download and Install Updates Automatically"),
-             controller && controller->automaticallyDownloadsUpdates(), [this](bool on) {
-               if (UpdaterController* c = updater_.controller()) c->setAutomaticallyDownloadsUpdates(on);
-             });
-  download->setEnabled(checksAutomatically);
+  // No update items: updates come with the system's packages, and a toggle for checks that never
+  // happen would promise what the program does not do.
 }
 
 }  // namespace tw

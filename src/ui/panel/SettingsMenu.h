@@ -7,7 +7,6 @@ class QMenu;
 
 namespace tw {
 
-class AppUpdater;
 class HistoryRecorder;
 class LaunchAtLogin;
 class Settings;
@@ -21,8 +20,8 @@ class SettingsMenu final : public QToolButton {
 
  public:
   // `history` is absent when nothing is recorded (test and preview runs).
-  SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, HistoryRecorder* history, AppUpdater& updater,
-               const ViewContext* context, QWidget* parent = nullptr);
+  SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, HistoryRecorder* history, const ViewContext* context,
+               QWidget* parent = nullptr);
 
   // Fills `menu` with the items as the models stand now.
   void populate(QMenu& menu);
@@ -33,7 +32,6 @@ class SettingsMenu final : public QToolButton {
   Settings& settings_;
   LaunchAtLogin& launchAtLogin_;
   QPointer<HistoryRecorder> history_;
-  AppUpdater& updater_;
   QPointer<const ViewContext> context_;
   QMenu* menu_;
 };

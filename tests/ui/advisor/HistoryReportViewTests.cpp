@@ -196,6 +196,9 @@ TEST(HistoryReportViewTest, TheInspectorModelIsMadeOnceAndResetBetweenUses) {
   EXPECT_FALSE(first->loadingDay());
   page.view->investigate(day(report, 2));
   EXPECT_EQ(page.view->inspector(), first);
+  // The sheet names itself after the day, as the other sheets do.
+  EXPECT_EQ(page.view->inspectorSheet()->windowTitle(),
+            "Investigate " + page.view->dates().weekday(day(report, 2).interval.start));
   EXPECT_EQ(page.inspected.size(), 2u);
   EXPECT_EQ(page.inspected.back(), day(report, 2).interval);
 }
@@ -219,6 +222,12 @@ TEST(HistoryReportViewTest, DeleteHistoryClosesTheInspectorFirst) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "Delete all recorded usage history?");
   EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+  // Wide enough that a title bar holds the title beside its icon and buttons.
+  ASSERT_TRUE(box->isVisible());
+  QFont bold = box->font();
+  bold.setBold(true);
+  const QFontMetrics titleMetrics(bold);
+  EXPECT_GE(box->width(), titleMetrics.horizontalAdvance(box->windowTitle()) + 6 * titleMetrics.height());
   QAbstractButton* remove = nullptr;
   for (QAbstractButton* button : box->buttons()) {
     if (button->text() == "Delete History") remove = button;

@@ -101,6 +101,27 @@ TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
   }
 }
 
+// The date fields write a day as the rest of the page does, in the page's
+// language; C writes as English does.
+TEST(HistoryRangeControlTest, DateFieldsWriteDaysAsThePageDoes) {
+  const struct {
+    QLocale locale;
+    QString from;
+  } cases[] = {{QLocale("en_US"), "Nov 14, 2023"},
+               {QLocale("en_GB"), "14 Nov 2023"},
+               {QLocale("de_DE"), "14. Nov. 2023"},
+               {QLocale::c(), "Nov 14, 2023"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    PeriodPage period(HistoryRange::last(30));
+    period.page->setLocale(c.locale);
+    period.click(kCustom);
+    EXPECT_EQ(period.control().fromPicker()->text(), c.from);
+    EXPECT_EQ(period.control().throughPicker()->text(),
+              period.page->dates().year(at(2023, 12, 13)));
+  }
+}
+
 TEST(HistoryRangeControlTest,
      SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {
   PeriodPage period(HistoryRange::last(30));

@@ -44,8 +44,8 @@ TEST(WorkflowSessionChartTest, AxisFormatsBySpan) {
   };
   const std::vector<Case> cases{
       {5 * 3600 + 59 * 60, F::hourMinute, "10:13\u202FPM"},
-      {6 * 3600, F::dayMonthHour, "11/14, 10 PM"},
-      {3 * 86400, F::dayMonthHour, "11/14, 10 PM"},
+      {6 * 3600, F::dayMonthHour, "11/14, 10\u202FPM"},
+      {3 * 86400, F::dayMonthHour, "11/14, 10\u202FPM"},
       {3 * 86400 + 1, F::dayMonth, "11/14"},
   };
   for (const Case& test : cases) {
@@ -59,6 +59,13 @@ TEST(WorkflowSessionChartTest, AxisFormatsBySpan) {
     for (const Date tick : ticks) EXPECT_EQ(std::fmod(tick.secondsSince1970, 3600), 0);
   }
   EXPECT_EQ(WorkflowSessionChart::axisDateFormat({}), F::hourMinute);
+
+  // A 24-hour locale keeps its clock; the C locale writes as English does.
+  const Format::ReportDates british{QTimeZone::utc(), QLocale("en_GB")};
+  const Format::ReportDates c{QTimeZone::utc(), QLocale::c()};
+  EXPECT_EQ(WorkflowSessionChart::dateLabel(kStart, F::dayMonthHour, british), "14/11, 22");
+  EXPECT_EQ(WorkflowSessionChart::dateLabel(kStart, F::dayMonth, british), "14/11");
+  EXPECT_EQ(WorkflowSessionChart::dateLabel(kStart, F::dayMonth, c), "11/14");
 }
 
 TEST(WorkflowSessionChartTest, MinuteLabelsAndTicks) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
@@ -16,6 +19,7 @@
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -124,6 +128,34 @@ TEST_F(MemoryWindowRenderTest, ChipsNarrowedToMore) {
   EXPECT_EQ(chips.filters().size(), 9u);
   EXPECT_TRUE(chips.shown().more);
   test::renderAll(*window, kArea, QStringLiteral("busy-chips-more"));
+}
+
+// The chosen sort segment carries the accent and the other does not, in light and in dark alike.
+TEST_F(MemoryWindowRenderTest, TheChosenSortReadsAsChosen) {
+  auto window = open();
+  const QAbstractButton& ram = *list(*window).sortButton(MemoryUsageSnapshot::Sort::ram);
+  const QAbstractButton& cpu = *list(*window).sortButton(MemoryUsageSnapshot::Sort::cpu);
+  ASSERT_TRUE(ram.isChecked());
+  // How far a segment's fill, on a line between its top edge and its title, lies from the accent.
+  const auto distanceToAccent = [&](const QImage& image, const QAbstractButton& segment, test::Appearance appearance) {
+    const QColor accent = Style::color(Style::PaletteColor::accent).resolve(appearance == test::Appearance::dark);
+    const QRect frame(segment.mapTo(window.get(), QPoint(0, 0)), segment.size());
+    const int y = frame.top() + 3;
+    double sum = 0;
+    int count = 0;
+    for (int x = frame.left() + frame.height() / 2; x < frame.right() - frame.height() / 2; ++x, ++count) {
+      const QColor pixel = image.pixelColor(x, y);
+      sum += std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green()) +
+             std::abs(pixel.blue() - accent.blue());
+    }
+    return sum / std::max(count, 1);
+  };
+  for (const test::Render& render : test::renderAll(*window, kArea, QStringLiteral("busy-sort"))) {
+    if (render.scale != 1) continue;
+    SCOPED_TRACE(test::name(render.appearance).toStdString());
+    EXPECT_LT(distanceToAccent(render.image, ram, render.appearance) + 12,
+              distanceToAccent(render.image, cpu, render.appearance));
+  }
 }
 
 TEST_F(MemoryWindowRenderTest, AFilterWithoutPrograms) {

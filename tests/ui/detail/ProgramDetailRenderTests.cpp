@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <algorithm>
 #include <QPainter>
 
 #include "RenderHarness.h"
@@ -8,10 +10,13 @@
 #include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
+#include "ui/detail/ProgramBadgeLabel.h"
+#include "ui/detail/ProgramCategoryPicker.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramEditingSection.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/AppIconCache.h"
+#include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -135,6 +140,26 @@ TEST_F(ProgramDetailRenderTest, ThePickerOpen) {
     painter.end();
     EXPECT_TRUE(test::saveArtifact(page, area, QStringLiteral("program-picker-") + test::name(appearance) + "@2x.png"));
   }
+}
+
+// A kind chosen in the picker: the picker goes and the badge, chevron and all, takes the new kind.
+TEST_F(ProgramDetailRenderTest, AKindChosenInThePicker) {
+  auto view = page(QStringLiteral("gimp"));
+  view->kindButton()->click();
+  ASSERT_NE(view->picker(), nullptr);
+  auto* choices = view->picker()->findChild<ProgramCategoryPicker*>();
+  ASSERT_NE(choices, nullptr);
+  const auto& options = ProgramCategoryPicker::options();
+  const auto utilities = std::find(options.begin(), options.end(), ProgramBadge::utilities());
+  ASSERT_NE(utilities, options.end());
+  choices->optionRows().at(std::size_t(utilities - options.begin()))->click();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->picker()->isVisible());
+  ASSERT_EQ(view->kindBadgeLabel()->badge(), ProgramBadge::utilities());
+  // The whole badge shows: the button is as wide as the badge wants, and the badge fills it.
+  EXPECT_GE(view->kindButton()->width(), view->kindBadgeLabel()->sizeHint().width());
+  EXPECT_EQ(view->kindBadgeLabel()->width(), view->kindBadgeLabel()->sizeHint().width());
+  test::renderAll(*view, area, QStringLiteral("program-kind-chosen"));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include "FakeUpdaterController.h"
 #include "ui/panel/AppUpdater.h"
 
@@ -12,28 +10,10 @@ TEST(AppUpdaterTest, ThisBuildHasNoUpdateService) {
   AppUpdater& shared = AppUpdater::shared();
   EXPECT_EQ(&shared, &AppUpdater::shared());
   EXPECT_EQ(shared.controller(), nullptr);
-  EXPECT_FALSE(shared.canCheckForUpdates());
   EXPECT_FALSE(shared.isPresentingUI());
   EXPECT_TRUE(shared.feedParameters(true).isEmpty());
   EXPECT_TRUE(shared.feedParameters(false).isEmpty());
   EXPECT_TRUE(shared.allowedSystemProfileKeys().isEmpty());
-}
-
-TEST(AppUpdaterTest, TheCanCheckStateFollowsTheFrameworkOnTheMainThread) {
-  auto owned = std::make_unique<test::FakeUpdaterController>();
-  test::FakeUpdaterController& framework = *owned;
-  AppUpdater updater(std::move(owned));
-  int changes = 0;
-  QObject::connect(&updater, &AppUpdater::canCheckForUpdatesChanged, [&changes] { ++changes; });
-  EXPECT_FALSE(updater.canCheckForUpdates());
-
-  framework.setCanCheck(true);
-  EXPECT_FALSE(updater.canCheckForUpdates());  // stored by a main-thread task
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(updater.canCheckForUpdates());
-  framework.setCanCheck(true);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(changes, 1);
 }
 
 TEST(AppUpdaterTest, PresentingIsReassertedByEveryAlertAndEndsWithTheSession) {

@@ -18,7 +18,6 @@
 #include "processes/AppUsageCollector.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"
-#include "ui/panel/AppUpdater.h"
 #include "ui/panel/FooterView.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/SettingsMenu.h"
@@ -63,7 +62,7 @@ class FooterViewTest : public ::testing::Test {
 
   std::unique_ptr<FooterView> footer(HistoryRecorder* history) {
     return std::make_unique<FooterView>(
-        FooterView::Services{fixture_.settings(), launchAtLogin_, history, updater_, systemMonitor_, {}, {},
+        FooterView::Services{fixture_.settings(), launchAtLogin_, history, systemMonitor_, {}, {},
                              [this] { ++quits_; }},
         &context_);
   }
@@ -71,7 +70,6 @@ class FooterViewTest : public ::testing::Test {
   test::ScenarioFixture fixture_;
   FakeAutostart autostart_;
   LaunchAtLogin launchAtLogin_{autostart_};
-  AppUpdater updater_;
   FakeSystemMonitorLauncher systemMonitor_;
   ViewContext context_;
   int quits_ = 0;

@@ -15,7 +15,6 @@
 #include "sampling/SystemMonitor.h"
 #include "support/TempFolder.h"
 #include "ui/kit/MemoryDetailFocus.h"
-#include "ui/panel/AppUpdater.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/panel/AttentionNoticesView.h"
 #include "ui/panel/FooterView.h"
@@ -49,7 +48,7 @@ class PanelRig {
     auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context);
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(0, 0, 0, 0);
-    view = new PanelView(PanelView::Services{monitor, *launchAtLogin, updater, platform.systemMonitor(),
+    view = new PanelView(PanelView::Services{monitor, *launchAtLogin, platform.systemMonitor(),
                                              platform.clock(), [this] { ++quits; }},
                          &context, false, backdrop);
     layout->addWidget(view);
@@ -77,7 +76,6 @@ class PanelRig {
   }
   QWidget& backdrop() const { return *view->parentWidget(); }
 
-  AppUpdater updater;
   ViewContext context;
   AppWindows* windows;
   std::unique_ptr<LaunchAtLogin> launchAtLogin;

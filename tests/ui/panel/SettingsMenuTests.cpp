@@ -3,14 +3,12 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-#include "FakeUpdaterController.h"
 #include "ScenarioFixture.h"
 #include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakePlatform.h"
-#include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/SettingsMenu.h"
 #include "ui/kit/ViewContext.h"
@@ -47,7 +45,7 @@ class SettingsMenuTest : public ::testing::Test {
   SettingsMenuTest() : fixture_(QStringLiteral("panel-calm")) {}
 
   QStringList shown(HistoryRecorder* history) {
-    SettingsMenu gear(settings(), launchAtLogin_, history, updater_, &context_);
+    SettingsMenu gear(settings(), launchAtLogin_, history, &context_);
     QMenu menu;
     gear.populate(menu);
     return items(menu);
@@ -58,7 +56,6 @@ class SettingsMenuTest : public ::testing::Test {
   test::ScenarioFixture fixture_;
   FakeAutostart autostart_;
   LaunchAtLogin launchAtLogin_{autostart_};
-  AppUpdater updater_;
   ViewContext context_;
 };
 
@@ -80,10 +77,6 @@ TEST_F(SettingsMenuTest, ItemsInOrderWithAndWithoutARecorder) {
       "Notify If Draining Battery",
       "---",
       "Launch at Login",
-      "---",
-      "Check for Updates… (off)",
-      "Check for Updates Automatically",
-      "Download and Install Updates Automatically (off)",
   };
   settings().setShownMetrics({Metric::cpu, Metric::gpu, Metric::ram});
   EXPECT_EQ(shown(nullptr), common);
@@ -109,7 +102,7 @@ TEST_F(SettingsMenuTest, TheLastShownMetricCannotBeHidden) {
 }
 
 TEST_F(SettingsMenuTest, ChoosingAnItemWritesItsModel) {
-  SettingsMenu gear(settings(), launchAtLogin_, fixture_.recorder(), updater_, &context_);
+  SettingsMenu gear(settings(), launchAtLogin_, fixture_.recorder(), &context_);
   QMenu menu;
   gear.populate(menu);
   item(menu, QStringLiteral("Record Usage History"))->trigger();
@@ -142,32 +135,19 @@ TEST_F(SettingsMenuTest, LaunchAtLoginIsOnWhileEnabledOrAwaitingApproval) {
   for (const auto& c : cases) {
     autostart_.setStatus(c.status);
     launchAtLogin_.refreshStatus();
-    SettingsMenu gear(settings(), launchAtLogin_, nullptr, updater_, &context_);
+    SettingsMenu gear(settings(), launchAtLogin_, nullptr, &context_);
     QMenu menu;
     gear.populate(menu);
     EXPECT_EQ(item(menu, QStringLiteral("Launch at Login"))->isChecked(), c.on) << int(c.status);
   }
 }
 
-TEST_F(SettingsMenuTest, UpdateItemsFollowTheController) {
-  auto owned = std::make_unique<test::FakeUpdaterController>();
-  test::FakeUpdaterController& controller = *owned;
-  controller.canCheck = true;
-  AppUpdater updater(std::move(owned));
-  SettingsMenu gear(settings(), launchAtLogin_, nullptr, updater, &context_);
-  QMenu menu;
-  gear.populate(menu);
-  EXPECT_TRUE(item(menu, QStringLiteral("Check for Updates…"))->isEnabled());
-  EXPECT_TRUE(item(menu, QStringLiteral("Download and Install Updates Automatically"))->isEnabled());
-  item(menu, QStringLiteral("Check for Updates…"))->trigger();
-  EXPECT_EQ(controller.checks, 1);
-  EXPECT_TRUE(updater.isPresentingUI());
-
-  item(menu, QStringLiteral("Check for Updates Automatically"))->trigger();
-  gear.populate(menu);
-  EXPECT_FALSE(controller.checksAutomatically);
-  EXPECT_FALSE(item(menu, QStringLiteral("Download and Install Updates Automatically"))->isEnabled());
-  EXPECT_FALSE(controller.downloadsAutomatically);
+// The program never checks for updates (they come with the system's packages): no item says it does.
+TEST_F(SettingsMenuTest, NoUpdateItemsAreOffered) {
+  for (HistoryRecorder* history : {static_cast<HistoryRecorder*>(nullptr), fixture_.recorder()}) {
+    for (const QString& item : shown(history))
+      EXPECT_FALSE(item.contains(QStringLiteral("Updates"))) << item.toStdString();
+  }
 }
 
 TEST_F(SettingsMenuTest, DrainNotificationsFollowThePermissionAnswer) {
@@ -175,7 +155,7 @@ TEST_F(SettingsMenuTest, DrainNotificationsFollowThePermissionAnswer) {
   for (const bool granted : {true, false}) {
     settings().setNotifyWhenDraining(false);
     notifications.setGrants(granted);
-    SettingsMenu gear(settings(), launchAtLogin_, nullptr, updater_, &context_);
+    SettingsMenu gear(settings(), launchAtLogin_, nullptr, &context_);
     QMenu menu;
     gear.populate(menu);
     item(menu, QStringLiteral("Notify If Draining Battery"))->trigger();
