@@ -10,6 +10,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer xdotool xclip x11-utils imagemagick
   procps python3-psutil
+  sway grim mutter kwin-wayland xwayland
   dpkg-dev file desktop-file-utils appstream
 )
 
