@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer xdotool xclip x11-utils imagemagick
+  fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer openbox xdotool xclip x11-utils imagemagick
   procps python3-psutil
   dpkg-dev file desktop-file-utils appstream
 )

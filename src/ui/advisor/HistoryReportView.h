@@ -110,6 +110,8 @@ class HistoryReportView final : public QWidget {
                     QWidget* parent = nullptr);
   ~HistoryReportView() override;
 
+  QSize minimumSizeHint() const override;
+
   void setInputs(HistoryReportInputs inputs);
   const HistoryReportInputs& inputs() const { return inputs_; }
 
@@ -166,6 +168,7 @@ class HistoryReportView final : public QWidget {
   HistoryRangeControl* rangeControl() const { return rangeControl_; }
   ReportActionButtons* actionButtons() const { return actionButtons_; }
   ReportFooter* footer() const { return footer_; }
+  QScrollArea* scrollArea() const { return scroll_; }
   AppUsageSection* appsSection() const { return appsSection_; }
 
  protected:

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QScreen>
 #include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,12 +17,14 @@
 #include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowStyle.h"
 #include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/kit/CloseKey.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -301,8 +302,8 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
   placeInOrder(*column(), 1, order);
 }
 
-// A sheet over the window, as tall as its content, cut to the screen's available height and then
-// scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open with the
+// A sheet over the window, as tall as its content, cut to what the screen's available height leaves
+// beside its frame and then scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open with the
 // workflow it was opened with.
 void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   delete sheet_;
@@ -321,12 +322,9 @@ void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   connect(sheet, &QDialog::finished, this, [this] { selected_.reset(); });
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet_ = sheet;
+  closeOnCloseKey(*sheet);
   detailView_->adjustSize();
-  QSize size = detailView_->size();
-  if (const QScreen* screen = this->screen()) {
-    size.setHeight(std::min(size.height(), screen->availableGeometry().height() - 60));
-  }
-  sheet->resize(size);
+  WindowFit::place(*sheet, detailView_->size(), std::nullopt, window());
   sheet->open();
 }
 
