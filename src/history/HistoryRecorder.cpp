@@ -72,6 +72,7 @@ void HistoryRecorder::start() {
     accumulator_.advanceFrontier(prepared.recordedThrough);
     waitsForClock_ = prepared.waitsForClock;
     setReadError(prepared.error);
+    startFailed_ = prepared.error && prepared.error->kind() == HistoryStoreError::Kind::failed;
   });
 }
 
@@ -189,6 +190,13 @@ void HistoryRecorder::whenIdle(Done done) {
 
 void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>& result) {
   setWriteError(deleteError_ ? deleteError_ : result);
+  // A start that failed only as an operation (a read-only or missing folder) is disproved by a write
+  // that went through: the file opened again and took the minutes. A file found damaged or not ours
+  // stays said until a report reads it.
+  if (!result && !deleteError_ && startFailed_) {
+    startFailed_ = false;
+    setReadError(std::nullopt);
+  }
 }
 
 void HistoryRecorder::flush(Done done) {
@@ -207,6 +215,7 @@ void HistoryRecorder::loadReport(Done done) {
                        [this, generation, range, done](HistoryFile::LoadedReport loaded) {
                          if (generation == generation_ && range == range_) {
                            setReport(std::move(loaded.report));
+                           startFailed_ = false;
                            setReadError(loaded.error);
                          }
                          if (done) done();
@@ -231,6 +240,7 @@ void HistoryRecorder::deleteHistory(Done done) {
     // Renames, kinds of work and utility marks go with the history.
     settings_.setProgramOverrides({});
     if (apps_->enabled()) apps_->setEnabled(true, true);
+    startFailed_ = false;
     setReadError(std::nullopt);
     loadReport(done);
   });

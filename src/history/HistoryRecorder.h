@@ -143,6 +143,8 @@ class HistoryRecorder final : public QObject {
   Settings& settings_;
   std::optional<HistoryStoreError> writeError_;
   std::optional<HistoryStoreError> readError_;
+  // The read error is the start's own failed operation, which a later write can disprove.
+  bool startFailed_ = false;
   // A failed Delete History stays shown until a delete succeeds, whatever later writes answer.
   std::optional<HistoryStoreError> deleteError_;
   std::unique_ptr<HistoryStore> store_;

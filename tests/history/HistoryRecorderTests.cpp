@@ -442,6 +442,26 @@ TEST_F(HistoryRecorderFlowTest, ErrorsShowTheWriteErrorBeforeTheReadError) {
   EXPECT_DOUBLE_EQ(storedSeconds(), 132);
 }
 
+TEST_F(HistoryRecorderFlowTest, AStartThatFailedAsAnOperationIsClearedByTheFirstWriteThatGoesThrough) {
+  recorder_.reset();
+  ASSERT_TRUE(QDir(directory()).removeRecursively());
+  // A file where the History folder belongs: the folder cannot be made, for root too.
+  test::writeFile(directory(), "in the way");
+  makeRecorder();
+  ASSERT_TRUE(recorder_->readError());
+  EXPECT_EQ(recorder_->readError()->kind(), HistoryStoreError::Kind::failed);
+  recordFor(70);
+  EXPECT_TRUE(recorder_->writeError());
+
+  // Given back: the next write opens the file anew, and nothing says it isn't saved any more.
+  ASSERT_TRUE(QFile::remove(directory()));
+  platform_.manualClock().advance(2);
+  recordFor(60);
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_GT(storedSeconds(), 0);
+}
+
 TEST_F(HistoryRecorderFlowTest, TheInspectorReadsTheStoreAndAnswersNothingOnceTheRecorderIsGone) {
   recordFor(150);
   const HistoryInspectionSource source = recorder_->inspectionSource();
