@@ -128,6 +128,7 @@ void ComparisonCard::setComparison(const HistoryReport& report, const PeriodComp
       grid_->addWidget(entry.view.previous, row, 2, Qt::AlignLeft | Qt::AlignTop);
       ++row;
     }
+    table_->updateGeometry();
   }
   table_->setVisible(!comparison.lines.empty());
 

@@ -36,6 +36,7 @@ void FigureGrid::setFigures(const Figures& figures) {
       grid_->addWidget(entry.view.value, row, 1, Qt::AlignTop);
       ++row;
     }
+    updateGeometry();
   }
   setVisible(!figures_.empty());
 }

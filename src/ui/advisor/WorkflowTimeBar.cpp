@@ -159,6 +159,7 @@ void WorkflowTimeBar::setReport(const WorkflowReport& report) {
     // The flow has no places to insert at: its items are laid out again in the parts' order.
     while (QLayoutItem* item = flow_->takeAt(0)) delete item;
     for (LegendItem* item : items_.views()) flow_->addWidget(item);
+    legend_->updateGeometry();
   }
   setAccessibleNameIfChanged(*this, accessibleLabel(report));
 }

@@ -26,13 +26,17 @@ void retireView(QWidget* view) {
 
 void placeInOrder(QBoxLayout& layout, int first, const std::vector<QWidget*>& views, Qt::Alignment alignment) {
   int index = first;
+  bool moved = false;
   for (QWidget* view : views) {
     if (layout.indexOf(view) != index) {
       if (layout.indexOf(view) >= 0) takeFromLayout(layout, view);
       layout.insertWidget(index, view, 0, alignment);
+      moved = true;
     }
     ++index;
   }
+  // The layouts above size the holder from its cached hints: new rows change them.
+  if (moved && layout.parentWidget()) layout.parentWidget()->updateGeometry();
 }
 
 void setAccessibleNameIfChanged(QWidget& widget, const QString& name) {

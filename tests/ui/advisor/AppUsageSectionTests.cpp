@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QAbstractItemView>
+#include <QPointer>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include "FakeReportRecorder.h"
 #include "ui/advisor/AppUsageSection.h"
@@ -194,6 +197,44 @@ TEST(AppUsageSectionTest, ListsSideBySideFrom600Wide) {
     QCoreApplication::processEvents();
     EXPECT_EQ(section.showsSideBySide(), width >= 600);
   }
+}
+
+// The minute's report arrives from a timer while the scope list is open: the picker and its list
+// stay, the rows of the apps that stay keep their widgets, and the new app gets a row of its own.
+TEST(AppUsageSectionTest, ANewReportKeepsTheOpenScopeListAndTheRowsOfAppsThatStay) {
+  ViewContext context;
+  AppUsageSection section({appsReport(2), true, true, QTimeZone::utc()}, {std::nullopt, "Selected day"}, false, {},
+                          &context);
+  section.resize(700, 500);
+  section.show();
+  auto rowNamed = [&section](const QString& app) -> QWidget* {
+    for (QWidget* row : section.findChildren<QWidget*>()) {
+      if (row->isVisibleTo(&section) && row->accessibleName().contains(app) && row->accessibleName().contains(". ") &&
+          row->parentWidget()->accessibleName() == QStringLiteral("Memory by app")) {
+        return row;
+      }
+    }
+    return nullptr;
+  };
+  const QPointer<QWidget> first = rowNamed("App 0");
+  ASSERT_NE(first, nullptr);
+  const QPointer<QComboBox> picker = section.picker();
+  ASSERT_NE(picker, nullptr);
+  picker->showPopup();
+  ASSERT_TRUE(picker->view()->isVisible());
+  QTimer::singleShot(0, &section, [&section] { section.setInputs({appsReport(3), true, true, QTimeZone::utc()}); });
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(picker.isNull());
+  EXPECT_EQ(section.picker(), picker.data());
+  EXPECT_TRUE(picker->view()->isVisible());
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(rowNamed("App 0"), first.data());
+  // Ranked third now, behind the new app.
+  EXPECT_TRUE(first->accessibleName().startsWith("3. "));
+  EXPECT_NE(rowNamed("App 2"), nullptr);
+  picker->hidePopup();
 }
 
 }  // namespace

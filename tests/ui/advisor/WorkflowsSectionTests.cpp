@@ -75,6 +75,23 @@ TEST(WorkflowsSectionTest, States) {
   }
 }
 
+// On a desktop that does not say which app is in front, one sentence says so, whatever the state.
+TEST(WorkflowsSectionTest, ADesktopThatDoesNotTellTheFrontAppIsNamed) {
+  ViewContext context;
+  const QString note = QStringLiteral(
+      "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
+      "as a kind of work.");
+  for (bool tells : {true, false}) {
+    for (int observed : {0, 200}) {
+      SCOPED_TRACE(testing::Message() << tells << " " << observed);
+      WorkflowsSection::Inputs inputs = inputsOf(observed, {}, true);
+      inputs.desktopTellsFront = tells;
+      WorkflowsSection section(inputs, &context);
+      EXPECT_EQ(texts(section).count(note), tells ? 0 : 1);
+    }
+  }
+}
+
 TEST(WorkflowsSectionTest, RowFigures) {
   using C = WorkflowCategory;
   EXPECT_EQ(WorkflowsSection::shareBarWidth(1, 10000), 3);
@@ -142,6 +159,37 @@ TEST(WorkflowsSectionTest, RowsOpenTheirWorkflowAndHelpToggles) {
   EXPECT_EQ(section.helpPopover()->content()->width(), 400);
   section.setShowsHelp(false);
   EXPECT_FALSE(section.helpPopover()->isVisible());
+}
+
+// The minute's report: rows are kept by kind of work, a new kind gets a row, a kind that is gone
+// loses its own, and the open help stays open.
+TEST(WorkflowsSectionTest, ANewReportKeepsRowsByKindAndTheOpenHelp) {
+  ViewContext context;
+  WorkflowsSection section(inputsOf(300, {workflowOf(WorkflowCategory::development, 200, 3, 0),
+                                          workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
+                                    true),
+                           &context);
+  section.resize(700, 500);
+  section.show();
+  section.setShowsHelp(true);
+  const std::vector<QAbstractButton*> before = section.rows();
+  ASSERT_EQ(before.size(), 2u);
+
+  section.setInputs(inputsOf(301, {workflowOf(WorkflowCategory::development, 201, 3, 0),
+                                   workflowOf(WorkflowCategory::video, 30, 1, 0)},
+                             true));
+  const std::vector<QAbstractButton*> after = section.rows();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_NE(after[1], before[1]);
+  EXPECT_FALSE(before[1]->isVisible());
+  EXPECT_TRUE(after[0]->accessibleName().startsWith("Development, 3 h 21 min"));
+  EXPECT_TRUE(section.showsHelp());
+  EXPECT_TRUE(section.helpPopover()->isVisible());
+  after[0]->click();
+  ASSERT_TRUE(section.selected());
+  EXPECT_EQ(section.selected()->minutes, 201);
+  section.closeDetails();
 }
 
 }  // namespace
