@@ -101,6 +101,9 @@ class HistoryRecorder final : public QObject {
   // recorder is gone they answer no result and no error.
   HistoryInspectionSource inspectionSource();
   AppUsageRecorder& apps() const { return *apps_; }
+  // Whether the desktop says which app is in front; without it no minute of work has a kind.
+  bool desktopTellsFront() const { return !desktopTellsFront_ || desktopTellsFront_(); }
+  void setDesktopTellsFront(std::function<bool()> tells) { desktopTellsFront_ = std::move(tells); }
 
  signals:
   void reportChanged();
@@ -117,7 +120,10 @@ class HistoryRecorder final : public QObject {
   Date now();
   // Whether a sample's clock may be recorded against; system and app recording follow one answer.
   bool clockTrusted(Date date, double uptime);
-  void setClockAhead(bool ahead);
+  // The time history is recorded or held through, system or apps: a step back to it is a correction.
+  std::optional<Date> recordedThrough() const;
+  // Publishes the clock's trust, and tells the store what to age rows against.
+  void noteClockTrust(bool trusted);
   void pullFrontierBack(Date sampleDate);
   void appendUnsent(std::vector<MinuteSummary> minutes);
   void submit();
@@ -146,6 +152,7 @@ class HistoryRecorder final : public QObject {
   const Clock& clock_;
   WallClockTrust clockTrust_;
   bool clockAhead_ = false;
+  std::optional<Date> agedAgainst_;
   Calendar calendar_;
   HistoryAccumulator accumulator_;
   std::optional<std::int64_t> currentMinute_;
@@ -162,6 +169,7 @@ class HistoryRecorder final : public QObject {
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;
   bool isReady_ = false;
+  std::function<bool()> desktopTellsFront_;
 };
 
 }  // namespace tw

@@ -468,7 +468,7 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
 
   const WorkflowsSection::Inputs workflows{
       report.workflows, {report.window.start, std::max(report.window.start, report.through)}, reportDates,
-      inputs_.appRecording};
+      inputs_.appRecording, inputs_.desktopTellsFront};
   if (workflows_) {
     workflows_->setInputs(workflows);
   } else {

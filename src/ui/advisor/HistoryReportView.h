@@ -62,6 +62,7 @@ struct HistoryReportInputs {
   std::optional<QString> errorMessage;
   std::optional<Date> resumesAfter;
   bool appRecording = false;
+  bool desktopTellsFront = true;
   HistoryRange range;
   TemperatureUnit temperatureUnit = TemperatureUnit::celsius;
 

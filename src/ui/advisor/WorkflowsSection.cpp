@@ -163,6 +163,13 @@ class WorkflowRow final : public QAbstractButton {
 
 }  // namespace
 
+const QString& WorkflowsSection::untoldFrontNote() {
+  static const QString note = QStringLiteral(
+      "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
+      "as a kind of work.");
+  return note;
+}
+
 const QStringList& WorkflowsSection::helpParagraphs() {
   static const QStringList paragraphs{
       QStringLiteral("Tidewatcher recognises programs from their app identity, the app's own declared category, or "
@@ -291,9 +298,15 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
     if (!message_) message_ = secondaryText(QString(), Style::TextStyle::callout, this);
     message_->setText(message);
   }
-  // Below the header: the bar, the rows (with the empty list's sentence) and the note; or the
-  // sentence alone while nothing is observed.
+  if (inputs.desktopTellsFront) {
+    retireView(std::exchange(frontNote_, nullptr));
+  } else if (!frontNote_) {
+    frontNote_ = secondaryText(untoldFrontNote(), Style::TextStyle::callout, this);
+  }
+  // Below the header: the desktop's limit, the bar, the rows (with the empty list's sentence) and the
+  // note; or the sentence alone while nothing is observed.
   std::vector<QWidget*> order;
+  if (frontNote_) order.push_back(frontNote_);
   if (timeBar_) order.push_back(timeBar_);
   if (observed) order.push_back(list_);
   if (message_) order.push_back(message_);
