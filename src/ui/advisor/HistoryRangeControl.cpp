@@ -14,6 +14,8 @@
 
 #include "analysis/HistoryWindow.h"
 #include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/FocusedWheel.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -106,6 +108,10 @@ protected:
     painter.setPen(selected ? Style::primaryText(palette())
                             : Style::secondaryText(palette()));
     painter.drawText(rect(), Qt::AlignCenter, text());
+    if (hasFocus()) {
+      const bool flat = context_ && context_->surfacesAreFlat();
+      paintFocusRing(painter, palette(), frame, flat ? kFlatRadius : frame.height() / 2);
+    }
   }
 
 private:
@@ -188,6 +194,7 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
     auto *edit = new QDateEdit(dateRow_);
     edit->setCalendarPopup(true);
     edit->setAccessibleName(title);
+    takeWheelOnlyWithFocus(*edit);
     pair->addWidget(edit);
     dates->addLayout(pair);
     connect(edit, &QDateEdit::dateChanged, this,

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <initializer_list>
 
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/MemoryLegend.h"
 
@@ -161,6 +163,7 @@ void MemoryAccountingGrid::rebuild() {
       divider->setFrameShadow(QFrame::Plain);
       divider->setForegroundRole(QPalette::Mid);
       divider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      hideFromAccessibility(*divider);
       grid_->addWidget(divider, line++, 0, 1, 4);
       continue;
     }
@@ -183,7 +186,10 @@ void MemoryAccountingGrid::rebuild() {
     }
     // The row is read as one: label, value and caption together.
     label->setAccessibleName(row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") + row.caption);
-    value->setAccessibleName(QString());
+    makeOneAccessibleElement(*label);
+    for (QWidget *spokenByLabel : std::initializer_list<QWidget *>{swatch, value, caption}) {
+      hideFromAccessibility(*spokenByLabel);
+    }
     grid_->addWidget(swatch, line, 0, Qt::AlignLeft | Qt::AlignTop);
     QWidget *labelCell = label;
     if (part) {
@@ -192,6 +198,8 @@ void MemoryAccountingGrid::rebuild() {
       auto *indent = new QHBoxLayout(labelCell);
       indent->setContentsMargins(kPartIndent, 0, 0, 0);
       indent->addWidget(label);
+      makeOneAccessibleElement(*labelCell);
+      labelCell->setAccessibleName(label->accessibleName());
     }
     grid_->addWidget(labelCell, line, 1, Qt::AlignLeft | Qt::AlignTop);
     grid_->addWidget(value, line, 2, Qt::AlignRight | Qt::AlignTop);

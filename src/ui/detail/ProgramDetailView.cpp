@@ -17,6 +17,7 @@
 #include "ui/detail/ProgramEditingSection.h"
 #include "ui/detail/ProgramIcon.h"
 #include "ui/detail/ProgramProcessList.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
@@ -373,6 +374,7 @@ QWidget* ProgramDetailView::makeBanner() {
   layout->addWidget(sentence);
   layout->addWidget(bannerDetail_);
   banner->setFocusPolicy(Qt::TabFocus);
+  makeOneAccessibleElement(*banner);
   return banner;
 }
 
@@ -383,6 +385,7 @@ QWidget* ProgramDetailView::makeHeader(const MemoryUsageSnapshot::Group& group) 
   row->setSpacing(14);
   auto* icon = new ProgramIcon(iconSize, context_, header);
   icon->setGroup(group);
+  hideFromAccessibility(*icon);
   auto* text = new QVBoxLayout;
   text->setSpacing(6);
   const std::optional<ProgramOverride> stored = editing_->storedOverride();
@@ -405,6 +408,7 @@ QWidget* ProgramDetailView::makeHeader(const MemoryUsageSnapshot::Group& group) 
     spoken += QStringLiteral(", ") + namedByYou_->text();
   }
   nameBlock->setAccessibleName(ForeignText::plain(spoken));
+  makeAccessibleHeading(*nameBlock);
   text->addWidget(nameBlock);
 
   auto* badgeRow = new QHBoxLayout;
@@ -461,6 +465,7 @@ QWidget* ProgramDetailView::makeTile(const Tile& tile) {
   layout->addWidget(caption(tile.detail, view));
   layout->addStretch(1);
   view->setAccessibleName(tile.title + QStringLiteral(", ") + tile.value + QStringLiteral(", ") + tile.detail);
+  makeOneAccessibleElement(*view);
   view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   return view;
 }

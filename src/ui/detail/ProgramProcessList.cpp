@@ -2,12 +2,16 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/detail/ProgramPageState.h"
+#include "ui/kit/AccessibleElement.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -45,6 +49,9 @@ ProcessRow::ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<
   layout->addWidget(pid);
   layout->addWidget(cpu_);
   layout->addWidget(ram_);
+  makeOneAccessibleElement(*this, QAccessible::ListItem);
+  // A row with a menu takes the focus, so the menu opens from the keyboard too.
+  if (term_) setFocusPolicy(Qt::StrongFocus);
   setAccessibleName(nameText() + QStringLiteral(", ") + pid->text() + QStringLiteral(", ") + cpu_->text() +
                     (ram_->text().isEmpty() ? QString() : QStringLiteral(", ") + ram_->text()));
 }
@@ -72,14 +79,42 @@ QString ProcessRow::ramText(const MemoryUsageSnapshot::Member& member, bool stal
   return Format::gigabytes(*member.footprint, locale);
 }
 
-void ProcessRow::contextMenuEvent(QContextMenuEvent* event) {
+void ProcessRow::contextMenuEvent(QContextMenuEvent* event) { showMenu(event->globalPos()); }
+
+void ProcessRow::keyPressEvent(QKeyEvent* event) {
+  // The Menu key comes as a context menu event from the platform; Shift+F10 does not.
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    showMenu(mapToGlobal(rect().center()));
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ProcessRow::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void ProcessRow::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
+}
+
+void ProcessRow::paintEvent(QPaintEvent*) {
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
+}
+
+void ProcessRow::showMenu(const QPoint& globalPos) {
   if (!term_) return;
   QMenu menu(this);
   const QString term = *term_;
   menu.addAction(findTitle, this, [this, term] {
     if (onFind) onFind(term);
   });
-  menu.exec(event->globalPos());
+  menu.exec(globalPos);
 }
 
 ProgramProcessList::ProgramProcessList(const ProgramPageState& state, const MemoryUsageSnapshot::Group& shown,

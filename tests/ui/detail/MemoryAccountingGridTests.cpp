@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "AccessibleTree.h"
 #include "ui/detail/MemoryAccountingGrid.h"
 
 namespace tw {
@@ -117,6 +118,25 @@ TEST(MemoryAccountingGridTest, TheWidgetShowsTheRowsOfItsReadings) {
   EXPECT_EQ(grid.shownRows().size(), 10u);
   grid.setReadings(reading(GB), std::nullopt);
   EXPECT_EQ(grid.shownRows().size(), 9u);
+}
+
+// Each row is one element: label, value and caption read together, none of them again; the swatches and the
+// divider are not in the tree.
+TEST(MemoryAccountingGridTest, EachRowIsReadOnce) {
+  MemoryAccountingGrid grid;
+  grid.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  grid.setReadings(reading(GB), snapshotOf(5 * GB, 4 * GB));
+  QStringList expected;
+  for (const Row &row : grid.shownRows()) {
+    if (row.kind != Row::Kind::divider) expected << row.label + ", " + row.value + ". " + row.caption;
+  }
+  EXPECT_EQ(accessibleNames(grid), expected);
+  QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(&grid);
+  ASSERT_EQ(tree->childCount(), expected.size());
+  for (int i = 0; i < tree->childCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tree->child(i)->childCount(), 0);
+  }
 }
 
 }  // namespace
