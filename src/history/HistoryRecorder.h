@@ -101,6 +101,9 @@ class HistoryRecorder final : public QObject {
   // recorder is gone they answer no result and no error.
   HistoryInspectionSource inspectionSource();
   AppUsageRecorder& apps() const { return *apps_; }
+  // Whether the desktop says which app is in front; without it no minute of work has a kind.
+  bool desktopTellsFront() const { return !desktopTellsFront_ || desktopTellsFront_(); }
+  void setDesktopTellsFront(std::function<bool()> tells) { desktopTellsFront_ = std::move(tells); }
 
  signals:
   void reportChanged();
@@ -162,6 +165,7 @@ class HistoryRecorder final : public QObject {
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;
   bool isReady_ = false;
+  std::function<bool()> desktopTellsFront_;
 };
 
 }  // namespace tw

@@ -101,9 +101,15 @@ void WorkflowTracker::closeMinute(std::int64_t minute, const Bucket& bucket, con
   if (frontier_ && start < *frontier_) return;
   advanceFrontier(Date::fromMinute(minute + 1));
   if (bucket.coverage < minRecordedCoverage) return;
-  const WorkflowCategory kind =
-      bucket.coverage >= minClassifiedCoverage ? kindOf(minute, bucket, classify) : WorkflowCategory::none;
+  const bool classified = bucket.coverage >= minClassifiedCoverage;
+  if (classified && !kindTellable(minute)) {
+    frontmost_.erase(minute);
+    told_.erase(minute);
+    return;
+  }
+  const WorkflowCategory kind = classified ? kindOf(minute, bucket, classify) : WorkflowCategory::none;
   frontmost_.erase(minute);
+  told_.erase(minute);
 
   for (auto it = sessions_.begin(); it != sessions_.end();) {
     if (it->first == kind) {
@@ -191,6 +197,17 @@ bool WorkflowTracker::inputNear(std::int64_t minute) const {
   return std::any_of(inputs_.begin(), inputs_.end(), [&](double input) { return input >= from && input < to; });
 }
 
+// A minute without readings is classified as it always was. With readings, it needs an idle time, and
+// while the user is at the computer the window in front too: an app in front, or readings that mostly
+// said which window was in front.
+bool WorkflowTracker::kindTellable(std::int64_t minute) const {
+  const auto told = told_.find(minute);
+  if (told == told_.end()) return true;
+  if (told->second.idle == 0) return false;
+  if (!inputNear(minute) || frontmostOf(minute)) return true;
+  return told->second.frontUntold * 2 < told->second.readings;
+}
+
 void WorkflowTracker::emitPending(WorkflowCategory kind, const Session& session) {
   for (std::int64_t pending : session.pending) output_.push_back(WorkflowMinute{pending, kind, 0});
 }
@@ -198,11 +215,17 @@ void WorkflowTracker::emitPending(WorkflowCategory kind, const Session& session)
 void WorkflowTracker::notePresence(const WorkflowPresence& presence) {
   if (frontier_ && presence.date < *frontier_) return;
   const std::int64_t minute = presence.date.minuteFloor();
+  const bool idleKnown =
+      presence.idleSeconds && std::isfinite(*presence.idleSeconds) && *presence.idleSeconds >= 0;
+  Told& told = told_[minute];
+  ++told.readings;
+  if (idleKnown) ++told.idle;
+  if (!presence.frontKnown) ++told.frontUntold;
   if (presence.frontmost && !presence.frontmost->id.isEmpty()) {
     ++frontmost_[minute][presence.frontmost->id];
     frontmostApps_[presence.frontmost->id] = *presence.frontmost;
   }
-  if (presence.idleSeconds && std::isfinite(*presence.idleSeconds) && *presence.idleSeconds >= 0) {
+  if (idleKnown) {
     const double input = presence.date.secondsSince1970 - *presence.idleSeconds;
     const bool known = std::any_of(inputs_.begin(), inputs_.end(),
                                    [input](double stored) { return std::abs(stored - input) < 1; });
@@ -210,6 +233,7 @@ void WorkflowTracker::notePresence(const WorkflowPresence& presence) {
   }
 
   frontmost_.erase(frontmost_.begin(), frontmost_.lower_bound(minute - keptPresenceMinutes));
+  told_.erase(told_.begin(), told_.lower_bound(minute - keptPresenceMinutes));
   const double oldestInput = static_cast<double>(minute - keptPresenceMinutes) * 60 - presenceSeconds;
   std::erase_if(inputs_, [oldestInput](double input) { return input < oldestInput; });
   if (frontmostApps_.size() > maxFrontmostApps) {
@@ -236,6 +260,7 @@ void WorkflowTracker::breakContinuity() {
   previous_.clear();
   frontmost_.clear();
   frontmostApps_.clear();
+  told_.clear();
   inputs_.clear();
   last_.reset();
   ++breaks_;

@@ -26,6 +26,8 @@ using WorkflowClassifier = std::function<WorkflowCategory(const AppIdentity&, co
 // one kind into sessions. A minute belongs to the program in front while the user is at the
 // computer (input within the last 5 minutes); while the user is away only heavy unattended work
 // counts. A session starts after 3 minutes of its kind and survives up to 5 minutes of other kinds.
+// A minute whose presence readings cannot tell its kind (no idle time, or input near and no word of
+// the window in front) is not recorded at all rather than guessed.
 // Fed live samples and presence readings; finished minutes wait in the output until the app-usage
 // recorder takes them. Main thread only; nothing of it is kept across a restart.
 class WorkflowTracker {
@@ -72,6 +74,12 @@ class WorkflowTracker {
     std::map<QString, std::uint64_t> footprint;  // largest summed footprint per app id
     std::map<QString, AppEntry> apps;
   };
+  // What the presence readings of one minute could tell.
+  struct Told {
+    int readings = 0;
+    int idle = 0;         // readings with an idle time
+    int frontUntold = 0;  // readings that did not say which window was in front
+  };
   struct Session {
     std::optional<std::int64_t> start;  // the session number once started
     std::vector<std::int64_t> pending;  // minutes waiting for the session to start
@@ -82,6 +90,7 @@ class WorkflowTracker {
   WorkflowCategory kindOf(std::int64_t minute, const Bucket& bucket, const WorkflowClassifier& classify) const;
   std::optional<AppIdentity> frontmostOf(std::int64_t minute) const;
   bool inputNear(std::int64_t minute) const;
+  bool kindTellable(std::int64_t minute) const;
   void emitPending(WorkflowCategory kind, const Session& session);
 
   std::uint64_t installedRAM_;
@@ -91,6 +100,7 @@ class WorkflowTracker {
   std::map<WorkflowCategory, Session> sessions_;
   std::map<std::int64_t, std::map<QString, int>> frontmost_;  // per minute, readings that saw each app id in front
   std::map<QString, AppIdentity> frontmostApps_;              // the identity last seen in front per app id
+  std::map<std::int64_t, Told> told_;                         // per minute
   std::vector<double> inputs_;                                // recent input times, seconds since 1970
   std::vector<WorkflowMinute> output_;
   int breaks_ = 0;

@@ -7,10 +7,13 @@ namespace tw {
 
 // Whether someone is at the computer and what they look at: the process whose window is in front
 // and the time since the last keyboard or pointer input. Either is absent when the desktop does
-// not tell it (no display, a session that hides it), never zero.
+// not tell it (no display, a session that hides it), never zero. `frontKnown` tells the two absent
+// fronts apart: false when the desktop does not say which window is in front, true when it does and
+// no process of this machine owns it (the desktop itself, a window without a pid).
 struct PresenceReading {
   std::optional<std::int32_t> frontPid;
   std::optional<double> idleSeconds;
+  bool frontKnown = true;
 
   friend bool operator==(const PresenceReading&, const PresenceReading&) = default;
 };
@@ -20,6 +23,8 @@ class PresenceSource {
  public:
   virtual ~PresenceSource() = default;
   virtual PresenceReading read() = 0;
+  // False once it is known that the desktop never says which window is in front.
+  virtual bool tellsFront() const { return true; }
 };
 
 }  // namespace tw

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QPushButton>
 #include <QScrollArea>
@@ -31,6 +32,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "ScenarioRunner.h"
@@ -48,6 +50,7 @@
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/advisor/WorkflowsSection.h"
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/ReportImageEncoding.h"
 #include "ui/advisor/ReportShareModel.h"
@@ -934,6 +937,171 @@ TEST_F(FakePlatformE2ETest, SharingTheMonthCopiesThePreviewedImage) {
   QFile file(QStringLiteral(TW_ARTIFACTS_DIR "/e2e/fake-share-05-pasted.png"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(pasted);
+}
+
+// A window's frame as the X server has it: its client area (xwininfo) grown by the frame extents its
+// window manager set (_NET_FRAME_EXTENTS: left, right, top, bottom; none on a window it leaves alone).
+struct ServerFrame {
+  QRect client;
+  std::optional<QMargins> extents;
+  QRect frame() const { return client.marginsAdded(extents.value_or(QMargins())); }
+};
+
+QString run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(5000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+ServerFrame serverFrame(const QWidget& window) {
+  const QString id = QString::number(window.winId());
+  const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+  const auto field = [&info](const QString& name) {
+    const QRegularExpressionMatch match = QRegularExpression(name + QStringLiteral(":\\s+(-?\\d+)")).match(info);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+  };
+  ServerFrame frame{QRect(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+                          field(QStringLiteral("Width")), field(QStringLiteral("Height"))),
+                    std::nullopt};
+  const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
+  if (match.hasMatch())
+    frame.extents = QMargins(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(),
+                             match.captured(4).toInt());
+  return frame;
+}
+
+std::string describe(const QRect& rect) {
+  return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y()).toStdString();
+}
+
+// The window's frame, framed by the window manager, lies on the screen's available area; the window
+// manager may take a moment to frame it and the window to move in.
+::testing::AssertionResult frameOnScreen(const QWidget& window) {
+  const QRect available = window.screen()->availableGeometry();
+  ServerFrame frame;
+  const bool fits = waitFor([&window, &frame, available] {
+    frame = serverFrame(window);
+    return frame.extents && available.contains(frame.frame());
+  }, 5000);
+  if (fits) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << window.windowTitle().toStdString() << "\": client "
+                                       << describe(frame.client) << ", frame "
+                                       << (frame.extents ? describe(frame.frame()) : std::string("not framed"))
+                                       << ", available " << describe(available);
+}
+
+// The platform's close-window key, typed on the X server, reaches `window` once it is active.
+void pressCloseKey(QWidget& window) {
+  if (!window.isActiveWindow()) clickAt(serverFrame(window).client.topLeft() + QPoint(4, 4));
+  ASSERT_TRUE(waitFor([&window] { return window.isActiveWindow(); }))
+      << "\"" << window.windowTitle().toStdString() << "\" is not active";
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+}
+
+// Under a window manager (openbox) on a small laptop's screen, as a user would meet them: the stand-in
+// window, the panel, the memory window with a program page, the Usage Advisor and each of its sheets
+// open with their whole frame, title bar and borders, on the screen; Ctrl+W closes the windows and the
+// sheets. Runs where the test's ctest entry has started a window manager.
+TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager) {
+  if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
+  ASSERT_TRUE(run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                  .contains(QStringLiteral("window id")))
+      << "no window manager runs";
+  ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
+  auto& status = static_cast<StatusWindow&>(shell_->controller().statusItem());
+  ASSERT_TRUE(waitFor([&status] { return status.window().isVisible(); }));
+  EXPECT_TRUE(frameOnScreen(status.window()));
+
+  // Where the window manager put the window, which Qt may not have heard yet.
+  clickAt(serverFrame(status.window()).client.topLeft() +
+          status.button().mapTo(&status.window(), status.button().rect().center()));
+  PanelWindow& panel = shell_->controller().panel();
+  ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible(); })) << "the panel did not open";
+  {
+    // The panel is the window manager's to leave unframed; whatever it does, all of it is on screen.
+    const QRect available = panel.screen()->availableGeometry();
+    ASSERT_TRUE(waitFor([&panel, available] { return available.contains(serverFrame(panel).frame()); }))
+        << describe(serverFrame(panel).frame());
+  }
+  screenshot(QStringLiteral("wm-01-panel"));
+
+  AppWindows& windows = shell_->controller().windows();
+  windows.showMemoryWindow();
+  ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }));
+  EXPECT_TRUE(frameOnScreen(*windows.memory()));
+  screenshot(QStringLiteral("wm-02-memory"));
+  {
+    const std::optional<MemoryUsageSnapshot>& snapshot = collector().snapshot();
+    const QString program = snapshot && !snapshot->groups.empty() ? snapshot->groups.front().app.id
+                                                                  : QStringLiteral("org.mozilla.firefox");
+    windows.memoryFocus().showProgram(program);
+    auto* view = windows.memory()->findChild<MemoryDetailView*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(waitFor([view] { return view->page() != nullptr; })) << "no program page";
+  }
+  EXPECT_TRUE(frameOnScreen(*windows.memory()));
+  screenshot(QStringLiteral("wm-03-program"));
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*windows.memory()));
+  ASSERT_TRUE(waitFor([&windows] { return windows.memory() == nullptr; })) << "Ctrl+W left the memory window open";
+
+  windows.showUsageAdvisor();
+  HistoryReportView* page = nullptr;
+  ASSERT_TRUE(settled([&windows, &page] {
+    page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
+    return page && page->state() == HistoryReportView::State::sections;
+  })) << "the Usage Advisor did not show its report";
+  QWidget& advisor = *windows.advisor();
+  EXPECT_TRUE(frameOnScreen(advisor));
+  screenshot(QStringLiteral("wm-04-advisor"));
+
+  const std::span<const HistoryReport::Day> days = page->inputs().report->recordedDays();
+  ASSERT_FALSE(days.empty());
+  page->investigate(days.back());
+  ASSERT_TRUE(waitFor([page] { return page->inspectorSheet() && page->inspectorSheet()->isVisible(); }));
+  EXPECT_TRUE(frameOnScreen(*page->inspectorSheet()));
+  screenshot(QStringLiteral("wm-05-inspector"));
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*page->inspectorSheet()));
+  ASSERT_TRUE(waitFor([page] { return !page->inspectorSheet()->isVisible(); })) << "Ctrl+W left the inspector open";
+  EXPECT_FALSE(page->inspectedDay());
+
+  auto* workflows = page->findChild<WorkflowsSection*>();
+  ASSERT_TRUE(workflows);
+  WorkflowReport::Workflow workflow;
+  if (!page->inputs().report->workflows.workflows.empty()) {
+    workflow = page->inputs().report->workflows.workflows.front();
+  } else {
+    workflow.category = WorkflowCategory::development;
+    workflow.minutes = 90;
+  }
+  workflows->openDetails(workflow);
+  ASSERT_TRUE(waitFor([workflows] { return workflows->detailSheet() && workflows->detailSheet()->isVisible(); }));
+  EXPECT_TRUE(frameOnScreen(*workflows->detailSheet()));
+  screenshot(QStringLiteral("wm-06-workflow"));
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*workflows->detailSheet()));
+  ASSERT_TRUE(waitFor([workflows] { return workflows->detailSheet() == nullptr; }))
+      << "Ctrl+W left the workflow sheet open";
+
+  page->shareReport();
+  ASSERT_TRUE(waitFor([page] { return page->shareSheet() && page->shareSheet()->isVisible(); }));
+  EXPECT_TRUE(frameOnScreen(*page->shareSheet()));
+  screenshot(QStringLiteral("wm-07-share"));
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*page->shareSheet()));
+  ASSERT_TRUE(waitFor([page] { return !page->shareSheet()->isVisible(); })) << "Ctrl+W left the share sheet open";
+
+  page->confirmDelete();
+  ASSERT_TRUE(waitFor([page] { return page->deleteConfirmation() && page->deleteConfirmation()->isVisible(); }));
+  EXPECT_TRUE(frameOnScreen(*page->deleteConfirmation()));
+  screenshot(QStringLiteral("wm-08-delete"));
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*page->deleteConfirmation()));
+  ASSERT_TRUE(waitFor([page] { return page->deleteConfirmation() == nullptr; }))
+      << "Ctrl+W left the confirmation open";
+  EXPECT_EQ(page->state(), HistoryReportView::State::sections);  // nothing was deleted
+
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(advisor));
+  ASSERT_TRUE(waitFor([&windows] { return windows.advisor() == nullptr; })) << "Ctrl+W left the advisor open";
 }
 
 // Copy Image's PNG on the real clipboard, read by another program byte for byte, with the TIFF

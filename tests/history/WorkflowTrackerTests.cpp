@@ -216,18 +216,77 @@ TEST(WorkflowTrackerTest, AwayOnlyHeavyUnattendedWorkCounts) {
   };
   for (const Case& test : {Case{"away, 0.49 of a core", 0.49, 3600, none},
                            Case{"away, 0.5 of a core", 0.5, 3600, dev},
-                           Case{"presence unreadable, 0.49 of a core", 0.49, std::nullopt, none},
-                           Case{"presence unreadable, 0.5 of a core", 0.5, std::nullopt, dev},
                            Case{"present, idle core", 0, 0, dev}}) {
     SCOPED_TRACE(test.name);
     WorkflowTracker tracker(16 * kGiB);
-    const std::optional<AppIdentity> front = test.idle ? std::optional(app("editor")) : std::nullopt;
-    tracker.notePresence(WorkflowPresence{at(0), front, test.idle});
+    tracker.notePresence(WorkflowPresence{at(0), app("editor"), test.idle});
     tracker.observe(sampleAt(0, {{1, "editor", 100.0, kGiB}}), categoryOf);
     tracker.observe(sampleAt(60, {{1, "editor", 100.0 + 60 * test.cores, kGiB}}), categoryOf);
     tracker.breakContinuity();
     EXPECT_EQ(tracker.output(), (std::vector{row(0, test.expected)}));
   }
+}
+
+// A minute is recorded only when its readings tell its kind: an idle time, and while the user is at
+// the computer the window in front. Minutes without any reading are classified as before.
+TEST(WorkflowTrackerTest, AMinuteWhoseKindCannotBeToldIsNotRecorded) {
+  struct Reading {
+    std::optional<double> idle;
+    const char* front;  // nullptr: no app in front
+    bool frontKnown;
+  };
+  struct Case {
+    const char* name;
+    double cores;  // the editor's CPU during the minute
+    std::vector<Reading> readings;
+    std::vector<WorkflowMinute> expected;
+  };
+  const Reading typingInEditor{0.0, "editor", true};
+  const Reading typingUntold{0.0, nullptr, false};
+  const Reading awayUntold{3600.0, nullptr, false};
+  const Reading typingNothingInFront{0.0, nullptr, true};
+  const Reading idleUnknown{std::nullopt, "editor", true};
+  for (const Case& test : {
+           Case{"no reading at all", 0.5, {}, {row(0, dev)}},
+           Case{"idle unknown, editor named in front", 0, {idleUnknown, idleUnknown}, {}},
+           Case{"idle unknown, heavy work", 0.5, {{std::nullopt, nullptr, false}}, {}},
+           Case{"idle known once", 0, {idleUnknown, typingInEditor}, {row(0, dev)}},
+           Case{"typing, front untold", 0, {typingUntold, typingUntold}, {}},
+           Case{"typing, front untold, heavy work", 0.5, {typingUntold}, {}},
+           Case{"typing, front untold as often as told", 0, {typingUntold, typingNothingInFront}, {}},
+           Case{"typing, front mostly told: nothing in front", 0, {typingUntold, typingNothingInFront,
+                                                                   typingNothingInFront}, {row(0, none)}},
+           Case{"typing, editor named once", 0, {typingUntold, typingUntold, typingInEditor}, {row(0, dev)}},
+           Case{"away, front untold", 0, {awayUntold}, {row(0, none)}},
+           Case{"away, front untold, heavy work", 0.5, {awayUntold}, {row(0, dev)}},
+       }) {
+    SCOPED_TRACE(test.name);
+    WorkflowTracker tracker(16 * kGiB);
+    double second = 0;
+    for (const Reading& reading : test.readings) {
+      const std::optional<AppIdentity> front = reading.front ? std::optional(app(reading.front)) : std::nullopt;
+      tracker.notePresence(WorkflowPresence{at(second), front, reading.idle, reading.frontKnown});
+      second += 10;
+    }
+    tracker.observe(sampleAt(0, {{1, "editor", 100.0, kGiB}}), categoryOf);
+    tracker.observe(sampleAt(60, {{1, "editor", 100.0 + 60 * test.cores, kGiB}}), categoryOf);
+    tracker.breakContinuity();
+    EXPECT_EQ(tracker.output(), test.expected);
+  }
+}
+
+// A minute left out does not count as a minute of another kind: the session it sits in goes on.
+TEST(WorkflowTrackerTest, AMinuteLeftOutNeitherEndsNorStartsASession) {
+  WorkflowTracker tracker(16 * kGiB);
+  double cpu = 0;
+  tracker.observe(sampleAt(0, {{1, "editor", cpu, kGiB}}), categoryOf);
+  for (int minute = 0; minute < 10; ++minute) {
+    const bool told = minute < 3 || minute >= 9;
+    tracker.notePresence(WorkflowPresence{at(minute * 60.0), told ? std::optional(app("editor")) : std::nullopt,
+                                          told ? std::optional(0.0) : std::nullopt});
+    tracker.observe(sampleAt((minute + 1) * 60.0, {{1, "editor", cpu, kGiB}}), categoryOf);
+  }
+  EXPECT_EQ(tracker.output(), (std::vector{row(0, dev, 0), row(1, dev, 0), row(2, dev, 0), row(9, dev, 0)}));
 }
 
 TEST(WorkflowTrackerTest, GamesAndLocalModelsCountByTheirShareOfRAM) {

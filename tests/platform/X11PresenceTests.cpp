@@ -10,8 +10,9 @@ TEST(X11PresenceTest, WithoutADisplayNothingIsRead) {
   for (const char* display : {"", ":4093"}) {
     SCOPED_TRACE(display);
     X11Presence presence(display, "host");
-    EXPECT_EQ(presence.read(), PresenceReading{});
-    EXPECT_EQ(presence.read(), PresenceReading{});
+    const PresenceReading nothing{std::nullopt, std::nullopt, false};
+    EXPECT_EQ(presence.read(), nothing);
+    EXPECT_EQ(presence.read(), nothing);
   }
 }
 

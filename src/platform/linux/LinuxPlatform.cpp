@@ -42,7 +42,7 @@ LinuxPlatform::LinuxPlatform()
                  GameLibraries::fromEnvironment(launchContext().environment), sysconf(_SC_CLK_TCK)),
       systemEvents_(QDBusConnection::systemBus()),
       systemMonitor_(DesktopSearchPaths::fromEnvironment(launchContext().environment), ownDesktopId()),
-      presence_(qgetenv("DISPLAY"), QSysInfo::machineHostName().toUtf8()),
+      presence_(DesktopPresence::Environment::fromProcess(), QDBusConnection::sessionBus(), clock_),
       appIcons_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
                 IconThemePaths::fromEnvironment(launchContext().environment)),
       runningApplications_(processes_, DesktopSearchPaths::fromEnvironment(launchContext().environment)) {}

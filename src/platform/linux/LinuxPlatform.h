@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/linux/DBusInstanceChannel.h"
+#include "platform/linux/DesktopPresence.h"
 #include "platform/linux/DBusNotificationCenter.h"
 #include "platform/linux/DRMGPUSource.h"
 #include "platform/linux/HwmonSensors.h"
@@ -19,7 +20,6 @@
 #include "platform/linux/ThermalZones.h"
 #include "platform/linux/UPowerPowerSource.h"
 #include "platform/linux/XdgAutostart.h"
-#include "platform/linux/X11Presence.h"
 #include "platform/linux/XdgSystemMonitorLauncher.h"
 
 namespace tw {
@@ -76,7 +76,7 @@ class LinuxPlatform final : public Platform {
   LinuxSystemEvents systemEvents_;
   LinuxTermination termination_;
   XdgSystemMonitorLauncher systemMonitor_;
-  X11Presence presence_;
+  DesktopPresence presence_;
   LinuxAppIconSource appIcons_;
   LinuxRunningApplications runningApplications_;
 };

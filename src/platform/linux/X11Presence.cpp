@@ -92,7 +92,7 @@ PresenceReading X11Presence::read() {
       }
     }
   }
-  if (!connection_) return {};
+  if (!connection_) return PresenceReading{std::nullopt, std::nullopt, false};
 
   xcb_connection_t* const connection = connection_->connection;
   PresenceReading reading;
@@ -104,6 +104,8 @@ PresenceReading X11Presence::read() {
                         requestProperty(connection, connection_->root, connection_->activeWindow, XCB_ATOM_WINDOW, 1),
                         XCB_ATOM_WINDOW);
   }
+  // Without the root's hint no window manager says which window is in front.
+  reading.frontKnown = window.has_value();
   if (window && *window != XCB_WINDOW_NONE && connection_->windowPid != XCB_ATOM_NONE) {
     const auto pidCookie = requestProperty(connection, *window, connection_->windowPid, XCB_ATOM_CARDINAL, 1);
     const auto machineCookie = requestProperty(connection, *window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64);

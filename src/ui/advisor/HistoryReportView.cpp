@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QDateTime>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,16 +42,18 @@
 #include "ui/kit/Announcer.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
+#include "ui/kit/CloseKey.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ViewContext.h"
-#include "ui/kit/WindowPlacement.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
 
 constexpr int kColumnWidth = 820;
+constexpr QSize kMinimumSize(640, 560);
 constexpr int kPadding = 28;
 constexpr int kSpacing = 22;
 
@@ -80,7 +82,6 @@ const QStringList& HistoryReportView::placeNames() {
 HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReportPresets presets,
                                      const ViewContext* context, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), presets_(presets), context_(context) {
-  setMinimumSize(640, 560);
   auto* backdrop = new Backdrop(Backdrop::Kind::window, context_, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +93,9 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   scroll_ = new QScrollArea(backdrop);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A column that cannot shrink to the window (a large desktop font) scrolls sideways rather than
+  // hiding its right side.
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(false);
   auto* centerer = new QWidget;
   centerer->setAutoFillBackground(false);
@@ -140,6 +143,12 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
 
   connect(&selection_, &DaySelection::changed, this, [this] { selectedDayChanged(); });
   refresh();
+}
+
+// At least as wide as the column can shrink to, so the window opens with all of it in view.
+QSize HistoryReportView::minimumSizeHint() const {
+  const int column = scroll_->widget()->minimumSizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width();
+  return kMinimumSize.expandedTo(QSize(column, 0));
 }
 
 HistoryReportView::~HistoryReportView() {
@@ -276,6 +285,7 @@ void HistoryReportView::openInspectorSheet() {
       if (inspector_) inspector_->reset();
       inspectedDay_.reset();
     });
+    closeOnCloseKey(*sheet);
     inspectorSheet_ = sheet;
   }
   // A new inspector for each day, so its chooser starts from that day.
@@ -285,10 +295,8 @@ void HistoryReportView::openInspectorSheet() {
                                                inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
   if (!inspectorSheet_->isVisible()) {
-    // Its ideal size, shrunk to and centred in the screen's available area.
-    const QRect available = screen()->availableGeometry();
-    inspectorSheet_->setGeometry(
-        WindowPlacement::place(std::nullopt, QSize(720, 820), inspectorView_->minimumSize(), available).frame);
+    // Its ideal size over the window, its frame kept inside the screen's available area.
+    WindowFit::place(*inspectorSheet_, QSize(720, 820), std::nullopt, window());
     inspectorSheet_->open();
   }
 }
@@ -350,6 +358,8 @@ void HistoryReportView::shareReport() {
   auto* sheet = new ReportShareSheet(model, this);
   connect(sheet, &QDialog::finished, this, [this] { shareRequest_.reset(); });
   shareSheet_ = sheet;
+  closeOnCloseKey(*sheet);
+  WindowFit::place(*sheet, sheet->sizeHint(), std::nullopt, window());
   sheet->open();
 }
 
@@ -371,6 +381,7 @@ void HistoryReportView::confirmDelete() {
     if (box->clickedButton() == remove) deleteHistory();
   });
   deleteConfirmation_ = box;
+  closeOnCloseKey(*box);
   box->open();
 }
 
@@ -457,7 +468,7 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
 
   const WorkflowsSection::Inputs workflows{
       report.workflows, {report.window.start, std::max(report.window.start, report.through)}, reportDates,
-      inputs_.appRecording};
+      inputs_.appRecording, inputs_.desktopTellsFront};
   if (workflows_) {
     workflows_->setInputs(workflows);
   } else {

@@ -62,6 +62,7 @@ struct HistoryReportInputs {
   std::optional<QString> errorMessage;
   std::optional<Date> resumesAfter;
   bool appRecording = false;
+  bool desktopTellsFront = true;
   HistoryRange range;
   TemperatureUnit temperatureUnit = TemperatureUnit::celsius;
 
@@ -109,6 +110,8 @@ class HistoryReportView final : public QWidget {
   HistoryReportView(HistoryReportActions actions, HistoryReportPresets presets, const ViewContext* context,
                     QWidget* parent = nullptr);
   ~HistoryReportView() override;
+
+  QSize minimumSizeHint() const override;
 
   void setInputs(HistoryReportInputs inputs);
   const HistoryReportInputs& inputs() const { return inputs_; }
@@ -166,6 +169,7 @@ class HistoryReportView final : public QWidget {
   HistoryRangeControl* rangeControl() const { return rangeControl_; }
   ReportActionButtons* actionButtons() const { return actionButtons_; }
   ReportFooter* footer() const { return footer_; }
+  QScrollArea* scrollArea() const { return scroll_; }
   AppUsageSection* appsSection() const { return appsSection_; }
 
  protected:

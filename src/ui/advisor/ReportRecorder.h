@@ -43,6 +43,8 @@ class ReportRecorder : public QObject {
   virtual bool includeAppUsage() const = 0;
   virtual void setIncludeAppUsage(bool include) = 0;
   virtual TemperatureUnit temperatureUnit() const = 0;
+  // Whether the desktop tells apps which one is in front.
+  virtual bool desktopTellsFront() const { return true; }
 
   // `done` runs once the load ended, whether its report was published or dropped.
   virtual void loadReport(Done done) = 0;

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QScreen>
 #include <QScrollArea>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,12 +17,14 @@
 #include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowStyle.h"
 #include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/kit/CloseKey.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -162,6 +163,13 @@ class WorkflowRow final : public QAbstractButton {
 
 }  // namespace
 
+const QString& WorkflowsSection::untoldFrontNote() {
+  static const QString note = QStringLiteral(
+      "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
+      "as a kind of work.");
+  return note;
+}
+
 const QStringList& WorkflowsSection::helpParagraphs() {
   static const QStringList paragraphs{
       QStringLiteral("Tidewatcher recognises programs from their app identity, the app's own declared category, or "
@@ -290,9 +298,15 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
     if (!message_) message_ = secondaryText(QString(), Style::TextStyle::callout, this);
     message_->setText(message);
   }
-  // Below the header: the bar, the rows (with the empty list's sentence) and the note; or the
-  // sentence alone while nothing is observed.
+  if (inputs.desktopTellsFront) {
+    retireView(std::exchange(frontNote_, nullptr));
+  } else if (!frontNote_) {
+    frontNote_ = secondaryText(untoldFrontNote(), Style::TextStyle::callout, this);
+  }
+  // Below the header: the desktop's limit, the bar, the rows (with the empty list's sentence) and the
+  // note; or the sentence alone while nothing is observed.
   std::vector<QWidget*> order;
+  if (frontNote_) order.push_back(frontNote_);
   if (timeBar_) order.push_back(timeBar_);
   if (observed) order.push_back(list_);
   if (message_) order.push_back(message_);
@@ -301,8 +315,8 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
   placeInOrder(*column(), 1, order);
 }
 
-// A sheet over the window, as tall as its content, cut to the screen's available height and then
-// scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open with the
+// A sheet over the window, as tall as its content, cut to what the screen's available height leaves
+// beside its frame and then scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open with the
 // workflow it was opened with.
 void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   delete sheet_;
@@ -321,12 +335,9 @@ void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   connect(sheet, &QDialog::finished, this, [this] { selected_.reset(); });
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   sheet_ = sheet;
+  closeOnCloseKey(*sheet);
   detailView_->adjustSize();
-  QSize size = detailView_->size();
-  if (const QScreen* screen = this->screen()) {
-    size.setHeight(std::min(size.height(), screen->availableGeometry().height() - 60));
-  }
-  sheet->resize(size);
+  WindowFit::place(*sheet, detailView_->size(), std::nullopt, window());
   sheet->open();
 }
 

@@ -35,7 +35,10 @@ class WorkflowsSection final : public SectionCard {
     DateInterval period;  // the report window's start to the report's through time
     Format::ReportDates dates;
     bool appUsageIncluded = false;
+    bool desktopTellsFront = true;
   };
+
+  static const QString& untoldFrontNote();
 
   static const QStringList& helpParagraphs();
   // "2 h 15 min · 3 sessions · plus 2 older days"
@@ -75,6 +78,7 @@ class WorkflowsSection final : public SectionCard {
   QWidget* list_;
   WorkflowTimeBar* timeBar_ = nullptr;
   TextView* message_ = nullptr;
+  TextView* frontNote_ = nullptr;
   TextView* periodNote_ = nullptr;
   KeyedViews<WorkflowCategory, QAbstractButton*> rows_;
   SymbolButton* helpButton_ = nullptr;

@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "platform/UserDefaults.h"
+#include "ui/kit/CloseKey.h"
 #include "ui/kit/PlaceholderPage.h"
 #include "ui/kit/ViewContext.h"
-#include "ui/kit/WindowPlacement.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -60,6 +59,7 @@ void AppWindows::make(Slot& slot) {
   QWidget* page = slot.factory ? slot.factory(context_) : new PlaceholderPage(kind.title, &context_);
   layout->addWidget(page);
   place(*window, kind);
+  closeOnCloseKey(*window);
   window->installEventFilter(this);
   slot.window = window;
   slot.page = page;
@@ -70,16 +70,7 @@ void AppWindows::place(QWidget& window, const Kind& kind) const {
   std::optional<QRect> saved;
   const std::optional<QByteArray> stored = frames_.dataValue(kind.frameName);
   if (stored && window.restoreGeometry(*stored)) saved = window.geometry();
-  const QScreen* screen = saved ? QGuiApplication::screenAt(saved->center()) : nullptr;
-  if (!screen) screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  // The frame the window system adds, where it is known before the window shows, stays on screen too.
-  window.winId();
-  const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
-  const WindowPlacement placement = WindowPlacement::place(saved, kind.size, window.minimumSizeHint(),
-                                                           screen->availableGeometry().marginsRemoved(frame));
-  window.setMinimumSize(placement.minimum);
-  window.setGeometry(placement.frame);
+  WindowFit::place(window, kind.size, saved);
 }
 
 bool AppWindows::eventFilter(QObject* watched, QEvent* event) {

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <algorithm>
 #include <stdexcept>
@@ -337,6 +339,56 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(test::renderAll(view, kArea, state.name).empty());
   }
+}
+
+// The page's content scrolls sideways rather than running past its window unseen.
+::testing::AssertionResult columnFits(const HistoryReportView& page) {
+  const QScrollArea& scroll = *page.scrollArea();
+  const int content = scroll.widget()->width();
+  const int shown = scroll.viewport()->width();
+  if (content <= shown || scroll.horizontalScrollBar()->isVisible()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the column is " << content << " wide in a viewport of " << shown
+                                       << ", with no way to scroll to the rest";
+}
+
+// With the desktop's font at 9, 11 and 14 pt, each window made under it as on such a desktop: the page
+// with the played month as a 1366 x 768 screen shows its top, the whole page, and the inspector on the
+// tight day. The page's minimum width follows its column's.
+TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
+  const HistoryReport::Day tight = month().day(test::PlayedMonth::tightDay);
+  HistoryReportView& loaded = month().page();
+  loaded.investigate(tight);
+  ASSERT_TRUE(month().settle([&loaded] { return loaded.inspector()->day().has_value(); }));
+  for (const int points : {9, 11, 14}) {
+    test::DesktopFont font(points);
+    const QString size = QStringLiteral("%1pt").arg(points);
+    ViewContext context;
+    HistoryReportView page({}, {}, &context);
+    page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    HistoryReportInputs inputs;
+    inputs.report = month().report();
+    inputs.isRecording = true;
+    inputs.range = HistoryRange::last(30);
+    page.setInputs(inputs);
+    page.resize(780, 740);
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(columnFits(page)) << points << " pt";
+    EXPECT_GE(page.minimumSizeHint().width(), page.scrollArea()->widget()->minimumSizeHint().width()) << points;
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-") + size).empty());
+    page.resize(780, 3000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(columnFits(page)) << points << " pt";
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-page-") + size).empty());
+
+    BusyPeriodInspectorView inspector(tight, *loaded.inspector(), month().dates(), {}, TemperatureUnit::celsius, false,
+                                      nullptr);
+    inspector.resize(720, 740);
+    inspector.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(test::renderAll(inspector, kArea, QStringLiteral("fonts-inspector-") + size).empty());
+  }
+  loaded.closeInspector();
 }
 
 }  // namespace

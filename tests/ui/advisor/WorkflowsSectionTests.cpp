@@ -75,6 +75,23 @@ TEST(WorkflowsSectionTest, States) {
   }
 }
 
+// On a desktop that does not say which app is in front, one sentence says so, whatever the state.
+TEST(WorkflowsSectionTest, ADesktopThatDoesNotTellTheFrontAppIsNamed) {
+  ViewContext context;
+  const QString note = QStringLiteral(
+      "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
+      "as a kind of work.");
+  for (bool tells : {true, false}) {
+    for (int observed : {0, 200}) {
+      SCOPED_TRACE(testing::Message() << tells << " " << observed);
+      WorkflowsSection::Inputs inputs = inputsOf(observed, {}, true);
+      inputs.desktopTellsFront = tells;
+      WorkflowsSection section(inputs, &context);
+      EXPECT_EQ(texts(section).count(note), tells ? 0 : 1);
+    }
+  }
+}
+
 TEST(WorkflowsSectionTest, RowFigures) {
   using C = WorkflowCategory;
   EXPECT_EQ(WorkflowsSection::shareBarWidth(1, 10000), 3);

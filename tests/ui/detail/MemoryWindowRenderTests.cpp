@@ -63,6 +63,23 @@ TEST_F(MemoryWindowRenderTest, TheBusyDeskWithTheBreakdownOpen) {
   }
 }
 
+// With the desktop's font at 9, 11 and 14 pt, as a 1366 x 768 screen shows the window: the list, and
+// the largest program's page.
+TEST_F(MemoryWindowRenderTest, AtTheDesktopsFontSizes) {
+  for (const int points : {9, 11, 14}) {
+    test::DesktopFont font(points);
+    const QString size = QStringLiteral("%1pt").arg(points);
+    focus.showList(MemoryUsageSnapshot::Sort::ram, QString(), ProgramFilter{});
+    auto window = open(QSize(760, 740));
+    ASSERT_FALSE(list(*window).isReading());
+    test::renderAll(*window, kArea, QStringLiteral("fonts-list-") + size);
+    focus.showProgram(busy.collector().snapshot()->groups.front().app.id);
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->view().page(), nullptr);
+    test::renderAll(*window, kArea, QStringLiteral("fonts-program-") + size);
+  }
+}
+
 // Alone, before its first pass, the window reads.
 TEST_F(MemoryWindowRenderTest, ReadingAppsBeforeTheFirstPass) {
   busy.monitor().setPanelVisible(false);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QGuiApplication>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -28,9 +31,8 @@ class AppWindowsTest : public ::testing::Test {
   AppWindows windows{monitor, platform.userDefaults(), context};
 
   static QRect available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-  static QSize room(const QWidget& window) {
-    return available().marginsRemoved(window.windowHandle()->frameMargins()).size();
-  }
+  // Before a window shows, its frame is not known: room is left for a typical one.
+  static QSize room() { return available().marginsRemoved(WindowFit::kTypicalFrame).size(); }
 };
 
 // A page with an edit under way refuses to let its window close.
@@ -55,8 +57,9 @@ TEST_F(AppWindowsTest, EachWindowIsMadeOnceWithItsTitleAndSize) {
   QWidget* advisor = windows.advisor();
   ASSERT_NE(advisor, nullptr);
   EXPECT_EQ(advisor->windowTitle(), "Usage Advisor");
-  // Shrunk to the screen, with the frame the window system adds, where it is smaller.
-  EXPECT_EQ(advisor->size(), QSize(780, 900).boundedTo(room(*advisor)));
+  // Shrunk to the screen, with room for the frame the window system adds, where it is smaller.
+  EXPECT_EQ(advisor->size(), QSize(780, 900).boundedTo(room()));
+  EXPECT_TRUE(available().contains(advisor->frameGeometry()));
   EXPECT_TRUE(advisor->isVisible());
   // Until its own views exist, the page shows the window's title.
   EXPECT_NE(advisor->findChild<QLabel*>(), nullptr);
@@ -69,7 +72,7 @@ TEST_F(AppWindowsTest, EachWindowIsMadeOnceWithItsTitleAndSize) {
   windows.showMemoryWindow();
   ASSERT_NE(windows.memory(), nullptr);
   EXPECT_EQ(windows.memory()->windowTitle(), "What's Using RAM and CPU?");
-  EXPECT_EQ(windows.memory()->size(), QSize(760, 780).boundedTo(room(*windows.memory())));
+  EXPECT_EQ(windows.memory()->size(), QSize(760, 780).boundedTo(room()));
   EXPECT_EQ(hooks, 3);
 }
 
@@ -99,8 +102,26 @@ TEST_F(AppWindowsTest, AClosedWindowIsRebuiltFreshAtItsSavedFrame) {
 TEST_F(AppWindowsTest, WithoutASavedFrameAWindowOpensCentred) {
   windows.showUsageAdvisor();
   const QRect area = available();
-  // Within the few pixels the platform's frame takes.
-  EXPECT_LE((windows.advisor()->geometry().center() - area.center()).manhattanLength(), 4);
+  QWidget& advisor = *windows.advisor();
+  EXPECT_LE((advisor.geometry().marginsAdded(WindowFit::kTypicalFrame).center() - area.center()).manhattanLength(), 1);
+}
+
+// Ctrl+W, the platform's close-window key, closes either window as its close button does.
+TEST_F(AppWindowsTest, TheCloseKeyClosesEitherWindow) {
+  EXPECT_TRUE(QKeySequence::keyBindings(QKeySequence::Close).contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
+  const auto pressCloseKey = [](QWidget& window) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&window, &press);
+  };
+  windows.showMemoryWindow();
+  pressCloseKey(*windows.memory());
+  EXPECT_EQ(windows.memory(), nullptr);
+  windows.showUsageAdvisor();
+  pressCloseKey(*windows.advisor());
+  EXPECT_EQ(windows.advisor(), nullptr);
+  EXPECT_TRUE(platform.userDefaults().contains(QStringLiteral("UsageAdvisor")));
 }
 
 TEST_F(AppWindowsTest, AWindowShowsThePlaceholderUntilItsPageIsRegistered) {

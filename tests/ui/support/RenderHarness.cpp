@@ -1,5 +1,6 @@
 #include "RenderHarness.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -70,6 +71,14 @@ QImage grab(QWidget& widget, double scale) {
   widget.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   return image;
 }
+
+DesktopFont::DesktopFont(double points) : original_(QApplication::font()) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSizeF(points);
+  QApplication::setFont(font);
+}
+
+DesktopFont::~DesktopFont() { QApplication::setFont(original_); }
 
 QString artifactPath(const QString& area, const QString& file) {
   const QString folder = QStringLiteral(TW_ARTIFACTS_DIR) + u'/' + area;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
 #include <QPalette>
 #include <QString>
@@ -31,6 +32,19 @@ struct Render {
   Appearance appearance;
   double scale;
   QImage image;
+};
+
+// The desktop's font (as qt6ct sets it) at `points`, DejaVu Sans, while it lives; widgets made after it
+// take it.
+class DesktopFont {
+ public:
+  explicit DesktopFont(double points);
+  ~DesktopFont();
+  DesktopFont(const DesktopFont&) = delete;
+  DesktopFont& operator=(const DesktopFont&) = delete;
+
+ private:
+  QFont original_;
 };
 
 // The widget at scale 1 and 2, light and dark, each saved as <area>/<name>-<light|dark>@<scale>x.png.
