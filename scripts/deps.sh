@@ -11,7 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer openbox xdotool xclip x11-utils imagemagick
   procps python3-psutil
-  sway wtype foot xterm xwayland mutter kwin-wayland
+  sway wtype foot xterm xwayland mutter kwin-wayland grim
   dpkg-dev file desktop-file-utils appstream
 )
 

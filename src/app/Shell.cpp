@@ -13,6 +13,7 @@
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MenuBarController.h"
+#include "ui/panel/StatusNotifierItem.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/TrayStatusItem.h"
 
@@ -42,7 +43,10 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
   QObject::connect(&settings, &Settings::programOverridesChanged, context_.get(),
                    [this, &settings] { context_->setProgramOverrides(settings.programOverrides()); });
   std::unique_ptr<StatusItem> statusItem;
-  if (trayAvailable) {
+  // Qt's tray icon drops the click's position that a StatusNotifier host gives; our own item keeps it.
+  if (StatusNotifierItem::watcherPresent(QDBusConnection::sessionBus())) {
+    statusItem = std::make_unique<StatusNotifierItem>(QDBusConnection::sessionBus());
+  } else if (trayAvailable) {
     statusItem = std::make_unique<TrayStatusItem>();
   } else {
     statusItem = std::make_unique<StatusWindow>();

@@ -12,7 +12,13 @@ int main(int argc, char** argv) {
   // server's completion event before its region is painted again: a round trip and a wake-up
   // per frame, dearer than sending the few pixels over the connection.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+  // A Wayland client cannot place its own windows, and the panel must hang by its icon, inside the
+  // screen: in a Wayland session the program stays an X client (Xwayland) unless the user chose a
+  // platform. Programs it starts choose their own.
+  const bool choosePlatform = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && qEnvironmentVariableIsSet("DISPLAY");
+  if (choosePlatform) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
+  if (choosePlatform) qunsetenv("QT_QPA_PLATFORM");
   QApplication::setApplicationName(QStringLiteral("tidewatcher"));
   QApplication::setApplicationDisplayName(QStringLiteral("Tidewatcher"));
   QApplication::setDesktopFileName(tw::ownDesktopId());

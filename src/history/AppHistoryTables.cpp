@@ -46,11 +46,12 @@ QString aggregates(QLatin1StringView prefix = {}) {
   return list.join(QLatin1Char(','));
 }
 
-// An app row in the format's range: every figure present and not negative, and its name row there.
-QString foldableCondition() {
+// An app row in the format's range: every figure present, finite and not negative. A row out of
+// range is read as no reading, by the folds and the loads alike.
+QString inRangeCondition(QLatin1StringView prefix) {
   QStringList conditions;
-  for (const char* column : columns) conditions << QLatin1StringView(column) + QLatin1StringView(">=0");
-  return conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" AND app IN (SELECT id FROM apps)");
+  for (const char* column : columns) conditions << HistoryFileFormat::figureInRange(prefix + QLatin1StringView(column), false);
+  return conditions.join(QStringLiteral(" AND "));
 }
 
 // The ten figures in column order.
@@ -118,7 +119,8 @@ void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, 
   auto fold = database.prepare(
       QStringLiteral("INSERT INTO app_days(start_minute,end_minute,app,") + columnList() +
       QStringLiteral(") SELECT ?,?,app,") + aggregates() +
-      QStringLiteral(" FROM app_minutes WHERE minute>=? AND minute<? AND ") + foldableCondition() +
+      QStringLiteral(" FROM app_minutes WHERE minute>=? AND minute<? AND app IN (SELECT id FROM apps) AND ") +
+      inRangeCondition({}) +
       QStringLiteral(" GROUP BY app "
                      "ON CONFLICT(start_minute,app) DO UPDATE SET end_minute=max(end_minute,excluded.end_minute),") +
       mergeAssignments());
@@ -188,7 +190,8 @@ void forEachAppMinute(SQLiteDatabase& database, std::int64_t from, std::int64_t 
   auto query = database.prepare(QStringLiteral("SELECT m.minute,a.bundle,a.name,") +
                                 prefixedColumns(QLatin1StringView("m.")) +
                                 QStringLiteral(",a.id FROM app_minutes m JOIN apps a ON a.id=m.app "
-                                               "WHERE m.minute>=? AND m.minute<? ORDER BY m.minute"));
+                                               "WHERE m.minute>=? AND m.minute<? AND ") +
+                                inRangeCondition(QLatin1StringView("m.")) + QStringLiteral(" ORDER BY m.minute"));
   query.bind(from, 1);
   query.bind(to, 2);
   std::map<std::int64_t, AppIdentity> apps;
@@ -208,7 +211,8 @@ void forEachAppTotal(SQLiteDatabase& database, std::int64_t from, std::int64_t t
                      const std::function<void(const AppUsageRow&)>& body) {
   auto query = database.prepare(QStringLiteral("SELECT a.bundle,a.name,") + aggregates(QLatin1StringView("m.")) +
                                 QStringLiteral(" FROM app_minutes m JOIN apps a ON a.id=m.app "
-                                               "WHERE m.minute>=? AND m.minute<? GROUP BY m.app"));
+                                               "WHERE m.minute>=? AND m.minute<? AND ") +
+                                inRangeCondition(QLatin1StringView("m.")) + QStringLiteral(" GROUP BY m.app"));
   query.bind(from, 1);
   query.bind(to, 2);
   while (query.step()) {
@@ -222,7 +226,8 @@ void forEachAppDay(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
   auto query = database.prepare(QStringLiteral("SELECT d.start_minute,d.end_minute,a.bundle,a.name,") +
                                 prefixedColumns(QLatin1StringView("d.")) +
                                 QStringLiteral(" FROM app_days d JOIN apps a ON a.id=d.app "
-                                               "WHERE d.start_minute>=? AND d.start_minute<? ORDER BY d.start_minute"));
+                                               "WHERE d.start_minute>=? AND d.start_minute<? AND d.end_minute>d.start_minute AND ") +
+                                inRangeCondition(QLatin1StringView("d.")) + QStringLiteral(" ORDER BY d.start_minute"));
   query.bind(from, 1);
   query.bind(to, 2);
   while (query.step()) {

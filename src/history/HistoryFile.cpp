@@ -28,6 +28,17 @@ std::filesystem::path fileSystemPath(const QString& path) { return {QFile::encod
 
 QString describe(const std::error_code& error) { return QString::fromLocal8Bit(error.message()); }
 
+// A folder as the user knows it: under the home folder as "~/...", so that the part that tells
+// which folder it is still fits the error line.
+QString shownFolder(const QString& path) {
+  const QString home = QDir::homePath();
+  const QString clean = QDir::cleanPath(path);
+  if (home != QDir::rootPath() && clean.startsWith(home + QLatin1Char('/'))) {
+    return QDir::toNativeSeparators(QStringLiteral("~") + clean.mid(home.size()));
+  }
+  return QDir::toNativeSeparators(clean);
+}
+
 // Turns whatever an operation threw into what the user is told. Called inside a catch block.
 HistoryStoreError currentFailure() {
   try {
@@ -74,7 +85,7 @@ SQLiteDatabase& HistoryFile::openDatabase() {
   std::filesystem::create_directories(fileSystemPath(directory_), error);
   if (error) {
     throw HistoryStoreError::failed(QStringLiteral("The folder %1 couldn't be created (%2).")
-                                        .arg(QDir::toNativeSeparators(directory_), describe(error)));
+                                        .arg(shownFolder(directory_), describe(error)));
   }
 
   // A refused or failed file is closed again, so the next operation tries the whole open anew.
@@ -101,11 +112,15 @@ void HistoryFile::clampPendingFrontier(Date now) {
   }
 }
 
+void HistoryFile::trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
+  inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar, agedAgainst_); });
+}
+
 HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) {
   clampPendingFrontier(now);
   try {
     SQLiteDatabase& database = openDatabase();
-    inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
+    trim(database, now, calendar);
     return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt,
             HistoryRetention::waitsForClock(database)};
   } catch (...) {
@@ -125,7 +140,7 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
     inImmediateTransaction(database, [&] {
       SystemHistoryTables::writeMinutes(database, pending_);
       if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
-      HistoryRetention::apply(database, now, calendar);
+      HistoryRetention::apply(database, now, calendar, agedAgainst_);
     });
     pending_.clear();
     pendingFrontier_.reset();
@@ -143,7 +158,7 @@ void HistoryFile::capPending() {
 HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calendar) {
   try {
     SQLiteDatabase& database = openDatabase();
-    inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar); });
+    trim(database, now, calendar);
     return {AppHistoryTables::appFrontier(database), std::nullopt, HistoryRetention::waitsForClock(database)};
   } catch (...) {
     return {std::nullopt, writeFailure()};
@@ -175,7 +190,7 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
       WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);
       if (appPendingFrontier_) AppHistoryTables::raiseAppFrontier(database, *appPendingFrontier_);
       if (appTruncated_) AppHistoryTables::markDropped(database);
-      HistoryRetention::apply(database, now, calendar);
+      HistoryRetention::apply(database, now, calendar, agedAgainst_);
     });
     appPending_.clear();
     appPendingFrontier_.reset();
@@ -192,7 +207,9 @@ HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, Dat
                          {appPending_, appPendingFrontier_, appTruncated_}, workflowPending_);
   std::optional<HistoryStoreError> error;
   try {
-    load.read(openDatabase());
+    SQLiteDatabase& database = openDatabase();
+    trim(database, now, calendar);
+    load.read(database);
   } catch (...) {
     error = currentFailure();
   }

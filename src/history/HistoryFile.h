@@ -74,6 +74,9 @@ class HistoryFile {
   // pending rows give.
   InspectedDayResult inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar);
   InspectedIntervalResult inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar);
+  // While a clock stepped far ahead has not held long enough to delete against: the time it stepped
+  // from, which every later retention pass ages rows against instead. Absent releases it.
+  void setAgedAgainst(std::optional<Date> agedAgainst) { agedAgainst_ = agedAgainst; }
   // Forgets everything pending, closes the file and removes it with its side files.
   std::optional<HistoryStoreError> deleteHistory(std::int64_t generation);
 
@@ -81,6 +84,7 @@ class HistoryFile {
   SQLiteDatabase& openDatabase();
   HistoryStoreError writeFailure();
   void clampPendingFrontier(Date now);
+  void trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
   void capPending();
 
   QString directory_;
@@ -91,6 +95,7 @@ class HistoryFile {
   std::int64_t generation_ = 0;
   std::int64_t lastSequence_ = 0;
   std::optional<Date> pendingFrontier_;
+  std::optional<Date> agedAgainst_;
   std::map<AppUsageKey, AppUsageMinute> appPending_;
   std::optional<Date> appPendingFrontier_;
   std::int64_t appLastSequence_ = 0;

@@ -185,6 +185,12 @@ QStringList minuteColumnNames() {
   return names;
 }
 
+QString figureInRange(const QString& column, bool mayBeNegative) {
+  // A comparison with NULL is not true, and none with an infinity holds: both bounds leave them out.
+  return QStringLiteral("(%1 %2 AND %1 < 9223372036854775807)")
+      .arg(column, mayBeNegative ? QLatin1StringView("> -9223372036854775807") : QLatin1StringView(">= 0"));
+}
+
 QStringList daySummaryColumnNames() {
   QStringList names = minuteColumnNames();
   for (const DayColumn& column : dayColumns) names << QLatin1StringView(column.name);

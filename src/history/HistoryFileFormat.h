@@ -96,6 +96,11 @@ inline constexpr std::array<DayColumn, 12> dayColumns{{
 
 // The 31 column names, for statements that list them.
 QStringList minuteColumnNames();
+// The SQL condition a stored figure meets when it lies in the format's range: present, finite,
+// inside the Int64 range (its maximum is where larger counts were cut off), and not negative where
+// it is a duration or an amount. A row with a figure out of range is read as no reading at all,
+// by the folds and the loads alike. `column` is the name as the statement refers to it.
+QString figureInRange(const QString& column, bool mayBeNegative);
 // The 31 minute columns and then the 12 day columns.
 QStringList daySummaryColumnNames();
 

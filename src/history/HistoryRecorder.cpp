@@ -110,20 +110,32 @@ void HistoryRecorder::record(const HistorySample& sample) {
 }
 
 Date HistoryRecorder::now() {
-  const Date date = clockTrust_.trusted(clock_.now(), clock_.uptime());
-  setClockAhead(!clockTrust_.isTrusted());
+  const Date date = clockTrust_.trusted(clock_.now(), clock_.uptime(), recordedThrough());
+  noteClockTrust(clockTrust_.isTrusted());
   return date;
 }
 
 bool HistoryRecorder::clockTrusted(Date date, double uptime) {
-  const bool trusted = clockTrust_.check(date, uptime);
-  setClockAhead(!trusted);
+  const bool trusted = clockTrust_.check(date, uptime, recordedThrough());
+  noteClockTrust(trusted);
   return trusted;
 }
 
-void HistoryRecorder::setClockAhead(bool ahead) {
-  if (clockAhead_ == ahead) return;
-  clockAhead_ = ahead;
+std::optional<Date> HistoryRecorder::recordedThrough() const {
+  const std::optional<Date>& system = accumulator_.frontier;
+  const std::optional<Date>& apps = apps_->accumulator().frontier;
+  if (!system || !apps) return system ? system : apps;
+  return std::max(*system, *apps);
+}
+
+void HistoryRecorder::noteClockTrust(bool trusted) {
+  // Queued before the store call that follows, so that call already ages rows against it.
+  if (const std::optional<Date> aged = clockTrust_.agedAgainst(); aged != agedAgainst_) {
+    agedAgainst_ = aged;
+    store_->setAgedAgainst(aged);
+  }
+  if (clockAhead_ == !trusted) return;
+  clockAhead_ = !trusted;
   publishError();
 }
 

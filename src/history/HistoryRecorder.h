@@ -120,7 +120,10 @@ class HistoryRecorder final : public QObject {
   Date now();
   // Whether a sample's clock may be recorded against; system and app recording follow one answer.
   bool clockTrusted(Date date, double uptime);
-  void setClockAhead(bool ahead);
+  // The time history is recorded or held through, system or apps: a step back to it is a correction.
+  std::optional<Date> recordedThrough() const;
+  // Publishes the clock's trust, and tells the store what to age rows against.
+  void noteClockTrust(bool trusted);
   void pullFrontierBack(Date sampleDate);
   void appendUnsent(std::vector<MinuteSummary> minutes);
   void submit();
@@ -149,6 +152,7 @@ class HistoryRecorder final : public QObject {
   const Clock& clock_;
   WallClockTrust clockTrust_;
   bool clockAhead_ = false;
+  std::optional<Date> agedAgainst_;
   Calendar calendar_;
   HistoryAccumulator accumulator_;
   std::optional<std::int64_t> currentMinute_;

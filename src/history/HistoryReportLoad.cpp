@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "history/AppHistoryTables.h"
-#include "history/HistoryRetention.h"
-#include "history/ImmediateTransaction.h"
 #include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
@@ -50,7 +48,6 @@ void HistoryReportLoad::read(SQLiteDatabase& database) {
   const std::int64_t selectedStart = selected_.start.minuteCeil();
   const std::int64_t end = selected_.end.minuteCeil();
 
-  inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now_, calendar_); });
   frontier_ = later(SystemHistoryTables::frontier(database), frontier_);
   minutes_ = SystemHistoryTables::minutes(database, first, end);
   // A day of margin on both sides: a day row of another time zone may start before or after the

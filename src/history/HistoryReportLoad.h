@@ -39,7 +39,7 @@ class HistoryReportLoad {
                     std::optional<Date> pendingFrontier, const PendingApps& pendingApps,
                     const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows);
 
-  // Trims the file, then reads the rows in order. Throws the first failure; what was read before it
+  // Reads the rows in order, from a file the caller has trimmed. Throws the first failure; what was read before it
   // is kept.
   void read(SQLiteDatabase& database);
   // The report of what was read, with every pending minute of the two periods added to its stored

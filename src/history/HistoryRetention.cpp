@@ -90,17 +90,18 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
   return HistoryWindow(HistoryRange::last(minuteDetailDays), now, calendar).start.minuteCeil();
 }
 
-void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
+void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar, std::optional<Date> agedAgainst) {
   repairFrontiers(database);
   if (clockIsHeld(database, now)) return;
+  const Date aged = agedAgainst ? std::min(now, *agedAgainst) : now;
   // A calendar without days would put the start of the year kept at "now": it keeps nothing.
-  const std::optional<Date> retentionStart = HistoryWindow::retentionStart(now, calendar);
+  const std::optional<Date> retentionStart = HistoryWindow::retentionStart(aged, calendar);
   if (!retentionStart) return;
 
   const Date limit = now + aheadLimitSeconds;
   const std::int64_t keepFrom = retentionStart->minuteCeil();
   const std::int64_t limitMinute = limit.minuteFloor();
-  const std::int64_t cutoff = detailStartMinute(now, calendar);
+  const std::int64_t cutoff = detailStartMinute(aged, calendar);
 
   // The minute that holds the limit reaches past it. It goes too: a recorder whose frontier was
   // pulled back to the limit records that minute's later part again, and a minute must never
@@ -141,9 +142,9 @@ void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& ca
 
   Date cursor = HistoryWindow(Date::fromMinute(oldest), 1, calendar).start;
   std::map<std::int64_t, DaySummary> existing;
+  // A day row out of the format's range is not read: not merged into, replaced.
   for (const DaySummary& summary : SystemHistoryTables::daySummaries(database, cursor.minuteFloor(), cutoff)) {
-    // A day row that ends before it starts is out of the format's range: not merged into, replaced.
-    if (summary.endMinute > summary.startMinute) existing.emplace(summary.startMinute, summary);
+    existing.emplace(summary.startMinute, summary);
   }
 
   while (cursor.minuteFloor() < cutoff) {
@@ -156,7 +157,7 @@ void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& ca
     const std::int64_t end = day.end.minuteCeil();
     const std::int64_t upper = std::min(end, cutoff);
 
-    if (auto summary = DaySummary::fromMinutes(day, SystemHistoryTables::foldableMinutes(database, start, upper))) {
+    if (auto summary = DaySummary::fromMinutes(day, SystemHistoryTables::minutes(database, start, upper))) {
       summary->startMinute = start;
       DaySummary stored = *summary;
       if (auto found = existing.find(start); found != existing.end()) {

@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 #include <cstdint>
+#include <optional>
 
 #include "platform/Date.h"
 
@@ -24,7 +25,11 @@ inline constexpr double clockResetSeconds = 24 * 3600;
 // The first minute that still has minute detail: the start of the local day 30 days before today.
 std::int64_t detailStartMinute(Date now, const QTimeZone& calendar);
 
-void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
+// Rows are aged (deleted as older than the year, folded as older than the minute detail) against
+// `agedAgainst` where it is earlier than `now`: the time a clock stepped far ahead stepped from,
+// until that clock has held long enough to delete against.
+void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
+           std::optional<Date> agedAgainst = std::nullopt);
 
 // Whether the last pass found the clock behind a recorded-through time it was once more than a day
 // behind: until the clock has passed it, nothing recorded is given up.

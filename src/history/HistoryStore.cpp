@@ -55,6 +55,10 @@ void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, Done
   queue_->run([this, generation] { return file_.deleteHistory(generation); }, context, std::move(done));
 }
 
+void HistoryStore::setAgedAgainst(std::optional<Date> agedAgainst) {
+  queue_->post([this, agedAgainst] { file_.setAgedAgainst(agedAgainst); });
+}
+
 std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar) {
   std::optional<HistoryStoreError> result;
   queue_->postAndWait([&] { result = file_.submit(batch, now, calendar); });

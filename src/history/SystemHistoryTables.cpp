@@ -144,29 +144,39 @@ std::vector<MinuteSummary> readMinutes(SQLiteDatabase& database, std::int64_t fr
 }  // namespace
 
 std::vector<MinuteSummary> minutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
-  return readMinutes(database, from, to, {});
+  static const QString condition = QStringLiteral(" AND ") + minuteInRangeCondition();
+  return readMinutes(database, from, to, condition);
 }
 
-std::vector<MinuteSummary> foldableMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
-  return readMinutes(database, from, to, QStringLiteral(" AND ") + foldableMinuteCondition());
-}
-
-QString foldableMinuteCondition(QLatin1StringView prefix) {
-  // A comparison with NULL is not true, so ">= 0" also leaves out a NULL.
+QString minuteInRangeCondition(QLatin1StringView prefix) {
+  // Durations are never negative; a byte count below 0 reads as 0, and a temperature may be.
   QStringList conditions;
   for (const auto& column : HistoryFileFormat::minuteColumns) {
     const QLatin1StringView name(column.name);
-    conditions << prefix + name +
-                      (name.endsWith(QLatin1StringView("_s")) ? QLatin1StringView(" >= 0")
-                                                              : QLatin1StringView(" IS NOT NULL"));
+    conditions << HistoryFileFormat::figureInRange(prefix + name,
+                                                   !name.endsWith(QLatin1StringView("_s")));
   }
   return QLatin1Char('(') + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 std::vector<DaySummary> daySummaries(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
-  auto query = database.prepare(
-      QStringLiteral("SELECT start_minute, ") + HistoryFileFormat::daySummaryColumnNames().join(QStringLiteral(", ")) +
-      QStringLiteral(" FROM day_summaries WHERE start_minute >= ? AND start_minute < ? ORDER BY start_minute"));
+  static const QString sql = [] {
+    // The busiest minutes may be absent; present, their figures lie in range too.
+    QStringList busiest;
+    for (const char* column : {"cpu_best_mean", "cpu_best_s", "gpu_best_mean", "gpu_best_s", "swap_best_bytes",
+                               "swap_best_s"}) {
+      const QLatin1StringView name(column);
+      busiest << QStringLiteral("(%1 IS NULL OR %2)")
+                     .arg(name, HistoryFileFormat::figureInRange(name, !name.endsWith(QLatin1StringView("_s"))));
+    }
+    return QStringLiteral("SELECT start_minute, ") +
+           HistoryFileFormat::daySummaryColumnNames().join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM day_summaries WHERE start_minute >= ? AND start_minute < ? AND end_minute > "
+                          "start_minute AND ") +
+           minuteInRangeCondition() + QStringLiteral(" AND ") + busiest.join(QStringLiteral(" AND ")) +
+           QStringLiteral(" ORDER BY start_minute");
+  }();
+  auto query = database.prepare(sql);
   query.bind(from, 1);
   query.bind(to, 2);
   std::vector<DaySummary> rows;

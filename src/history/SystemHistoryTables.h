@@ -26,15 +26,14 @@ UsageTotals readTotals(const SQLiteDatabase::Statement& statement, int firstColu
 
 // Adds each minute into its stored row: sums add, peaks keep the larger value.
 void writeMinutes(SQLiteDatabase& database, const std::map<std::int64_t, UsageTotals>& minutes);
-// Minute rows of [from, to), ascending.
+// Minute rows of [from, to) whose figures lie in the format's range, ascending. Others are read as
+// no reading: not shown, not folded, and gone with their minute's deletion.
 std::vector<MinuteSummary> minutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
-// The minutes in [from, to) whose figures lie in the format's range, for folding into day rows: no
-// negative seconds and no NULL. Others are left out and go with their minute's deletion.
-std::vector<MinuteSummary> foldableMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
-// The SQL condition a foldable minute row meets; `prefix` qualifies the columns ("m.").
-QString foldableMinuteCondition(QLatin1StringView prefix = {});
+// The SQL condition a minute row in the format's range meets; `prefix` qualifies the columns ("m.").
+QString minuteInRangeCondition(QLatin1StringView prefix = {});
 
-// Day rows whose start lies in [from, to), ascending.
+// Day rows whose start lies in [from, to), ascending; as with minutes, only rows in the format's
+// range (which also end after they start). A fold replaces a row left out.
 std::vector<DaySummary> daySummaries(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
 // Replaces the row with the same start minute.
 void writeDaySummary(SQLiteDatabase& database, const DaySummary& summary);

@@ -54,7 +54,7 @@ void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t 
                      "count(*) * 60.0 - total(m.mem_normal_s + m.mem_warning_s + m.mem_critical_s), "
                      "total(m.swap_out_bytes), total(m.cpu_high_s), total(m.cpu_s), total(m.swap_s) "
                      "FROM workflow_minutes w LEFT JOIN minutes m ON m.minute = w.minute AND ") +
-      SystemHistoryTables::foldableMinuteCondition(QLatin1StringView("m.")) +
+      SystemHistoryTables::minuteInRangeCondition(QLatin1StringView("m.")) +
       QStringLiteral(" WHERE w.minute >= ? AND w.minute < ? AND w.category IS NOT NULL AND w.session >= 0 "
                      "AND w.minute * 60 >= coalesce((SELECT value FROM meta WHERE key = ?), 9e18) "
                      "GROUP BY w.category"));
@@ -120,10 +120,21 @@ std::vector<WorkflowMinute> workflowMinutes(SQLiteDatabase& database, std::int64
 }
 
 std::vector<WorkflowDayRow> workflowDays(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
-  auto query = database.prepare(
-      "SELECT start_minute, category, minutes, sessions, known_s, elevated_s, critical_s, unknown_s, "
-      "swap_out_bytes, cpu_high_s, cpu_s, swap_known_s FROM workflow_days WHERE start_minute >= ? AND "
-      "start_minute < ? ORDER BY start_minute");
+  static const QString sql = [] {
+    QStringList inRange;
+    for (const char* column : {"minutes", "sessions", "known_s", "elevated_s", "critical_s", "unknown_s", "cpu_high_s",
+                               "cpu_s", "swap_known_s"}) {
+      inRange << HistoryFileFormat::figureInRange(QLatin1StringView(column), false);
+    }
+    // A byte count below 0 reads as 0.
+    inRange << HistoryFileFormat::figureInRange(QStringLiteral("swap_out_bytes"), true);
+    return QStringLiteral(
+               "SELECT start_minute, category, minutes, sessions, known_s, elevated_s, critical_s, unknown_s, "
+               "swap_out_bytes, cpu_high_s, cpu_s, swap_known_s FROM workflow_days WHERE start_minute >= ? AND "
+               "start_minute < ? AND ") +
+           inRange.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY start_minute");
+  }();
+  auto query = database.prepare(sql);
   query.bind(from, 1);
   query.bind(to, 2);
   std::vector<WorkflowDayRow> days;

@@ -243,6 +243,7 @@ TEST(MarkdownReportTest, MarkdownNameChangesOnlyWhatItMust) {
       {"<b>&", "&lt;b&gt;&amp;"},
       {"[x](y)", "\\[x\\](y)"},
       {"`*_", "\\`\\*\\_"},
+      {QStringLiteral("exe.\u202Elive.txt\u200F\u2066"), "exe.live.txt"},
   };
   for (const auto& [name, cell] : cases)
     EXPECT_EQ(AppUsagePresentation::markdownName(name), cell) << name.toStdString();

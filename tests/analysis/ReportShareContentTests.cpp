@@ -156,9 +156,12 @@ TEST(ReportShareContentTest, NamesAreOneLineOfPlainText) {
   const Date start = at(utc, 2025, 3, 5, 9);
   addAppMinute(report, start, coverageRow(60));
   addAppMinute(report, start, appRow("tool", "build\n\tworker", 60, 900.0 * mebibyte, 60, 6, 60));
+  addAppMinute(report, start, appRow("spoof", QStringLiteral("exe.\u202Elive.txt\u200E"), 60, 800.0 * mebibyte, 60, 5, 60));
   const Content content = build(report, {.hardware = ReportHardware{QStringLiteral("Chip\r\n9"), 16 * gibibyte}});
   const QStringList lines = content.textLines();
   EXPECT_TRUE(lines.contains(QStringLiteral("build worker")));
+  // Direction controls would turn the name around in the image: they are left out.
+  EXPECT_TRUE(lines.contains(QStringLiteral("exe.live.txt")));
   EXPECT_TRUE(lines.contains(QStringLiteral("Chip 9 \u00B7 16 GB")));
   for (const QString& line : lines) EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
 }

@@ -253,14 +253,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Ahead for a moment: nothing is recorded or trimmed against it, and recording goes on.
         ClockStepCase{"two years ahead for 10 s", 2 * year, 10, true, true, 180, 10800 + 600, false},
         ClockStepCase{"thirty days ahead for a minute", 30 * 86400.0, 60, true, true, 180, 10800 + 600, false},
-        // Held for ten minutes, the new time is right: the year kept ends there.
-        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 0, 605, false},
+        // Held for ten minutes, the new time is recorded against; the year kept ends there only once
+        // it has held for a day.
+        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 180, 10800 + 605, false},
+        ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 0, 86400 + 5, false},
         // A day ahead is still believed.
         ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false},
         // Found more than a day behind: nothing is given up, then or later.
         ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800, true},
         ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180, 10800,
-                      true}),
+                      true},
+        // Set right again, the clock is recorded against at once.
+        ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 600, false}),
     [](const ::testing::TestParamInfo<ClockStepCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

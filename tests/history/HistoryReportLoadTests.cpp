@@ -156,5 +156,88 @@ TEST_F(HistoryReportLoadTest, WorkflowsCountFromTheFirstWorkflowTimeOnly) {
   EXPECT_EQ(workflows.workflows[1].minutes, 2);
 }
 
+// Figures out of the format's range, as another tool or a damaged write may leave them: a row
+// holding one reads as no reading in the report and the inspector, so no impossible figure reaches
+// a window or a copied report.
+TEST_F(HistoryReportLoadTest, RowsWithAFigureOutOfRangeAreNotCounted) {
+  const std::int64_t old = noonMinute - 40 * 1440;
+  std::vector<MinuteSummary> minutes = test::observedMinutes(noonMinute - 120, 30);
+  for (MinuteSummary& minute : minutes) minute.totals.swap.swappedIn = 4096;
+  const std::vector<MinuteSummary> oldMinutes = test::observedMinutes(old, 30);
+  minutes.insert(minutes.end(), oldMinutes.begin(), oldMinutes.end());
+  ASSERT_EQ(submit(minutes, now()), std::nullopt);
+  AppUsageTotals totals;
+  totals.observedSeconds = 60;
+  totals.memorySeconds = 60;
+  totals.memoryByteSeconds = 6e10;
+  totals.memoryPeak = 1e9;
+  totals.cpuSeconds = 30;
+  totals.cpuObservedSeconds = 60;
+  const AppIdentity editor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor")};
+  std::vector<WorkflowMinute> workflows;
+  for (std::int64_t minute = old; minute < old + 30; ++minute) {
+    workflows.push_back({minute, WorkflowCategory::development, old});
+  }
+  ASSERT_EQ(file_.submitApps(AppHistoryBatch{{{noonMinute - 100, editor, totals}, {old, editor, totals}},
+                                             workflows, now(), 1, 0},
+                             now(), utc_),
+            std::nullopt);
+  ASSERT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
+  ASSERT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM app_days")), 1);
+  ASSERT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM workflow_days")), 1);
+
+  const HistoryRange range = HistoryRange::last(90);
+  const HistoryReport clean = load(range).report;
+  const InspectedIntervalResult cleanInterval = file_.inspectedInterval(noonMinute - 180, noonMinute, now(), utc_);
+  ASSERT_GT(clean.totals.observedSeconds, 0);
+
+  // Each bad row is a copy of a good one, on a minute or day that has none, with one figure changed.
+  struct Case {
+    const char* table;
+    const char* key;
+    const char* column;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"minutes", "minute", "observed_s", "9e999"},
+      {"minutes", "minute", "cpu_s", "-9e999"},
+      {"minutes", "minute", "cpu_sum", "1e300"},
+      {"minutes", "minute", "swap_in_bytes", "9223372036854775807"},
+      {"minutes", "minute", "mem_normal_s", "-60"},
+      {"day_summaries", "start_minute", "observed_s", "1e300"},
+      {"day_summaries", "start_minute", "swap_out_bytes", "9223372036854775807"},
+      {"day_summaries", "start_minute", "cpu_best_mean", "9e999"},
+      {"app_minutes", "minute", "cpu_time", "9e999"},
+      {"app_minutes", "minute", "memory_peak", "9223372036854775807"},
+      {"app_minutes", "minute", "observed", "-60"},
+      {"app_days", "start_minute", "observed", "1e300"},
+      {"app_days", "start_minute", "memory_integral", "-9e999"},
+      {"workflow_days", "start_minute", "cpu_s", "9e999"},
+      {"workflow_days", "start_minute", "minutes", "9223372036854775807"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.column + " = " + c.value);
+    const QString table = QLatin1StringView(c.table);
+    const QString key = QLatin1StringView(c.key);
+    const bool day = key == QStringLiteral("start_minute");
+    const std::int64_t from = day ? old - old % 1440 : noonMinute - (table == QStringLiteral("minutes") ? 120 : 100);
+    const std::int64_t to = day ? from + 1440 : noonMinute - 60;
+    const QString shiftEnd = table.endsWith(QStringLiteral("_days")) && table != QStringLiteral("workflow_days")
+                                 ? QStringLiteral(", end_minute = end_minute + %1").arg(to - from)
+                                 : QString();
+    raw().exec(QStringLiteral("CREATE TEMP TABLE bad AS SELECT * FROM %1 WHERE %2 = %3; "
+                              "UPDATE bad SET %2 = %4, %5 = %6%7; INSERT INTO %1 SELECT * FROM bad;")
+                   .arg(table, key)
+                   .arg(from)
+                   .arg(to)
+                   .arg(QLatin1StringView(c.column), QLatin1StringView(c.value), shiftEnd));
+    ASSERT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = %3").arg(table, key).arg(to)), 1);
+
+    EXPECT_TRUE(load(range).report == clean);
+    EXPECT_TRUE(file_.inspectedInterval(noonMinute - 180, noonMinute, now(), utc_) == cleanInterval);
+    raw().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, key).arg(to));
+  }
+}
+
 }  // namespace
 }  // namespace tw

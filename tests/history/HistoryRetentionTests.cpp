@@ -86,6 +86,36 @@ TEST_F(HistoryRetentionTest, MinuteDetailCoversTodayAndThirtyDaysOlderMinutesAre
             1);
 }
 
+// A clock stepped two years ahead and not yet held for a day: rows are aged against the time it
+// stepped from, while rows recorded against it stay.
+TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheTimeAFarStepStartedFrom) {
+  struct Case {
+    const char* name;
+    std::optional<Date> agedAgainst;
+    bool kept;  // the minute of an hour before the step, and a day row for the one 40 days before
+  };
+  const Date before = local(2025, 3, 20, 10, 15);
+  const Date stepped = before + 2 * 365 * 86400.0;
+  const Case cases[] = {
+      {"aged against the clock", std::nullopt, false},
+      {"aged against the time before the step", before, true},
+      {"a later time changes nothing", stepped + 86400, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(QStringLiteral("DELETE FROM minutes"));
+    exec(QStringLiteral("DELETE FROM day_summaries"));
+    const std::int64_t recent = minuteOf(before) - 60;
+    const std::int64_t older = minuteOf(before) - 40 * 1440;
+    write({observedMinute(recent, 60), observedMinute(older, 60), observedMinute(minuteOf(stepped), 60)});
+    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, stepped, berlin, c.agedAgainst); });
+    EXPECT_EQ(hasMinute(recent), c.kept);
+    EXPECT_FALSE(hasMinute(older));
+    EXPECT_EQ(days().size(), c.kept ? 1u : 0u);
+    EXPECT_TRUE(hasMinute(minuteOf(stepped)));
+  }
+}
+
 TEST_F(HistoryRetentionTest, RowsAheadOfTheClockGoBeyondOneHour) {
   struct Case {
     const char* name;
@@ -367,12 +397,14 @@ TEST_F(HistoryRetentionTest, StoredValuesNeverFailTheFoldAndValuesOutOfRangeAreN
 
   EXPECT_NO_THROW(apply(now));
 
-  const std::vector<DaySummary> summaries = days();
-  ASSERT_EQ(summaries.size(), 1u);
-  EXPECT_EQ(summaries.front().startMinute, day);
-  EXPECT_GT(summaries.front().endMinute, day);
-  EXPECT_DOUBLE_EQ(summaries.front().totals.observedSeconds, 120);
-  EXPECT_EQ(summaries.front().totals.swap.swappedOut, std::uint64_t{INT64_MAX});  // stored clamped
+  ASSERT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
+  EXPECT_EQ(integer(QStringLiteral("SELECT start_minute FROM day_summaries")), day);
+  EXPECT_GT(integer(QStringLiteral("SELECT end_minute FROM day_summaries")), day);
+  EXPECT_EQ(real(QStringLiteral("SELECT observed_s FROM day_summaries")), 120);
+  // Stored clamped: the integer maximum marks a count larger than the format holds, so the row reads
+  // as out of range, like any other, and is left out where it is read.
+  EXPECT_EQ(integer(QStringLiteral("SELECT swap_out_bytes FROM day_summaries")), INT64_MAX);
+  EXPECT_TRUE(days().empty());
   EXPECT_EQ(integer(QStringLiteral("SELECT minutes FROM workflow_days")), 4);
   EXPECT_EQ(integer(QStringLiteral("SELECT swap_out_bytes FROM workflow_days")), INT64_MAX);
   EXPECT_EQ(real(QStringLiteral("SELECT known_s FROM workflow_days")), 120);

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 #include <memory>
+
+#include "history/HistoryFile.h"
 
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStore.h"
@@ -154,6 +157,31 @@ TEST_F(HistoryStoreBatchTest, EveryKindOfUnusableFileGivesItsError) {
     }
     EXPECT_EQ(observed(noonMinute - 1), 60);  // the minute was kept until it could be written
   }
+}
+
+// A folder that cannot be made is named as the user knows it, from the home folder, so that the
+// cause still fits the error line; one outside the home folder is named in full.
+TEST(HistoryFolderErrorTest, TheFolderIsNamedFromTheHomeFolder) {
+  test::TempFolder home;
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", QFile::encodeName(home.path()));
+  const QString data = home.path() + QStringLiteral("/.local/share/Tidewatcher");
+  ASSERT_TRUE(QDir().mkpath(data));
+  // A symbolic link to itself: every attempt to go through it loops.
+  ASSERT_TRUE(QFile::link(data + QStringLiteral("/History"), data + QStringLiteral("/History")));
+  HistoryFile file(data + QStringLiteral("/History"));
+  const HistoryFile::Prepared prepared = file.prepare(Date::fromSeconds(test::noonSeconds), QTimeZone::utc());
+  qputenv("HOME", savedHome);
+  ASSERT_TRUE(prepared.error.has_value());
+  EXPECT_EQ(prepared.error->message(),
+            QStringLiteral("History couldn't be saved: The folder ~/.local/share/Tidewatcher/History couldn't be "
+                           "created (Too many levels of symbolic links)."));
+
+  // With the home folder elsewhere, the same folder is named in full.
+  const HistoryFile::Prepared again = file.prepare(Date::fromSeconds(test::noonSeconds), QTimeZone::utc());
+  ASSERT_TRUE(again.error.has_value());
+  EXPECT_TRUE(again.error->message().contains(QStringLiteral("The folder ") + QDir::cleanPath(data) +
+                                              QStringLiteral("/History couldn't")));
 }
 
 TEST_F(HistoryStoreBatchTest, ALockedFileFailsTheWriteAndTheMinutesGoOutWithTheNext) {

@@ -91,24 +91,35 @@ TEST_F(SystemHistoryTablesTest, DaySummariesReadBackWithTheirBusiestMinutes) {
   full.totals = distinctTotals();
   full.busiestCPU = LoadMinute{Date::fromMinute(1600), 0.75, 45};
   full.busiestGPU = LoadMinute{Date::fromMinute(1700), 0.5, 30};
-  full.busiestSwap = SwapMinute{Date::fromMinute(1800), std::numeric_limits<std::uint64_t>::max(), 12};
+  full.busiestSwap = SwapMinute{Date::fromMinute(1800), 5'000'000'000, 12};
   DaySummary bare = full;
   bare.startMinute = 2880;
+  bare.endMinute = 4320;
   bare.busiestCPU.reset();
   bare.busiestGPU.reset();
   bare.busiestSwap.reset();
   SystemHistoryTables::writeDaySummary(database_, full);
   SystemHistoryTables::writeDaySummary(database_, bare);
 
-  DaySummary capped = full;
-  capped.busiestSwap->bytes = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-  EXPECT_EQ(SystemHistoryTables::daySummaries(database_, 0, 2881), (std::vector<DaySummary>{capped, bare}));
+  EXPECT_EQ(SystemHistoryTables::daySummaries(database_, 0, 2881), (std::vector<DaySummary>{full, bare}));
   EXPECT_EQ(SystemHistoryTables::daySummaries(database_, 1441, 2880), std::vector<DaySummary>{});
 
   // The same start replaces the row.
   bare.totals.observedSeconds = 1;
   SystemHistoryTables::writeDaySummary(database_, bare);
   EXPECT_EQ(SystemHistoryTables::daySummaries(database_, 2880, 2881), std::vector<DaySummary>{bare});
+
+  // A count beyond the integer range is stored capped; the cap marks it as out of range, so the row
+  // is left out where it is read.
+  DaySummary capped = full;
+  capped.startMinute = 4320;
+  capped.endMinute = 5760;
+  capped.busiestSwap->bytes = std::numeric_limits<std::uint64_t>::max();
+  SystemHistoryTables::writeDaySummary(database_, capped);
+  EXPECT_EQ(test::RawSQLite(path_).integer(QStringLiteral("SELECT swap_best_bytes FROM day_summaries WHERE "
+                                                          "start_minute = 4320")),
+            std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(SystemHistoryTables::daySummaries(database_, 4320, 4321), std::vector<DaySummary>{});
 }
 
 TEST_F(SystemHistoryTablesTest, TheRecordedThroughTimeOnlyRises) {

@@ -9,7 +9,7 @@
 #include "platform/linux/DBusIdleTime.h"
 #include "platform/linux/SwayFront.h"
 #include "platform/linux/WaylandConnection.h"
-#include "platform/PrivateBus.h"
+#include "support/PrivateBus.h"
 
 namespace tw {
 namespace {

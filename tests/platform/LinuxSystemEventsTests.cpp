@@ -7,7 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 #include "platform/linux/ClockChangeWatcher.h"
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/LogindSleepWatcher.h"

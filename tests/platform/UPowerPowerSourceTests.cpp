@@ -6,7 +6,7 @@
 
 #include "FixtureTree.h"
 #include "platform/fake/ManualClock.h"
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 #include "platform/linux/UPowerPowerSource.h"
 
 namespace tw {

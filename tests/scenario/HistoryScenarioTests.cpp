@@ -149,6 +149,35 @@ TEST(HistoryScenarioTest, AClockTwoYearsAheadForTenSecondsKeepsTheHistoryAndReco
   EXPECT_DOUBLE_EQ(errors[1].value("t").toDouble() - errors[0].value("t").toDouble(), 10);
 }
 
+// Set two years ahead and left there: after ten minutes the clock is recorded against, but what was
+// recorded before is not deleted against it until it has held for a day.
+TEST(HistoryScenarioTest, AClockTwoYearsAheadAndLeftThereDeletesNothingForADay) {
+  const Played played("history-clock-ahead-2y-held.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  auto db = played.file();
+  const std::int64_t start = noon - 3 * 1440 - 60;
+  const std::int64_t stepped = start + 3 * 1440 + 63072000 / 60;
+  EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1").arg(stepped)), 3 * 1440);
+  EXPECT_EQ(db.integer(QStringLiteral("SELECT count(DISTINCT minute) FROM app_minutes WHERE minute < %1").arg(stepped)),
+            3 * 1440);
+  // Ten minutes recorded against the new time.
+  EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1").arg(stepped)), 10);
+  EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
+}
+
+// A clock found two days behind and then set right is recorded against at once.
+TEST(HistoryScenarioTest, AClockSetRightAfterTwoDaysBehindRecordsAtOnce) {
+  const Played played("history-clock-behind-set-right.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  std::map<std::int64_t, double> expected = fullMinutes(noon, 10);
+  for (const auto& [minute, seconds] : fullMinutes(noon + 20, 10)) expected[minute] = seconds;
+  expected[noon + 20] = 58;  // the first sample after the change opens a new pair
+  EXPECT_EQ(played.observed(), expected);
+  for (const QJsonObject& error : played.log("error")) {
+    EXPECT_FALSE(error.value("message").toString().startsWith("The clock moved more than a day ahead"));
+  }
+}
+
 TEST(HistoryScenarioTest, DeleteHistoryAlsoClearsTheProgramOverrides) {
   const Played played("history-delete.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();

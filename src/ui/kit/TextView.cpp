@@ -19,7 +19,7 @@ constexpr double kSymbolSpacing = 4;
 
 }  // namespace
 
-TextView::TextView(const QString& text, QWidget* parent) : QWidget(parent), text_(ForeignText::plain(text)) {
+TextView::TextView(const QString& text, QWidget* parent) : QWidget(parent), text_(ForeignText::shown(text)) {
   setAccessibleName(text_);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -34,7 +34,7 @@ TextView::TextView(const QString& text, double pixelSize, QFont::Weight weight, 
 }
 
 void TextView::setText(const QString& text) {
-  const QString shown = ForeignText::plain(text);
+  const QString shown = ForeignText::shown(text);
   if (shown == text_) return;
   text_ = shown;
   setAccessibleName(text_);

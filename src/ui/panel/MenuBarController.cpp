@@ -143,12 +143,12 @@ PanelPlacement MenuBarController::placePanel(PanelWindow& window, PanelView& vie
 
 void MenuBarController::positionPanel() {
   PanelWindow& window = panel();
-  // The status button; else, where the host tells nothing, the top-right corner of the screen.
+  // The status button; else, where the host tells nothing, the corner by the desktop's bar.
   std::optional<QRectF> button = statusItem_->buttonGeometry();
   if (!button) {
-    const std::optional<QRectF> primary = availableGeometry(QGuiApplication::primaryScreen());
+    const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return;
-    button = QRectF(primary->topRight(), QSizeF(0, 0));
+    button = PanelPlacement::unknownButton(QRectF(primary->geometry()), QRectF(primary->availableGeometry()));
   }
   std::optional<QRectF> visible = availableGeometry(QGuiApplication::screenAt(button->center().toPoint()));
   if (!visible) visible = availableGeometry(QGuiApplication::primaryScreen());

@@ -22,6 +22,11 @@ PanelPlacement PanelPlacement::place(const QRectF& button, const std::optional<Q
   return placement;
 }
 
+QRectF PanelPlacement::unknownButton(const QRectF& screen, const QRectF& visible) {
+  const bool bottomBar = screen.bottom() - visible.bottom() > visible.top() - screen.top();
+  return QRectF(QPointF(visible.right(), bottomBar ? visible.bottom() : visible.top()), QSizeF(0, 0));
+}
+
 std::optional<double> PanelPlacement::room(const QRectF& button, const std::optional<QRectF>& visible) {
   if (!visible) return std::nullopt;
   const PanelPlacement placement = place(button, visible, QSizeF());

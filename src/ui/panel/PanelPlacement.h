@@ -29,6 +29,10 @@ struct PanelPlacement {
 
   // Without a screen, B itself stands for V.
   static PanelPlacement place(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& panel);
+  // B when the host tells nothing of where the click was: the corner of V nearest the edge that the
+  // desktop's bar reserves on the screen S (a top bar: top right; a bottom bar: bottom right), the
+  // top right when no edge is reserved.
+  static QRectF unknownButton(const QRectF& screen, const QRectF& visible);
   // The height the panel has beside B, from the anchored edge to 6 inside V; none without a screen.
   static std::optional<double> room(const QRectF& button, const std::optional<QRectF>& visible);
 

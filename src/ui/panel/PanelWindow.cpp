@@ -1,6 +1,7 @@
 #include "ui/panel/PanelWindow.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainterPath>
 #include <QRegion>
@@ -10,8 +11,20 @@
 
 namespace tw {
 
+namespace {
+
+// Under Xwayland the compositor places every window it manages (sway centres them); only a window
+// it does not manage stays where the program puts it, by the icon.
+bool placedByTheCompositor() {
+  return QGuiApplication::platformName() == QLatin1String("xcb") &&
+         (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland");
+}
+
+}  // namespace
+
 PanelWindow::PanelWindow(QWidget* content)
-    : PresenceReportingWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : PresenceReportingWindow(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                           (placedByTheCompositor() ? Qt::BypassWindowManagerHint : Qt::Widget)),
       translucent_(CompositingManager::isRunning()) {
   setAttribute(Qt::WA_ShowWithoutActivating);
   // Qt shows tooltips only in the active window, and the panel opens without activating: its hover

@@ -10,6 +10,7 @@
 #include "RenderHarness.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -90,6 +91,43 @@ TEST(HeaderRenderTest, AboutOpenBeforeTheFirstReport) {
   page.resize(780, 1250);
   page.show();
   EXPECT_FALSE(test::renderAll(page, kArea, "about-open").empty());
+}
+
+// A long history error on a narrow page: every line of it shows, the cause included, and the page
+// grows no wider than the window.
+TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
+  ASSERT_TRUE(test::fontsResolve());
+  const QString message = QStringLiteral(
+      "History couldn't be saved: The folder ~/.local/share/Tidewatcher/History couldn't be created (Too many "
+      "levels of symbolic links).");
+  for (const auto& [width, withReport] : {std::pair(700, true), std::pair(1000, true), std::pair(700, false)}) {
+    SCOPED_TRACE(width);
+    ViewContext context;
+    context.setReduceMotion(true);
+    HistoryReportView page({}, {}, &context);
+    page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    HistoryReportInputs inputs;
+    // The file could not be read at all: no report, only the error.
+    if (withReport) inputs.report = test::playedMonthReport();
+    inputs.errorMessage = message;
+    page.setInputs(inputs);
+    page.resize(width, 420);
+    page.show();
+    QCoreApplication::processEvents();
+    TextView* error = nullptr;
+    for (TextView* view : page.findChildren<TextView*>()) {
+      if (view->text() == message) error = view;
+    }
+    ASSERT_TRUE(error);
+    const QRect shown(error->mapTo(&page, QPoint(0, 0)), error->size());
+    EXPECT_LE(shown.right(), page.width());
+    // Laid out as tall as its lines at the width it has.
+    EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+    if (width == 700) {
+      EXPECT_GT(error->heightForWidth(error->width()), error->fontMetrics().height());
+    }
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("long-error-%1%2").arg(width).arg(withReport ? "" : "-no-report")).empty());
+  }
 }
 
 } // namespace

@@ -41,6 +41,41 @@ TEST(PanelPlacementTest, ThePanelHangsNextToTheButtonInsideTheVisibleArea) {
   }
 }
 
+TEST(PanelPlacementTest, WithoutAClickPositionThePanelOpensInTheCornerByTheBar) {
+  const QRectF screen(0, 0, 1366, 768);
+  const QSizeF panel(740, 600);
+  struct Case {
+    const char* what;
+    QRectF visible;
+    std::optional<QPointF> click;  // the host's Activate point, none where unknown
+    QPointF origin;
+    Edge edge;
+  };
+  const std::vector<Case> cases{
+      {"a top bar: top right", QRectF(0, 30, 1366, 738), std::nullopt, {620, 36}, Edge::top},
+      {"a bottom bar: bottom right", QRectF(0, 0, 1366, 738), std::nullopt, {620, 132}, Edge::bottom},
+      {"no bar reserved: top right", screen, std::nullopt, {620, 6}, Edge::top},
+      {"bars at both edges, the bottom one taller", QRectF(0, 24, 1366, 704), std::nullopt, {620, 122}, Edge::bottom},
+      {"a left dock and a top bar", QRectF(64, 28, 1302, 740), std::nullopt, {620, 34}, Edge::top},
+      {"a click on a bottom bar: above the point", QRectF(0, 0, 1366, 738), QPointF(1300, 750), {620, 138},
+       Edge::bottom},
+      {"a click on a top bar by the middle", QRectF(0, 30, 1366, 738), QPointF(700, 12), {330, 30}, Edge::top},
+      {"a click left of the middle of a bottom bar", QRectF(0, 0, 1366, 738), QPointF(100, 760), {6, 138},
+       Edge::bottom},
+      {"a click the area does not hold (stale or foreign)", screen, QPointF(5000, 5000), {620, 168}, Edge::bottom},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRectF button =
+        c.click ? QRectF(*c.click, QSizeF(0, 0)) : PanelPlacement::unknownButton(screen, c.visible);
+    const PanelPlacement placement = PanelPlacement::place(button, c.visible, panel);
+    EXPECT_EQ(placement.origin, c.origin);
+    EXPECT_EQ(placement.edge, c.edge);
+    // Quit included: the whole panel lies inside the available area.
+    EXPECT_TRUE(c.visible.contains(QRectF(placement.origin, panel)));
+  }
+}
+
 TEST(PanelPlacementTest, AGrowingPanelKeepsItsAnchoredEdgeBeyondHalfAPoint) {
   const PanelPlacement top{{411, 30}, Edge::top, 30, std::nullopt};
   const PanelPlacement bottom{{411, 470}, Edge::bottom, 770, std::nullopt};

@@ -8,7 +8,7 @@
 
 namespace tw::test {
 
-// A private message bus for the test, standing in for the system bus this machine may not have.
+// A private message bus for the test, standing in for the system or session bus.
 class PrivateBus {
  public:
   PrivateBus() {
