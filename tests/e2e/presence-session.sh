@@ -24,10 +24,11 @@ wait_for() {
 }
 wayland_socket() { ls "$XDG_RUNTIME_DIR" 2>/dev/null | grep -E '^wayland-[0-9]+$' | head -1; }
 has_socket() { [ -n "$(wayland_socket)" ]; }
-# The display of the Xwayland this session's compositor started.
+# The display of the Xwayland this session's compositor started (other runs may have theirs).
 xwayland_display() {
   local pid
   for pid in $(pgrep -u "$(id -u)" -x Xwayland); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" || continue
     tr '\0' '\n' <"/proc/$pid/cmdline" | grep -m1 -E '^:[0-9]+$' && return 0
   done
   return 1

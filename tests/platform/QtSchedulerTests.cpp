@@ -53,5 +53,27 @@ TEST(QtSchedulerTest, ATaskMaySchedulePlentyMoreAndCancelOthersDueWithIt) {
   EXPECT_FALSE(cancelledRan);
 }
 
+TEST(QtSchedulerTest, AWakeRunsWhatFellDueDuringTheSleepAndLeavesTheRest) {
+  double now = 1000;  // the clock that counts through sleep, moved by hand
+  QtScheduler scheduler([&] { return now; });
+  QObject context;
+  std::vector<int> ran;
+  scheduler.schedule(60, &context, [&] { ran.push_back(60); });
+  scheduler.schedule(30, &context, [&] { ran.push_back(30); });
+  scheduler.schedule(600, &context, [&] { ran.push_back(600); });
+  const Scheduler::TaskId cancelled = scheduler.schedule(10, &context, [&] { ran.push_back(10); });
+  scheduler.cancel(cancelled);
+
+  now += 45;  // asleep for 45 s: Qt's timers did not move
+  scheduler.didWake();
+  EXPECT_EQ(ran, (std::vector<int>{30}));
+
+  now += 20;
+  scheduler.didWake();
+  EXPECT_EQ(ran, (std::vector<int>{30, 60}));
+  turnEventLoop();
+  EXPECT_EQ(ran, (std::vector<int>{30, 60}));  // the ten-minute task still waits
+}
+
 }  // namespace
 }  // namespace tw

@@ -45,7 +45,10 @@ LinuxPlatform::LinuxPlatform()
       presence_(DesktopPresence::Environment::fromProcess(), QDBusConnection::sessionBus(), clock_),
       appIcons_(DesktopSearchPaths::fromEnvironment(launchContext().environment),
                 IconThemePaths::fromEnvironment(launchContext().environment)),
-      runningApplications_(processes_, DesktopSearchPaths::fromEnvironment(launchContext().environment)) {}
+      runningApplications_(processes_, DesktopSearchPaths::fromEnvironment(launchContext().environment)) {
+  // First among the wake's observers, so work due during the sleep runs before anything else reacts.
+  systemEvents_.observe(&scheduler_, {.willSleep = {}, .didWake = [this] { scheduler_.didWake(); }, .clockDidChange = {}});
+}
 
 LaunchContext LinuxPlatform::launchContext() const {
   LaunchContext context;

@@ -205,7 +205,7 @@ void BusyPeriodInspectorView::rebuildContent() {
           QStringLiteral("Minute detail is no longer available for this day. Days older than 31 days are kept as exact "
                          "daily totals with their busiest minutes; the report's day readout shows them."),
           Style::TextStyle::callout, dayContent_));
-      label->setSymbol(QStringLiteral("calendar"));
+      label->setSymbol(QStringLiteral("calendar.badge.clock"));
       label->setTone(TextTone::secondary());
       column->addWidget(label);
       break;

@@ -59,6 +59,7 @@ ComparisonCard::ComparisonCard(const HistoryReport& report, const PeriodComparis
   auto* card = new SectionCard(context, this);
   outer->addWidget(card);
   disclosure_ = new Disclosure(title(comparison), Style::TextStyle::headline, context, card);
+  disclosure_->button()->setSymbol(QStringLiteral("arrow.left.and.right.square"));
   card->column()->addWidget(disclosure_);
 
   auto* content = new QWidget(disclosure_);
@@ -97,6 +98,7 @@ void ComparisonCard::setComparison(const HistoryReport& report, const PeriodComp
           [this](const QString& observation) {
             TextView* view = text(observation, Style::TextStyle::callout, false, observations_);
             view->setSymbol(QStringLiteral("smallcircle.filled.circle"));
+            view->setSymbolTone(TextTone::secondary());
             return view;
           },
           [](TextView*, const QString&) {})) {

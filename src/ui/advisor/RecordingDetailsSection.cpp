@@ -63,6 +63,7 @@ RecordingDetailsSection::RecordingDetailsSection(const HistoryReport& report, co
   auto* card = new SectionCard(context, this);
   outer->addWidget(card);
   disclosure_ = new Disclosure(QStringLiteral("Recording Details"), Style::TextStyle::headline, context, card);
+  disclosure_->button()->setSymbol(QStringLiteral("clock"));
   card->column()->addWidget(disclosure_);
 
   auto* content = new QWidget(disclosure_);

@@ -49,7 +49,7 @@ QStringList ReportFooter::aboutTexts() {
                         "counts reads and writes together.")
       << QStringLiteral("GPU utilization comes from the graphics driver and "
                         "includes work the system does for the display. "
-                        "Thermal states are reported by the system; they don't "
+                        "Thermal states are reported by the system and don't "
                         "measure exact throttling or lost speed.")
       << QStringLiteral("Days follow this computer's current time zone. The "
                         "charts start on the day of the first reading in "

@@ -1,6 +1,7 @@
 #include "ui/advisor/ReportImageEncoding.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSet>
@@ -11,6 +12,9 @@
 
 namespace tw::ReportImageEncoding {
 namespace {
+
+// 144 pixels an inch.
+constexpr int kDotsPerMeter = 5669;
 
 const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
 
@@ -47,8 +51,13 @@ std::optional<ReportShareImageOutput> flattenedPNG(const QImage& image) {
     QPainter painter(&flat);
     painter.drawImage(QPoint(0, 0), source);
   }
-  // Without alpha: 8-bit RGB in the file.
-  const std::optional<QByteArray> encoded = encode(flat.convertToFormat(QImage::Format_RGB888), "png");
+  // Without alpha: 8-bit RGB in the file, marked as the sRGB it was drawn in, at the drawing's scale of
+  // two pixels a point (144 pixels an inch).
+  QImage rgb = flat.convertToFormat(QImage::Format_RGB888);
+  rgb.setColorSpace(QColorSpace(QColorSpace::SRgb));
+  rgb.setDotsPerMeterX(kDotsPerMeter);
+  rgb.setDotsPerMeterY(kDotsPerMeter);
+  const std::optional<QByteArray> encoded = encode(rgb, "png");
   if (!encoded) return std::nullopt;
   std::optional<QByteArray> filtered = filterPNGChunks(*encoded);
   if (!filtered) return std::nullopt;

@@ -29,10 +29,8 @@ class SymbolWell final : public QWidget {
     const bool dark = Style::isDarkAppearance(palette());
     QPainterPath well;
     well.addRoundedRect(QRectF(rect()), 7, 7);
-    // The accent at 0.035 (light) or 0.05 (dark), the shared accent well.
-    QColor fill = Style::color(Style::PaletteColor::accent).resolve(dark);
-    fill.setAlphaF(dark ? 0.05f : 0.035f);
-    painter.fillPath(well, fill);
+    // The shared accent well, the same faint fill as the rows'.
+    painter.fillPath(well, Style::color(Style::PaletteColor::rowFill).resolve(dark));
     Symbols::paint(painter, name_, QRectF(6.5, 6.5, 13, 13), Style::color(Style::PaletteColor::accent).resolve(dark));
   }
 

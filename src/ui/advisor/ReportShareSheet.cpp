@@ -155,7 +155,7 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
 
   auto* buttons = new QHBoxLayout;
   error_ = new TextView(QStringLiteral("The image couldn't be created."), Style::TextStyle::callout, this);
-  error_->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
+  error_->setSymbol(QStringLiteral("exclamationmark.triangle"));
   error_->setTone(TextTone::of(Style::NamedColor::orange));
   buttons->addWidget(error_);
   buttons->addStretch(1);

@@ -193,7 +193,7 @@ QWidget* SelectedMinutesReadout::loaded(const InspectedInterval& interval) {
     auto* dropped =
         wrapping(new TextView(QStringLiteral("Some app observations were dropped while saving was unavailable."),
                               Style::TextStyle::caption, box));
-    dropped->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
+    dropped->setSymbol(QStringLiteral("exclamationmark.triangle"));
     dropped->setTone(TextTone::of(Style::NamedColor::orange));
     apps->addWidget(dropped);
   }

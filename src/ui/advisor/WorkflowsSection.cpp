@@ -129,7 +129,7 @@ class WorkflowRow final : public QAbstractButton {
     advice_ = new WorkflowStyle::AdviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, surface);
     row->addWidget(advice_, 1, Qt::AlignVCenter);
     auto* chevron = new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11),
-                                   TextTone::of(Style::NamedColor::gray), surface);
+                                   TextTone::tertiary(), surface);
     chevron->setAccessibleName({});
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

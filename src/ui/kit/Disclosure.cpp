@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kArrowBox = 10;
 constexpr double kArrowSpacing = 5;
+constexpr double kSymbolSpacing = 5;
 constexpr int kTurnMilliseconds = 180;
 const QString kArrow = QStringLiteral("chevron.down");
 
@@ -88,9 +89,25 @@ void DisclosureButton::setArrowAngle(double degrees) {
   update();
 }
 
+void DisclosureButton::setSymbol(const QString &name) {
+  if (name == symbol_) return;
+  symbol_ = name;
+  updateGeometry();
+  update();
+}
+
+double DisclosureButton::symbolWidth() const {
+  if (symbol_.isEmpty()) return 0;
+  const QSizeF natural = Symbols::naturalSize(symbol_);
+  if (natural.isEmpty()) return 0;
+  return QFontMetricsF(font()).ascent() * natural.width() / natural.height();
+}
+
 QSize DisclosureButton::sizeHint() const {
   const QFontMetricsF metrics(font());
-  const double width = kArrowBox + kArrowSpacing + metrics.horizontalAdvance(text()) + 2;
+  const double glyph = symbolWidth();
+  const double width =
+      kArrowBox + kArrowSpacing + (glyph > 0 ? glyph + kSymbolSpacing : 0) + metrics.horizontalAdvance(text()) + 2;
   return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.lineSpacing(), kArrowBox))));
 }
 
@@ -111,9 +128,18 @@ void DisclosureButton::paintEvent(QPaintEvent *) {
   const double glyph = kArrowBox * 0.8;
   Symbols::paint(painter, kArrow, QRectF(-glyph / 2, -glyph / 2, glyph, glyph), arrow);
   painter.restore();
+  double left = kArrowBox + kArrowSpacing;
+  if (const double glyphWidth = symbolWidth(); glyphWidth > 0) {
+    // As tall as the letters, level with them.
+    const QFontMetricsF metrics(font());
+    const double side = metrics.ascent();
+    const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+    Symbols::paint(painter, symbol_, QRectF(left, baseline - side * 0.92, glyphWidth, side), ink);
+    left += glyphWidth + kSymbolSpacing;
+  }
   painter.setPen(ink);
   painter.setFont(font());
-  const QRectF textRect(kArrowBox + kArrowSpacing, 0, width() - kArrowBox - kArrowSpacing, height());
+  const QRectF textRect(left, 0, width() - left, height());
   painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
   if (hasFocus()) paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
 }

@@ -23,6 +23,8 @@ class DisclosureButton final : public QAbstractButton {
 
   // A new title in place; an equal one changes nothing.
   void setTitle(const QString &title);
+  // A glyph between the arrow and the title, in the title's colour.
+  void setSymbol(const QString &name);
 
   // The arrow's turn in degrees: 0 points right, 90 down.
   double arrowAngle() const { return arrowAngle_; }
@@ -36,7 +38,10 @@ class DisclosureButton final : public QAbstractButton {
   void keyPressEvent(QKeyEvent *event) override;
 
  private:
+  double symbolWidth() const;
+
   double arrowAngle_ = 0;
+  QString symbol_;
 };
 
 // A titled header that shows or hides its content below it, closed at first.

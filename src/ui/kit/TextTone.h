@@ -7,10 +7,10 @@
 
 namespace tw {
 
-// How a text or glyph is coloured: the palette's text at full or half strength, or one of the
+// How a text or glyph is coloured: the palette's text at full, half or quarter strength, or one of the
 // standard colours. Resolved when drawn, so a palette change recolours it.
 struct TextTone {
-  enum class Kind { primary, secondary, named };
+  enum class Kind { primary, secondary, tertiary, named };
 
   Kind kind = Kind::primary;
   Style::NamedColor named = Style::NamedColor::gray;  // only for `named`
@@ -19,6 +19,7 @@ struct TextTone {
 
   static constexpr TextTone primary() { return {Kind::primary, Style::NamedColor::gray}; }
   static constexpr TextTone secondary() { return {Kind::secondary, Style::NamedColor::gray}; }
+  static constexpr TextTone tertiary() { return {Kind::tertiary, Style::NamedColor::gray}; }
   static constexpr TextTone of(Style::NamedColor color) { return {Kind::named, color}; }
 
   QColor resolve(const QPalette& palette) const;

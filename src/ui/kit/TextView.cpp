@@ -79,6 +79,12 @@ void TextView::setSymbol(const QString& name) {
   relayout();
 }
 
+void TextView::setSymbolTone(TextTone tone) {
+  if (symbolTone_ == tone) return;
+  symbolTone_ = tone;
+  update();
+}
+
 double TextView::lineHeight() const { return QFontMetricsF(font()).lineSpacing(); }
 
 double TextView::symbolWidth() const {
@@ -154,7 +160,7 @@ void TextView::paintEvent(QPaintEvent*) {
     // Level with the first line's letters.
     const double letterTop = top + (step - metrics.height()) / 2;
     Symbols::paint(painter, symbol_, QRectF(0, letterTop + metrics.ascent() - side * 0.92, left - kSymbolSpacing, side),
-                   color);
+                   symbolTone_ ? symbolTone_->resolve(palette()) : color);
   }
   painter.setFont(font());
   painter.setPen(color);

@@ -37,6 +37,8 @@ class TextView final : public QWidget {
   void setAlignment(Qt::Alignment alignment);
   // A glyph before the text, in the text's tone, as tall as the font's ascent.
   void setSymbol(const QString& name);
+  // The glyph in a tone of its own rather than the text's.
+  void setSymbolTone(TextTone tone);
 
   // The lines drawn at `width` (the glyph's room included), after wrapping, the line limit and
   // the cut of a single line.
@@ -63,6 +65,7 @@ class TextView final : public QWidget {
   QString text_;
   QString symbol_;
   TextTone tone_ = TextTone::primary();
+  std::optional<TextTone> symbolTone_;
   bool wraps_ = false;
   int maximumLines_ = 0;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;

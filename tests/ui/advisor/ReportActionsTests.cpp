@@ -386,12 +386,40 @@ TEST(ReportFooterTest, AboutTexts) {
   const QStringList texts = ReportFooter::aboutTexts();
   // Five bullets and six paragraphs; with the title line and the divider, nine
   // elements.
-  ASSERT_EQ(texts.size(), 11);
-  EXPECT_TRUE(
-      texts[0].startsWith("Recorded time is when Tidewatcher was running"));
-  EXPECT_TRUE(texts[4].startsWith("These observations can inform"));
-  EXPECT_TRUE(texts[6].endsWith("\"Busy\" means at least 90%."));
-  EXPECT_TRUE(texts[10].startsWith("Apps Using Resources: "));
+  const QStringList expected{
+      "Recorded time is when Tidewatcher was running and the computer was awake, idle time included. A calendar day "
+      "with readings isn't a day of continuous observation, and times without readings are gaps, not zero or healthy "
+      "values.",
+      "Memory pressure is the system's measure of system-wide memory demand. An app's memory is its average physical "
+      "footprint while observed, ranked by footprint over time. Neither is a share of installed RAM.",
+      "CPU load is busy time across all cores, not a share of what the computer could usefully do. An app's CPU time "
+      "adds up time on every core, so it can exceed the time that passed; it isn't screen time or attention.",
+      "Swap written and read back are amounts of traffic, not swap space in use or time spent waiting. Read them "
+      "together with memory pressure.",
+      "These observations can inform a troubleshooting or purchase conversation. They don't prove which app caused a "
+      "slowdown or predict how another computer would perform.",
+      "Percentages use each metric's own recorded time. Sleep, time when Tidewatcher wasn't running and paused "
+      "recording are left out rather than counted as idle. Memory pressure and thermal shares use only time with a "
+      "known state; unknown time is listed separately.",
+      "Durations are totals over the period, not continuous stretches. CPU percentages aren't comparable between "
+      "different chips. \"Busy\" means at least 90%.",
+      "A busiest recorded minute is a one-minute mean over at least 30 s of readings; on a tie, the earliest minute is "
+      "shown. A peak reading is a single 1\u20135 second sample. Swap's busiest minute counts reads and writes "
+      "together.",
+      "GPU utilization comes from the graphics driver and includes work the system does for the display. Thermal "
+      "states are reported by the system and don't measure exact throttling or lost speed.",
+      "Days follow this computer's current time zone. The charts start on the day of the first reading in this report "
+      "and end on the period's last day (today, up to the current time). History is kept for one year; days older "
+      "than 31 days are kept as daily totals with their busiest minutes. If the clock is set back, recording pauses "
+      "until it passes the time already recorded, so no minute is counted twice.",
+      "Apps Using Resources: Sustained footprint over observed time determines order. Partial rows include only "
+      "continuously readable helpers. Recorded CPU time adds work across cores, so it can exceed elapsed time. "
+      "Physical footprint is sampled about every 15 seconds. Memory uses the average of valid interval endpoints; "
+      "minute and day splits are estimates. These rows do not identify causes of system memory pressure or add up to "
+      "total machine usage. Background activity is included. Shared or unidentified services and short-lived "
+      "processes may be missing. Helper footprints are accounting totals, not unique RAM."};
+  ASSERT_EQ(texts.size(), expected.size());
+  for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(texts[i], expected[i]) << i;
   for (const QString &text : texts)
     EXPECT_FALSE(text.contains("Mac")) << text.toStdString();
   EXPECT_TRUE(ReportFooter::privacyNote().startsWith(

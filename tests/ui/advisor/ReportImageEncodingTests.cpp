@@ -103,6 +103,11 @@ TEST(ReportImageEncodingTest, FlattenedPNGIsOpaqueRGBOfTheInputSize) {
   const QStringList types = chunkTypes(png);
   EXPECT_EQ(types.last(), "IEND");
   for (const QString& type : types) EXPECT_TRUE(kept.contains(type)) << type.toStdString();
+  // Marked sRGB, and 144 pixels an inch in both directions (5669 a metre, unit 1).
+  EXPECT_TRUE(types.contains("sRGB") || types.contains("iCCP")) << types.join(' ').toStdString();
+  const qsizetype phys = png.indexOf("pHYs");
+  ASSERT_GT(phys, 0);
+  EXPECT_EQ(png.mid(phys + 4, 9), QByteArray::fromHex("0000162500001625") + QByteArray(1, '\1'));
   const QImage decoded = QImage::fromData(png, "PNG");
   ASSERT_FALSE(decoded.isNull());
   EXPECT_FALSE(decoded.hasAlphaChannel());
