@@ -1,27 +1,17 @@
 #include "ui/advisor/AdvisorSectionHeader.h"
 
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
-
-const char* const kHeadingProperty = "tw.advisorHeading";
-
-// A title marked with the property is announced as a heading.
-QAccessibleInterface* headingFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("tw::TextView") && object && object->property(kHeadingProperty).toBool()) {
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
-  }
-  return nullptr;
-}
 
 // The white symbol on a rounded tile shaded down from a lighter tint; no accessible name of its own.
 class SymbolTile final : public QWidget {
@@ -56,24 +46,17 @@ class SymbolTile final : public QWidget {
 AdvisorSectionHeader::AdvisorSectionHeader(const QString& title, const QString& symbol, Style::NamedColor tint,
                                            const std::optional<QString>& subtitle, QWidget* parent)
     : QWidget(parent) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(headingFactory);
-    return true;
-  }();
-  (void)factoryInstalled;
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(11);
-  row->addWidget(new SymbolTile(symbol, tint, this), 0, Qt::AlignVCenter);
+  auto* tile = new SymbolTile(symbol, tint, this);
+  hideFromAccessibility(*tile);
+  row->addWidget(tile, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(1);
   auto* heading = new TextView(title, Style::TextStyle::title2, this);
   heading->setWeight(QFont::Bold);
-  heading->setProperty(kHeadingProperty, true);
-  // The view's own name change made a plain interface, which would be kept; the next one is a heading.
-  if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(heading)) {
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
-  }
+  makeAccessibleHeading(*heading);
   texts->addWidget(heading);
   if (subtitle) {
     subtitle_ = new TextView(*subtitle, Style::TextStyle::callout, this);

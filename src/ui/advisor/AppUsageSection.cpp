@@ -12,6 +12,7 @@
 #include "processes/ForeignText.h"
 #include "ui/advisor/AdvisorSectionHeader.h"
 #include "ui/advisor/AppIconView.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 
@@ -35,6 +36,7 @@ TextView* note(const QString& text, const QString& symbol, Style::TextStyle styl
 class AppUsageSection::AppRow final : public QWidget {
  public:
   AppRow(const AppUsageRow& row, const ViewContext* context, QWidget* parent) : QWidget(parent) {
+    makeOneAccessibleElement(*this, QAccessible::ListItem);
     auto* items = new QHBoxLayout(this);
     items->setContentsMargins(0, 0, 0, 0);
     items->setSpacing(10);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 
@@ -115,9 +116,7 @@ void ComparisonCard::setComparison(const HistoryReport& report, const PeriodComp
           [](const LineCells& cells, const PeriodComparison::Line& line) {
             cells.current->setText(line.current);
             cells.previous->setText(line.previous);
-            for (TextView* cell : {cells.label, cells.current, cells.previous}) {
-              setAccessibleNameIfChanged(*cell, lineText(line));
-            }
+            setAccessibleNameIfChanged(*cells.label, lineText(line));
           })) {
     // Rows stand under the headings in the comparison's order; kept cells move without being made again.
     for (const auto& entry : lines_.entries()) {
@@ -151,7 +150,11 @@ ComparisonCard::LineCells ComparisonCard::makeLine(const PeriodComparison::Line&
   LineCells cells{text(line.label, Style::TextStyle::callout, true, table_),
                   text(line.current, Style::TextStyle::callout, false, table_),
                   text(line.previous, Style::TextStyle::callout, true, table_)};
-  for (TextView* cell : {cells.label, cells.current, cells.previous}) cell->setAccessibleName(lineText(line));
+  // The line is read once, from its label.
+  cells.label->setAccessibleName(lineText(line));
+  makeOneAccessibleElement(*cells.label);
+  hideFromAccessibility(*cells.current);
+  hideFromAccessibility(*cells.previous);
   return cells;
 }
 

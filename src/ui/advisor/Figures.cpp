@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -60,7 +61,8 @@ void FigureGrid::fill(const Cells& cells, const Figure& figure) {
   // The pair is read as one item: the label names it, the value is its description.
   const QString spoken = figure.label + QStringLiteral(", ") + figure.value;
   setAccessibleNameIfChanged(*cells.label, spoken);
-  setAccessibleNameIfChanged(*cells.value, spoken);
+  makeOneAccessibleElement(*cells.label);
+  hideFromAccessibility(*cells.value);
 }
 
 void FigureGrid::RetireCells::operator()(const Cells& cells) const {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "analysis/HistoryWindow.h"
+#include "ui/kit/FocusedWheel.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
@@ -104,6 +105,7 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
     auto *edit = new QDateEdit(dateRow_);
     edit->setCalendarPopup(true);
     edit->setAccessibleName(title);
+    takeWheelOnlyWithFocus(*edit);
     pair->addWidget(edit);
     dates->addLayout(pair);
     connect(edit, &QDateEdit::dateChanged, this,

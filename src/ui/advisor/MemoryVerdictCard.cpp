@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ui/advisor/PressureShareRing.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BarTrack.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
@@ -93,7 +94,7 @@ class AccentSymbol final : public QWidget {
  public:
   AccentSymbol(QString name, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
     setFixedSize(14, 14);
-    setAccessibleName({});
+    hideFromAccessibility(*this);
   }
 
  protected:
@@ -236,7 +237,7 @@ QWidget* MemoryVerdictCard::headerRow(QWidget* parent) {
   headerLayout_->setContentsMargins(0, 0, 0, 0);
   headerLayout_->setSpacing(10);
   toneSymbol_ = new SymbolView(QString(), QSize(26, 26), QSizeF(22, 22), TextTone::secondary(), header);
-  toneSymbol_->setAccessibleName({});
+  hideFromAccessibility(*toneSymbol_);
   headerLayout_->addWidget(toneSymbol_, 0, Qt::AlignTop);
 
   auto* texts = new QVBoxLayout;
@@ -278,7 +279,7 @@ QWidget* MemoryVerdictCard::nextStepRow(QWidget* parent) {
   stepLayout_->setSpacing(10);
   auto* arrow =
       new SymbolView(QStringLiteral("arrow.forward.circle"), QSize(16, 16), QSizeF(14, 14), TextTone::secondary(), box);
-  arrow->setAccessibleName({});
+  hideFromAccessibility(*arrow);
   stepLayout_->addWidget(arrow, 0, Qt::AlignTop);
   step_ = wrapping(new TextView(QString(), Style::TextStyle::callout, box));
   step_->setWeight(QFont::Medium);
@@ -397,6 +398,7 @@ MemoryVerdictCard::Tile MemoryVerdictCard::makeTile(const MemoryVerdict::Fact& f
   caption->setTone(TextTone::secondary());
   column->addWidget(caption);
   column->addStretch(1);
+  makeOneAccessibleElement(*surface);
   const Tile tile{surface, title, figure, caption};
   fillTile(tile, fact);
   return tile;

@@ -6,6 +6,7 @@
 #include "analysis/HistoryCoverage.h"
 #include "analysis/HistorySummary.h"
 #include "analysis/PeriodComparison.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -25,6 +26,7 @@ class ObservationsCard::Row final : public QWidget {
     text_ = new TextView(QString(), Style::TextStyle::callout, this);
     text_->setWrapping(true);
     line->addWidget(text_, 1);
+    makeOneAccessibleElement(*this);
     setItem(item);
   }
 
@@ -32,7 +34,6 @@ class ObservationsCard::Row final : public QWidget {
     symbol_->setSymbol(item.systemImage);
     text_->setText(item.title + QStringLiteral(": ") + item.figure + QStringLiteral(". ") + item.sentence);
     setAccessibleNameIfChanged(*this, item.accessibilityText());
-    setAccessibleNameIfChanged(*text_, item.accessibilityText());
   }
 
  private:

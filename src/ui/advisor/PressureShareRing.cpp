@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -201,6 +202,7 @@ PressureShareRing::PressureShareRing(const PressureDurations& pressure, double s
   column_->setSpacing(6);
   // Never squeezed by a short row: the legend would run into the ring.
   column_->setSizeConstraint(QLayout::SetFixedSize);
+  makeOneAccessibleElement(*this, QAccessible::Graphic);
   auto* dial = new RingDial(pressure, size, this);
   dial_ = dial;
   column_->addWidget(dial, 0, Qt::AlignHCenter);

@@ -15,6 +15,7 @@
 #include "ui/advisor/AccessibleDays.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/PressureWeekGrid.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
@@ -382,6 +383,7 @@ PressureTimelineView::PressureTimelineView(std::vector<Cell> cells, DaySelection
   auto* legendBox = new QWidget(this);
   legendBox->setLayout(legendRow);
   legendBox->setAccessibleName(spoken.join(QStringLiteral(", ")));
+  makeOneAccessibleElement(*legendBox);
   column->addWidget(legendBox);
 
   connect(&selection_, &DaySelection::changed, this, &PressureTimelineView::refresh);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
@@ -18,7 +19,7 @@ class SymbolWell final : public QWidget {
  public:
   SymbolWell(QString name, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
     setFixedSize(26, 26);
-    setAccessibleName({});
+    hideFromAccessibility(*this);
   }
 
  protected:
@@ -61,6 +62,7 @@ ReportSection::ReportSection(const QString& title, const QString& symbol, const 
   auto* titleView = new TextView(title, Style::TextStyle::title3, this);
   titleView->setWeight(QFont::Bold);
   titleView->setAccessibleName(title);
+  makeAccessibleHeading(*titleView);
   texts_->addWidget(titleView);
   heading->addLayout(texts_, 1);
   column()->addLayout(heading);

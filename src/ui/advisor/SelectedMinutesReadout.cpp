@@ -11,6 +11,7 @@
 #include "ui/advisor/AppIconView.h"
 #include "ui/advisor/ReadingIndicator.h"
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -141,7 +142,9 @@ QWidget* SelectedMinutesReadout::loaded(const InspectedInterval& interval) {
 
   auto* heading = new QVBoxLayout;
   heading->setSpacing(2);
-  heading->addWidget(new TextView(title(interval, dates_), Style::TextStyle::headline, box));
+  auto* titleView = new TextView(title(interval, dates_), Style::TextStyle::headline, box);
+  makeAccessibleHeading(*titleView);
+  heading->addWidget(titleView);
   heading->addWidget(secondary(wrapping(new TextView(detail(interval), Style::TextStyle::callout, box))));
   column->addLayout(heading);
 
@@ -152,7 +155,10 @@ QWidget* SelectedMinutesReadout::loaded(const InspectedInterval& interval) {
   for (const Line& line : lines(interval.totals, unit_)) {
     auto* label = secondary(new TextView(line.label, Style::TextStyle::callout, box));
     auto* value = wrapping(new TextView(line.value, Style::TextStyle::callout, box));
-    value->setAccessibleName(line.label + QStringLiteral(": ") + line.value);
+    // The line is read once, from its label.
+    label->setAccessibleName(line.label + QStringLiteral(": ") + line.value);
+    makeOneAccessibleElement(*label);
+    hideFromAccessibility(*value);
     grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(value, row, 1, Qt::AlignTop);
     ++row;
@@ -229,6 +235,7 @@ QWidget* SelectedMinutesReadout::appColumn(const QString& title, const std::vect
     line->setAccessibleName(QString::number(rank) + QStringLiteral(". ") + ForeignText::isolated(row.app.name) +
                             QStringLiteral(", ") + AppUsagePresentation::amountLabel(row, metric) +
                             QStringLiteral(", ") + AppUsagePresentation::coverage(row, metric));
+    makeOneAccessibleElement(*line, QAccessible::ListItem);
     column->addWidget(line);
   }
   return box;

@@ -9,6 +9,7 @@
 #include "sampling/Format.h"
 #include "ui/advisor/FlowLayout.h"
 #include "ui/advisor/WorkflowStyle.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 
@@ -135,6 +136,7 @@ class WorkflowTimeBar::LegendItem final : public QWidget {
 };
 
 WorkflowTimeBar::WorkflowTimeBar(const WorkflowReport& report, QWidget* parent) : QWidget(parent) {
+  makeOneAccessibleElement(*this, QAccessible::Graphic);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);

@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <initializer_list>
 
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/MemoryLegend.h"
@@ -187,6 +189,7 @@ void MemoryAccountingGrid::makeRows() {
       divider->setFrameShadow(QFrame::Plain);
       divider->setForegroundRole(QPalette::Mid);
       divider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+      hideFromAccessibility(*divider);
       grid_->addWidget(divider, line++, 0, 1, 4);
       view.cells = {divider};
       views_.push_back(view);
@@ -210,6 +213,11 @@ void MemoryAccountingGrid::makeRows() {
       label->setWeight(QFont::DemiBold);
       value->setWeight(QFont::DemiBold);
     }
+    // The row is read as one, on its label (named at each refresh): label, value and caption together.
+    makeOneAccessibleElement(*label);
+    for (QWidget *spokenByLabel : std::initializer_list<QWidget *>{swatch, value, caption}) {
+      hideFromAccessibility(*spokenByLabel);
+    }
     grid_->addWidget(swatch, line, 0, Qt::AlignLeft | Qt::AlignTop);
     QWidget *labelCell = label;
     if (part) {
@@ -218,6 +226,8 @@ void MemoryAccountingGrid::makeRows() {
       auto *indent = new QHBoxLayout(labelCell);
       indent->setContentsMargins(kPartIndent, 0, 0, 0);
       indent->addWidget(label);
+      makeOneAccessibleElement(*labelCell);
+      labelCell->setAccessibleName(label->accessibleName());
     }
     grid_->addWidget(labelCell, line, 1, Qt::AlignLeft | Qt::AlignTop);
     grid_->addWidget(value, line, 2, Qt::AlignRight | Qt::AlignTop);

@@ -17,6 +17,7 @@
 #include "ui/detail/ProgramEditingSection.h"
 #include "ui/detail/ProgramIcon.h"
 #include "ui/detail/ProgramProcessList.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
@@ -384,6 +385,7 @@ QWidget* ProgramDetailView::makeBanner() {
   layout->addWidget(sentence);
   layout->addWidget(bannerDetail_);
   banner->setFocusPolicy(Qt::TabFocus);
+  makeOneAccessibleElement(*banner);
   return banner;
 }
 
@@ -393,6 +395,7 @@ void ProgramDetailView::makeHeader() {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(14);
   icon_ = new ProgramIcon(iconSize, context_, header_);
+  hideFromAccessibility(*icon_);
   auto* text = new QVBoxLayout;
   text->setSpacing(6);
 
@@ -400,6 +403,7 @@ void ProgramDetailView::makeHeader() {
   nameLayout_ = new QVBoxLayout(nameBlock_);
   nameLayout_->setContentsMargins(0, 0, 0, 0);
   nameLayout_->setSpacing(2);
+  makeAccessibleHeading(*nameBlock_);
   title_ = new TextView(QString(), TextStyle::title2, nameBlock_);
   title_->setWeight(QFont::DemiBold);
   title_->setWrapping(true);
@@ -490,6 +494,7 @@ ProgramDetailView::TileView ProgramDetailView::makeTile() {
   layout->addWidget(tile.value);
   layout->addWidget(tile.detail);
   layout->addStretch(1);
+  makeOneAccessibleElement(*view);
   view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   return tile;
 }

@@ -15,6 +15,7 @@
 #include "sampling/Format.h"
 #include "ui/detail/MemoryAccountingGrid.h"
 #include "ui/detail/ProgramFilterChips.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/Disclosure.h"
@@ -210,6 +211,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   headingsLayout->addWidget(heading(QStringLiteral("CPU"), cpuWidth, Qt::AlignRight, headings));
   headingsLayout->addWidget(heading(QStringLiteral("RAM footprint"), ramWidth, Qt::AlignRight, headings));
   headerLayout->addWidget(headings);
+  // The rows speak their own columns: the headings are for the eye only.
+  hideFromAccessibility(*headings);
 
   // Until the first snapshot.
   reading_ = new QWidget(content_);

@@ -2,12 +2,16 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/detail/ProgramPageState.h"
+#include "ui/kit/AccessibleElement.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -42,6 +46,7 @@ ProcessRow::ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<
   layout->addWidget(pid_);
   layout->addWidget(cpu_);
   layout->addWidget(ram_);
+  makeOneAccessibleElement(*this, QAccessible::ListItem);
   refresh();
 }
 
@@ -62,6 +67,8 @@ void ProcessRow::refresh() {
   cpu_->setText(cpuText(member_, stale_));
   ram_->setText(ramText(member_, stale_, locale()));
   for (TextView* view : {name_, cpu_, ram_}) view->setTone(tone);
+  // A row with a menu takes the focus, so the menu opens from the keyboard too.
+  setFocusPolicy(term_ ? Qt::StrongFocus : Qt::NoFocus);
   setAccessibleNameIfChanged(*this, nameText() + QStringLiteral(", ") + pid_->text() + QStringLiteral(", ") + cpu_->text() +
                                  (ram_->text().isEmpty() ? QString() : QStringLiteral(", ") + ram_->text()));
 }
@@ -91,7 +98,35 @@ QString ProcessRow::ramText(const MemoryUsageSnapshot::Member& member, bool stal
 
 // Shown without a nested event loop of its own, so a reading that arrives while it is open finds
 // nothing on the stack beneath it; it goes with the row.
-void ProcessRow::contextMenuEvent(QContextMenuEvent* event) {
+void ProcessRow::contextMenuEvent(QContextMenuEvent* event) { showMenu(event->globalPos()); }
+
+void ProcessRow::keyPressEvent(QKeyEvent* event) {
+  // The Menu key comes as a context menu event from the platform; Shift+F10 does not.
+  if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+    showMenu(mapToGlobal(rect().center()));
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ProcessRow::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void ProcessRow::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
+}
+
+void ProcessRow::paintEvent(QPaintEvent*) {
+  if (!hasFocus()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
+}
+
+void ProcessRow::showMenu(const QPoint& globalPos) {
   if (!term_) return;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -99,7 +134,7 @@ void ProcessRow::contextMenuEvent(QContextMenuEvent* event) {
   menu->addAction(findTitle, this, [this, term] {
     if (onFind) onFind(term);
   });
-  menu->popup(event->globalPos());
+  menu->popup(globalPos);
 }
 
 ProgramProcessList::ProgramProcessList(const ProgramPageState& state, const MemoryUsageSnapshot::Group& shown,

@@ -18,8 +18,9 @@ class TextView;
 
 // One process of a program's page: its name (the app's when the app calls itself something else),
 // its pid, CPU and RAM; stale rows are greyed and say "Not seen". A right click offers Find in
-// System Monitor for its name. One accessibility element. A new reading of the same process changes
-// only the texts that changed; an open menu stays open.
+// System Monitor for its name, and so do the Menu key and Shift+F10 while the row has the focus. One
+// accessibility element. A new reading of the same process changes only the texts that changed; an open
+// menu stays open.
 class ProcessRow final : public QWidget {
   Q_OBJECT
 
@@ -46,9 +47,14 @@ class ProcessRow final : public QWidget {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void refresh();
+  void showMenu(const QPoint& globalPos);
 
   MemoryUsageSnapshot::Member member_;
   std::optional<QString> appName_;

@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <cmath>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
 
@@ -140,11 +141,7 @@ void DisclosureButton::paintEvent(QPaintEvent *) {
   painter.setFont(font());
   const QRectF textRect(left, 0, width() - left, height());
   painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
-  if (hasFocus()) {
-    painter.setPen(QPen(Style::accentOfFocus(palette()), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-  }
+  if (hasFocus()) paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
 }
 
 void DisclosureButton::keyPressEvent(QKeyEvent *event) {

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
@@ -69,6 +70,10 @@ void SegmentButton::paintEvent(QPaintEvent*) {
   painter.setFont(Style::systemFont(kTitlePixelSize, selected ? QFont::DemiBold : QFont::Normal, *this));
   painter.setPen(selected ? Style::primaryText(palette()) : Style::secondaryText(palette()));
   painter.drawText(rect(), Qt::AlignCenter, text());
+  if (hasFocus()) {
+    const bool flat = context_ && context_->surfacesAreFlat();
+    paintFocusRing(painter, palette(), frame, flat ? kFlatRadius : frame.height() / 2);
+  }
 }
 
 }  // namespace tw

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -24,6 +25,7 @@ class StrokeOverlay final : public QWidget {
  public:
   explicit StrokeOverlay(SurfaceView& surface) : QWidget(&surface), surface_(surface) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(*this);
   }
 
  protected:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeReportRecorder.h"
+#include "AccessibleTree.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ObservationsCard.h"
 #include "ui/kit/Disclosure.h"
@@ -117,11 +118,13 @@ TEST(ComparisonCardTest, StartsCollapsedWithTheTableRowsReadAsSentences) {
   ComparisonCard card(report, comparison, &context);
   EXPECT_FALSE(card.disclosure()->isExpanded());
   EXPECT_EQ(card.disclosure()->button()->text(), "Compared with the previous 10 days");
-  int spoken = 0;
-  for (QWidget* cell : card.findChildren<QWidget*>()) {
-    if (cell->accessibleName() == "Average CPU load: this period 12%, previous period 9%") ++spoken;
-  }
-  EXPECT_EQ(spoken, 3);
+  // One element for the line, its cells not read again.
+  const QString line = "Average CPU load: this period 12%, previous period 9%";
+  EXPECT_EQ(accessibleNames(card).count(line), 1);
+  QAccessibleInterface* element = findAccessible(card, line);
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(element->childCount(), 0);
+  EXPECT_FALSE(accessibleNames(card).contains("12%"));
 }
 
 }  // namespace

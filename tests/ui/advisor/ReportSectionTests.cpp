@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QVBoxLayout>
+#include <functional>
 
+#include "AccessibleTree.h"
 #include "ui/advisor/Figures.h"
 #include "ui/advisor/MoreDetails.h"
 #include "ui/advisor/ReportSection.h"
@@ -23,6 +25,35 @@ TEST(ReportSectionTest, TheCoverageLineShowsOnlyWhenThereIsOne) {
       EXPECT_EQ(line->text(), *coverage);
     }
   }
+}
+
+TEST(ReportSectionTest, TheTitleIsAHeadingAndEachFigureRowIsReadOnce) {
+  ViewContext context;
+  ReportSection section(QStringLiteral("CPU"), QStringLiteral("cpu"), std::nullopt, &context);
+  auto* grid = new FigureGrid(Style::TextStyle::callout, &section);
+  section.column()->addWidget(grid);
+  grid->setFigures({{QStringLiteral("Average"), QStringLiteral("12%")}, {QStringLiteral("Peak"), QStringLiteral("95%")}});
+
+  QAccessibleInterface* title = findAccessible(section, QStringLiteral("CPU"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->role(), QAccessible::Heading);
+  const QStringList names = accessibleNames(section);
+  EXPECT_EQ(names, QStringList({"CPU", "Average, 12%", "Peak, 95%"}));
+  QAccessibleInterface* row = findAccessible(section, QStringLiteral("Peak, 95%"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->childCount(), 0);
+  // No nameless leaf is left for the symbol.
+  QAccessibleInterface* card = QAccessible::queryAccessibleInterface(&section);
+  std::function<int(QAccessibleInterface*)> nameless = [&](QAccessibleInterface* element) {
+    int count = element->childCount() == 0 && element->text(QAccessible::Name).isEmpty() ? 1 : 0;
+    for (int i = 0; i < element->childCount(); ++i) count += nameless(element->child(i));
+    return count;
+  };
+  EXPECT_EQ(nameless(card), 0);
+
+  // Updated in place, the row keeps one element with the new figure.
+  grid->setFigures({{QStringLiteral("Average"), QStringLiteral("12%")}, {QStringLiteral("Peak"), QStringLiteral("97%")}});
+  EXPECT_EQ(accessibleNames(section), QStringList({"CPU", "Average, 12%", "Peak, 97%"}));
 }
 
 // Closed each time it is built; opened, its entries show 4 below the label, 6 apart, in the

@@ -2,7 +2,11 @@
 
 #include <QLocale>
 
+<<<<<<< ours
 #include "WidgetTree.h"
+=======
+#include "AccessibleTree.h"
+>>>>>>> theirs
 #include "ui/detail/MemoryAccountingGrid.h"
 #include "ui/kit/TextView.h"
 
@@ -121,6 +125,7 @@ TEST(MemoryAccountingGridTest, TheWidgetShowsTheRowsOfItsReadings) {
   EXPECT_EQ(grid.shownRows().size(), 9u);
 }
 
+<<<<<<< ours
 // Every tick brings new figures: the rows keep their widgets and take the new texts.
 TEST(MemoryAccountingGridTest, NewFiguresChangeTheTextsInPlace) {
   MemoryAccountingGrid grid;
@@ -144,6 +149,25 @@ TEST(MemoryAccountingGridTest, NewFiguresChangeTheTextsInPlace) {
   grid.setReadings(next, std::nullopt);
   EXPECT_FALSE(test::sameWidgets(before, grid));
   EXPECT_EQ(grid.findChildren<TextView *>().size(), 3 * (grid.shownRows().size() - 1));  // the divider has none
+=======
+// Each row is one element: label, value and caption read together, none of them again; the swatches and the
+// divider are not in the tree.
+TEST(MemoryAccountingGridTest, EachRowIsReadOnce) {
+  MemoryAccountingGrid grid;
+  grid.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  grid.setReadings(reading(GB), snapshotOf(5 * GB, 4 * GB));
+  QStringList expected;
+  for (const Row &row : grid.shownRows()) {
+    if (row.kind != Row::Kind::divider) expected << row.label + ", " + row.value + ". " + row.caption;
+  }
+  EXPECT_EQ(accessibleNames(grid), expected);
+  QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(&grid);
+  ASSERT_EQ(tree->childCount(), expected.size());
+  for (int i = 0; i < tree->childCount(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(tree->child(i)->childCount(), 0);
+  }
+>>>>>>> theirs
 }
 
 }  // namespace

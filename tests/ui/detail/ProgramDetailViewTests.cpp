@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "AccessibleTree.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/TextView.h"
@@ -142,6 +143,32 @@ TEST(ProgramDetailViewTest, AProgramThatLeftTheReadingKeepsItsLastFigures) {
   EXPECT_TRUE(page.tileViews()[0]->accessibleName().endsWith("Last reading"));
   EXPECT_TRUE(page.bannerDetail()->text().contains("are no longer in the latest reading"));
   EXPECT_TRUE(page.state().ended().empty());
+}
+
+// The name is a heading; each tile, the banner and each process row are one element each, read once.
+TEST(ProgramDetailViewTest, TilesTheBannerAndProcessRowsAreReadOnce) {
+  ViewContext context;
+  auto g = group({member(4711, 3, 0.45, GiB), member(4712, 3, 0.1, GiB / 2)});
+  g.footprint = GiB * 3 / 2;
+  ProgramDetailView page(g.app.id, {}, notice(3), &context);
+  page.setSnapshot(reading(1, {g}));
+  ASSERT_EQ(page.tileViews().size(), 3u);
+
+  const QStringList names = accessibleNames(page);
+  QAccessibleInterface* heading = findAccessible(page, QStringLiteral("Encoder"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->role(), QAccessible::Heading);
+  for (QWidget* element : {page.tileViews()[0], page.tileViews()[2], page.banner()}) {
+    SCOPED_TRACE(element->accessibleName().toStdString());
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(element);
+    EXPECT_EQ(spoken->childCount(), 0);
+    EXPECT_EQ(names.count(element->accessibleName()), 1);
+  }
+  EXPECT_EQ(names.count("RAM footprint"), 0);  // the tile's title is not read apart
+  QAccessibleInterface* row = findAccessible(page, QStringLiteral("encoder, PID 4712, 10%, 0.5 GB"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->childCount(), 0);
+  EXPECT_EQ(names.count("PID 4712"), 0);
 }
 
 TEST(ProgramDetailViewTest, EscapeAndTheBackButtonGoBack) {

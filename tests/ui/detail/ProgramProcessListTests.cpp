@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/ManualClock.h"
@@ -107,6 +113,30 @@ TEST(ProcessRowTest, TheRowShowsAndFindsTheAppNameWhenOneIsRemembered) {
     EXPECT_EQ(row.cpuText(), c.cpu);
     EXPECT_EQ(ProcessRow::ramText(c.member, false, english), c.ram);
   }
+}
+
+// A row with a menu takes the focus and opens the same menu on Shift+F10; it is one element.
+TEST(ProcessRowTest, ShiftF10OpensTheRowsMenu) {
+  ProcessRow row(member(7, MB), std::nullopt, false);
+  EXPECT_EQ(row.focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->childCount(), 0);
+  QString found;
+  row.onFind = [&](const QString& term) { found = term; };
+  QStringList offered;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) offered << action->text();
+      menu->actions().first()->trigger();
+      menu->close();
+    }
+  });
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  QApplication::sendEvent(&row, &shiftF10);
+  EXPECT_EQ(offered, QStringList{"Find in System Monitor"});
+  EXPECT_EQ(found, "worker");
+
+  ProcessRow nameless(member(8, MB, std::nullopt), std::nullopt, false);
+  EXPECT_EQ(nameless.focusPolicy(), Qt::NoFocus);
 }
 
 }  // namespace
