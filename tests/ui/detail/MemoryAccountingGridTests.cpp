@@ -2,11 +2,8 @@
 
 #include <QLocale>
 
-<<<<<<< ours
-#include "WidgetTree.h"
-=======
 #include "AccessibleTree.h"
->>>>>>> theirs
+#include "WidgetTree.h"
 #include "ui/detail/MemoryAccountingGrid.h"
 #include "ui/kit/TextView.h"
 
@@ -125,7 +122,6 @@ TEST(MemoryAccountingGridTest, TheWidgetShowsTheRowsOfItsReadings) {
   EXPECT_EQ(grid.shownRows().size(), 9u);
 }
 
-<<<<<<< ours
 // Every tick brings new figures: the rows keep their widgets and take the new texts.
 TEST(MemoryAccountingGridTest, NewFiguresChangeTheTextsInPlace) {
   MemoryAccountingGrid grid;
@@ -149,7 +145,8 @@ TEST(MemoryAccountingGridTest, NewFiguresChangeTheTextsInPlace) {
   grid.setReadings(next, std::nullopt);
   EXPECT_FALSE(test::sameWidgets(before, grid));
   EXPECT_EQ(grid.findChildren<TextView *>().size(), 3 * (grid.shownRows().size() - 1));  // the divider has none
-=======
+}
+
 // Each row is one element: label, value and caption read together, none of them again; the swatches and the
 // divider are not in the tree.
 TEST(MemoryAccountingGridTest, EachRowIsReadOnce) {
@@ -167,7 +164,6 @@ TEST(MemoryAccountingGridTest, EachRowIsReadOnce) {
     SCOPED_TRACE(i);
     EXPECT_EQ(tree->child(i)->childCount(), 0);
   }
->>>>>>> theirs
 }
 
 }  // namespace
