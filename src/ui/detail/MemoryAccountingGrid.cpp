@@ -169,7 +169,7 @@ void MemoryAccountingGrid::refresh() {
       view.value->setAccessibleName(QString());
     }
     view.caption->setText(row.caption);
-    setAccessibleNameIfChanged(*view.labelText, row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") +
+    setAccessibleNameIfChanged(*view.spoken, row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") +
                                              row.caption);
   }
 }
@@ -213,8 +213,6 @@ void MemoryAccountingGrid::makeRows() {
       label->setWeight(QFont::DemiBold);
       value->setWeight(QFont::DemiBold);
     }
-    // The row is read as one, on its label (named at each refresh): label, value and caption together.
-    makeOneAccessibleElement(*label);
     for (QWidget *spokenByLabel : std::initializer_list<QWidget *>{swatch, value, caption}) {
       hideFromAccessibility(*spokenByLabel);
     }
@@ -234,7 +232,9 @@ void MemoryAccountingGrid::makeRows() {
     grid_->addWidget(caption, line, 3, Qt::AlignTop);
     ++line;
     view.cells = {swatch, labelCell, value, caption};
-    view.labelText = label;
+    // The row is read as one, on its label cell (named at each refresh): label, value and caption together.
+    makeOneAccessibleElement(*labelCell);
+    view.spoken = labelCell;
     view.value = value;
     view.caption = caption;
     views_.push_back(view);

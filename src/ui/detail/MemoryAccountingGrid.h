@@ -73,7 +73,8 @@ class MemoryAccountingGrid final : public QWidget {
     Row::Kind kind;
     QString label;
     std::vector<QWidget *> cells;
-    TextView *labelText = nullptr;
+    // The one element the row is read as: its label, or the label's indenting cell.
+    QWidget *spoken = nullptr;
     TextView *value = nullptr;
     TextView *caption = nullptr;
   };

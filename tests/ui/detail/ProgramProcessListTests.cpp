@@ -122,16 +122,15 @@ TEST(ProcessRowTest, ShiftF10OpensTheRowsMenu) {
   EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->childCount(), 0);
   QString found;
   row.onFind = [&](const QString& term) { found = term; };
-  QStringList offered;
-  QTimer::singleShot(0, [&] {
-    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-      for (QAction* action : menu->actions()) offered << action->text();
-      menu->actions().first()->trigger();
-      menu->close();
-    }
-  });
   QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
   QApplication::sendEvent(&row, &shiftF10);
+  // The menu opens without a loop of its own, as the right-click's does.
+  QStringList offered;
+  if (auto* menu = row.findChild<QMenu*>()) {
+    for (QAction* action : menu->actions()) offered << action->text();
+    menu->actions().first()->trigger();
+    menu->close();
+  }
   EXPECT_EQ(offered, QStringList{"Find in System Monitor"});
   EXPECT_EQ(found, "worker");
 
