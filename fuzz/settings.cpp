@@ -1,6 +1,7 @@
 // The settings file, as a hand edit or another version may leave it: read at start-up into every
 // setting, and the program overrides saved back.
 #include <QFile>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
@@ -19,6 +20,14 @@ class RefusingNotificationCenter final : public tw::NotificationCenter {
 };
 
 }  // namespace
+
+// The program reads its settings inside its application object; a stored value may name a picture
+// type, which Qt makes only inside an application with a screen.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication application(*argc, *argv);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const QTemporaryDir folder;
