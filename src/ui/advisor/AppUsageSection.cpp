@@ -120,7 +120,7 @@ class AppUsageSection::AppList final : public QWidget {
 
 AppUsageSection::AppUsageSection(Inputs inputs, SelectedDay day, bool dayScope, std::function<void(bool)> setDayScope,
                                  const ViewContext* context, QWidget* parent)
-    : SectionCard(context, parent),
+    : SectionCard(context, parent, pageCardInset),
       inputs_(std::move(inputs)),
       day_(std::move(day)),
       dayScope_(dayScope),

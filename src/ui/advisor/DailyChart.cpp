@@ -83,7 +83,7 @@ void DailyChart::refreshFootnote() {
     footnote_->setSymbol(QStringLiteral("triangle.fill"));
     footnote_->setTone(TextTone::secondary());
     footnote_->setWrapping(true);
-    const int top = chartHeight + static_cast<int>(kLegendHeight + kFootnoteGap);
+    const int top = chartHeight + static_cast<int>(kFootnoteGap);
     footnote_->setGeometry(0, top, width(), footnote_->heightForWidth(std::max(width(), 200)));
     footnote_->show();
   }
@@ -200,7 +200,7 @@ double DailyChart::leftMargin() const {
 std::optional<QRectF> DailyChart::plotArea() const {
   if (domain_.days.empty()) return std::nullopt;
   const double left = leftMargin();
-  return QRectF(left, 6, std::max(1.0, width() - left - 4), chartHeight - 6 - kXLabelHeight);
+  return QRectF(left, 6, std::max(1.0, width() - left - 4), chartHeight - kLegendHeight - 6 - kXLabelHeight);
 }
 
 double DailyChart::xFor(Date date, const QRectF& plot) const {
@@ -230,7 +230,7 @@ void DailyChart::select(double x) {
 QSize DailyChart::sizeHint() const { return QSize(600, minimumSizeHint().height()); }
 
 QSize DailyChart::minimumSizeHint() const {
-  int height = chartHeight + static_cast<int>(kLegendHeight);
+  int height = chartHeight;
   if (footnote_) height += static_cast<int>(kFootnoteGap) + footnote_->heightForWidth(std::max(width(), 200));
   return QSize(200, height);
 }
@@ -238,7 +238,7 @@ QSize DailyChart::minimumSizeHint() const {
 void DailyChart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!footnote_) return;
-  const int top = chartHeight + static_cast<int>(kLegendHeight + kFootnoteGap);
+  const int top = chartHeight + static_cast<int>(kFootnoteGap);
   footnote_->setGeometry(0, top, width(), footnote_->heightForWidth(width()));
   updateGeometry();
 }
@@ -257,7 +257,7 @@ void DailyChart::paintEvent(QPaintEvent*) {
     paintAxes(painter, *plot);
     paintPlot(painter, *plot);
   }
-  paintLegend(painter, QRectF(0, chartHeight, width(), kLegendHeight));
+  paintLegend(painter, QRectF(0, chartHeight - kLegendHeight, width(), kLegendHeight));
 }
 
 void DailyChart::paintAxes(QPainter& painter, const QRectF& plot) const {

@@ -20,7 +20,7 @@ class TextView;
 
 // One measure per day over the page's shared day slots: stacked bars, an optional point per day, a
 // pale band over days without readings and the page's selected day, which pointing at a day sets.
-// Our own drawing; the legend stands below the plot.
+// Our own drawing; the plot, its axes and the legend below them share the chart's height.
 class DailyChart final : public QWidget, public AccessibleDays {
   Q_OBJECT
 
@@ -61,6 +61,7 @@ class DailyChart final : public QWidget, public AccessibleDays {
     std::function<QString(const HistoryReport::Day&)> describe;
   };
 
+  // Plot, axes and legend; a footnote goes below.
   static constexpr int chartHeight = 140;
 
   DailyChart(ChartDomain domain, Config config, DaySelection& selection, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "ui/advisor/HistoryReportView.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -66,6 +67,47 @@ bool holdsAppMinutes(const AppUsageReport& apps) {
 // Recorded time "not above 0" also catches a sum a damaged file made not finite.
 bool hasObservedTime(const HistoryReport& report) { return report.totals.observedSeconds > 0; }
 
+// The scrolled content, as tall as its parts at the width it is given. A layout's own minimum adds up
+// the heights its wrapping texts take at their narrowest, hundreds of points more than at the
+// column's width, which the scroll area would keep as an empty stretch below the footer; so the
+// content has no minimum height of its own and the scroll area sizes it by its height for its width,
+// asked again (once the column is laid out) whenever a part grows or shrinks: a disclosure opened or
+// closed, a new report.
+class ScrolledColumn final : public QWidget {
+ public:
+  explicit ScrolledColumn(QScrollArea& area) : area_(area) {}
+
+  void watch(QWidget& column) {
+    column_ = &column;
+    column.installEventFilter(this);
+  }
+
+  QSize minimumSizeHint() const override { return QSize(layout() ? layout()->minimumSize().width() : 0, 0); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == column_ && event->type() == QEvent::LayoutRequest && !refitQueued_) {
+      refitQueued_ = true;
+      QMetaObject::invokeMethod(this, [this] { refit(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
+ private:
+  void refit() {
+    refitQueued_ = false;
+    // The column's cached heights go, then the scroll area sizes this content again.
+    column_->updateGeometry();
+    if (layout()) layout()->invalidate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(&area_, &request);
+  }
+
+  QScrollArea& area_;
+  QWidget* column_ = nullptr;
+  bool refitQueued_ = false;
+};
+
 template <typename View>
 void retire(View*& view) {
   retireView(std::exchange(view, nullptr));
@@ -111,14 +153,16 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   // hiding its right side.
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(false);
-  auto* centerer = new QWidget;
+  auto* centerer = new ScrolledColumn(*scroll_);
   centerer->setAutoFillBackground(false);
   auto* row = new QHBoxLayout(centerer);
   row->setContentsMargins(0, 0, 0, 0);
+  row->setSizeConstraint(QLayout::SetNoConstraint);
   column_ = new QWidget(centerer);
   column_->setMaximumWidth(kColumnWidth);
   // The header stays across reports (its switches, its period control); the rest is rebuilt.
   auto* page = new QVBoxLayout(column_);
+  page->setSizeConstraint(QLayout::SetNoConstraint);
   page->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   page->setSpacing(kSpacing);
   header_ = new ReportHeader({[this](bool on) { chooseRecording(on); }, [this](bool on) { chooseAppRecording(on); }},
@@ -143,12 +187,14 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
                              {[this](bool open) { showsAbout_ = open; }, [this] { confirmDelete(); },
                               [this](bool include) { includeAppNames_ = include; }},
                              context_, column_);
+  page->addWidget(footer_->about());
   page->addWidget(footer_);
   // One column: its parts follow each other and it ends with the footer; a taller window leaves the
   // room below the footer, not between the state and the divider.
   page->addStretch(1);
   row->addStretch(0);
   row->addWidget(column_, 1);
+  centerer->watch(*column_);
   row->addStretch(0);
   scroll_->setWidget(centerer);
   stack->addWidget(scroll_, 1);
@@ -267,6 +313,13 @@ void HistoryReportView::showEvent(QShowEvent* event) {
   if (presetsApplied_) return;
   presetsApplied_ = true;
   applyPresets();
+}
+
+// The header's first row is as wide as the column the window gives it; the scroll bar, which takes
+// room beside the column here where other desktops draw it over the page, does not make it compact.
+void HistoryReportView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  header_->setRowWidth(std::min(kColumnWidth, width()) - 2 * kPadding);
 }
 
 void HistoryReportView::applyPresets() {

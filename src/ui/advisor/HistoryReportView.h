@@ -174,6 +174,7 @@ class HistoryReportView final : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void applyPresets();

@@ -15,6 +15,7 @@ namespace tw {
 namespace {
 
 constexpr int kBulletCount = 5;
+constexpr int kDividerPadding = 2;
 
 TextView *secondaryText(const QString &text, QWidget *parent) {
   auto *view = new TextView(text, Style::TextStyle::callout, parent);
@@ -99,7 +100,7 @@ ReportFooter::ReportFooter(bool showsAbout, Actions actions,
   column->setSpacing(10);
 
   about_ = new Disclosure(QStringLiteral("About These Numbers"),
-                          Style::TextStyle::headline, context, this);
+                          Style::TextStyle::headline, context, parent);
   auto *content = new QWidget(about_);
   auto *stack = new QVBoxLayout(content);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -112,11 +113,15 @@ ReportFooter::ReportFooter(bool showsAbout, Actions actions,
   const QStringList texts = aboutTexts();
   for (int i = 0; i < texts.size(); ++i) {
     if (i == kBulletCount) {
+      // The divider keeps 2 points of its own above and below, beside the
+      // stack's spacing.
       auto *divider = new QFrame(content);
       divider->setFrameShape(QFrame::HLine);
       divider->setFrameShadow(QFrame::Plain);
       divider->setForegroundRole(QPalette::Mid);
+      stack->addSpacing(kDividerPadding);
       stack->addWidget(divider);
+      stack->addSpacing(kDividerPadding);
     }
     if (i < kBulletCount) {
       auto *bullet = new QHBoxLayout;
@@ -134,7 +139,6 @@ ReportFooter::ReportFooter(bool showsAbout, Actions actions,
   about_->setExpanded(showsAbout);
   if (actions.onAboutToggled)
     connect(about_, &Disclosure::expandedChanged, this, actions.onAboutToggled);
-  column->addWidget(about_);
 
   auto *row = new QHBoxLayout;
   row->setSpacing(16);

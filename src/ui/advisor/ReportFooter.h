@@ -15,7 +15,9 @@ class ViewContext;
 // The end of the report page: "About These Numbers" with how to read the
 // report, the privacy note beside "Delete History…", which only asks, and the
 // checkbox that lets Copy Report name apps. The checkbox is never stored, so
-// every new window starts with names left out.
+// every new window starts with names left out. The disclosure is a part of the
+// page's column of its own (made with the footer's parent), which the page
+// places above the footer's two rows.
 class ReportFooter final : public QWidget {
   Q_OBJECT
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -76,7 +75,6 @@ ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), 
   column->setSpacing(8);
 
   firstRow_ = new QWidget(this);
-  firstRow_->installEventFilter(this);
   auto* row = new QHBoxLayout(firstRow_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(16);
@@ -187,16 +185,12 @@ void ReportHeader::syncSwitches() {
   apps_->setChecked(inputs_.appRecording);
 }
 
-bool ReportHeader::eventFilter(QObject* watched, QEvent* event) {
-  // From the row's own width, not its size hint, which would change with the labels and oscillate.
-  if (watched == firstRow_ && event->type() == QEvent::Resize) {
-    const bool compact = firstRow_->width() < compactWidth;
-    if (compact != compact_) {
-      compact_ = compact;
-      emit compactChanged(compact_);
-    }
-  }
-  return QWidget::eventFilter(watched, event);
+// From the width given, not the row's size hint, which would change with the labels and oscillate.
+void ReportHeader::setRowWidth(int width) {
+  const bool compact = width < compactWidth;
+  if (compact == compact_) return;
+  compact_ = compact;
+  emit compactChanged(compact_);
 }
 
 }  // namespace tw

@@ -71,6 +71,9 @@ class ReportHeader final : public QWidget {
   QWidget* buttonSlot() const { return buttonSlot_; }
   QVBoxLayout* controlSlot() const { return controlSlot_; }
 
+  // The width the page's column gives the first row, before a scroll bar takes its share (scroll
+  // bars that overlay the page take none): the rule for the compact row is measured on it.
+  void setRowWidth(int width);
   bool isCompact() const { return compact_; }
   QCheckBox* recordSwitch() const { return record_; }
   QCheckBox* appSwitch() const { return apps_; }
@@ -81,9 +84,6 @@ class ReportHeader final : public QWidget {
 
  signals:
   void compactChanged(bool compact);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void syncSwitches();

@@ -40,7 +40,7 @@ class SymbolWell final : public QWidget {
 
 }  // namespace
 
-SectionCard::SectionCard(const ViewContext* context, QWidget* parent)
+SectionCard::SectionCard(const ViewContext* context, QWidget* parent, int inset)
     : QWidget(parent),
       surface_(new SurfaceView(CardSurface{12, Style::color(Style::PaletteColor::cardFill), std::nullopt, std::nullopt},
                                context, this)),
@@ -48,7 +48,7 @@ SectionCard::SectionCard(const ViewContext* context, QWidget* parent)
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(surface_);
-  column_->setContentsMargins(16, 16, 16, 16);
+  column_->setContentsMargins(inset, inset, inset, inset);
   column_->setSpacing(12);
 }
 

@@ -19,7 +19,11 @@ class SectionCard : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SectionCard(const ViewContext* context, QWidget* parent = nullptr);
+  static constexpr int sectionInset = 16;
+  // The page's own cards (workflows, apps) sit a little further in.
+  static constexpr int pageCardInset = 18;
+
+  explicit SectionCard(const ViewContext* context, QWidget* parent = nullptr, int inset = sectionInset);
 
   // Content entries go here, each a separate entry of the column.
   QVBoxLayout* column() const { return column_; }

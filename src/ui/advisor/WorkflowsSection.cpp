@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -224,7 +225,7 @@ QString WorkflowsSection::rowLabel(const WorkflowReport::Workflow& workflow) {
 }
 
 WorkflowsSection::WorkflowsSection(Inputs inputs, const ViewContext* context, QWidget* parent)
-    : SectionCard(context, parent), dates_(inputs.dates), context_(context) {
+    : SectionCard(context, parent, pageCardInset), dates_(inputs.dates), context_(context) {
   column()->setSpacing(14);
   auto* header = new AdvisorSectionHeader(QStringLiteral("Your Workflows"), QStringLiteral("square.stack.3d.up"),
                                           AdvisorTint::workflows,
@@ -335,7 +336,14 @@ void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   sheet_ = sheet;
   closeOnCloseKey(*sheet);
   detailView_->adjustSize();
-  WindowFit::place(*sheet, detailView_->size(), std::nullopt, window());
+  QSize ideal = detailView_->size();
+  WindowFit::place(*sheet, ideal, std::nullopt, window());
+  // Cut to the screen, the sheet scrolls: it widens by the scroll bar, which would otherwise cover its
+  // right edge (the tiles, Done).
+  if (sheet->height() < ideal.height()) {
+    ideal.rwidth() += scroll->verticalScrollBar()->sizeHint().width();
+    WindowFit::place(*sheet, ideal, std::nullopt, window());
+  }
   sheet->open();
 }
 

@@ -33,7 +33,7 @@ namespace tw {
 namespace {
 
 using TextStyle = Style::TextStyle;
-constexpr int inset = 20;
+constexpr int inset = 22;
 constexpr double iconSize = 44;
 const QString lastReading = QStringLiteral("Last reading");
 

@@ -28,6 +28,7 @@
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
 #include "ui/advisor/ReportFooter.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
@@ -138,6 +139,27 @@ TEST_F(AdvisorMonthRenderTest, AMonthOfUse) {
   EXPECT_FALSE(test::renderAll(*fit, kArea, "ram-fit-section").empty());
 }
 
+// The whole month in a window as large as a laptop's and a desktop's screen, scrolled to its end:
+// "About These Numbers" follows the last section at the column's spacing and the page ends with the
+// footer, however tall the window.
+TEST_F(AdvisorMonthRenderTest, TheEndOfTheReportOnLargeScreens) {
+  for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+    month().window().resize(size);
+    QCoreApplication::processEvents();
+    auto* scroll = month().page().findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const QString name = QStringLiteral("month-of-use-%1x%2").arg(size.width()).arg(size.height());
+    scroll->verticalScrollBar()->setValue(0);
+    EXPECT_FALSE(test::renderAll(month().window(), kArea, name + "-top").empty());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    EXPECT_FALSE(test::renderAll(month().window(), kArea, name + "-end").empty());
+    const QWidget& about = *month().page().footer()->about();
+    const QWidget& footer = *month().page().footer();
+    EXPECT_EQ(footer.geometry().top() - about.geometry().bottom() - 1, 22) << name.toStdString();
+    EXPECT_EQ(scroll->widget()->height(), footer.geometry().bottom() + 1 + 28) << name.toStdString();
+  }
+}
+
 TEST(AdvisorRenderTest, AYearChartWithMonthLabels) {
   ASSERT_TRUE(test::fontsResolve());
   HistoryReport report = test::makeReport(101, kNow, 3600, HistoryRange::last(101));
@@ -188,7 +210,7 @@ TEST(AdvisorRenderTest, TinyHoursAndTheirFootnote) {
     chart.resize(width, chart.minimumSizeHint().height());
     const auto* footnote = chart.findChild<QWidget*>();
     ASSERT_NE(footnote, nullptr);
-    EXPECT_GE(footnote->geometry().top(), DailyChart::chartHeight + 20);
+    EXPECT_GE(footnote->geometry().top(), DailyChart::chartHeight);
     EXPECT_LE(footnote->geometry().bottom(), chart.height());
     EXPECT_FALSE(test::renderAll(chart, kArea, QStringLiteral("chart-tiny-hours-%1").arg(width)).empty());
   }

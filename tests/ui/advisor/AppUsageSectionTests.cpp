@@ -191,8 +191,8 @@ TEST(AppUsageSectionTest, ListsSideBySideFrom600Wide) {
     AppUsageSection section({appsReport(3), true, true, QTimeZone::utc()}, {std::nullopt, "Selected day"}, false, {},
                             &context);
     EXPECT_FALSE(section.showsSideBySide());
-    // The card's inset is 16 a side.
-    section.resize(width + 32, 600);
+    // The card's inset is 18 a side.
+    section.resize(width + 2 * SectionCard::pageCardInset, 600);
     section.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(section.showsSideBySide(), width >= 600);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "FakeReportRecorder.h"
 #include "RenderHarness.h"
@@ -158,6 +161,20 @@ TEST(AppsWorkflowsRenderTest, WorkflowsSection) {
   detail.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
   EXPECT_EQ(detail.width(), WorkflowDetailView::sheetWidth);
   EXPECT_FALSE(test::renderAll(detail, kArea, "workflow-detail").empty());
+
+  // The sheet over the window: where the screen leaves it less than its content's height (run with
+  // -platform offscreen:configfile= and a 1280 x 720 screen; the e2e run under a window manager does
+  // it too), it scrolls, and the scroll bar stands beside the content, not over its right edge.
+  section.show();
+  section.openDetails(work.workflows.front());
+  QDialog& sheet = *section.detailSheet();
+  QCoreApplication::sendPostedEvents();
+  auto* scroll = sheet.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), section.detailView()->height() > scroll->viewport()->height());
+  EXPECT_GE(scroll->viewport()->width(), WorkflowDetailView::sheetWidth);
+  EXPECT_FALSE(test::renderAll(sheet, kArea, "workflow-detail-sheet").empty());
+  sheet.reject();
 }
 
 // The top of the page: workflows, the RAM card and the apps, as the window shows them.

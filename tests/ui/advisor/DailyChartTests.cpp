@@ -154,6 +154,21 @@ TEST(DailyChartTest, AxisLabelsAndLegend) {
   EXPECT_EQ(hours.chart->seriesNames(), (QStringList{"Series", "No readings"}));
 }
 
+// The chart's 140 points hold the plot, the axis labels under it and the legend; only the footnote of
+// tiny hours comes below.
+TEST(DailyChartTest, PlotAxesAndLegendShareTheChartHeight) {
+  Chart plain(DailyChart::Unit::hours(), {10.0, 3.0});
+  EXPECT_EQ(DailyChart::chartHeight, 140);
+  EXPECT_EQ(plain.chart->minimumSizeHint().height(), DailyChart::chartHeight);
+  const QRectF plot = *plain.chart->plotArea();
+  // Room below the plot for the day labels and then the legend, inside the chart.
+  EXPECT_LE(plot.bottom() + 18 + 20, DailyChart::chartHeight);
+  EXPECT_GE(plot.height(), 90);
+  Chart tiny(DailyChart::Unit::hours(), {10.0, 0.2});
+  ASSERT_TRUE(tiny.chart->hasTinyValues());
+  EXPECT_GT(tiny.chart->minimumSizeHint().height(), DailyChart::chartHeight + 4);
+}
+
 TEST(DailyChartTest, SelectAtX) {
   Chart chart(DailyChart::Unit::hours(), {1.0, 2.0, std::nullopt, 3.0});
   const QRectF plot = *chart.chart->plotArea();

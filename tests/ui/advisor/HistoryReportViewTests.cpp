@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QMessageBox>
 
@@ -29,6 +30,10 @@
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/RamFitSection.h"
+#include "ui/advisor/ReportActionButtons.h"
+#include "ui/advisor/ReportFooter.h"
+#include "ui/advisor/ReportHeader.h"
+#include "ui/advisor/ReportSection.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -137,6 +142,79 @@ TEST(HistoryReportViewTest, TheTwelveSectionPlacesInOrder) {
   EXPECT_EQ(page.view->state(), HistoryReportView::State::sections);
   EXPECT_EQ(page.view->places(), HistoryReportView::placeNames());
   EXPECT_NE(page.view->dayBar(), nullptr);
+}
+
+// Copy Report and Share Report lose their titles when the column leaves the first row under 720
+// points, measured on the column the window gives it: the scroll bar of a long report does not count,
+// so at the window's default width of 780 both show their titles from the first opening.
+TEST(HistoryReportViewTest, TheCompactHeaderFollowsTheColumnNotTheScrollBar) {
+  struct Case {
+    int width;
+    bool compact;
+  };
+  for (const Case& c : std::vector<Case>{{780, false}, {776, false}, {775, true}, {640, true}, {1200, false}}) {
+    SCOPED_TRACE(c.width);
+    Page page;
+    page.show(test::makeReport(30, kNow, 3600));
+    page.view->resize(c.width, 700);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(page.view->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
+    EXPECT_EQ(page.view->header()->isCompact(), c.compact);
+    EXPECT_EQ(page.view->actionButtons()->copyButton()->toolButtonStyle(),
+              c.compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+  }
+}
+
+// The visible widgets of `layout`, nested layouts walked, in their order.
+void partsOf(const QLayout& layout, std::vector<const QWidget*>& parts) {
+  for (int i = 0; i < layout.count(); ++i) {
+    QLayoutItem* item = layout.itemAt(i);
+    if (const QWidget* widget = item->widget()) {
+      if (widget->isVisible()) parts.push_back(widget);
+    } else if (const QLayout* inner = item->layout()) {
+      partsOf(*inner, parts);
+    }
+  }
+}
+
+// One column of parts 22 apart: the header, the sections, the divider, "About These Numbers" and the
+// footer, open or closed, on a laptop's and a desktop's screen height; the column ends with the
+// footer and its padding, and a taller window leaves its room below it, never between the parts.
+// The page's own cards (workflows, apps) are inset 18, the metric sections 16.
+TEST(HistoryReportViewTest, TheColumnsPartsStandTheirSpacingApartAndItEndsWithTheFooter) {
+  Page page;
+  page.context.setReduceMotion(true);
+  page.show(test::makeReport(30, kNow, 3600));
+  const QWidget& column = *page.view->header()->parentWidget();
+  auto* scroll = page.view->findChild<QScrollArea*>();
+  for (const int height : {768 - 28, 1080 - 28, 3000}) {
+    page.view->resize(780, height);
+    // Opened and closed in place, without a new size from the window.
+    for (const bool aboutOpen : {false, true, false}) {
+      SCOPED_TRACE(testing::Message() << "about open " << aboutOpen << ", height " << height);
+      page.view->footer()->about()->setExpanded(aboutOpen);
+      QCoreApplication::sendPostedEvents();
+      std::vector<const QWidget*> parts;
+      partsOf(*column.layout(), parts);
+      ASSERT_EQ(parts.size(), 1 + 12 + 3u);
+      EXPECT_EQ(parts.front(), page.view->header());
+      EXPECT_EQ(parts[parts.size() - 2], page.view->footer()->about());
+      EXPECT_EQ(parts.back(), page.view->footer());
+      EXPECT_EQ(parts.front()->geometry().top(), 28);
+      for (std::size_t i = 1; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i]->geometry().top() - parts[i - 1]->geometry().bottom() - 1, 22)
+            << parts[i - 1]->objectName().toStdString() << " to " << parts[i]->objectName().toStdString();
+      }
+      const int contentEnd = parts.back()->geometry().bottom() + 1 + 28;
+      EXPECT_EQ(scroll->widget()->height(), std::max(contentEnd, scroll->viewport()->height()));
+    }
+  }
+  const auto insetOf = [&column](const char* place) {
+    return column.findChild<SectionCard*>(QStringLiteral("place:") + place)->column()->contentsMargins();
+  };
+  EXPECT_EQ(insetOf("workflows"), QMargins(18, 18, 18, 18));
+  EXPECT_EQ(insetOf("apps"), QMargins(18, 18, 18, 18));
+  EXPECT_EQ(insetOf("memoryPressure"), QMargins(16, 16, 16, 16));
 }
 
 TEST(HistoryReportViewTest, SelectionAcrossNewReports) {

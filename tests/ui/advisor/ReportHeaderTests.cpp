@@ -84,16 +84,11 @@ TEST(ReportHeaderTest, StatusLinePrecedence) {
                 test::utcDates().dateAndTime(resumes) + ", so no time is counted twice.");
 }
 
-TEST(ReportHeaderTest, CompactFromTheFirstRowsOwnWidth) {
+TEST(ReportHeaderTest, CompactBelowTheRowWidthOf720) {
   ReportHeader header({});
   std::vector<bool> changes;
   QObject::connect(&header, &ReportHeader::compactChanged, [&changes](bool compact) { changes.push_back(compact); });
-  header.resize(900, header.sizeHint().height());
-  header.show();
-  for (const int width : {720, 719, 1000}) {
-    header.resize(width, header.sizeHint().height());
-    QApplication::processEvents();
-  }
+  for (const int width : {900, 720, 719, 700, 1000}) header.setRowWidth(width);
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
   EXPECT_FALSE(header.isCompact());
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 
 #include "AccessibleTree.h"
 #include "ui/detail/ProgramDetailView.h"
@@ -183,6 +184,18 @@ TEST(ProgramDetailViewTest, EscapeAndTheBackButtonGoBack) {
   QCoreApplication::sendEvent(&page, &escape);
   EXPECT_EQ(backs, 2);
   EXPECT_EQ(page.banner(), nullptr);
+}
+
+// The page is inset 22 on every edge, as the list is, the back button at its top left.
+TEST(ProgramDetailViewTest, ThePageIsInsetAsTheListIs) {
+  ViewContext context;
+  ProgramDetailView page(QStringLiteral("org.example.Encoder"), {}, std::nullopt, &context);
+  page.resize(760, 600);
+  page.show();
+  QCoreApplication::sendPostedEvents();
+  const QWidget& content = *page.backButton()->parentWidget();
+  EXPECT_EQ(content.layout()->contentsMargins(), QMargins(22, 22, 22, 22));
+  EXPECT_EQ(page.backButton()->geometry().topLeft(), QPoint(22, 22));
 }
 
 }  // namespace
