@@ -116,12 +116,6 @@ QStringList TextView::linesAt(double width) const {
   return lines;
 }
 
-QFont TextView::leadFont() const {
-  QFont lead = font();
-  lead.setWeight(leadWeight_);
-  return lead;
-}
-
 void TextView::prepare(QTextLayout& layout) const {
   layout.setText(text_);
   layout.setFont(font());
@@ -131,7 +125,7 @@ void TextView::prepare(QTextLayout& layout) const {
   layout.setTextOption(option);
   if (leadLength_ > 0) {
     QTextCharFormat lead;
-    lead.setFont(leadFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    lead.setFontWeight(leadWeight_);
     layout.setFormats({QTextLayout::FormatRange{0, int(std::min(leadLength_, text_.size())), lead}});
   }
 }

@@ -67,7 +67,6 @@ class TextView final : public QWidget {
   TextView(const QString& text, QWidget* parent);
   void relayout();
   QStringList layOut(double width) const;
-  QFont leadFont() const;
   // The wrapped text as Qt lays it out, with the lead's weight; lines still to be created.
   void prepare(QTextLayout& layout) const;
   void showCutTextAsToolTip();

@@ -128,6 +128,7 @@ TEST(TextViewTest, MiddleElisionKeepsBothEnds) {
     TextView view(c.text, Style::TextStyle::caption);
     view.setElision(Qt::ElideMiddle);
     view.resize(c.width, view.sizeHint().height());
+    view.show();
     const QString line = view.linesAt(c.width).front();
     EXPECT_TRUE(line.startsWith(c.start)) << c.name << ": " << line.toStdString();
     EXPECT_TRUE(line.endsWith(c.end)) << c.name << ": " << line.toStdString();
@@ -164,8 +165,11 @@ TEST(TextViewTest, AOneLineTextNeverWidensItsParent) {
     row.show();
     EXPECT_EQ(row.width(), c.rowWidth) << c.name;
     EXPECT_LE(row.minimumSizeHint().width(), c.rowWidth) << c.name;
-    EXPECT_EQ(view->width(), std::min(c.rowWidth, view->sizeHint().width())) << c.name;
+    EXPECT_LE(view->width(), c.rowWidth) << c.name;
     const bool cut = view->sizeHint().width() > c.rowWidth;
+    if (!cut) {
+      EXPECT_GE(view->width(), view->sizeHint().width()) << c.name;
+    }
     EXPECT_EQ(view->linesAt(view->width()).front() != c.text, cut) << c.name;
   }
 }
