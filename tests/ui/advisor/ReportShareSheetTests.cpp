@@ -215,6 +215,14 @@ TEST_F(ReportShareSheetTest, FailedShowsTheErrorBesideClose) {
 
 TEST_F(ReportShareSheetTest, Renders) {
   ASSERT_TRUE(test::fontsResolve());
+  {
+    // As it first shows, before the image is drawn.
+    auto sheet = open(true, false, false);
+    sheet->show();
+    QApplication::processEvents();
+    sheet->adjustSize();
+    EXPECT_TRUE(test::saveArtifact(test::grab(*sheet, 2), "advisor", "share-sheet-rendering@2x.png"));
+  }
   for (const bool failing : {false, true}) {
     auto sheet = open(true, failing);
     sheet->adjustSize();
