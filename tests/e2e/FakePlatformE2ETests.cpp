@@ -71,6 +71,7 @@
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/ConsumerSearchField.h"
@@ -372,7 +373,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
       if (!panelGone()) return std::nullopt;
       return checked;
     };
-    QCheckBox* record = page->header()->recordSwitch();
+    Switch* record = page->header()->recordSwitch();
     ASSERT_TRUE(record->isVisible() && record->isChecked());
     clickAt(centreOf(*record));
     ASSERT_TRUE(waitFor([record] { return !record->isChecked(); })) << "the switch did not turn recording off";

@@ -33,6 +33,7 @@ class ObservationsCard::Row final : public QWidget {
   void setItem(const HistoryOverview::Item& item) {
     symbol_->setSymbol(item.systemImage);
     text_->setText(item.title + QStringLiteral(": ") + item.figure + QStringLiteral(". ") + item.sentence);
+    text_->setLeadWeight(item.title.size(), QFont::Medium);
     setAccessibleNameIfChanged(*this, item.accessibilityText());
   }
 

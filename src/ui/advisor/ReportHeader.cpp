@@ -1,6 +1,5 @@
 #include "ui/advisor/ReportHeader.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 
 #include "sampling/Format.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -102,8 +102,8 @@ ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), 
   row->addWidget(buttonSlot_, 0, Qt::AlignTop);
   auto* switches = new QVBoxLayout;
   switches->setSpacing(6);
-  record_ = new QCheckBox(QStringLiteral("Record Usage History"), firstRow_);
-  apps_ = new QCheckBox(QStringLiteral("Include app usage"), firstRow_);
+  record_ = new Switch(QStringLiteral("Record Usage History"), firstRow_);
+  apps_ = new Switch(QStringLiteral("Include app usage"), firstRow_);
   apps_->setToolTip(QStringLiteral("Also record which apps use the most memory and CPU. Kept only on this computer."));
   switches->addWidget(record_, 0, Qt::AlignRight);
   switches->addWidget(apps_, 0, Qt::AlignRight);
@@ -111,11 +111,11 @@ ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), 
   column->addWidget(firstRow_);
   // A change goes to the setting; the box then shows the setting as read back, so a refused
   // change does not stay on screen.
-  connect(record_, &QCheckBox::toggled, this, [this](bool on) {
+  connect(record_, &Switch::toggled, this, [this](bool on) {
     if (actions_.setRecording) actions_.setRecording(on);
     syncSwitches();
   });
-  connect(apps_, &QCheckBox::toggled, this, [this](bool on) {
+  connect(apps_, &Switch::toggled, this, [this](bool on) {
     if (actions_.setAppRecording) actions_.setAppRecording(on);
     syncSwitches();
   });

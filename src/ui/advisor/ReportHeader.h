@@ -10,12 +10,12 @@
 #include "history/HistoryReport.h"
 #include "sampling/ReportDates.h"
 
-class QCheckBox;
 class QLabel;
 class QVBoxLayout;
 
 namespace tw {
 
+class Switch;
 class TextView;
 
 // The top of the report page: the title with the computer's hardware line, the two recording
@@ -75,8 +75,8 @@ class ReportHeader final : public QWidget {
   // bars that overlay the page take none): the rule for the compact row is measured on it.
   void setRowWidth(int width);
   bool isCompact() const { return compact_; }
-  QCheckBox* recordSwitch() const { return record_; }
-  QCheckBox* appSwitch() const { return apps_; }
+  Switch* recordSwitch() const { return record_; }
+  Switch* appSwitch() const { return apps_; }
   QLabel* summaryLine() const { return summary_; }
   TextView* caveatLine() const { return caveat_; }
   TextView* errorLine() const { return error_; }
@@ -94,8 +94,8 @@ class ReportHeader final : public QWidget {
   QWidget* firstRow_;
   TextView* hardware_;
   QWidget* buttonSlot_;
-  QCheckBox* record_;
-  QCheckBox* apps_;
+  Switch* record_;
+  Switch* apps_;
   QVBoxLayout* controlSlot_;
   QLabel* summary_;
   TextView* caveat_;

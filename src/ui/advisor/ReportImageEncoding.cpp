@@ -1,7 +1,6 @@
 #include "ui/advisor/ReportImageEncoding.h"
 
 #include <QBuffer>
-#include <QColorSpace>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSet>
@@ -22,6 +21,28 @@ const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
 const QSet<QByteArray>& keptChunks() {
   static const QSet<QByteArray> kept{"IHDR", "PLTE", "IDAT", "IEND", "sRGB", "iCCP", "gAMA", "cHRM", "pHYs"};
   return kept;
+}
+
+void appendBigEndian32(QByteArray& bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) bytes.append(static_cast<char>(value >> shift & 0xff));
+}
+
+// CRC-32 as PNG chunks carry it, over the type and the data.
+std::uint32_t chunkCrc(const QByteArray& typeAndData) {
+  std::uint32_t crc = 0xffffffffu;
+  for (const char byte : typeAndData) {
+    crc ^= static_cast<std::uint8_t>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& data) {
+  QByteArray bytes;
+  appendBigEndian32(bytes, static_cast<std::uint32_t>(data.size()));
+  bytes += type + data;
+  appendBigEndian32(bytes, chunkCrc(type + data));
+  return bytes;
 }
 
 std::uint64_t bigEndian32(const QByteArray& bytes, qsizetype offset) {
@@ -51,16 +72,19 @@ std::optional<ReportShareImageOutput> flattenedPNG(const QImage& image) {
     QPainter painter(&flat);
     painter.drawImage(QPoint(0, 0), source);
   }
-  // Without alpha: 8-bit RGB in the file, marked as the sRGB it was drawn in, at the drawing's scale of
-  // two pixels a point (144 pixels an inch).
+  // Without alpha: 8-bit RGB in the file, at the drawing's scale of two pixels a point (144 pixels an
+  // inch). Qt would mark a colour space with a whole ICC profile; the sRGB it was drawn in is the
+  // one-byte sRGB chunk, put right after the header (rendering intent 0, perceptual).
   QImage rgb = flat.convertToFormat(QImage::Format_RGB888);
-  rgb.setColorSpace(QColorSpace(QColorSpace::SRgb));
   rgb.setDotsPerMeterX(kDotsPerMeter);
   rgb.setDotsPerMeterY(kDotsPerMeter);
   const std::optional<QByteArray> encoded = encode(rgb, "png");
   if (!encoded) return std::nullopt;
   std::optional<QByteArray> filtered = filterPNGChunks(*encoded);
   if (!filtered) return std::nullopt;
+  constexpr qsizetype headerEnd = 8 + 12 + 13;
+  if (filtered->mid(12, 4) != "IHDR") return std::nullopt;
+  filtered->insert(headerEnd, pngChunk("sRGB", QByteArray(1, '\0')));
   return ReportShareImageOutput{std::move(*filtered), flat.width(), flat.height()};
 }
 

@@ -52,6 +52,7 @@ class ReportShareModel final : public QObject {
                    Clipboard& clipboard, QObject* parent = nullptr);
 
   const ReportShareRequest& request() const { return request_; }
+  Scheduler& scheduler() const { return scheduler_; }
   // Draws the page at scale 2 and encodes it.
   static std::optional<ReportShareImageOutput> defaultRenderer(const ReportShareContent& content, const Icons& icons);
   void setRenderer(Renderer renderer) { renderer_ = std::move(renderer); }

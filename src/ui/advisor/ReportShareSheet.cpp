@@ -171,20 +171,34 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   connect(copy_, &QPushButton::clicked, this, &ReportShareSheet::copy);
   connect(checkbox_, &QCheckBox::toggled, model_, &ReportShareModel::setIncludeAppNames);
   // The rendering follows the checkbox, as a task keyed by it.
-  connect(model_, &ReportShareModel::includeAppNamesChanged, this, [this] { model_->render(); });
+  connect(model_, &ReportShareModel::includeAppNamesChanged, this, &ReportShareSheet::renderAfterPaint);
   connect(model_, &ReportShareModel::phaseChanged, this, &ReportShareSheet::update);
   connect(model_, &ReportShareModel::copiedChanged, this, &ReportShareSheet::update);
-  connect(this, &QDialog::finished, model_, &ReportShareModel::cancel);
+  connect(this, &QDialog::finished, this, [this] {
+    model_->scheduler().cancel(pendingRender_);
+    model_->cancel();
+  });
   update();
 }
 
 ReportShareSheet::~ReportShareSheet() { model_->cancel(); }
 
-void ReportShareSheet::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (rendered_) return;
-  rendered_ = true;
-  model_->render();
+void ReportShareSheet::renderAfterPaint() {
+  model_->scheduler().cancel(pendingRender_);
+  pendingRender_ = 0;
+  renderAfterPaint_ = true;
+  QWidget::update();
+}
+
+void ReportShareSheet::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  if (!renderAfterPaint_ || !isVisible()) return;
+  renderAfterPaint_ = false;
+  // Due at once, so it runs after this paint has reached the screen.
+  pendingRender_ = model_->scheduler().schedule(0, this, [this] {
+    pendingRender_ = 0;
+    model_->render();
+  });
 }
 
 void ReportShareSheet::update() {

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include "platform/Scheduler.h"
+
 class QCheckBox;
 class QProgressBar;
 class QPushButton;
@@ -14,7 +16,8 @@ class TextView;
 
 // The report image as it will be copied, with the choice to include app names and icons, and Copy
 // Image. Window-modal; Escape closes it, Return copies once the image is ready. It owns its model
-// and renders on opening and on every change of the checkbox.
+// and renders once it has been drawn open, and again on every change of the checkbox once the
+// rendering state is on screen: drawing and encoding the image never hold up the sheet's paint.
 class ReportShareSheet final : public QDialog {
   Q_OBJECT
 
@@ -42,13 +45,17 @@ class ReportShareSheet final : public QDialog {
   void announced(const QString& text);
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void update();
+  // Renders after the next paint, which shows the rendering state.
+  void renderAfterPaint();
 
   ReportShareModel* model_;
-  bool rendered_ = false;
+  // Set until the paint that the rendering waits for.
+  bool renderAfterPaint_ = true;
+  Scheduler::TaskId pendingRender_ = 0;
   QWidget* preview_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QCheckBox* checkbox_ = nullptr;

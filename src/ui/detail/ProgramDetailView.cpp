@@ -128,6 +128,8 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
   topStack->addLayout(topRow);
   copiedNote_ = caption(QString(), content);
   copiedNote_->setSymbol(QStringLiteral("doc.on.clipboard"));
+  // A long term gives way in the middle: "Copied “" and the sentence's end stay.
+  copiedNote_->setElision(Qt::ElideMiddle);
   copiedNote_->hide();
   // Only as wide as its text, so its symbol stands next to it under the button.
   topStack->addWidget(copiedNote_, 0, Qt::AlignRight);

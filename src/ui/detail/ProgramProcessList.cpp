@@ -33,6 +33,7 @@ ProcessRow::ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(8);
   name_ = new TextView(QString(), TextStyle::callout, this);
+  name_->setElision(Qt::ElideMiddle);
   pid_ = new TextView(QString(), TextStyle::callout, this);
   pid_->setTone(TextTone::secondary());
   cpu_ = new TextView(QString(), TextStyle::callout, this);

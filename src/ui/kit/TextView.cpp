@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <cmath>
 
@@ -73,6 +74,19 @@ void TextView::setAlignment(Qt::Alignment alignment) {
   update();
 }
 
+void TextView::setElision(Qt::TextElideMode mode) {
+  if (mode == elision_) return;
+  elision_ = mode;
+  relayout();
+}
+
+void TextView::setLeadWeight(qsizetype characters, QFont::Weight weight) {
+  if (characters == leadLength_ && weight == leadWeight_) return;
+  leadLength_ = std::max<qsizetype>(characters, 0);
+  leadWeight_ = weight;
+  relayout();
+}
+
 void TextView::setSymbol(const QString& name) {
   if (name == symbol_) return;
   symbol_ = name;
@@ -102,14 +116,25 @@ QStringList TextView::linesAt(double width) const {
   return lines;
 }
 
-QStringList TextView::layOut(double width) const {
-  if (!wraps_) return {QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, std::max(width, 0.0))};
-  QStringList lines;
-  QTextLayout layout(text_, font());
+void TextView::prepare(QTextLayout& layout) const {
+  layout.setText(text_);
+  layout.setFont(font());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setTextDirection(Qt::LeftToRight);
   layout.setTextOption(option);
+  if (leadLength_ > 0) {
+    QTextCharFormat lead;
+    lead.setFontWeight(leadWeight_);
+    layout.setFormats({QTextLayout::FormatRange{0, int(std::min(leadLength_, text_.size())), lead}});
+  }
+}
+
+QStringList TextView::layOut(double width) const {
+  if (!wraps_) return {QFontMetricsF(font()).elidedText(text_, elision_, std::max(width, 0.0))};
+  QStringList lines;
+  QTextLayout layout;
+  prepare(layout);
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(std::max(width, 1.0));
@@ -136,7 +161,12 @@ QSize TextView::sizeHint() const {
 }
 
 QSize TextView::minimumSizeHint() const {
-  if (!wraps_) return sizeHint();
+  if (!wraps_) {
+    // Down to the glyph and "…": a long name is cut rather than widening its parent.
+    const QSize natural = sizeHint();
+    const double cut = symbolWidth() + QFontMetricsF(font()).horizontalAdvance(QChar(0x2026));
+    return QSize(std::min(natural.width(), int(std::ceil(cut))), natural.height());
+  }
   return QSize(int(std::ceil(QFontMetricsF(font()).averageCharWidth() * 4)), int(std::ceil(lineHeight())));
 }
 
@@ -164,6 +194,21 @@ void TextView::paintEvent(QPaintEvent*) {
   }
   painter.setFont(font());
   painter.setPen(color);
+  if (wraps_ && leadLength_ > 0 && maximumLines_ == 0) {
+    // Laid out again with the lead's weight, line for line as measured.
+    QTextLayout layout;
+    prepare(layout);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(std::max(width() - left, 1.0));
+      line.setPosition(QPointF(0, y + (step - line.height()) / 2));
+      y += step;
+    }
+    layout.endLayout();
+    layout.draw(&painter, QPointF(left, top));
+    return;
+  }
   // Paragraphs run left to right even when a name in a right-to-left script comes first.
   painter.setLayoutDirection(Qt::LeftToRight);
   const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <optional>
 
+class QTextLayout;
+
 #include "ui/kit/Style.h"
 #include "ui/kit/TextTone.h"
 
@@ -15,8 +17,9 @@ namespace tw {
 // A label that only ever shows plain text (names from other programs are never rich text, and each
 // run of control characters in them shows as one space), in one of the style's text styles and
 // tones, optionally after a glyph. It can wrap, and then be held to a number of lines, the last one
-// cut with "…". On one line, a text wider than the view ends in "…" and shows in full as its
-// tooltip. Paragraphs run left to right, whatever script a name is in.
+// cut with "…". On one line, a text wider than the view is cut with "…" (at its end, or in its
+// middle for names) and shows in full as its tooltip; it asks for its natural width but takes
+// what its parent gives, never widening it. Paragraphs run left to right, whatever script a name is in.
 class TextView final : public QWidget {
   Q_OBJECT
 
@@ -35,6 +38,12 @@ class TextView final : public QWidget {
   // 0: as many lines as the text needs.
   void setMaximumLines(int lines);
   void setAlignment(Qt::Alignment alignment);
+  // Where a single line is cut: Qt::ElideRight (the default) or Qt::ElideMiddle, which keeps both
+  // ends of a long name.
+  void setElision(Qt::TextElideMode mode);
+  // In a wrapping view without a line limit, the text's first `characters` drawn in `weight`, the
+  // rest in the view's own (a title leading a sentence that wraps on after it).
+  void setLeadWeight(qsizetype characters, QFont::Weight weight);
   // A glyph before the text, in the text's tone, as tall as the font's ascent.
   void setSymbol(const QString& name);
   // The glyph in a tone of its own rather than the text's.
@@ -58,6 +67,8 @@ class TextView final : public QWidget {
   TextView(const QString& text, QWidget* parent);
   void relayout();
   QStringList layOut(double width) const;
+  // The wrapped text as Qt lays it out, with the lead's weight; lines still to be created.
+  void prepare(QTextLayout& layout) const;
   void showCutTextAsToolTip();
   double lineHeight() const;
   double symbolWidth() const;
@@ -69,6 +80,9 @@ class TextView final : public QWidget {
   bool wraps_ = false;
   int maximumLines_ = 0;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+  Qt::TextElideMode elision_ = Qt::ElideRight;
+  qsizetype leadLength_ = 0;
+  QFont::Weight leadWeight_ = QFont::Normal;
   // The tooltip is the cut text's, set here; one set from outside is left alone.
   bool toolTipIsCutText_ = false;
   // The text laid out, kept until the text, its font or its rules change: a new text is measured

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QLabel>
 
 #include "FakeReportRecorder.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/ReportHeader.h"
+#include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -139,12 +139,12 @@ TEST(ReportHeaderTest, SwitchesGoToTheSettingAndShowItReadBack) {
   HistoryReportView view(std::move(actions), {}, &context);
   page = &view;
   push();
-  QCheckBox* record = view.header()->recordSwitch();
+  Switch* record = view.header()->recordSwitch();
   ASSERT_TRUE(record->isChecked());
   record->click();
   EXPECT_FALSE(recorder.recordHistory());
   EXPECT_FALSE(record->isChecked());
-  QCheckBox* apps = view.header()->appSwitch();
+  Switch* apps = view.header()->appSwitch();
   apps->click();
   EXPECT_FALSE(apps->isChecked());
   // The settings menu switching it back shows here too.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 #include <QStringList>
 #include <optional>
@@ -103,13 +104,24 @@ TEST(ReportImageEncodingTest, FlattenedPNGIsOpaqueRGBOfTheInputSize) {
   const QStringList types = chunkTypes(png);
   EXPECT_EQ(types.last(), "IEND");
   for (const QString& type : types) EXPECT_TRUE(kept.contains(type)) << type.toStdString();
-  // Marked sRGB, and 144 pixels an inch in both directions (5669 a metre, unit 1).
-  EXPECT_TRUE(types.contains("sRGB") || types.contains("iCCP")) << types.join(' ').toStdString();
+  // Marked sRGB by its own chunk (intent 0), right after the header, not by a profile; 144 pixels an
+  // inch in both directions (5669 a metre, unit 1).
+  EXPECT_EQ(types.count("sRGB"), 1) << types.join(' ').toStdString();
+  EXPECT_EQ(types.indexOf("sRGB"), 1) << types.join(' ').toStdString();
+  EXPECT_FALSE(types.contains("iCCP")) << types.join(' ').toStdString();
+  const qsizetype srgb = png.indexOf("sRGB");
+  EXPECT_EQ(png.mid(srgb - 4, 4), QByteArray::fromHex("00000001"));
+  EXPECT_EQ(png.mid(srgb + 4, 1), QByteArray(1, '\0'));
+  EXPECT_EQ(types.count("pHYs"), 1);
   const qsizetype phys = png.indexOf("pHYs");
   ASSERT_GT(phys, 0);
   EXPECT_EQ(png.mid(phys + 4, 9), QByteArray::fromHex("0000162500001625") + QByteArray(1, '\1'));
+  // A decoder takes both: the chunk's check sum holds.
   const QImage decoded = QImage::fromData(png, "PNG");
   ASSERT_FALSE(decoded.isNull());
+  EXPECT_EQ(decoded.colorSpace(), QColorSpace(QColorSpace::SRgb));
+  EXPECT_EQ(decoded.dotsPerMeterX(), 5669);
+  EXPECT_EQ(decoded.dotsPerMeterY(), 5669);
   EXPECT_FALSE(decoded.hasAlphaChannel());
   EXPECT_EQ(decoded.pixelColor(700, 45), QColor(Qt::white));
 }

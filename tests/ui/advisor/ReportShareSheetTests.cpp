@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "FakeClipboard.h"
@@ -35,11 +36,29 @@ class HeldWorker final : public Worker {
   std::vector<std::function<void()>> jobs;
 };
 
+// Counts the paints of a widget that happen while its sheet's model is rendering.
+class RenderingPaints final : public QObject {
+ public:
+  RenderingPaints(QWidget& watched, const ReportShareModel& model) : model_(model) { watched.installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && std::holds_alternative<ReportShareModel::Rendering>(model_.phase())) ++count;
+    return false;
+  }
+
+ private:
+  const ReportShareModel& model_;
+};
+
 class ReportShareSheetTest : public ::testing::Test {
  protected:
-  std::unique_ptr<ReportShareSheet> open(bool withApps = true, bool failing = false, bool show = true) {
-    auto* model = new Model(test::shareRequest(withApps), QLocale(QLocale::English, QLocale::UnitedStates), &cache_,
-                            scheduler_, clipboard_);
+  // Shown, drawn and rendered, unless `show` is false. With `cachedIcons` every icon is at hand.
+  std::unique_ptr<ReportShareSheet> open(bool withApps = true, bool failing = false, bool show = true,
+                                         bool cachedIcons = false) {
+    auto* model = new Model(test::shareRequest(withApps), QLocale(QLocale::English, QLocale::UnitedStates),
+                            cachedIcons ? &instantCache_ : &cache_, scheduler_, clipboard_);
     if (failing) model->setRenderer([](const ReportShareContent&, const Model::Icons&) {
         return std::optional<ReportShareImageOutput>();
       });
@@ -48,7 +67,8 @@ class ReportShareSheetTest : public ::testing::Test {
     QObject::connect(sheet.get(), &ReportShareSheet::announced, [this](const QString& text) { announced_ << text; });
     if (show) {
       sheet->show();
-      QApplication::processEvents();  // lays the sheet out
+      QApplication::processEvents();  // lays the sheet out and draws it
+      scheduler_.advance(0);          // the rendering that waited for the first paint
     }
     return sheet;
   }
@@ -63,6 +83,7 @@ class ReportShareSheetTest : public ::testing::Test {
   FakeAppIconSource source_;
   FakeProcessSource processes_{clock_};
   AppIconCache cache_{source_, processes_, std::make_unique<HeldWorker>()};
+  AppIconCache instantCache_{source_, processes_, nullptr};
   test::FakeClipboard clipboard_;
   QStringList announced_;
 };
@@ -74,7 +95,15 @@ TEST_F(ReportShareSheetTest, OpensUntickedRenderingAndDisabled) {
   EXPECT_FALSE(sheet->copyButton()->isEnabled());
   EXPECT_TRUE(sheet->errorLabel()->isHidden());
   EXPECT_EQ(sheet->width(), 560);
+  // The sheet is drawn with its progress bar first; the rendering waits for that paint.
+  RenderingPaints paints(*sheet->progress(), sheet->model());
   sheet->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(std::holds_alternative<Model::Rendering>(sheet->model().phase()));
+  EXPECT_GT(paints.count, 0);
+  EXPECT_FALSE(sheet->copyButton()->isEnabled());
+  EXPECT_EQ(scheduler_.pendingCount(), 1u);
+  scheduler_.advance(0);
   EXPECT_TRUE(sheet->progress()->isHidden());
   EXPECT_TRUE(sheet->copyButton()->isEnabled());
   EXPECT_EQ(sheet->copyButton()->text(), "Copy Image");
@@ -97,6 +126,41 @@ TEST_F(ReportShareSheetTest, TickingRendersAgainWithNames) {
   scheduler_.advance(2);  // the icons never come: the wait ends
   EXPECT_TRUE(sheet->copyButton()->isEnabled());
   EXPECT_TRUE(std::get<Model::Ready>(sheet->model().phase()).content.includesAppNames);
+}
+
+TEST_F(ReportShareSheetTest, TickingWithEveryIconCachedDrawsTheRenderingStateFirst) {
+  for (const bool include : {true, false}) {
+    SCOPED_TRACE(include);
+    auto sheet = open(true, false, true, true);
+    if (!include) {
+      sheet->checkbox()->setChecked(true);
+      QApplication::processEvents();
+      scheduler_.advance(0);
+    }
+    ASSERT_TRUE(sheet->model().readyImage());
+    RenderingPaints paints(*sheet->progress(), sheet->model());
+    sheet->checkbox()->setChecked(include);
+    EXPECT_FALSE(sheet->copyButton()->isEnabled());
+    EXPECT_FALSE(sheet->progress()->isHidden());
+    QApplication::processEvents();
+    EXPECT_TRUE(std::holds_alternative<Model::Rendering>(sheet->model().phase()));
+    EXPECT_GT(paints.count, 0);
+    scheduler_.advance(0);  // no icon wait: only the turn after the paint
+    ASSERT_TRUE(sheet->model().readyImage());
+    EXPECT_EQ(std::get<Model::Ready>(sheet->model().phase()).content.includesAppNames, include);
+    EXPECT_TRUE(sheet->copyButton()->isEnabled());
+  }
+}
+
+TEST_F(ReportShareSheetTest, ClosingDropsTheRenderingThatWaitsForThePaint) {
+  auto sheet = open(true, false, false);
+  sheet->show();
+  QApplication::processEvents();
+  ASSERT_EQ(scheduler_.pendingCount(), 1u);
+  sheet->reject();
+  EXPECT_EQ(scheduler_.pendingCount(), 0u);
+  scheduler_.advance(1);
+  EXPECT_TRUE(std::holds_alternative<Model::Rendering>(sheet->model().phase()));
 }
 
 TEST_F(ReportShareSheetTest, ReturnCopiesAndEscapeCloses) {
@@ -130,6 +194,9 @@ TEST_F(ReportShareSheetTest, AFailedWriteIsNotAnnounced) {
   ReportShareSheet sheet(model);
   QObject::connect(&sheet, &ReportShareSheet::announced, [this](const QString& text) { announced_ << text; });
   sheet.show();
+  QApplication::processEvents();
+  scheduler_.advance(0);
+  ASSERT_TRUE(model->readyImage());
   sheet.copy();
   EXPECT_FALSE(model->copied());
   EXPECT_EQ(sheet.copyButton()->text(), "Copy Image");
@@ -148,6 +215,14 @@ TEST_F(ReportShareSheetTest, FailedShowsTheErrorBesideClose) {
 
 TEST_F(ReportShareSheetTest, Renders) {
   ASSERT_TRUE(test::fontsResolve());
+  {
+    // As it first shows, before the image is drawn.
+    auto sheet = open(true, false, false);
+    sheet->show();
+    QApplication::processEvents();
+    sheet->adjustSize();
+    EXPECT_TRUE(test::saveArtifact(test::grab(*sheet, 2), "advisor", "share-sheet-rendering@2x.png"));
+  }
   for (const bool failing : {false, true}) {
     auto sheet = open(true, failing);
     sheet->adjustSize();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QScrollArea>
+
+#include "RenderHarness.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramProcessList.h"
@@ -142,6 +147,60 @@ TEST_F(ProgramFindPageTest, NoTermNoButton) {
   snapshot.groups.push_back(group("org.example.Tool", "", Kind::host, {}));
   page.setSnapshot(snapshot);
   EXPECT_TRUE(page.findButton()->isHidden());
+}
+
+// A very long copied term and process name are cut in the middle; the page keeps its window's width,
+// so Find and the process figures stay in view.
+TEST(ProgramFindLongTermTest, ALongTermIsCutInTheMiddleAndNeverWidensThePage) {
+  ASSERT_TRUE(test::fontsResolve());
+  const QString longName = QStringLiteral("org.example.rendering-service-") + QStringLiteral("worker-").repeated(12) +
+                           QStringLiteral("helper-process-final");
+  MemoryUsageSnapshot snapshot;
+  snapshot.date = Date(1);
+  snapshot.groups.push_back(group(QStringLiteral("process:ab"), longName, Kind::background,
+                                  {member(1, 900'000'000, longName), member(2, 50'000'000, QStringLiteral("helper"))}));
+  ViewContext context;
+  context.setReduceMotion(true);
+  FakeClipboard clipboard;
+  FakeSystemMonitorLauncher launcher;
+  for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
+    ProgramDetailView page(QStringLiteral("process:ab"),
+                           ProgramPageServices{nullptr, nullptr, nullptr, &clipboard, &launcher}, std::nullopt, &context);
+    page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    page.setPalette(test::palette(appearance));
+    page.setSnapshot(snapshot);
+    page.resize(760, 640);
+    page.show();
+    QCoreApplication::processEvents();
+    page.findButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(page.copiedSearch(), longName);
+
+    auto* scroll = page.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+    const QWidget* content = scroll->widget();
+    EXPECT_LE(page.findButton()->mapTo(content, QPoint(page.findButton()->width(), 0)).x(), content->width());
+    const QString note = page.copiedNote()->linesAt(page.copiedNote()->width()).front();
+    EXPECT_TRUE(note.startsWith(QStringLiteral("Copied “"))) << note.toStdString();
+    EXPECT_TRUE(note.endsWith(QStringLiteral("press Ctrl+F, then Ctrl+V."))) << note.toStdString();
+    EXPECT_TRUE(note.contains(u'…'));
+    EXPECT_LE(page.copiedNote()->mapTo(content, QPoint(page.copiedNote()->width(), 0)).x(), content->width());
+
+    ASSERT_NE(page.processList(), nullptr);
+    ProcessRow* row = page.processList()->rows()[0];
+    TextView* name = nullptr;
+    for (TextView* view : row->findChildren<TextView*>()) {
+      if (view->text() == longName) name = view;
+    }
+    ASSERT_NE(name, nullptr);
+    const QString shown = name->linesAt(name->width()).front();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("org.example"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("process-final"))) << shown.toStdString();
+    EXPECT_LE(row->mapTo(content, QPoint(row->width(), 0)).x(), content->width());
+    EXPECT_TRUE(test::saveArtifact(test::grab(page, 2), "detail",
+                                   QStringLiteral("program-long-term-") + test::name(appearance) + "@2x.png"));
+  }
 }
 
 }  // namespace

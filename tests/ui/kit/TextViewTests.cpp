@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -103,6 +106,106 @@ TEST(TextViewTest, AOneLineTextTooWideEndsInAnEllipsisAndShowsInFullAsItsTooltip
     EXPECT_EQ(view.linesAt(view.width()).front(), c.text) << c.name;
     EXPECT_TRUE(view.toolTip().isEmpty()) << c.name;
   }
+}
+
+// Cut in the middle, a name keeps its start and its end, within the width it is given.
+TEST(TextViewTest, MiddleElisionKeepsBothEnds) {
+  const QString term = QStringLiteral("com.example.VeryLongHelperProcessNameThatGoesOnAndOn");
+  const QString note = QStringLiteral("Copied “") + term + QStringLiteral("”. In System Monitor, press Ctrl+F, then Ctrl+V.");
+  struct Case {
+    const char* name;
+    QString text;
+    int width;
+    QString start;
+    QString end;
+  };
+  const Case cases[] = {
+      {"note, narrow", note, 200, QStringLiteral("Copied “"), QStringLiteral("then Ctrl+V.")},
+      {"note, wide", note, 320, QStringLiteral("Copied “com"), QStringLiteral("press Ctrl+F, then Ctrl+V.")},
+      {"process name", term, 120, QStringLiteral("com.ex"), QStringLiteral("OnAndOn")},
+  };
+  for (const Case& c : cases) {
+    TextView view(c.text, Style::TextStyle::caption);
+    view.setElision(Qt::ElideMiddle);
+    view.resize(c.width, view.sizeHint().height());
+    view.show();
+    const QString line = view.linesAt(c.width).front();
+    EXPECT_TRUE(line.startsWith(c.start)) << c.name << ": " << line.toStdString();
+    EXPECT_TRUE(line.endsWith(c.end)) << c.name << ": " << line.toStdString();
+    EXPECT_TRUE(line.contains(u'…')) << c.name;
+    EXPECT_LE(QFontMetricsF(view.font()).horizontalAdvance(line), c.width) << c.name;
+    EXPECT_EQ(view.toolTip(), plainToolTip(c.text)) << c.name;
+  }
+}
+
+// A one-line text asks for its natural width but, in a row narrower than that, takes the room it
+// is given (cut) rather than widening the row; a text that fits keeps its width.
+TEST(TextViewTest, AOneLineTextNeverWidensItsParent) {
+  const QString longText = QStringLiteral("Copied “") + QString(200, u'x') + QStringLiteral("”.");
+  struct Case {
+    const char* name;
+    QString text;
+    bool withSymbol;
+    int rowWidth;
+  };
+  const Case cases[] = {
+      {"long, narrow row", longText, false, 300},
+      {"long with glyph, narrow row", longText, true, 300},
+      {"long, wide row", longText, true, 800},
+      {"short, narrow row", QStringLiteral("PID 4182"), false, 300},
+  };
+  for (const Case& c : cases) {
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new TextView(c.text, Style::TextStyle::caption);
+    if (c.withSymbol) view->setSymbol(QStringLiteral("doc.on.clipboard"));
+    layout->addWidget(view);
+    row.resize(c.rowWidth, 40);
+    row.show();
+    EXPECT_EQ(row.width(), c.rowWidth) << c.name;
+    EXPECT_LE(row.minimumSizeHint().width(), c.rowWidth) << c.name;
+    EXPECT_LE(view->width(), c.rowWidth) << c.name;
+    const bool cut = view->sizeHint().width() > c.rowWidth;
+    if (!cut) {
+      EXPECT_GE(view->width(), view->sizeHint().width()) << c.name;
+    }
+    EXPECT_EQ(view->linesAt(view->width()).front() != c.text, cut) << c.name;
+  }
+}
+
+// A lead in its own weight: the lines break where the weighted text makes them break, and the lead
+// is drawn heavier than the same characters without it.
+TEST(TextViewTest, ALeadWeightIsLaidOutAndDrawn) {
+  const QString title = QStringLiteral("Swap activity");
+  const QString text = title + QStringLiteral(": 2.1 GB. Swap was used on 4 of 30 days, mostly in the evenings.");
+  const auto ink = [](TextView& view) {
+    view.resize(220, view.heightForWidth(220));
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    view.render(&image);
+    // Ink in the lead's area (the first line's first 60 px).
+    qint64 dark = 0;
+    for (int y = 0; y < int(QFontMetricsF(view.font()).lineSpacing()); ++y) {
+      for (int x = 0; x < 60; ++x) dark += 255 - qGray(image.pixel(x, y));
+    }
+    return dark;
+  };
+  TextView plain(text, Style::TextStyle::callout);
+  TextView lead(text, Style::TextStyle::callout);
+  for (TextView* view : {&plain, &lead}) view->setWrapping(true);
+  lead.setLeadWeight(title.size(), QFont::Bold);
+  EXPECT_GT(lead.linesAt(220).size(), 1);
+  EXPECT_EQ(lead.linesAt(220).join(' ').simplified(), text);
+  EXPECT_GT(ink(lead), ink(plain) * 11 / 10);
+  // The lead is measured with its weight: at the plain title's width, the heavier one wraps.
+  const int titleWidth = int(std::ceil(QFontMetricsF(plain.font()).horizontalAdvance(title))) + 1;
+  TextView plainTitle(title, Style::TextStyle::callout);
+  TextView heavyTitle(title, Style::TextStyle::callout);
+  for (TextView* view : {&plainTitle, &heavyTitle}) view->setWrapping(true);
+  heavyTitle.setLeadWeight(title.size(), QFont::Black);
+  EXPECT_EQ(plainTitle.linesAt(titleWidth).size(), 1);
+  EXPECT_EQ(heavyTitle.linesAt(titleWidth).size(), 2);
 }
 
 }  // namespace
