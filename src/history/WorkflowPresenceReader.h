@@ -6,9 +6,9 @@
 
 namespace tw {
 
-// The presence at a sample's date. The desktop names the process whose window is in front; the
-// sample's own readings say which program that process belongs to, so a process the sample does not
-// hold leaves no program in front. Main thread only.
+// The presence at a sample's date. The desktop names the process whose window is in front (or only
+// its app); the sample's own readings say which program that process belongs to, so a process (or
+// an app) the sample does not hold leaves no program in front. Main thread only.
 WorkflowPresence readWorkflowPresence(PresenceSource& source, const AppUsageSample& sample);
 
 }  // namespace tw

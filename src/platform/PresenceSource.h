@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <optional>
 
@@ -9,11 +10,14 @@ namespace tw {
 // and the time since the last keyboard or pointer input. Either is absent when the desktop does
 // not tell it (no display, a session that hides it), never zero. `frontKnown` tells the two absent
 // fronts apart: false when the desktop does not say which window is in front, true when it does and
-// no process of this machine owns it (the desktop itself, a window without a pid).
+// no process of this machine owns it (the desktop itself, a window without a pid). A desktop that
+// names the app in front but not its process gives `frontAppId` instead of `frontPid`: the desktop
+// id of the app's entry.
 struct PresenceReading {
   std::optional<std::int32_t> frontPid;
   std::optional<double> idleSeconds;
   bool frontKnown = true;
+  std::optional<QString> frontAppId = std::nullopt;
 
   friend bool operator==(const PresenceReading&, const PresenceReading&) = default;
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The session half of presence.sh, run inside its own session bus: starts the compositor, the two
 # terminals and the probe, plays the phases and checks the result.
-# Usage: presence-session.sh PROBE sway|mutter|kwin WORKDIR.
+# Usage: presence-session.sh PROBE sway|sway-toplevels|mutter|kwin WORKDIR.
 set -euo pipefail
 probe="$1"
 compositor="$2"
@@ -35,7 +35,7 @@ xwayland_display() {
 }
 
 case "$compositor" in
-  sway)
+  sway | sway-toplevels)
     cat >"$work/sway.conf" <<'CONF'
 xwayland force
 output HEADLESS-1 resolution 1366x768
@@ -63,7 +63,7 @@ if ! wait_for has_socket; then
   skip "$compositor did not start here"
 fi
 export WAYLAND_DISPLAY="$(wayland_socket)" XDG_SESSION_TYPE=wayland
-if [ "$compositor" = sway ]; then
+if [[ "$compositor" = sway* ]]; then
   sway_socket() { ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1; }
   wait_for sway_socket >/dev/null || fail "sway's IPC socket did not appear"
   export SWAYSOCK="$(sway_socket)"
@@ -74,7 +74,7 @@ x_display="$(xwayland_display)"
 # The truth: which pid the compositor has in front.
 focused_pid() {
   case "$compositor" in
-    sway) swaymsg -t get_tree | python3 -c '
+    sway*) swaymsg -t get_tree | python3 -c '
 import json, sys
 def walk(n):
     if n.get("focused"): return n
@@ -88,12 +88,12 @@ print(f.get("pid", "-") if f else "-")' ;;
 }
 focus() {
   case "$compositor" in
-    sway) swaymsg "[pid=$1] focus" >/dev/null ;;
+    sway*) swaymsg "[pid=$1] focus" >/dev/null ;;
   esac
 }
 type_some() {
   case "$compositor" in
-    sway) wtype "x" ;;
+    sway*) wtype "x" ;;
   esac
 }
 
@@ -105,7 +105,10 @@ xterm_pid=$!
 pids+=("$xterm_pid")
 sleep 2
 
-"$probe" 36 "$foot_pid=foot" "$xterm_pid=xterm" >"$work/probe.out" 2>"$work/probe.err" &
+# The apps by their desktop ids, as the toplevel list's app ids ("foot", the X class "XTerm") match them.
+probe_options=()
+[ "$compositor" = sway-toplevels ] && probe_options=(--toplevel-list)
+DISPLAY="$x_display" "$probe" 36 "${probe_options[@]}" "$foot_pid=foot" "$xterm_pid=debian-xterm" >"$work/probe.out" 2>"$work/probe.err" &
 probe_pid=$!
 pids+=("$probe_pid")
 start=${EPOCHREALTIME/./}
@@ -138,21 +141,25 @@ readings, minutes = [], {}
 for line in open(probe):
     f = line.split()
     if f[0] == "reading":
-        readings.append((float(f[1]), f[2], f[3], f[4], f[5]))
+        readings.append((float(f[1]), f[2], f[3], f[4], f[5], f[6]))
     elif f[0] == "minute":
         minutes[int(f[1])] = f[2]
 choice = readings[-1][1] if readings else "-"
 problems = []
-expected_choice = {"sway": "org_kde_kwin_idle/sway_ipc", "mutter": "mutter_idle_monitor/none",
+expected_choice = {"sway": "org_kde_kwin_idle/sway_ipc",
+                   "sway-toplevels": "org_kde_kwin_idle/foreign_toplevel", "mutter": "mutter_idle_monitor/none",
                    "kwin": "ext_idle_notifier_v1/none"}[compositor]
 if choice != expected_choice:
     problems.append(f"sources {choice}, expected {expected_choice}")
 front_told = expected_choice.split("/")[1] != "none"
 # Readings well inside each phase name the terminal in front (or leave the front untold).
-for t, _, pid, known, idle in readings:
+for t, _, pid, known, idle, named in readings:
     want = foot if 1.5 <= t <= 8.5 else xterm if 10 <= t <= 17.5 else None
     if front_told and want and pid != want:
         problems.append(f"reading at {t}: front {pid}, expected {want}")
+    # The toplevel list names apps; Xwayland names the X terminal's process, never the native one's.
+    if compositor == "sway-toplevels" and want and named != (xterm if want == xterm else "-"):
+        problems.append(f"reading at {t}: process {named} named, expected {want if want == xterm else '-'}")
     if not front_told and (known != "0" or pid != "-"):
         problems.append(f"reading at {t}: front {pid} told, expected untold")
 # Minutes: development while typing where a source tells the front, none once idle for 12 s or more

@@ -3,7 +3,8 @@
 # terminal (foot) and an X terminal (xterm) are put in front in turn and typed into, then nothing
 # happens. The probe reads the session's own presence sources throughout and feeds the workflow
 # tracker one minute a second; its readings are checked against the compositor's focus and its
-# minutes against what was done. Usage: presence.sh PROBE sway|mutter|kwin ARTIFACTS.
+# minutes against what was done. Usage: presence.sh PROBE sway|sway-toplevels|mutter|kwin
+# ARTIFACTS. sway-toplevels leaves sway's IPC unasked, so that wlroots' toplevel list names the front.
 # Exits 77 (skipped) where the compositor or its tools are missing or it cannot start.
 set -euo pipefail
 probe="$1"
@@ -14,7 +15,7 @@ skip() { echo "SKIPPED: $*" >&2; exit 77; }
 
 needs=(dbus-run-session foot xterm Xwayland python3)
 case "$compositor" in
-  sway) needs+=(sway swaymsg wtype) ;;
+  sway | sway-toplevels) needs+=(sway swaymsg wtype) ;;
   mutter) needs+=(mutter) ;;
   kwin) needs+=(kwin_wayland) ;;
 esac

@@ -127,6 +127,32 @@ TEST(DesktopEntryIndexTest, MatchesExecutablesOnlyToEntriesThatStartThem) {
   EXPECT_EQ(index.applicationForExecutable(tried)->id, QStringLiteral("tried"));
 }
 
+// A compositor names a window by the app id its client gave: a native window's is the entry's id; an
+// Xwayland window's is its X class, which the entry gives as StartupWMClass.
+TEST(DesktopEntryIndexTest, MatchesAWindowsAppIdToItsEntry) {
+  DesktopSession session;
+  session.write("share/applications/foot.desktop", "[Desktop Entry]\nType=Application\nName=Foot\nExec=foot\n");
+  session.write("share/applications/debian-xterm.desktop",
+                "[Desktop Entry]\nType=Application\nName=XTerm\nExec=xterm\nStartupWMClass=XTerm\n");
+  session.write("share/applications/org.example.Viewer.desktop",
+                "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer\n");
+  session.write("share/applications/claims-foot.desktop",
+                "[Desktop Entry]\nType=Application\nName=Other\nExec=other\nStartupWMClass=foot\n");
+  DesktopEntryIndex index(session.searchPaths());
+  index.refresh();
+  struct Case {
+    const char* appId;
+    std::optional<QString> id;
+  };
+  for (const Case& test : {Case{"foot", "foot"}, Case{"XTerm", "debian-xterm"}, Case{"xterm", "debian-xterm"},
+                           Case{"org.example.viewer", "org.example.Viewer"}, Case{"claims-foot", "claims-foot"},
+                           Case{"Unknown", std::nullopt}, Case{"", std::nullopt}}) {
+    SCOPED_TRACE(test.appId);
+    const std::optional<DesktopApp> app = index.applicationForWindow(QString::fromUtf8(test.appId));
+    EXPECT_EQ(app ? std::optional(app->id) : std::nullopt, test.id);
+  }
+}
+
 TEST(DesktopEntryIndexTest, ReadsOnlyRegularFilesOfBoundedSize) {
   DesktopSession session;
   const QString folder = session.path("share/applications/");

@@ -165,6 +165,8 @@ std::optional<DesktopEntry> parseDesktopEntry(QByteArrayView text, const QString
       entry.exec = unescapedValue(value);
     else if (key == u"TryExec")
       entry.tryExec = unescapedValue(value);
+    else if (key == u"StartupWMClass")
+      entry.startupWMClass = unescapedValue(value);
     else if (key == u"Categories")
       entry.categories = splitList(value);
     else if (key == u"Hidden")

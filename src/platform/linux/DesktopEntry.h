@@ -15,6 +15,7 @@ struct DesktopEntry {
   QString exec;
   QString tryExec;
   QStringList categories;
+  QString startupWMClass;  // the X window class of the app's windows, where it differs from the id
   bool hidden = false;     // counts as deleted, and masks the same id further down the search
   bool noDisplay = false;  // a valid app that menus do not list
   bool sandboxed = false;  // a Flatpak or snap export, whose Exec starts the sandbox, not the app

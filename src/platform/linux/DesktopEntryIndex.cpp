@@ -89,6 +89,8 @@ void DesktopEntryIndex::scan() {
   apps_.clear();
   idsByExecutable_.clear();
   executablesById_.clear();
+  idsByWindowClass_.clear();
+  idsByFoldedName_.clear();
   std::vector<ExecutableClaim> claims;
   walkApplicationFolders(
       paths_.applicationFolders, [&](const QString& id, const QString& file) { addEntry(id, file, claims); },
@@ -117,6 +119,11 @@ void DesktopEntryIndex::addEntry(const QString& id, const QString& file, std::ve
   }
   apps_.insert(id, DesktopApp{id, entry->name.value_or(id), entry->icon,
                               declaredCategoryOfDesktopCategories(entry->categories)});
+  if (!entry->startupWMClass.isEmpty() && !idsByWindowClass_.contains(entry->startupWMClass))
+    idsByWindowClass_.insert(entry->startupWMClass, id);
+  for (const QString& name : {id, entry->startupWMClass}) {
+    if (!name.isEmpty() && !idsByFoldedName_.contains(name.toLower())) idsByFoldedName_.insert(name.toLower(), id);
+  }
   if (entry->sandboxed) return;
   for (const std::optional<QString>& program : {tryExec, resolvedProgram(execProgram(entry->exec), paths_.programFolders)}) {
     if (program && !isLauncher(program->mid(program->lastIndexOf(u'/') + 1)))
@@ -128,6 +135,15 @@ std::optional<DesktopApp> DesktopEntryIndex::application(const QString& id) cons
   const auto found = apps_.constFind(id);
   if (found == apps_.constEnd()) return std::nullopt;
   return *found;
+}
+
+std::optional<DesktopApp> DesktopEntryIndex::applicationForWindow(const QString& appId) const {
+  if (appId.isEmpty()) return std::nullopt;
+  if (const auto app = application(appId)) return app;
+  for (const QString& id : {idsByWindowClass_.value(appId), idsByFoldedName_.value(appId.toLower())}) {
+    if (!id.isEmpty()) return application(id);
+  }
+  return std::nullopt;
 }
 
 QStringList DesktopEntryIndex::executables(const QString& id) const { return executablesById_.value(id); }

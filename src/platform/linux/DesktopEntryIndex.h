@@ -39,6 +39,10 @@ class DesktopEntryIndex {
   // executable of its own, and the exports of sandboxes are found by their units instead.
   std::optional<DesktopApp> applicationForExecutable(const QString& path) const;
 
+  // The app whose windows the compositor names `appId`: the entry of that id, else the one whose
+  // StartupWMClass it is (Xwayland names an X window by its class), else either with case ignored.
+  std::optional<DesktopApp> applicationForWindow(const QString& appId) const;
+
   // The real paths of what the app's Exec and TryExec start; none for the exports of sandboxes and
   // for entries that start a launcher.
   QStringList executables(const QString& id) const;
@@ -64,6 +68,8 @@ class DesktopEntryIndex {
   QHash<QString, DesktopApp> apps_;
   QHash<QString, QString> idsByExecutable_;
   QHash<QString, QStringList> executablesById_;
+  QHash<QString, QString> idsByWindowClass_;
+  QHash<QString, QString> idsByFoldedName_;  // ids and window classes in lower case
 };
 
 }  // namespace tw

@@ -1,8 +1,11 @@
 #include "platform/linux/DesktopPresence.h"
 
+#include <QProcessEnvironment>
 #include <QSysInfo>
 
 #include "platform/linux/DBusIdleTime.h"
+#include "platform/linux/ForeignToplevelFront.h"
+#include "platform/linux/HyprlandFront.h"
 #include "platform/linux/SwayFront.h"
 #include "platform/linux/WaylandConnection.h"
 #include "platform/linux/WaylandIdle.h"
@@ -11,12 +14,25 @@
 namespace tw {
 
 DesktopPresence::Environment DesktopPresence::Environment::fromProcess() {
-  return {qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"),        qgetenv("DISPLAY"),
-          qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("SWAYSOCK"), QSysInfo::machineHostName().toUtf8()};
+  QMap<QString, QString> variables;
+  const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
+  for (const QString& name : process.keys()) variables.insert(name, process.value(name));
+  return {qgetenv("WAYLAND_DISPLAY"),
+          qgetenv("XDG_SESSION_TYPE"),
+          qgetenv("DISPLAY"),
+          qgetenv("XDG_CURRENT_DESKTOP"),
+          qgetenv("SWAYSOCK"),
+          qgetenv("XDG_RUNTIME_DIR"),
+          qgetenv("HYPRLAND_INSTANCE_SIGNATURE"),
+          QSysInfo::machineHostName().toUtf8(),
+          DesktopSearchPaths::fromEnvironment(variables)};
 }
 
 DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection sessionBus, const Clock& clock)
-    : desktop_(desktopOf(environment.currentDesktop)), bus_(std::move(sessionBus)), clock_(clock) {
+    : desktop_(desktopOf(environment.currentDesktop)),
+      bus_(std::move(sessionBus)),
+      clock_(clock),
+      desktopEntries_(environment.desktopEntries) {
   wayland_ = WaylandConnection::open(environment.waylandDisplay);
   session_ = sessionTypeOf(wayland_ != nullptr, environment.sessionType, !environment.display.isEmpty());
   if (session_ != SessionType::wayland) {
@@ -36,6 +52,7 @@ DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection
     connect(wayland_.get(), &WaylandConnection::globalsListed, this, [this] {
       if (WaylandIdle::offered(*wayland_, WaylandIdle::Protocol::ext)) offers_.idle.insert(IdleSource::extIdleNotifier);
       if (WaylandIdle::offered(*wayland_, WaylandIdle::Protocol::kde)) offers_.idle.insert(IdleSource::kdeIdle);
+      if (ForeignToplevelFront::offered(*wayland_)) offers_.front.insert(FrontSource::foreignToplevel);
       settleOne();
     });
     connect(wayland_.get(), &WaylandConnection::connectionLost, this, [this] {
@@ -58,6 +75,15 @@ DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection
       settleOne();
     });
   }
+  if (!environment.hyprlandSignature.isEmpty()) {
+    ++unsettled_;
+    hyprland_ = std::make_unique<HyprlandFront>(environment.runtimeDir, environment.hyprlandSignature);
+    connect(hyprland_.get(), &HyprlandFront::settled, this, [this] {
+      if (hyprland_->answered()) offers_.front.insert(FrontSource::hyprlandIPC);
+      settleOne();
+    });
+  }
+  if (!environment.display.isEmpty()) xwayland_ = std::make_unique<X11Presence>(environment.display, environment.hostName);
   settleOne();
 }
 
@@ -84,18 +110,35 @@ void DesktopPresence::settleOne() {
       break;
   }
   if (choice_->front != FrontSource::swayIPC) sway_.reset();
+  if (choice_->front != FrontSource::hyprlandIPC) hyprland_.reset();
+  if (choice_->front == FrontSource::foreignToplevel) {
+    toplevels_ = std::make_unique<ForeignToplevelFront>(*wayland_, desktopEntries_);
+  } else {
+    xwayland_.reset();
+  }
   emit chosen();
+}
+
+PresenceReading DesktopPresence::frontReading() {
+  if (sway_) return sway_->read();
+  if (hyprland_) return hyprland_->read();
+  if (!toplevels_) return PresenceReading{std::nullopt, std::nullopt, false};
+  PresenceReading reading = toplevels_->read();
+  // The toplevel list names only the app. When its window in front is the X window Xwayland shows
+  // as active, X names the process too; a stale or unmapped active window says nothing.
+  const std::optional<QString> appId = toplevels_->activatedAppId();
+  if (xwayland_ && appId && !appId->isEmpty()) {
+    const std::optional<X11Presence::ActiveWindow> active = xwayland_->activeWindow();
+    if (active && active->viewable && active->pid && QString::fromUtf8(active->windowClass) == *appId)
+      reading.frontPid = active->pid;
+  }
+  return reading;
 }
 
 PresenceReading DesktopPresence::read() {
   if (x11_) return x11_->read();
-  PresenceReading reading{std::nullopt, std::nullopt, false};
-  if (idle_) reading.idleSeconds = idle_->read().idleSeconds;
-  if (sway_) {
-    const PresenceReading front = sway_->read();
-    reading.frontPid = front.frontPid;
-    reading.frontKnown = front.frontKnown;
-  }
+  PresenceReading reading = frontReading();
+  reading.idleSeconds = idle_ ? idle_->read().idleSeconds : std::nullopt;
   return reading;
 }
 

@@ -8,10 +8,13 @@
 
 #include "platform/Clock.h"
 #include "platform/PresenceSource.h"
+#include "platform/linux/DesktopEntryIndex.h"
 #include "platform/linux/PresenceChoice.h"
 
 namespace tw {
 
+class ForeignToplevelFront;
+class HyprlandFront;
 class SwayFront;
 class WaylandConnection;
 class X11Presence;
@@ -20,7 +23,9 @@ class X11Presence;
 // the X server tells both halves. In a Wayland session the compositor's sources are asked at start,
 // and once all have answered (or failed) the first idle source and the first front source that
 // answered serve from then on (choosePresenceSources). Until then, and for a half no source
-// tells, the reading leaves it unknown.
+// tells, the reading leaves it unknown. Xwayland's view serves a Wayland session only for the
+// window the toplevel list says is in front, when that is an X window Xwayland shows: its process
+// is then known, not only its app.
 class DesktopPresence final : public QObject, public PresenceSource {
   Q_OBJECT
 
@@ -31,7 +36,10 @@ class DesktopPresence final : public QObject, public PresenceSource {
     QByteArray display;         // DISPLAY
     QByteArray currentDesktop;  // XDG_CURRENT_DESKTOP
     QByteArray swaySocket;      // SWAYSOCK
+    QByteArray runtimeDir;      // XDG_RUNTIME_DIR
+    QByteArray hyprlandSignature;  // HYPRLAND_INSTANCE_SIGNATURE
     QByteArray hostName;
+    DesktopSearchPaths desktopEntries;  // to match the toplevel list's app ids
 
     static Environment fromProcess();
   };
@@ -49,6 +57,7 @@ class DesktopPresence final : public QObject, public PresenceSource {
 
  private:
   void settleOne();
+  PresenceReading frontReading();
 
   Desktop desktop_;
   SessionType session_;
@@ -60,6 +69,10 @@ class DesktopPresence final : public QObject, public PresenceSource {
   std::unique_ptr<X11Presence> x11_;
   std::unique_ptr<WaylandConnection> wayland_;
   std::unique_ptr<SwayFront> sway_;
+  std::unique_ptr<HyprlandFront> hyprland_;
+  std::unique_ptr<ForeignToplevelFront> toplevels_;
+  std::unique_ptr<X11Presence> xwayland_;  // only for the toplevel list's X windows
+  DesktopSearchPaths desktopEntries_;
   std::unique_ptr<PresenceSource> idle_;
 };
 

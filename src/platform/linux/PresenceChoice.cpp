@@ -49,8 +49,8 @@ PresenceChoice choosePresenceSources(SessionType session, Desktop desktop, const
   return {firstOffered({IdleSource::extIdleNotifier, IdleSource::kdeIdle, IdleSource::mutterIdleMonitor,
                         IdleSource::screenSaverService},
                        offers.idle),
-          firstOffered({FrontSource::swayIPC, FrontSource::hyprlandIPC, FrontSource::kwinScript,
-                        FrontSource::gnomeShellExtension},
+          firstOffered({FrontSource::swayIPC, FrontSource::hyprlandIPC, FrontSource::foreignToplevel,
+                        FrontSource::kwinScript, FrontSource::gnomeShellExtension},
                        front)};
 }
 

@@ -18,7 +18,15 @@ enum class Desktop { gnome, kde, sway, hyprland, other };
 Desktop desktopOf(const QByteArray& currentDesktop);
 
 enum class IdleSource { none, extIdleNotifier, kdeIdle, mutterIdleMonitor, screenSaverService, x11ScreenSaver };
-enum class FrontSource { none, swayIPC, hyprlandIPC, kwinScript, gnomeShellExtension, x11ActiveWindow };
+enum class FrontSource {
+  none,
+  swayIPC,
+  hyprlandIPC,
+  foreignToplevel,
+  kwinScript,
+  gnomeShellExtension,
+  x11ActiveWindow
+};
 
 // The sources that answered when asked at start.
 struct PresenceOffers {
@@ -33,8 +41,9 @@ struct PresenceChoice {
   friend bool operator==(const PresenceChoice&, const PresenceChoice&) = default;
 };
 
-// The first source that answered, in the order each kind of session prefers. The KWin script and the
-// Shell extension are tried only on their own desktops; X11 serves X11 sessions only.
+// The first source that answered, in the order each kind of session prefers: a compositor's own IPC
+// names the process in front, wlroots' toplevel list only its app. The KWin script and the Shell
+// extension are tried only on their own desktops; X11 serves X11 sessions only.
 PresenceChoice choosePresenceSources(SessionType session, Desktop desktop, const PresenceOffers& offers);
 
 }  // namespace tw

@@ -1,13 +1,12 @@
 #include "platform/linux/SwayFront.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <cstring>
+
+#include "platform/linux/LocalSocketPeer.h"
 
 namespace tw {
 namespace {
@@ -32,14 +31,6 @@ std::optional<QJsonObject> focusedNode(const QJsonObject& node) {
   return std::nullopt;
 }
 
-bool ownedByThisUser(QLocalSocket& socket) {
-  ucred credentials{};
-  socklen_t length = sizeof credentials;
-  return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) ==
-             0 &&
-         credentials.uid == getuid();
-}
-
 }  // namespace
 
 SwayFront::Focus SwayFront::focusOf(const QByteArray& tree) {
@@ -57,7 +48,7 @@ SwayFront::Focus SwayFront::focusOf(const QByteArray& tree) {
 SwayFront::SwayFront(const QByteArray& socketPath, QObject* parent)
     : QObject(parent), socket_(new QLocalSocket(this)) {
   connect(socket_, &QLocalSocket::connected, this, [this] {
-    if (!ownedByThisUser(*socket_)) {
+    if (!peerIsThisUser(*socket_)) {
       end();
       return;
     }

@@ -71,7 +71,7 @@ X11Presence::X11Presence(QByteArray display, QByteArray hostName)
 
 X11Presence::~X11Presence() = default;
 
-PresenceReading X11Presence::read() {
+bool X11Presence::connected() {
   if (connection_ && xcb_connection_has_error(connection_->connection)) connection_.reset();
   if (!connection_ && !display_.isEmpty()) {
     auto made = std::make_unique<Connection>();
@@ -92,28 +92,63 @@ PresenceReading X11Presence::read() {
       }
     }
   }
-  if (!connection_) return PresenceReading{std::nullopt, std::nullopt, false};
+  return connection_ != nullptr;
+}
+
+std::optional<std::uint32_t> X11Presence::activeWindowId() {
+  if (connection_->activeWindow == XCB_ATOM_NONE) return std::nullopt;
+  xcb_connection_t* const connection = connection_->connection;
+  return firstValue(connection,
+                    requestProperty(connection, connection_->root, connection_->activeWindow, XCB_ATOM_WINDOW, 1),
+                    XCB_ATOM_WINDOW);
+}
+
+std::optional<std::int32_t> X11Presence::pidOf(std::uint32_t window) {
+  if (window == XCB_WINDOW_NONE || connection_->windowPid == XCB_ATOM_NONE) return std::nullopt;
+  xcb_connection_t* const connection = connection_->connection;
+  const auto pidCookie = requestProperty(connection, window, connection_->windowPid, XCB_ATOM_CARDINAL, 1);
+  const auto machineCookie = requestProperty(connection, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64);
+  const std::optional<std::uint32_t> pid = firstValue(connection, pidCookie, XCB_ATOM_CARDINAL);
+  const std::optional<QByteArray> machine = text(connection, machineCookie);
+  const bool local = !machine || shortHostName(*machine) == shortHostName(hostName_);
+  if (!pid || *pid == 0 || *pid > 0x7fffffffu || !local) return std::nullopt;
+  return static_cast<std::int32_t>(*pid);
+}
+
+std::optional<X11Presence::ActiveWindow> X11Presence::activeWindow() {
+  if (!connected()) return std::nullopt;
+  const std::optional<std::uint32_t> window = activeWindowId();
+  if (!window || *window == XCB_WINDOW_NONE) return std::nullopt;
+  xcb_connection_t* const connection = connection_->connection;
+  const auto attributesCookie = xcb_get_window_attributes(connection, *window);
+  const auto classCookie = requestProperty(connection, *window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+  ActiveWindow active;
+  const Reply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection, attributesCookie, nullptr));
+  active.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  // WM_CLASS holds the instance and then the class, each ending in a zero byte.
+  const Reply<xcb_get_property_reply_t> classReply(xcb_get_property_reply(connection, classCookie, nullptr));
+  if (classReply && classReply->type == XCB_ATOM_STRING && classReply->format == 8) {
+    const QByteArray value(static_cast<const char*>(xcb_get_property_value(classReply.get())),
+                           xcb_get_property_value_length(classReply.get()));
+    const qsizetype end = value.indexOf('\0');
+    if (end >= 0) active.windowClass = before(value.mid(end + 1), '\0');
+  }
+  active.pid = pidOf(*window);
+  return active;
+}
+
+PresenceReading X11Presence::read() {
+  if (!connected()) return PresenceReading{std::nullopt, std::nullopt, false};
 
   xcb_connection_t* const connection = connection_->connection;
   PresenceReading reading;
   std::optional<xcb_screensaver_query_info_cookie_t> idleCookie;
   if (connection_->screenSaver) idleCookie = xcb_screensaver_query_info(connection, connection_->root);
-  std::optional<std::uint32_t> window;
-  if (connection_->activeWindow != XCB_ATOM_NONE) {
-    window = firstValue(connection,
-                        requestProperty(connection, connection_->root, connection_->activeWindow, XCB_ATOM_WINDOW, 1),
-                        XCB_ATOM_WINDOW);
-  }
+  const std::optional<std::uint32_t> window = activeWindowId();
   // Without the root's hint no window manager says which window is in front.
   reading.frontKnown = window.has_value();
-  if (window && *window != XCB_WINDOW_NONE && connection_->windowPid != XCB_ATOM_NONE) {
-    const auto pidCookie = requestProperty(connection, *window, connection_->windowPid, XCB_ATOM_CARDINAL, 1);
-    const auto machineCookie = requestProperty(connection, *window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 64);
-    const std::optional<std::uint32_t> pid = firstValue(connection, pidCookie, XCB_ATOM_CARDINAL);
-    const std::optional<QByteArray> machine = text(connection, machineCookie);
-    const bool local = !machine || shortHostName(*machine) == shortHostName(hostName_);
-    if (pid && *pid > 0 && *pid <= 0x7fffffffu && local) reading.frontPid = static_cast<std::int32_t>(*pid);
-  }
+  if (window) reading.frontPid = pidOf(*window);
   if (idleCookie) {
     const Reply<xcb_screensaver_query_info_reply_t> info(
         xcb_screensaver_query_info_reply(connection, *idleCookie, nullptr));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/PresenceSource.h"
 
@@ -23,8 +25,22 @@ class X11Presence final : public PresenceSource {
   // Connects on first use, and again after the server went away.
   PresenceReading read() override;
 
+  // The active window as an X server that shows only some of the windows (Xwayland) names it: its
+  // process as read() names it, its class (WM_CLASS) and whether it is mapped and viewable. Absent
+  // without a display or an active window.
+  struct ActiveWindow {
+    std::optional<std::int32_t> pid;
+    QByteArray windowClass;
+    bool viewable = false;
+  };
+  std::optional<ActiveWindow> activeWindow();
+
  private:
   struct Connection;
+
+  bool connected();
+  std::optional<std::uint32_t> activeWindowId();
+  std::optional<std::int32_t> pidOf(std::uint32_t window);
 
   QByteArray display_;
   QByteArray hostName_;
