@@ -47,6 +47,7 @@
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/ScrolledColumn.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
 
@@ -111,7 +112,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   // hiding its right side.
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(false);
-  auto* centerer = new QWidget;
+  auto* centerer = new ScrolledColumn;
   centerer->setAutoFillBackground(false);
   auto* row = new QHBoxLayout(centerer);
   row->setContentsMargins(0, 0, 0, 0);
@@ -311,11 +312,23 @@ void HistoryReportView::openInspectorSheet() {
                                                inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
   inspectorSheet_->setWindowTitle(inspectorView_->windowTitle());
+  connect(inspectorView_, &BusyPeriodInspectorView::idealHeightChanged, this, &HistoryReportView::fitInspectorSheet);
   if (!inspectorSheet_->isVisible()) {
-    // Its ideal size over the window, its frame kept inside the screen's available area.
-    WindowFit::place(*inspectorSheet_, QSize(720, 820), std::nullopt, window());
+    // As tall as what it shows over the window, its frame kept inside the screen's available area.
+    WindowFit::place(*inspectorSheet_, QSize(BusyPeriodInspectorView::idealWidth, inspectorView_->idealHeight()),
+                     std::nullopt, window());
     inspectorSheet_->open();
   }
+}
+
+// The sheet grows with its content (the day's minutes, then the chosen minutes' readout) up to its
+// screen, where the column scrolls; it never shrinks under the user while it is open.
+void HistoryReportView::fitInspectorSheet() {
+  if (!inspectorSheet_ || !inspectorSheet_->isVisible() || !inspectorView_) return;
+  const int wanted = inspectorView_->idealHeight();
+  const QRect now = inspectorSheet_->geometry();
+  if (wanted <= now.height()) return;
+  WindowFit::place(*inspectorSheet_, QSize(now.width(), wanted), QRect(now.topLeft(), QSize(now.width(), wanted)));
 }
 
 void HistoryReportView::closeInspector() {
@@ -418,6 +431,11 @@ void HistoryReportView::refresh() {
                       inputs_.resumesAfter},
                      reportDates);
   rangeControl_->setRange(inputs_.range, reportDates);
+  if (inspectorView_) {
+    // An open inspector follows the settings' temperature unit and the report's dates.
+    inspectorView_->setPresentation(reportDates, inputs_.temperatureUnit);
+    inspectorSheet_->setWindowTitle(inspectorView_->windowTitle());
+  }
   actionButtons_->setShareable(report && (hasObservedTime(*report) || holdsAppMinutes(report->apps)));
 
   state_ = !report ? State::loading : !hasObservedTime(*report) ? State::empty : State::sections;

@@ -185,6 +185,7 @@ class HistoryReportView final : public QWidget {
   AppUsageSection* refreshAppsSection();
   void selectedDayChanged();
   void openInspectorSheet();
+  void fitInspectorSheet();
   void deleteHistory();
   void setCopied(bool copied);
   Date now() const;
