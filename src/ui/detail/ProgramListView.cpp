@@ -478,23 +478,17 @@ void ProgramListView::refresh() {
 
 void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups) {
   const bool measuring = snapshot_ && !snapshot_->cpuInterval;
-  if (snapshot_ && hold_->holds()) {
-    // The rows stay where they are, with their new figures, until the button is released.
-    for (MemoryUsageSnapshot::Group &shown : rows_) {
-      const auto fresh = std::find_if(groups.begin(), groups.end(), [&](const MemoryUsageSnapshot::Group &group) {
-        return group.app.id == shown.app.id;
-      });
-      if (fresh == groups.end()) continue;
-      shown = *fresh;
-      row(shown.app.id)->setGroup(shown, FootprintBar::fraction(shown, *snapshot_), measuring);
-    }
-    return;
-  }
-  rows_ = std::move(groups);
   const auto keyOf = [](const MemoryUsageSnapshot::Group &group) { return group.app.id; };
   const auto update = [&](ConsumerRow *view, const MemoryUsageSnapshot::Group &group) {
     view->setGroup(group, FootprintBar::fraction(group, *snapshot_), measuring);
   };
+  if (snapshot_ && hold_->holds()) {
+    // The rows stay where they are, with their new figures, until the button is released.
+    OrderHold::refreshInPlace(rows_, groups, keyOf,
+                              [&](const MemoryUsageSnapshot::Group &shown) { update(row(shown.app.id), shown); });
+    return;
+  }
+  rows_ = std::move(groups);
   const bool moved = rowViews_.sync(
       rows_, keyOf,
       [&](const MemoryUsageSnapshot::Group &group) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -21,6 +23,20 @@ class OrderHold final : public QObject {
   // figures only; the new order follows the release.
   bool holds();
   bool pressed() const { return pressed_; }
+
+  // While the order is held: each item shown takes the values of the item with its key in `fresh`,
+  // in its own place, and `update` hands them to its view; an item gone keeps its last values and a
+  // new one waits for the release.
+  template <typename Item, typename KeyOf, typename Update>
+  static void refreshInPlace(std::vector<Item>& shown, const std::vector<Item>& fresh, KeyOf keyOf, Update update) {
+    for (Item& item : shown) {
+      const auto found =
+          std::find_if(fresh.begin(), fresh.end(), [&](const Item& candidate) { return keyOf(candidate) == keyOf(item); });
+      if (found == fresh.end()) continue;
+      item = *found;
+      update(item);
+    }
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

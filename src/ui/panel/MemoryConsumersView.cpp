@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "sampling/Format.h"
 #include "ui/detail/ProgramFilterChips.h"
@@ -279,20 +278,14 @@ void MemoryConsumersView::updateRows(std::vector<MemoryUsageSnapshot::Group> gro
     const QString id = group.app.id;
     view->setAction(canOpen ? std::function<void()>([this, id] { openProgram(id); }) : std::function<void()>());
   };
+  const auto keyOf = [](const MemoryUsageSnapshot::Group& group) { return group.app.id; };
   if (snapshot_ && hold_->holds()) {
     // The rows stay where they are, with their new figures, until the button is released.
-    for (MemoryUsageSnapshot::Group& shown : rows_) {
-      const auto fresh = std::find_if(groups.begin(), groups.end(), [&](const MemoryUsageSnapshot::Group& group) {
-        return group.app.id == shown.app.id;
-      });
-      if (fresh == groups.end()) continue;
-      shown = *fresh;
-      update(row(shown.app.id), shown);
-    }
+    OrderHold::refreshInPlace(rows_, groups, keyOf,
+                              [&](const MemoryUsageSnapshot::Group& shown) { update(row(shown.app.id), shown); });
     return;
   }
   rows_ = std::move(groups);
-  const auto keyOf = [](const MemoryUsageSnapshot::Group& group) { return group.app.id; };
   const bool moved = rowViews_.sync(
       rows_, keyOf,
       [&](const MemoryUsageSnapshot::Group& group) {
