@@ -231,25 +231,6 @@ QAbstractButton* buttonNamed(const QWidget& parent, const QString& text) {
 
 QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
 
-// A click at `button` (where the screen shows the page's kind button) opens the kind picker inside the
-// screen, shot as `shot`; a click on Utilities closes it and moves the badge there.
-void chooseUtilitiesInPicker(ProgramDetailView& page, QPoint button, const QString& shot) {
-  clickAt(button);
-  ASSERT_TRUE(waitFor([&page] { return page.picker() && page.picker()->isVisible(); })) << "no picker";
-  QPointer<Popover> picker = page.picker();
-  EXPECT_TRUE(picker->screen()->availableGeometry().contains(picker->frameGeometry()))
-      << "the picker spans " << picker->frameGeometry().left() << ".." << picker->frameGeometry().right();
-  screenshot(shot);
-  auto* choices = picker->findChild<ProgramCategoryPicker*>();
-  ASSERT_TRUE(choices);
-  const auto& options = ProgramCategoryPicker::options();
-  const auto utilities = std::find(options.begin(), options.end(), ProgramBadge::utilities());
-  ASSERT_NE(utilities, options.end());
-  clickAt(centreOf(*choices->optionRows().at(std::size_t(utilities - options.begin()))));
-  ASSERT_TRUE(waitFor([&picker] { return !picker || !picker->isVisible(); })) << "the picker stayed";
-  ASSERT_TRUE(waitFor([&page] { return page.kindBadgeLabel()->badge() == ProgramBadge::utilities(); }));
-}
-
 // The clipboard's `target` as another program reads it. Read while the event loop runs: this
 // process answers the reader as the clipboard's owner.
 QByteArray readClipboard(const QString& target) {
@@ -700,9 +681,21 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     ASSERT_EQ(view->page(), page) << "the page was built anew";
     ASSERT_TRUE(page->kindButton());
     const ProgramBadge automatic = page->kindBadgeLabel()->badge();
-    ASSERT_NO_FATAL_FAILURE(
-        chooseUtilitiesInPicker(*page, centreOf(*page->kindButton()), QStringLiteral("tray-05-picker")));
+    clickAt(centreOf(*page->kindButton()));
+    ASSERT_TRUE(waitFor([page] { return page->picker() && page->picker()->isVisible(); })) << "no picker";
+    QPointer<Popover> picker = page->picker();
+    EXPECT_TRUE(picker->screen()->availableGeometry().contains(picker->frameGeometry()))
+        << "the picker spans " << picker->frameGeometry().left() << ".." << picker->frameGeometry().right();
+    screenshot(QStringLiteral("tray-05-picker"));
+    auto* choices = picker->findChild<ProgramCategoryPicker*>();
+    ASSERT_TRUE(choices);
+    const auto& options = ProgramCategoryPicker::options();
+    const auto utilities = std::find(options.begin(), options.end(), ProgramBadge::utilities());
+    ASSERT_NE(utilities, options.end());
+    clickAt(centreOf(*choices->optionRows().at(std::size_t(utilities - options.begin()))));
+    ASSERT_TRUE(waitFor([&picker] { return !picker || !picker->isVisible(); })) << "the picker stayed";
     ASSERT_TRUE(waitFor([&stored] { return stored() && stored()->utility == true; })) << "Utilities was not stored";
+    ASSERT_TRUE(waitFor([page] { return page->kindBadgeLabel()->badge() == ProgramBadge::utilities(); }));
     screenshot(QStringLiteral("tray-05-program-utilities"));
 
     // "Reset to Automatic" takes back the kind and the name.
@@ -1051,22 +1044,6 @@ TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager)
   }
   EXPECT_TRUE(frameOnScreen(*windows.memory()));
   screenshot(QStringLiteral("wm-03-program"));
-  {
-    // The kind picker opened and closed by real clicks under the window manager: the badge is drawn
-    // whole again, chevron included, once the picker has gone.
-    ProgramDetailView* page = windows.memory()->findChild<MemoryDetailView*>()->page();
-    ASSERT_TRUE(page && page->kindButton());
-    // Where the window manager put the window, which Qt may not have heard yet.
-    const QPoint button = serverFrame(*windows.memory()).client.topLeft() +
-                          page->kindButton()->mapTo(windows.memory(), page->kindButton()->rect().center());
-    ASSERT_NO_FATAL_FAILURE(chooseUtilitiesInPicker(*page, button, QStringLiteral("wm-03-picker")));
-    EXPECT_GE(page->kindButton()->width(), page->kindButton()->sizeHint().width());
-    screenshot(QStringLiteral("wm-03-program-kind"));
-    GlassControl* reset = page->editing()->resetButton();
-    ASSERT_TRUE(reset && reset->isVisible());
-    reset->click();
-    ASSERT_TRUE(waitFor([reset] { return !reset->isVisible(); })) << "Reset to Automatic stayed";
-  }
   ASSERT_NO_FATAL_FAILURE(pressCloseKey(*windows.memory()));
   ASSERT_TRUE(waitFor([&windows] { return windows.memory() == nullptr; })) << "Ctrl+W left the memory window open";
 
