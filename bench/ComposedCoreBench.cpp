@@ -9,8 +9,8 @@
 
 #include "app/Core.h"
 #include "app/Shell.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "sampling/SystemMonitor.h"
 
 namespace tw {
 namespace {

@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <map>
 
-#include "analysis/DaySummary.h"
-#include "analysis/HistoryRange.h"
+#include "history/DaySummary.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryFileFormat.h"
+#include "history/HistoryRange.h"
 #include "history/HistoryRetention.h"
 #include "history/ImmediateTransaction.h"
 #include "history/SQLiteDatabase.h"

@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -22,7 +22,7 @@
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/ThermalZones.h"
 #include "platform/linux/UPowerPowerSource.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 
 namespace tw {
 namespace {

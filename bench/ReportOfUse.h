@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 
 namespace tw::bench {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "FuzzInput.h"
-#include "app/StoredProgramOverrides.h"
+#include "settings/StoredProgramOverrides.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const tw::StoredProgramOverrides stored = tw::StoredProgramOverrides::decode(tw::fuzz::bytes(data, size));

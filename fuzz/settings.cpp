@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "FuzzInput.h"
-#include "app/Settings.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "settings/Settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "history/AppUsageReport.h"
 #include "platform/Date.h"
-#include "processes/AppUsageReport.h"
 
 // The ranked app lists of a scope and the texts every place that shows them writes alike: the
 // Usage Advisor, the busy-period inspector, the copied report and the report image.

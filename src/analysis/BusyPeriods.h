@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/BusiestMinutes.h"
-#include "analysis/MinuteSummary.h"
+#include "history/BusiestMinutes.h"
+#include "history/MinuteSummary.h"
 
 // When, minute by minute, a recorded day was busy: runs of consecutive recorded minutes in which
 // the CPU was nearly saturated or memory pressure was elevated. A minute is judged only on enough

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/UsageTotals.h"
+#include "history/UsageTotals.h"
 
 namespace tw {
 

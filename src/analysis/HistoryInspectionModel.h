@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/HistoryInspection.h"
+#include "history/HistoryInspection.h"
 #include "history/HistoryStoreError.h"
 #include "platform/Date.h"
 

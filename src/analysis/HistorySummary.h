@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/BusiestMinutes.h"
-#include "analysis/HistoryReport.h"
-#include "analysis/UsageTotals.h"
-#include "app/TemperatureUnit.h"
+#include "history/BusiestMinutes.h"
+#include "history/HistoryReport.h"
+#include "history/UsageTotals.h"
 #include "sampling/ReportDates.h"
+#include "sampling/TemperatureUnit.h"
 
 // The sentences in which the Usage Advisor, the inspector, the copied report and the report image
 // state recorded figures. Every figure carries the time it rests on; a ratio is taken only over a

@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
 #include "analysis/ReportHardware.h"
-#include "app/TemperatureUnit.h"
+#include "history/AppUsageReport.h"
+#include "history/HistoryReport.h"
 #include "platform/Date.h"
-#include "processes/AppUsageReport.h"
 #include "sampling/ReportDates.h"
+#include "sampling/TemperatureUnit.h"
 
 namespace tw {
 

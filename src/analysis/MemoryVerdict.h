@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

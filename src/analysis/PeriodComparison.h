@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 #include "sampling/ReportDates.h"
 
 namespace tw {

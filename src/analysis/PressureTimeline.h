@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

@@ -7,12 +7,12 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
 #include "analysis/MemoryVerdict.h"
 #include "analysis/PressureTimeline.h"
 #include "analysis/ReportHardware.h"
+#include "history/AppUsageReport.h"
+#include "history/HistoryReport.h"
 #include "platform/Date.h"
-#include "processes/AppUsageReport.h"
 #include "sampling/ReportDates.h"
 
 namespace tw {

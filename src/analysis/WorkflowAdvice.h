@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/WorkflowReport.h"
+#include "history/WorkflowReport.h"
 #include "sampling/ReportDates.h"
 
 namespace tw {

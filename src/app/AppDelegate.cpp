@@ -1,10 +1,10 @@
 #include "app/AppDelegate.h"
 
 #include "app/Core.h"
-#include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/SingleInstanceGate.h"
-#include "sampling/SystemMonitor.h"
+#include "monitor/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "ui/panel/MenuBarController.h"
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/StatusItem.h"

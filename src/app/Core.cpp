@@ -1,9 +1,9 @@
 #include "app/Core.h"
 
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
+#include "monitor/SystemMonitor.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 
 namespace tw {
 

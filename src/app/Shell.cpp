@@ -1,9 +1,9 @@
 #include "app/Shell.h"
 
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/Platform.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/RecorderLink.h"
 #include "ui/detail/MemoryDetailWindow.h"

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "app/LaunchSwitches.h"
+#include "settings/LaunchSwitches.h"
 
 namespace tw {
 namespace {

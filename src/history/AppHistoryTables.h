@@ -6,9 +6,9 @@
 #include <map>
 #include <optional>
 
+#include "history/AppUsageReport.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
-#include "processes/AppUsageReport.h"
 
 namespace tw {
 

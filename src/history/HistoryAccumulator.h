@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/MinuteSummary.h"
-#include "analysis/UsageTotals.h"
 #include "history/HistorySample.h"
+#include "history/MinuteSummary.h"
+#include "history/UsageTotals.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/MinuteSummary.h"
+#include "history/MinuteSummary.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -7,15 +7,15 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/HistoryInspection.h"
-#include "analysis/HistoryRange.h"
-#include "analysis/HistoryReport.h"
-#include "analysis/UsageTotals.h"
 #include "history/AppHistoryBatch.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFileCopy.h"
+#include "history/HistoryInspection.h"
+#include "history/HistoryRange.h"
+#include "history/HistoryReport.h"
 #include "history/HistoryStoreError.h"
 #include "history/SQLiteDatabase.h"
+#include "history/UsageTotals.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
-#include "analysis/HistoryInspection.h"
-#include "analysis/UsageTotals.h"
+#include "history/HistoryInspection.h"
+#include "history/UsageTotals.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
 

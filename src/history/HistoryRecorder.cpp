@@ -2,18 +2,18 @@
 
 #include <QPointer>
 
-#include "app/LaunchSwitches.h"
-#include "app/Settings.h"
 #include "history/HistoryRetention.h"
 #include "history/WorkflowPresenceReader.h"
 #include "platform/Clock.h"
 #include "platform/LocalCalendar.h"
 #include "platform/Platform.h"
+#include "platform/SystemEvents.h"
+#include "platform/Termination.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/AppUsageWorker.h"
 #include "processes/ProgramClassification.h"
-#include "platform/SystemEvents.h"
-#include "platform/Termination.h"
+#include "settings/LaunchSwitches.h"
+#include "settings/Settings.h"
 
 namespace tw {
 

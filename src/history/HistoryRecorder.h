@@ -8,16 +8,16 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryInspection.h"
-#include "analysis/HistoryRange.h"
-#include "analysis/HistoryReport.h"
-#include "analysis/MinuteSummary.h"
 #include "history/AppUsageRecorder.h"
 #include "history/HistoryAccumulator.h"
 #include "history/HistoryBatch.h"
+#include "history/HistoryInspection.h"
+#include "history/HistoryRange.h"
+#include "history/HistoryReport.h"
 #include "history/HistorySample.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryStoreError.h"
+#include "history/MinuteSummary.h"
 #include "history/WallClockTrust.h"
 #include "platform/Date.h"
 

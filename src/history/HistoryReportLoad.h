@@ -7,17 +7,17 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/DaySummary.h"
-#include "analysis/HistoryRange.h"
-#include "analysis/HistoryReport.h"
-#include "analysis/HistoryWindow.h"
-#include "analysis/MinuteSummary.h"
-#include "analysis/UsageTotals.h"
+#include "history/AppUsageReport.h"
+#include "history/DaySummary.h"
+#include "history/HistoryRange.h"
+#include "history/HistoryReport.h"
+#include "history/HistoryWindow.h"
+#include "history/MinuteSummary.h"
+#include "history/UsageTotals.h"
 #include "history/WorkflowDayRow.h"
 #include "history/WorkflowMinute.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
-#include "processes/AppUsageReport.h"
 
 namespace tw {
 

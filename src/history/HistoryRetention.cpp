@@ -5,11 +5,11 @@
 #include <optional>
 #include <map>
 
-#include "analysis/DaySummary.h"
-#include "analysis/HistoryRange.h"
-#include "analysis/HistoryWindow.h"
 #include "history/AppHistoryTables.h"
+#include "history/DaySummary.h"
 #include "history/HistoryFileFormat.h"
+#include "history/HistoryRange.h"
+#include "history/HistoryWindow.h"
 #include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/HistoryInspection.h"
 #include "history/AppHistoryBatch.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFile.h"
+#include "history/HistoryInspection.h"
 #include "history/HistoryStoreError.h"
 #include "platform/Date.h"
 #include "platform/Worker.h"

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/DaySummary.h"
-#include "analysis/MinuteSummary.h"
-#include "analysis/UsageTotals.h"
+#include "history/DaySummary.h"
+#include "history/MinuteSummary.h"
 #include "history/SQLiteDatabase.h"
+#include "history/UsageTotals.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/TemperatureUnit.h"
+#include "sampling/TemperatureUnit.h"
 
 // The one place where numbers become the short texts every view shows, so a figure reads the
 // same everywhere. A value that was not measured is shown as the en dash "–", never as 0.

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/Metric.h"
 #include "sampling/AlertLevel.h"
+#include "sampling/Metric.h"
 
 namespace tw {
 

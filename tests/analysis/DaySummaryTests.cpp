@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/DaySummary.h"
+#include "history/DaySummary.h"
 
 namespace tw {
 namespace {

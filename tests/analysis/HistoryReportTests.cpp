@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 
 namespace tw {
 namespace {

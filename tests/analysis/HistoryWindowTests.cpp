@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "analysis/HistoryWindow.h"
+#include "history/HistoryWindow.h"
 
 namespace tw {
 namespace {

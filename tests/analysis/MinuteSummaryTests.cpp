@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "analysis/MinuteSummary.h"
+#include "history/MinuteSummary.h"
 
 namespace tw {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 #include "sampling/ReportDates.h"
 
 // Reports whose days and totals a test sets by hand, in the three zones the report texts are

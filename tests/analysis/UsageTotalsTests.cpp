@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "analysis/UsageTotals.h"
+#include "history/UsageTotals.h"
 
 namespace tw {
 namespace {

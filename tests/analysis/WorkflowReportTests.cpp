@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/WorkflowReport.h"
+#include "history/WorkflowReport.h"
 
 namespace tw {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "app/AppDelegate.h"
 #include "app/Core.h"
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakeAlertPresenter.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/panel/MenuBarController.h"
 #include "ui/panel/PanelWindow.h"

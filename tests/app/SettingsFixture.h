@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/Settings.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 
 namespace tw::test {

@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-#include "app/Settings.h"
 #include "app/Shell.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"

@@ -6,12 +6,12 @@
 #include <deque>
 #include <memory>
 
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 
 namespace tw::test {

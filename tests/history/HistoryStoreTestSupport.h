@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/MinuteSummary.h"
 #include "history/HistoryStore.h"
+#include "history/MinuteSummary.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
 

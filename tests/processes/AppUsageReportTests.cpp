@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "processes/AppUsageReport.h"
+#include "history/AppUsageReport.h"
 
 namespace tw {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "monitor/GPUSampler.h"
 #include "platform/fake/FakeGPUSource.h"
-#include "sampling/GPUSampler.h"
 
 namespace tw {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "FakeSensorWorkers.h"
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 
 namespace tw {

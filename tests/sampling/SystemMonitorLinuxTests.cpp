@@ -6,7 +6,7 @@
 #include <QDeadlineTimer>
 #include <QSettings>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/SerialWorker.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
@@ -21,7 +21,7 @@
 #include "platform/linux/SystemClock.h"
 #include "platform/linux/ThermalZones.h"
 #include "platform/linux/UPowerPowerSource.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 
 namespace tw {

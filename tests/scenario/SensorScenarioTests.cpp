@@ -3,7 +3,7 @@
 #include "ScenarioRunner.h"
 #include "app/Core.h"
 #include "history/RawSQLite.h"
-#include "sampling/SystemMonitor.h"
+#include "monitor/SystemMonitor.h"
 #include "scenario/PlayScenario.h"
 
 namespace tw {

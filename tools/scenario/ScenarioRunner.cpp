@@ -17,11 +17,11 @@
 #include "UnsyncedFiles.h"
 #include "analysis/MarkdownReport.h"
 #include "app/Core.h"
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 
 namespace tw::scenario {
 namespace {

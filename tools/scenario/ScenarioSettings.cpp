@@ -3,8 +3,8 @@
 #include <QJsonDocument>
 
 #include "ScenarioScript.h"
-#include "app/Settings.h"
 #include "platform/UserDefaults.h"
+#include "settings/Settings.h"
 
 namespace tw::scenario {
 namespace {

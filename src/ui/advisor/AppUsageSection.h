@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "history/AppUsageReport.h"
 #include "platform/Date.h"
-#include "processes/AppUsageReport.h"
 #include "ui/advisor/ReportSection.h"
 
 class QComboBox;

@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/HistoryInspection.h"
-#include "analysis/HistoryReport.h"
-#include "app/TemperatureUnit.h"
+#include "history/HistoryInspection.h"
+#include "history/HistoryReport.h"
 #include "sampling/ReportDates.h"
+#include "sampling/TemperatureUnit.h"
 
 class QBoxLayout;
 class QPushButton;

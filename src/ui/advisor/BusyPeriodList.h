@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/BusyPeriods.h"
-#include "analysis/HistoryInspection.h"
 #include "analysis/HistoryInspectionModel.h"
+#include "history/HistoryInspection.h"
 #include "sampling/ReportDates.h"
 
 class QAbstractButton;

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

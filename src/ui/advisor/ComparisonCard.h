@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "analysis/HistoryReport.h"
 #include "analysis/PeriodComparison.h"
+#include "history/HistoryReport.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/kit/KeyedViews.h"
 

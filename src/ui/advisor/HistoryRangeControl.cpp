@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/HistoryWindow.h"
+#include "history/HistoryWindow.h"
 #include "ui/kit/FocusedWheel.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/HistoryRange.h"
+#include "history/HistoryRange.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

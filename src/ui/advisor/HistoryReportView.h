@@ -9,13 +9,13 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/HistoryInspection.h"
 #include "analysis/HistoryInspectionModel.h"
-#include "analysis/HistoryRange.h"
-#include "analysis/HistoryReport.h"
 #include "analysis/ReportHardware.h"
-#include "app/TemperatureUnit.h"
+#include "history/HistoryInspection.h"
+#include "history/HistoryRange.h"
+#include "history/HistoryReport.h"
 #include "sampling/ReportDates.h"
+#include "sampling/TemperatureUnit.h"
 #include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/DaySelection.h"

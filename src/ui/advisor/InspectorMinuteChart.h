@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/HistoryInspectionModel.h"
-#include "analysis/MinuteSummary.h"
+#include "history/MinuteSummary.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

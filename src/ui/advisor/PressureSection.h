@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "analysis/UsageTotals.h"
+#include "history/UsageTotals.h"
 #include "ui/advisor/Figures.h"
 #include "ui/advisor/ReportSection.h"
 

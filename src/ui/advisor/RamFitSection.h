@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
 #include "analysis/MemoryVerdict.h"
 #include "analysis/ReportHardware.h"
-#include "analysis/UsageTotals.h"
+#include "history/HistoryReport.h"
+#include "history/UsageTotals.h"
 #include "ui/advisor/ChartDomain.h"
 
 namespace tw {

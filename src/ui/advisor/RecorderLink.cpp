@@ -1,7 +1,7 @@
 #include "ui/advisor/RecorderLink.h"
 
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
+#include "settings/Settings.h"
 
 namespace tw {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryReport.h"
 #include "analysis/ReportHardware.h"
+#include "history/HistoryReport.h"
 #include "sampling/ReportDates.h"
 
 class QCheckBox;

@@ -6,11 +6,11 @@
 #include <functional>
 #include <optional>
 
-#include "analysis/HistoryInspection.h"
-#include "analysis/HistoryRange.h"
-#include "analysis/HistoryReport.h"
-#include "app/TemperatureUnit.h"
+#include "history/HistoryInspection.h"
+#include "history/HistoryRange.h"
+#include "history/HistoryReport.h"
 #include "platform/Date.h"
+#include "sampling/TemperatureUnit.h"
 
 namespace tw {
 

@@ -4,8 +4,8 @@
 #include <QUuid>
 #include <optional>
 
-#include "analysis/HistoryReport.h"
 #include "analysis/ReportHardware.h"
+#include "history/HistoryReport.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <vector>
 
-#include "analysis/HistoryInspection.h"
 #include "analysis/HistoryInspectionModel.h"
-#include "app/TemperatureUnit.h"
-#include "processes/AppUsageReport.h"
+#include "history/AppUsageReport.h"
+#include "history/HistoryInspection.h"
 #include "sampling/ReportDates.h"
+#include "sampling/TemperatureUnit.h"
 
 namespace tw {
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "analysis/HistoryReport.h"
-#include "app/TemperatureUnit.h"
+#include "history/HistoryReport.h"
+#include "sampling/TemperatureUnit.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/Figures.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "analysis/WorkflowReport.h"
+#include "history/WorkflowReport.h"
 #include "sampling/ReportDates.h"
 
 namespace tw {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/WorkflowReport.h"
+#include "history/WorkflowReport.h"
 #include "sampling/ReportDates.h"
 #include "ui/kit/Style.h"
 

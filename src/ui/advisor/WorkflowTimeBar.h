@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "analysis/WorkflowReport.h"
+#include "history/WorkflowReport.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 

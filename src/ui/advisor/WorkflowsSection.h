@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/WorkflowReport.h"
+#include "history/WorkflowReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 #include "ui/advisor/ReportSection.h"

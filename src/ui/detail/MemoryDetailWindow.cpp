@@ -4,10 +4,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/SystemMonitorLauncher.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Backdrop.h"

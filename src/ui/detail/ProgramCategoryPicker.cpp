@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/detail/ProgramBadgeLabel.h"
 #include "ui/kit/CapsuleSurface.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {

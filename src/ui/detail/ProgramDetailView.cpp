@@ -8,19 +8,17 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/Settings.h"
 #include "platform/SystemMonitorLauncher.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
-#include "ui/detail/ProgramBadgeLabel.h"
+#include "settings/Settings.h"
 #include "ui/detail/ProgramCategoryPicker.h"
 #include "ui/detail/ProgramEditingSection.h"
-#include "ui/detail/ProgramIcon.h"
 #include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/AccessibleElement.h"
-#include "ui/kit/Disclosure.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
@@ -28,6 +26,8 @@
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
+#include "ui/panel/ProgramBadgeLabel.h"
+#include "ui/panel/ProgramIcon.h"
 
 namespace tw {
 namespace {

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/Settings.h"
+#include "settings/Settings.h"
 #include "ui/detail/ProgramIdentityText.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"

@@ -13,7 +13,6 @@
 
 #include "sampling/Format.h"
 #include "ui/detail/MemoryAccountingGrid.h"
-#include "ui/detail/ProgramFilterChips.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/BrandMark.h"
@@ -31,6 +30,7 @@
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryConsumersView.h"
 #include "ui/panel/PressureBadge.h"
+#include "ui/panel/ProgramFilterChips.h"
 #include "ui/panel/RAMUsedFigure.h"
 #include "ui/panel/SwapLines.h"
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "monitor/SystemMonitor.h"
 #include "sampling/AlertLevel.h"
 #include "sampling/CPUUsage.h"
 #include "sampling/CoreCluster.h"
 #include "sampling/RingBuffer.h"
-#include "sampling/SystemMonitor.h"
 #include "ui/kit/TextWidths.h"
 #include "ui/panel/SparklineMotion.h"
 

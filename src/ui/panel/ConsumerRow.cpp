@@ -13,14 +13,14 @@
 
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
-#include "ui/detail/ProgramBadgeLabel.h"
-#include "ui/detail/ProgramIcon.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramBadgeLabel.h"
+#include "ui/panel/ProgramIcon.h"
 
 namespace tw {
 namespace {

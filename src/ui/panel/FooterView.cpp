@@ -6,18 +6,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "platform/SystemMonitorLauncher.h"
 #include "sampling/Format.h"
+#include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Glyphs.h"
-#include "ui/panel/LaunchAtLogin.h"
 #include "ui/kit/LinkButton.h"
-#include "ui/panel/SettingsMenu.h"
 #include "ui/kit/TextView.h"
-#include "ui/panel/UsageAdvisorButton.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/LaunchAtLogin.h"
+#include "ui/panel/SettingsMenu.h"
+#include "ui/panel/UsageAdvisorButton.h"
 
 namespace tw {
 namespace {

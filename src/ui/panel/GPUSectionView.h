@@ -7,11 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "monitor/SystemMonitor.h"
 #include "processes/AppGPUUsage.h"
 #include "sampling/AlertLevel.h"
 #include "sampling/GPUUsage.h"
 #include "sampling/RingBuffer.h"
-#include "sampling/SystemMonitor.h"
 #include "ui/panel/SparklineMotion.h"
 
 namespace tw {

@@ -8,20 +8,20 @@
 #include <QVBoxLayout>
 
 #include "sampling/Format.h"
-#include "ui/detail/ProgramFilterChips.h"
 #include "ui/kit/AppWindows.h"
-#include "ui/panel/ConsumerColumnHeaders.h"
-#include "ui/panel/ConsumerRow.h"
-#include "ui/panel/ConsumerSearchField.h"
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/LinkButton.h"
 #include "ui/kit/OrderHold.h"
-#include "ui/panel/MemoryConsumersHelp.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ConsumerColumnHeaders.h"
+#include "ui/panel/ConsumerRow.h"
+#include "ui/panel/ConsumerSearchField.h"
+#include "ui/panel/MemoryConsumersHelp.h"
+#include "ui/panel/ProgramFilterChips.h"
 
 namespace tw {
 namespace {

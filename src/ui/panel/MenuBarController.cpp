@@ -7,15 +7,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "sampling/SystemMonitor.h"
-#include "ui/panel/AppUpdater.h"
+#include "monitor/SystemMonitor.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/Backdrop.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/PanelView.h"
 #include "ui/panel/PanelWindow.h"
-#include "ui/kit/Backdrop.h"
 #include "ui/panel/StatusItem.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

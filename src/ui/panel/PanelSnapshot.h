@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "monitor/SystemMonitor.h"
 #include "platform/Date.h"
 #include "platform/ThermalStateSource.h"
 #include "processes/AppGPUUsage.h"
@@ -13,7 +14,6 @@
 #include "sampling/MemoryStats.h"
 #include "sampling/RingBuffer.h"
 #include "sampling/SwapActivity.h"
-#include "sampling/SystemMonitor.h"
 
 namespace tw {
 

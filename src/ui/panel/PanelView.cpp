@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/Clock.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
-#include "ui/kit/MemoryDetailFocus.h"
+#include "settings/Settings.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/MemoryDetailFocus.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/AttentionNoticesView.h"
 #include "ui/panel/CPUSectionView.h"
 #include "ui/panel/FooterView.h"
@@ -21,9 +23,7 @@
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MemoryConsumersView.h"
 #include "ui/panel/MemorySectionView.h"
-#include "ui/kit/Style.h"
 #include "ui/panel/ThermalRow.h"
-#include "ui/kit/ViewContext.h"
 #include "ui/panel/WindowVisibilityObserver.h"
 
 namespace tw {

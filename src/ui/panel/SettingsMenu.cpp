@@ -7,12 +7,12 @@
 #include <QPixmap>
 #include <QMenu>
 
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
+#include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"
-#include "ui/panel/LaunchAtLogin.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/LaunchAtLogin.h"
 
 namespace tw {
 namespace {

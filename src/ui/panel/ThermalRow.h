@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/TemperatureUnit.h"
 #include "platform/ThermalStateSource.h"
+#include "sampling/TemperatureUnit.h"
 #include "ui/kit/TextTone.h"
 
 namespace tw {

@@ -5,9 +5,9 @@
 #include <QLocale>
 #include <QTimeZone>
 
-#include "analysis/HistoryReport.h"
 #include "analysis/ReportFixtures.h"
 #include "analysis/ReportShareContent.h"
+#include "history/HistoryReport.h"
 #include "ui/advisor/ReportShareModel.h"
 
 // Report-image contents written out by hand, as the content builder would fill them.

@@ -3,10 +3,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/MemoryDetailWindow.h"

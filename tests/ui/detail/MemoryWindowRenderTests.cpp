@@ -7,20 +7,20 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/ProgramFilter.h"
-#include "sampling/SystemMonitor.h"
 #include "ui/detail/MemoryAccountingGrid.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/MemoryDetailWindow.h"
-#include "ui/detail/ProgramFilterChips.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramFilterChips.h"
 
 namespace tw {
 namespace {

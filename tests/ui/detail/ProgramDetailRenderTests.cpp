@@ -7,18 +7,18 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
-#include "ui/detail/ProgramBadgeLabel.h"
+#include "settings/Settings.h"
 #include "ui/detail/ProgramCategoryPicker.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramEditingSection.h"
-#include "ui/kit/Disclosure.h"
 #include "ui/kit/AppIconCache.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {

@@ -11,9 +11,9 @@
 
 #include "RenderHarness.h"
 #include "WidgetTree.h"
-#include "ui/detail/ProgramBadgeLabel.h"
-#include "ui/detail/ProgramFilterChips.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramBadgeLabel.h"
+#include "ui/panel/ProgramFilterChips.h"
 
 namespace tw {
 namespace {

@@ -7,10 +7,10 @@
 #include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/ManualClock.h"
-#include "ui/detail/ProgramIcon.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramIcon.h"
 
 namespace tw {
 namespace {

@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "WidgetTree.h"
-#include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramProcessList.h"

@@ -2,15 +2,15 @@
 
 #include <QLineEdit>
 
-#include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
-#include "ui/detail/ProgramBadgeLabel.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramEditingSection.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {

@@ -10,9 +10,9 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/ViewContext.h"

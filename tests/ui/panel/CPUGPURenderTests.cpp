@@ -8,15 +8,15 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/CPUSectionView.h"
 #include "ui/panel/GPUSectionView.h"
 #include "ui/panel/PanelSnapshot.h"
-#include "ui/kit/Style.h"
 #include "ui/panel/Sparkline.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -5,18 +5,18 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "app/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/ProgramFilter.h"
+#include "settings/Settings.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/AttentionNoticesView.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/MemoryConsumersHelp.h"
 #include "ui/panel/MemoryConsumersView.h"
-#include "ui/kit/Popover.h"
-#include "ui/kit/TextView.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -12,11 +12,11 @@
 #include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/ManualClock.h"
-#include "ui/detail/ProgramBadgeLabel.h"
 #include "ui/kit/AppIconCache.h"
-#include "ui/panel/ConsumerRow.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ConsumerRow.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {

@@ -10,19 +10,19 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "history/HistoryStore.h"
 #include "platform/fake/FakeAutostart.h"
-#include "platform/fake/InlineWorker.h"
-#include "processes/AppUsageCollector.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "platform/fake/InlineWorker.h"
+#include "processes/AppUsageCollector.h"
+#include "settings/Settings.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/FooterView.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/SettingsMenu.h"
 #include "ui/panel/UsageAdvisorButton.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

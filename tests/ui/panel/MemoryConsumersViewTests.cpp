@@ -5,20 +5,20 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
-#include "app/Settings.h"
+#include "WidgetTree.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/ProgramFilter.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/MemoryConsumersHelp.h"
 #include "ui/panel/MemoryConsumersView.h"
-#include "ui/kit/Popover.h"
-#include "ui/kit/TextView.h"
-#include "ui/kit/ViewContext.h"
-#include "WidgetTree.h"
 
 namespace tw {
 namespace {

@@ -4,12 +4,12 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "sampling/SystemMonitor.h"
+#include "monitor/SystemMonitor.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/MemorySectionView.h"
 #include "ui/panel/ThermalRow.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -7,19 +7,19 @@
 #include "FakeStatusItem.h"
 #include "FakeUpdaterController.h"
 #include "RenderHarness.h"
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
-#include "ui/panel/AppUpdater.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MenuBarController.h"
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/WindowVisibilityObserver.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

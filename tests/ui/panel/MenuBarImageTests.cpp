@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "RenderHarness.h"
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
+#include "ui/kit/Style.h"
 #include "ui/panel/MenuBarLabelView.h"
 #include "ui/panel/MenuBarRenderer.h"
-#include "ui/kit/Style.h"
 #include "ui/panel/TrayIconDrawing.h"
 
 namespace tw {

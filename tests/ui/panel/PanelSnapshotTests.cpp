@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "app/Settings.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "sampling/FakeSensorWorkers.h"
-#include "sampling/SystemMonitor.h"
+#include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/panel/PanelSnapshot.h"
 

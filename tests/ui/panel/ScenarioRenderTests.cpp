@@ -6,14 +6,14 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
+#include "monitor/SystemMonitor.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/SystemMonitor.h"
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/TrayIconDrawing.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -4,14 +4,14 @@
 #include <QMenu>
 
 #include "ScenarioFixture.h"
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakePlatform.h"
+#include "settings/Settings.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/SettingsMenu.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "ScenarioRunner.h"
 #include "app/Core.h"
+#include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/SystemMonitor.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/MenuBarRenderer.h"

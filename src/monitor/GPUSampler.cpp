@@ -1,4 +1,4 @@
-#include "sampling/GPUSampler.h"
+#include "monitor/GPUSampler.h"
 
 #include <algorithm>
 

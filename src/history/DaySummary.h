@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/BusiestMinutes.h"
-#include "analysis/MinuteSummary.h"
-#include "analysis/UsageTotals.h"
+#include "history/BusiestMinutes.h"
+#include "history/MinuteSummary.h"
+#include "history/UsageTotals.h"
 #include "platform/Date.h"
 
 namespace tw {

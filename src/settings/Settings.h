@@ -6,12 +6,12 @@
 #include <optional>
 #include <set>
 
-#include "app/Metric.h"
-#include "app/StoredProgramOverrides.h"
-#include "app/TemperatureUnit.h"
-#include "app/UpdateInterval.h"
 #include "processes/ProgramOverride.h"
 #include "processes/WorkflowCategory.h"
+#include "sampling/Metric.h"
+#include "sampling/TemperatureUnit.h"
+#include "settings/StoredProgramOverrides.h"
+#include "settings/UpdateInterval.h"
 
 namespace tw {
 

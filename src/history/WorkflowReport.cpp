@@ -1,11 +1,11 @@
-#include "analysis/WorkflowReport.h"
+#include "history/WorkflowReport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
 
-#include "analysis/HistoryWindow.h"
+#include "history/HistoryWindow.h"
 
 namespace tw {
 

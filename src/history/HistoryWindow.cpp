@@ -1,4 +1,4 @@
-#include "analysis/HistoryWindow.h"
+#include "history/HistoryWindow.h"
 
 #include <QDate>
 #include <QDateTime>

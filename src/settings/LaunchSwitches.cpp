@@ -1,4 +1,4 @@
-#include "app/LaunchSwitches.h"
+#include "settings/LaunchSwitches.h"
 
 namespace tw {
 

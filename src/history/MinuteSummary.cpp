@@ -1,4 +1,4 @@
-#include "analysis/MinuteSummary.h"
+#include "history/MinuteSummary.h"
 
 #include <algorithm>
 

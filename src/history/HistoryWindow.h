@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/HistoryRange.h"
+#include "history/HistoryRange.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -4,15 +4,15 @@
 #include <span>
 #include <vector>
 
-#include "analysis/BusiestMinutes.h"
-#include "analysis/DaySummary.h"
-#include "analysis/HistoryRange.h"
-#include "analysis/HistoryWindow.h"
-#include "analysis/MinuteSummary.h"
-#include "analysis/UsageTotals.h"
-#include "analysis/WorkflowReport.h"
+#include "history/AppUsageReport.h"
+#include "history/BusiestMinutes.h"
+#include "history/DaySummary.h"
+#include "history/HistoryRange.h"
+#include "history/HistoryWindow.h"
+#include "history/MinuteSummary.h"
+#include "history/UsageTotals.h"
+#include "history/WorkflowReport.h"
 #include "platform/Date.h"
-#include "processes/AppUsageReport.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "app/StoredProgramOverrides.h"
+#include "settings/StoredProgramOverrides.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

@@ -1,4 +1,4 @@
-#include "analysis/HistoryRange.h"
+#include "history/HistoryRange.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "ui/detail/ProgramFilterChips.h"
+#include "ui/panel/ProgramFilterChips.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -11,12 +11,12 @@
 #include <utility>
 
 #include "processes/ForeignText.h"
-#include "ui/detail/ProgramBadgeLabel.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {

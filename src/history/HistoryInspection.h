@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/MinuteSummary.h"
-#include "analysis/UsageTotals.h"
+#include "history/AppUsageReport.h"
 #include "history/HistoryStoreError.h"
+#include "history/MinuteSummary.h"
+#include "history/UsageTotals.h"
 #include "platform/Date.h"
-#include "processes/AppUsageReport.h"
 
 class QObject;
 

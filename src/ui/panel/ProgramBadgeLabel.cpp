@@ -1,4 +1,4 @@
-#include "ui/detail/ProgramBadgeLabel.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "ui/detail/ProgramIcon.h"
+#include "ui/panel/ProgramIcon.h"
 
 #include <QPainter>
 #include <cmath>

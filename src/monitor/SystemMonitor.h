@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "history/HistorySample.h"
+#include "monitor/GPUSampler.h"
 #include "platform/CPUTicksSource.h"
 #include "platform/Clock.h"
 #include "platform/GPUSource.h"
@@ -29,7 +30,6 @@
 #include "sampling/CoreSampler.h"
 #include "sampling/DrainNotifier.h"
 #include "sampling/FanStatus.h"
-#include "sampling/GPUSampler.h"
 #include "sampling/GPUUsage.h"
 #include "sampling/MemorySampler.h"
 #include "sampling/MenuBarImage.h"

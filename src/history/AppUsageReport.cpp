@@ -1,4 +1,4 @@
-#include "processes/AppUsageReport.h"
+#include "history/AppUsageReport.h"
 
 #include <algorithm>
 #include <cmath>

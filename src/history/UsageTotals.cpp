@@ -1,4 +1,4 @@
-#include "analysis/UsageTotals.h"
+#include "history/UsageTotals.h"
 
 #include <algorithm>
 

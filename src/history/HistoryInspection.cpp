@@ -1,4 +1,4 @@
-#include "analysis/HistoryInspection.h"
+#include "history/HistoryInspection.h"
 
 #include <cmath>
 

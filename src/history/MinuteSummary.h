@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/UsageTotals.h"
+#include "history/UsageTotals.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "analysis/HistoryReport.h"
+#include "history/HistoryReport.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/UsageTotals.h"
+#include "history/UsageTotals.h"
 #include "history/WorkflowDayRow.h"
 #include "history/WorkflowMinute.h"
 #include "platform/Date.h"

@@ -1,4 +1,4 @@
-#include "analysis/DaySummary.h"
+#include "history/DaySummary.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,15 +1,15 @@
-#include "sampling/SystemMonitor.h"
+#include "monitor/SystemMonitor.h"
 
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "app/Settings.h"
 #include "history/HistoryRecorder.h"
 #include "platform/Platform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/AppUsageWorker.h"
+#include "settings/Settings.h"
 
 namespace tw {
 namespace {
