@@ -1,10 +1,12 @@
 #include "ui/advisor/BusyPeriodInspectorView.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,8 @@
 #include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/ReadingIndicator.h"
 #include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/kit/KeyedViews.h"
+#include "ui/kit/ScrolledColumn.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -101,20 +105,21 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
       selectFirstPeriod_(selectFirstPeriod),
       context_(context),
       range_(initialRange(day_, model.day())) {
-  setMinimumSize(620, 620);
+  setMinimumSize(leastWidth, leastHeight);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
 
   auto* header = new QHBoxLayout;
+  header_ = header;
   header->setContentsMargins(20, 20, 20, 20);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   // The sheet's window takes the same name.
   setWindowTitle(QStringLiteral("Investigate ") + dates_.weekday(day_.interval.start));
-  auto* title = new TextView(windowTitle(), Style::TextStyle::title2, this);
-  title->setWeight(QFont::Bold);
-  titles->addWidget(title);
+  title_ = new TextView(windowTitle(), Style::TextStyle::title2, this);
+  title_->setWeight(QFont::Bold);
+  titles->addWidget(title_);
   subtitle_ = wrapping(new TextView(QString(), Style::TextStyle::callout, this));
   subtitle_->setTone(TextTone::secondary());
   titles->addWidget(subtitle_);
@@ -128,10 +133,12 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
   outer->addWidget(divider(this));
 
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* content = new QWidget(scroll);
+  auto* content = new ScrolledColumn(*scroll);
+  content->installEventFilter(this);
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(20, 20, 20, 20);
   column_->setSpacing(18);
@@ -149,6 +156,39 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
   }
   connect(&model_, &HistoryInspectionModel::dayChanged, this, &BusyPeriodInspectorView::dayChanged);
   dayChanged();
+}
+
+int BusyPeriodInspectorView::idealHeight() const {
+  const int width = isVisible() ? this->width() : idealWidth;
+  const auto heightOf = [](const QLayout& layout, int width) {
+    return layout.hasHeightForWidth() ? layout.totalHeightForWidth(width) : layout.totalSizeHint().height();
+  };
+  return std::max(leastHeight, heightOf(*header_, width) + 1 + heightOf(*column_, width));
+}
+
+// Layout requests come in bursts while the content is built; the sheet is told once after them.
+bool BusyPeriodInspectorView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest && !heightPosted_) {
+    heightPosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+      heightPosted_ = false;
+      emit idealHeightChanged();
+    });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void BusyPeriodInspectorView::setPresentation(Format::ReportDates dates, TemperatureUnit temperatureUnit) {
+  if (temperatureUnit != temperatureUnit_) {
+    temperatureUnit_ = temperatureUnit;
+    if (readout_) readout_->setUnit(temperatureUnit_);
+  }
+  if (dates == dates_) return;
+  dates_ = std::move(dates);
+  setWindowTitle(QStringLiteral("Investigate ") + dates_.weekday(day_.interval.start));
+  title_->setText(windowTitle());
+  // Every part of the day's content writes dates; the chosen range and selection stay.
+  rebuildContent();
 }
 
 QString BusyPeriodInspectorView::errorText() const { return error_->isVisibleTo(this) ? error_->text() : QString(); }
@@ -185,11 +225,12 @@ void BusyPeriodInspectorView::refresh() {
 void BusyPeriodInspectorView::rebuildContent() {
   shown_ = content(day_, model_);
   shownDay_ = model_.day();
-  delete dayContent_;
+  retireView(dayContent_);
   fromPicker_ = nullptr;
   toPicker_ = nullptr;
   show_ = nullptr;
   caption_ = nullptr;
+  readout_ = nullptr;
   QWidget* parent = error_->parentWidget();
   dayContent_ = new QWidget(parent);
   auto* column = new QVBoxLayout(dayContent_);
@@ -216,7 +257,8 @@ void BusyPeriodInspectorView::rebuildContent() {
       column->addWidget(new BusyPeriodList(*model_.day(), model_, dates_, dayContent_));
       column->addWidget(chooser(*model_.day(), dayContent_));
       column->addWidget(divider(dayContent_));
-      column->addWidget(new SelectedMinutesReadout(model_, dates_, temperatureUnit_, context_, dayContent_));
+      readout_ = new SelectedMinutesReadout(model_, dates_, temperatureUnit_, context_, dayContent_);
+      column->addWidget(readout_);
       break;
     case Content::noMinutes: {
       auto* label = wrapping(new TextView(QStringLiteral("No minutes with readings were stored for this day."),

@@ -11,13 +11,16 @@
 #include "sampling/ReportDates.h"
 #include "sampling/TemperatureUnit.h"
 
+class QBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace tw {
 
 class HistoryInspectionModel;
 class MinutePicker;
+class SelectedMinutesReadout;
 class TextView;
 class ViewContext;
 
@@ -55,6 +58,20 @@ class BusyPeriodInspectorView final : public QWidget {
                           Close onClose, TemperatureUnit temperatureUnit, bool selectFirstPeriod,
                           const ViewContext* context, QWidget* parent = nullptr);
 
+  // The report's date format and the temperature unit of the settings, which may change while the
+  // sheet is open: a new unit reaches the readout, new dates every date text of the sheet.
+  void setPresentation(Format::ReportDates dates, TemperatureUnit temperatureUnit);
+  const Format::ReportDates& dates() const { return dates_; }
+  TemperatureUnit temperatureUnit() const { return temperatureUnit_; }
+
+  // The height that shows the header and the whole column at the view's width (the ideal width
+  // before it is shown), never below the least height: the sheet that holds the view is this tall,
+  // up to its screen, so the column ends at the sheet's end rather than above an empty stretch.
+  int idealHeight() const;
+  static constexpr int idealWidth = 720;
+  static constexpr int leastWidth = 620;
+  static constexpr int leastHeight = 620;
+
   const Range& range() const { return range_; }
   Content shownContent() const { return shown_; }
   QString errorText() const;
@@ -66,6 +83,13 @@ class BusyPeriodInspectorView final : public QWidget {
   MinutePicker* toPicker() const { return toPicker_; }
   QPushButton* showButton() const { return show_; }
   QString captionText() const;
+
+ signals:
+  // What the column holds changed its height; the sheet may grow to show it.
+  void idealHeightChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void dayChanged();
@@ -88,6 +112,10 @@ class BusyPeriodInspectorView final : public QWidget {
   Content shown_ = Content::nothing;
   std::optional<InspectedDay> shownDay_;
 
+  QBoxLayout* header_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  bool heightPosted_ = false;
+  TextView* title_ = nullptr;
   TextView* subtitle_ = nullptr;
   QPushButton* done_ = nullptr;
   TextView* error_ = nullptr;
@@ -97,6 +125,7 @@ class BusyPeriodInspectorView final : public QWidget {
   MinutePicker* toPicker_ = nullptr;
   QPushButton* show_ = nullptr;
   TextView* caption_ = nullptr;
+  SelectedMinutesReadout* readout_ = nullptr;
 };
 
 }  // namespace tw

@@ -1,6 +1,5 @@
 #include "ui/advisor/HistoryReportView.h"
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -48,6 +47,7 @@
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/ScrolledColumn.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
 
@@ -66,47 +66,6 @@ bool holdsAppMinutes(const AppUsageReport& apps) {
 
 // Recorded time "not above 0" also catches a sum a damaged file made not finite.
 bool hasObservedTime(const HistoryReport& report) { return report.totals.observedSeconds > 0; }
-
-// The scrolled content, as tall as its parts at the width it is given. A layout's own minimum adds up
-// the heights its wrapping texts take at their narrowest, hundreds of points more than at the
-// column's width, which the scroll area would keep as an empty stretch below the footer; so the
-// content has no minimum height of its own and the scroll area sizes it by its height for its width,
-// asked again (once the column is laid out) whenever a part grows or shrinks: a disclosure opened or
-// closed, a new report.
-class ScrolledColumn final : public QWidget {
- public:
-  explicit ScrolledColumn(QScrollArea& area) : area_(area) {}
-
-  void watch(QWidget& column) {
-    column_ = &column;
-    column.installEventFilter(this);
-  }
-
-  QSize minimumSizeHint() const override { return QSize(layout() ? layout()->minimumSize().width() : 0, 0); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == column_ && event->type() == QEvent::LayoutRequest && !refitQueued_) {
-      refitQueued_ = true;
-      QMetaObject::invokeMethod(this, [this] { refit(); }, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-  }
-
- private:
-  void refit() {
-    refitQueued_ = false;
-    // The column's cached heights go, then the scroll area sizes this content again.
-    column_->updateGeometry();
-    if (layout()) layout()->invalidate();
-    QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(&area_, &request);
-  }
-
-  QScrollArea& area_;
-  QWidget* column_ = nullptr;
-  bool refitQueued_ = false;
-};
 
 template <typename View>
 void retire(View*& view) {
@@ -364,11 +323,23 @@ void HistoryReportView::openInspectorSheet() {
                                                inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
   inspectorSheet_->setWindowTitle(inspectorView_->windowTitle());
+  connect(inspectorView_, &BusyPeriodInspectorView::idealHeightChanged, this, &HistoryReportView::fitInspectorSheet);
   if (!inspectorSheet_->isVisible()) {
-    // Its ideal size over the window, its frame kept inside the screen's available area.
-    WindowFit::place(*inspectorSheet_, QSize(720, 820), std::nullopt, window());
+    // As tall as what it shows over the window, its frame kept inside the screen's available area.
+    WindowFit::place(*inspectorSheet_, QSize(BusyPeriodInspectorView::idealWidth, inspectorView_->idealHeight()),
+                     std::nullopt, window());
     inspectorSheet_->open();
   }
+}
+
+// The sheet grows with its content (the day's minutes, then the chosen minutes' readout) up to its
+// screen, where the column scrolls; it never shrinks under the user while it is open.
+void HistoryReportView::fitInspectorSheet() {
+  if (!inspectorSheet_ || !inspectorSheet_->isVisible() || !inspectorView_) return;
+  const int wanted = inspectorView_->idealHeight();
+  const QRect now = inspectorSheet_->geometry();
+  if (wanted <= now.height()) return;
+  WindowFit::place(*inspectorSheet_, QSize(now.width(), wanted), QRect(now.topLeft(), QSize(now.width(), wanted)));
 }
 
 void HistoryReportView::closeInspector() {
@@ -471,6 +442,11 @@ void HistoryReportView::refresh() {
                       inputs_.resumesAfter},
                      reportDates);
   rangeControl_->setRange(inputs_.range, reportDates);
+  if (inspectorView_) {
+    // An open inspector follows the settings' temperature unit and the report's dates.
+    inspectorView_->setPresentation(reportDates, inputs_.temperatureUnit);
+    inspectorSheet_->setWindowTitle(inspectorView_->windowTitle());
+  }
   actionButtons_->setShareable(report && (hasObservedTime(*report) || holdsAppMinutes(report->apps)));
 
   state_ = !report ? State::loading : !hasObservedTime(*report) ? State::empty : State::sections;

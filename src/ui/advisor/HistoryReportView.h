@@ -186,6 +186,7 @@ class HistoryReportView final : public QWidget {
   AppUsageSection* refreshAppsSection();
   void selectedDayChanged();
   void openInspectorSheet();
+  void fitInspectorSheet();
   void deleteHistory();
   void setCopied(bool copied);
   Date now() const;

@@ -15,9 +15,10 @@ namespace {
 
 // The pressure half of the busy-minute rule: enough known time, at least half of it elevated.
 constexpr double kDecidingSeconds = 30;
-constexpr double kPlotHeight = 150;
 constexpr double kAxisWidth = 38;
 constexpr double kTimeAxisHeight = 16;
+// The plot and its time axis below it.
+constexpr double kPlotHeight = InspectorMinuteChart::chartHeight - kTimeAxisHeight;
 
 struct Series {
   const char* name;
@@ -65,7 +66,7 @@ class InspectorMinuteChart::Plot final : public QWidget {
  public:
   Plot(DateInterval day, std::vector<MinuteSummary> minutes, Format::ReportDates dates, InspectorMinuteChart& chart)
       : QWidget(&chart), day_(day), minutes_(std::move(minutes)), dates_(std::move(dates)), chart_(chart) {
-    setFixedHeight(int(kPlotHeight + kTimeAxisHeight));
+    setFixedHeight(chartHeight);
     setAccessibleName(QStringLiteral("CPU average and elevated RAM pressure for each recorded minute"));
   }
 

@@ -22,6 +22,8 @@ class InspectorMinuteChart final : public QWidget {
   // The vertical domain: the bars use 0 to 1, the strips the margins.
   static constexpr double bottom = -0.06;
   static constexpr double top = 1.08;
+  // The chart's height, its axes included.
+  static constexpr int chartHeight = 150;
 
   struct Marks {
     bool cpuRead = false;

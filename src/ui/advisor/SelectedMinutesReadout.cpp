@@ -112,6 +112,12 @@ SelectedMinutesReadout::SelectedMinutesReadout(HistoryInspectionModel& model, Fo
   rebuild();
 }
 
+void SelectedMinutesReadout::setUnit(TemperatureUnit unit) {
+  if (unit == unit_) return;
+  unit_ = unit;
+  rebuild();
+}
+
 QStringList SelectedMinutesReadout::shownTexts() const {
   QStringList texts;
   if (const auto* only = qobject_cast<const TextView*>(content_)) texts << only->text();

@@ -44,6 +44,9 @@ class SelectedMinutesReadout final : public QWidget {
   SelectedMinutesReadout(HistoryInspectionModel& model, Format::ReportDates dates, TemperatureUnit unit,
                          const ViewContext* context, QWidget* parent = nullptr);
 
+  // A new temperature unit from the settings; the minutes shown stay.
+  void setUnit(TemperatureUnit unit);
+
   // The texts shown, top to bottom, for tests.
   QStringList shownTexts() const;
 

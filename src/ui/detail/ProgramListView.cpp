@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/Glyphs.h"
+#include "ui/kit/OrderHold.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Surfaces.h"
@@ -81,7 +81,11 @@ QString hiddenIdleLine(int count, const QLocale &locale) {
 }  // namespace
 
 ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
-    : QWidget(parent), context_(context), scroll_(new QScrollArea(this)), content_(new QWidget) {
+    : QWidget(parent),
+      context_(context),
+      hold_(new OrderHold(*this, [this] { refresh(); })),
+      scroll_(new QScrollArea(this)),
+      content_(new QWidget) {
   auto *outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll_);
@@ -415,11 +419,6 @@ void ProgramListView::scrollToRow(const QString &key) {
 
 bool ProgramListView::eventFilter(QObject *watched, QEvent *event) {
   const QEvent::Type type = event->type();
-  if (qobject_cast<ConsumerRow *>(watched)) {
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) pressed_ = true;
-    if (type == QEvent::MouseButtonRelease) QTimer::singleShot(0, this, &ProgramListView::releaseOrder);
-    return QWidget::eventFilter(watched, event);
-  }
   if (watched == header_ && (type == QEvent::LayoutRequest || type == QEvent::Resize)) {
     headerSlot_->setFixedHeight(header_->sizeHint().height());
   }
@@ -479,24 +478,17 @@ void ProgramListView::refresh() {
 
 void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups) {
   const bool measuring = snapshot_ && !snapshot_->cpuInterval;
-  if (pressed_ && snapshot_) {
-    // The rows stay where they are, with their new figures, until the button is released.
-    orderHeld_ = true;
-    for (MemoryUsageSnapshot::Group &shown : rows_) {
-      const auto fresh = std::find_if(groups.begin(), groups.end(), [&](const MemoryUsageSnapshot::Group &group) {
-        return group.app.id == shown.app.id;
-      });
-      if (fresh == groups.end()) continue;
-      shown = *fresh;
-      row(shown.app.id)->setGroup(shown, FootprintBar::fraction(shown, *snapshot_), measuring);
-    }
-    return;
-  }
-  rows_ = std::move(groups);
   const auto keyOf = [](const MemoryUsageSnapshot::Group &group) { return group.app.id; };
   const auto update = [&](ConsumerRow *view, const MemoryUsageSnapshot::Group &group) {
     view->setGroup(group, FootprintBar::fraction(group, *snapshot_), measuring);
   };
+  if (snapshot_ && hold_->holds()) {
+    // The rows stay where they are, with their new figures, until the button is released.
+    OrderHold::refreshInPlace(rows_, groups, keyOf,
+                              [&](const MemoryUsageSnapshot::Group &shown) { update(row(shown.app.id), shown); });
+    return;
+  }
+  rows_ = std::move(groups);
   const bool moved = rowViews_.sync(
       rows_, keyOf,
       [&](const MemoryUsageSnapshot::Group &group) {
@@ -506,7 +498,7 @@ void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups)
         view->setAction([this, key] {
           if (onOpenProgram) onOpenProgram(key);
         });
-        view->installEventFilter(this);
+        hold_->watch(*view);
         update(view, group);
         return view;
       },
@@ -517,20 +509,6 @@ void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups)
     for (ConsumerRow *view : views) view->show();
   }
   setVisibleIfChanged(*rowsBox_, !rows_.empty());
-}
-
-// After the click the release makes, so the row pressed is the row opened.
-void ProgramListView::releaseOrder() {
-  pressed_ = false;
-  if (!orderHeld_) return;
-  orderHeld_ = false;
-  refresh();
-}
-
-void ProgramListView::hideEvent(QHideEvent *event) {
-  QWidget::hideEvent(event);
-  // A release that went elsewhere holds the order no longer.
-  if (pressed_) QTimer::singleShot(0, this, &ProgramListView::releaseOrder);
 }
 
 void ProgramListView::updateTrailing() {

@@ -25,6 +25,7 @@ class ConsumerRow;
 class ConsumerSearchField;
 class Disclosure;
 class MemoryAccountingGrid;
+class OrderHold;
 class Popover;
 class ProgramFilterChips;
 class SymbolButton;
@@ -102,12 +103,10 @@ class ProgramListView final : public QWidget {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void changeEvent(QEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
 
  private:
   void refresh();
   void updateRows(std::vector<MemoryUsageSnapshot::Group> groups);
-  void releaseOrder();
   void updateTrailing();
   void updateSummary();
   void placeHeader();
@@ -126,8 +125,7 @@ class ProgramListView final : public QWidget {
   std::vector<MemoryUsageSnapshot::Group> rows_;
   std::vector<ProgramFilter> offeredChips_;
   Trailing trailing_;
-  bool pressed_ = false;    // a mouse button is held on a row
-  bool orderHeld_ = false;  // a new order waits for its release
+  OrderHold *hold_;
 
   QScrollArea *scroll_;
   QWidget *content_;

@@ -12,6 +12,7 @@
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/LinkButton.h"
+#include "ui/kit/OrderHold.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
@@ -55,7 +56,7 @@ TextView* captionText(const QString& text, QWidget* parent) {
 }  // namespace
 
 MemoryConsumersView::MemoryConsumersView(const ViewContext* context, QWidget* parent)
-    : QWidget(parent), context_(context) {
+    : QWidget(parent), context_(context), hold_(new OrderHold(*this, [this] { refresh(); })) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(6);
@@ -202,8 +203,10 @@ void MemoryConsumersView::setShowsHelp(bool shows) {
 }
 
 ConsumerRow* MemoryConsumersView::row(const QString& programID) const {
-  const auto found = rowViews_.find(programID);
-  return found == rowViews_.end() ? nullptr : found->second;
+  for (const auto& entry : rowViews_.entries()) {
+    if (entry.key == programID) return entry.view;
+  }
+  return nullptr;
 }
 
 void MemoryConsumersView::openInWindow() {
@@ -240,12 +243,11 @@ void MemoryConsumersView::refresh() {
   scroll_->setVisible(hasSnapshot);
   progress_->setVisible(!hasSnapshot);
   if (!hasSnapshot) {
-    rows_.clear();
     hiddenTiny_ = 0;
     hiddenUnavailable_ = 0;
     offeredChips_ = ProgramFilter::chipList({}, {}, filter_);
     emptyState_ = EmptyState::nothingRead;
-    updateRows();
+    updateRows({});
     updateTrailing();
     updateHelp();
     return;
@@ -256,41 +258,49 @@ void MemoryConsumersView::refresh() {
       snapshot_->consumerList(showTinyEntries_, showUnavailableEntries_, here, Sort::ram, QString());
   MemoryUsageSnapshot::List list =
       snapshot_->programList(showTinyEntries_, showUnavailableEntries_, here, sort_, search_, filter_, overrides);
-  rows_ = std::move(list.groups);
   hiddenTiny_ = list.hiddenTiny;
   hiddenUnavailable_ = list.hiddenUnavailable;
   offeredChips_ = ProgramFilter::chipList(visible.groups, overrides, filter_);
   chips_->setFilters(offeredChips_);
   chips_->setSelection(filter_);
+  updateRows(std::move(list.groups));
   emptyState_ = emptyState(!rows_.empty(), filter_, search_, hiddenTiny_, hiddenUnavailable_);
-  updateRows();
   updateTrailing();
   updateHelp();
 }
 
-void MemoryConsumersView::updateRows() {
-  std::map<QString, ConsumerRow*> previous;
-  previous.swap(rowViews_);
-  for (auto& [id, view] : previous) listLayout_->removeWidget(view);
+void MemoryConsumersView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups) {
   const bool measuring = snapshot_ && !snapshot_->cpuInterval;
   const bool canOpen = context_ && context_->appWindows();
-  int index = 0;
-  for (const MemoryUsageSnapshot::Group& group : rows_) {
-    ConsumerRow* view = nullptr;
-    if (auto found = previous.find(group.app.id); found != previous.end()) {
-      view = found->second;
-      previous.erase(found);
-    } else {
-      view = new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, listBox_);
-      connect(view, &ConsumerRow::widthChanged, this, [this](int width) { setRowsWidth(width); });
-    }
+  const auto update = [&](ConsumerRow* view, const MemoryUsageSnapshot::Group& group) {
     view->setGroup(group, FootprintBar::fraction(group, *snapshot_), measuring);
+    if (view->hasAction() == canOpen) return;
     const QString id = group.app.id;
     view->setAction(canOpen ? std::function<void()>([this, id] { openProgram(id); }) : std::function<void()>());
-    listLayout_->insertWidget(index++, view);
-    rowViews_.emplace(id, view);
+  };
+  const auto keyOf = [](const MemoryUsageSnapshot::Group& group) { return group.app.id; };
+  if (snapshot_ && hold_->holds()) {
+    // The rows stay where they are, with their new figures, until the button is released.
+    OrderHold::refreshInPlace(rows_, groups, keyOf,
+                              [&](const MemoryUsageSnapshot::Group& shown) { update(row(shown.app.id), shown); });
+    return;
   }
-  for (auto& [id, view] : previous) delete view;
+  rows_ = std::move(groups);
+  const bool moved = rowViews_.sync(
+      rows_, keyOf,
+      [&](const MemoryUsageSnapshot::Group& group) {
+        auto* view = new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, listBox_);
+        connect(view, &ConsumerRow::widthChanged, this, [this](int width) { setRowsWidth(width); });
+        hold_->watch(*view);
+        update(view, group);
+        return view;
+      },
+      update);
+  if (moved) {
+    const std::vector<ConsumerRow*> views = rowViews_.views();
+    placeInOrder(*listLayout_, 0, views);
+    for (ConsumerRow* view : views) view->show();
+  }
 }
 
 void MemoryConsumersView::updateTrailing() {
@@ -309,7 +319,7 @@ void MemoryConsumersView::updateTrailing() {
       break;
     case EmptyState::nothingRead: trailing_ = insetLine(captionText(nothingReadText(), nullptr), 0, listBox_); break;
   }
-  listLayout_->insertWidget(int(rowViews_.size()), trailing_);
+  listLayout_->insertWidget(int(rowViews_.entries().size()), trailing_);
 }
 
 void MemoryConsumersView::updateHelp() {

@@ -4,12 +4,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
 #include "processes/MemoryUsageSnapshot.h"
 #include "processes/ProgramFilter.h"
+#include "ui/kit/KeyedViews.h"
 
 class QProgressBar;
 class QScrollArea;
@@ -20,6 +20,7 @@ namespace tw {
 class ConsumerColumnHeaders;
 class ConsumerRow;
 class ConsumerSearchField;
+class OrderHold;
 class Popover;
 class ProgramFilterChips;
 class SymbolButton;
@@ -104,13 +105,15 @@ class MemoryConsumersView final : public QWidget {
 
  private:
   void refresh();
-  void updateRows();
+  void updateRows(std::vector<MemoryUsageSnapshot::Group> groups);
   void updateTrailing();
   void updateHelp();
   void openProgram(const QString& programID);
   void setRowsWidth(double width);
 
   const ViewContext* context_;
+  // While a button is held on a row the order stays, so a click opens the row that was pressed.
+  OrderHold* hold_;
   std::optional<MemoryUsageSnapshot> snapshot_;
   bool showTinyEntries_ = false;
   bool showUnavailableEntries_ = false;
@@ -140,7 +143,7 @@ class MemoryConsumersView final : public QWidget {
   QScrollArea* scroll_ = nullptr;
   QWidget* listBox_ = nullptr;
   QVBoxLayout* listLayout_ = nullptr;
-  std::map<QString, ConsumerRow*> rowViews_;
+  KeyedViews<QString, ConsumerRow*> rowViews_;
   QWidget* trailing_ = nullptr;
   QWidget* progress_ = nullptr;
   Popover* helpPopover_ = nullptr;

@@ -38,7 +38,7 @@ namespace {
 constexpr Date kNow{1'700'000'000};
 const QString kArea = "advisor";
 
-void renderPage(const std::optional<HistoryReport>& report, bool recording, const QString& name) {
+void renderPage(const std::optional<HistoryReport>& report, bool recording, const QString& name, int height = 900) {
   ViewContext context;
   HistoryReportActions actions;
   HistoryInspectionSource source;
@@ -51,7 +51,7 @@ void renderPage(const std::optional<HistoryReport>& report, bool recording, cons
   inputs.report = report;
   inputs.isRecording = recording;
   page.setInputs(inputs);
-  page.resize(780, 900);
+  page.resize(780, height);
   // Shown and its posted layout requests delivered, so the scrolled content takes its height as on screen.
   page.show();
   QCoreApplication::sendPostedEvents();
@@ -66,6 +66,11 @@ void renderPage(const std::optional<HistoryReport>& report, bool recording, cons
       above = std::max(above, part->geometry().bottom());
   }
   EXPECT_LE(footer.geometry().top() - above, 2 * 22 + 4) << name.toStdString();
+  // A column that fits its window does not scroll (nor leave an empty stretch to scroll to).
+  const QScrollArea& scroll = *page.scrollArea();
+  if (scroll.widget()->heightForWidth(scroll.width()) <= scroll.height()) {
+    EXPECT_FALSE(scroll.verticalScrollBar()->isVisible()) << name.toStdString();
+  }
 }
 
 TEST(AdvisorRenderTest, Pages) {
@@ -80,6 +85,12 @@ TEST(AdvisorRenderTest, Pages) {
   }
   renderPage(std::nullopt, true, "loading");
   renderPage(test::makeReport(30, kNow, 0), true, "nothing-recorded-on");
+  // The window's height under a window manager at 1366 x 768, and a window drawn taller by hand.
+  for (const int height : {740, 1040}) {
+    const QString size = QString::number(height);
+    renderPage(std::nullopt, true, "loading-" + size, height);
+    renderPage(test::makeReport(30, kNow, 0), true, "nothing-recorded-on-" + size, height);
+  }
   renderPage(test::makeReport(30, kNow, 0), false, "nothing-recorded-off");
   HistoryReport appsOnly = test::makeReport(30, kNow, 0);
   appsOnly.apps.scopes.emplace();
@@ -322,11 +333,23 @@ TEST_F(AdvisorMonthRenderTest, PressureTimelines) {
 TEST_F(AdvisorMonthRenderTest, InspectorStates) {
   HistoryReportView& page = month().page();
   const HistoryReport::Day tight = month().day(test::PlayedMonth::tightDay);
-  // The sheet held at its ideal width and tall enough for the whole readout.
+  // The sheet at its ideal width and as tall as its content: the column's last part ends the
+  // column's margin above the sheet's end, with nothing to scroll and no empty stretch below.
   const auto render = [&page](const QString& name) {
-    page.inspectorSheet()->resize(720, 1300);
+    BusyPeriodInspectorView& view = *page.inspectorView();
+    page.inspectorSheet()->resize(BusyPeriodInspectorView::idealWidth, view.idealHeight());
     QCoreApplication::processEvents();
-    EXPECT_FALSE(test::renderAll(*page.inspectorView(), kArea, name).empty());
+    EXPECT_FALSE(test::renderAll(view, kArea, name).empty());
+    const auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << name.toStdString();
+    int bottom = 0;
+    for (const QWidget* part : scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (part->isVisible()) bottom = std::max(bottom, part->mapTo(&view, QPoint(0, part->height())).y());
+    }
+    if (view.idealHeight() > BusyPeriodInspectorView::leastHeight) {
+      EXPECT_LE(view.height() - bottom, 20) << name.toStdString();
+    }
   };
   page.investigate(tight);
   ASSERT_TRUE(month().settle([&page] { return page.inspector()->day().has_value(); }));
@@ -385,15 +408,15 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
                                        << ", with no way to scroll to the rest";
 }
 
-// With the desktop's font at 9, 11 and 14 pt, each window made under it as on such a desktop: the page
-// with the played month as a 1366 x 768 screen shows its top, the whole page, and the inspector on the
-// tight day. The page's minimum width follows its column's.
+// With the desktop's font at 9, 11, 12 and 14 pt, each window made under it as on such a desktop: the
+// page with the played month as a 1366 x 768 and a 1920 x 1080 screen shows its top, the whole page,
+// and the inspector on the tight day. The page's minimum width follows its column's.
 TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
   const HistoryReport::Day tight = month().day(test::PlayedMonth::tightDay);
   HistoryReportView& loaded = month().page();
   loaded.investigate(tight);
   ASSERT_TRUE(month().settle([&loaded] { return loaded.inspector()->day().has_value(); }));
-  for (const int points : {9, 11, 14}) {
+  for (const int points : {9, 11, 12, 14}) {
     test::DesktopFont font(points);
     const QString size = QStringLiteral("%1pt").arg(points);
     ViewContext context;
@@ -410,6 +433,11 @@ TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
     EXPECT_TRUE(columnFits(page)) << points << " pt";
     EXPECT_GE(page.minimumSizeHint().width(), page.scrollArea()->widget()->minimumSizeHint().width()) << points;
     EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-") + size).empty());
+    // The same window on a 1920 x 1080 screen.
+    page.resize(780, 900);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(columnFits(page)) << points << " pt";
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-900-") + size).empty());
     page.resize(780, 3000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(columnFits(page)) << points << " pt";

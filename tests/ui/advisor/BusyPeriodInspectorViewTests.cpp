@@ -6,6 +6,7 @@
 #include "analysis/HistoryInspectionModel.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/MinutePicker.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -214,6 +215,53 @@ TEST(BusyPeriodInspectorViewTest, SelectFirstPeriodTakesTheEarliestNotTheBusiest
   for (MinuteSummary& minute : idle.minutes) minute = minuteAt(minute.minute - kFirstMinute, 0.1);
   quiet.answer({idle, std::nullopt});
   EXPECT_TRUE(quiet.selections.empty());
+}
+
+// The unit in the settings and the report's dates can change while the sheet is open: the sheet
+// follows, and keeps the minutes chosen.
+TEST(BusyPeriodInspectorViewTest, AnOpenSheetFollowsTheUnitAndTheDates) {
+  Harness harness;
+  harness.model.loadDay(reportDay().interval);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                               nullptr);
+  harness.answer({loadedDay(), std::nullopt});
+  view.showButton()->click();
+  ASSERT_EQ(harness.intervals.size(), 1u);
+  InspectedInterval chosen;
+  chosen.first = kFirstMinute + 600;
+  chosen.end = kFirstMinute + 630;
+  chosen.recordedMinutes = 30;
+  chosen.totals.observedSeconds = 1800;
+  chosen.totals.temperature = {1800, 1800 * 60.0, 70.0};
+  harness.intervals.back()({chosen, std::nullopt});
+  const auto shown = [&view] {
+    QStringList texts;
+    for (const TextView* text : view.findChildren<TextView*>()) {
+      if (text->isVisibleTo(&view)) texts << text->text();
+    }
+    return texts.join('\n');
+  };
+  ASSERT_TRUE(shown().contains("°C"));
+  EXPECT_FALSE(shown().contains("°F"));
+
+  view.setPresentation(test::utcDates(), TemperatureUnit::fahrenheit);
+  EXPECT_TRUE(shown().contains("°F"));
+  EXPECT_FALSE(shown().contains("°C"));
+  EXPECT_EQ(harness.intervals.size(), 1u);  // nothing read again
+
+  // Dates in another language: the title, the pickers and the readout write them so, the range stays.
+  Format::ReportDates german = test::utcDates();
+  german.locale = QLocale(QLocale::German, QLocale::Germany);
+  const BusyPeriodInspectorView::Range range = view.range();
+  view.setPresentation(german, TemperatureUnit::fahrenheit);
+  EXPECT_EQ(view.windowTitle(), "Investigate " + german.weekday(kDayStart));
+  EXPECT_NE(view.windowTitle(), "Investigate " + test::utcDates().weekday(kDayStart));
+  EXPECT_TRUE(shown().contains(view.windowTitle()));
+  ASSERT_NE(view.fromPicker(), nullptr);
+  EXPECT_EQ(view.fromPicker()->text(), german.time(kDayStart + 600 * 60));
+  EXPECT_EQ(view.range(), range);
+  EXPECT_TRUE(shown().contains("°F"));
+  EXPECT_EQ(harness.intervals.size(), 1u);
 }
 
 TEST(BusyPeriodInspectorViewTest, DoneCallsClose) {

@@ -19,6 +19,7 @@
 
 #include "FakeReportRecorder.h"
 #include "PaintCounter.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/MoreDetails.h"
 #include "ui/advisor/PressureSection.h"
@@ -279,6 +280,27 @@ TEST(HistoryReportViewTest, TheInspectorModelIsMadeOnceAndResetBetweenUses) {
             "Investigate " + page.view->dates().weekday(day(report, 2).interval.start));
   EXPECT_EQ(page.inspected.size(), 2u);
   EXPECT_EQ(page.inspected.back(), day(report, 2).interval);
+}
+
+// A change of the temperature unit in the settings arrives with the next inputs and reaches the open
+// inspector, which stays open and keeps its view.
+TEST(HistoryReportViewTest, AnOpenInspectorTakesANewTemperatureUnit) {
+  Page page;
+  const HistoryReport report = test::makeReport(30, kNow, 3600);
+  page.show(report);
+  page.view->investigate(day(report, 1));
+  BusyPeriodInspectorView* inspector = page.view->inspectorView();
+  ASSERT_NE(inspector, nullptr);
+  EXPECT_EQ(inspector->temperatureUnit(), TemperatureUnit::celsius);
+  HistoryReportInputs inputs;
+  inputs.report = report;
+  inputs.isRecording = true;
+  inputs.temperatureUnit = TemperatureUnit::fahrenheit;
+  page.view->setInputs(std::move(inputs));
+  EXPECT_EQ(page.view->inspectorView(), inspector);
+  EXPECT_TRUE(page.view->inspectorSheet()->isVisible());
+  EXPECT_EQ(inspector->temperatureUnit(), TemperatureUnit::fahrenheit);
+  EXPECT_EQ(inspector->dates(), page.view->dates());
 }
 
 TEST(HistoryReportViewTest, WithoutAnInspectionSourceInvestigateDoesNothing) {

@@ -32,5 +32,19 @@ TEST(InspectorMinuteChartTest, MarksOfAMinute) {
   }
 }
 
+// The chart is 150 high with its axes: the time labels sit inside that height, not under it.
+TEST(InspectorMinuteChartTest, TheChartIs150HighWithItsAxes) {
+  const DateInterval day{Date{1'700'000'000}, Date{1'700'086'400}};
+  InspectorMinuteChart chart(day, {}, Format::ReportDates{});
+  chart.resize(600, chart.sizeHint().height());
+  chart.show();
+  QWidget* plot = nullptr;
+  for (QWidget* child : chart.findChildren<QWidget*>()) {
+    if (child->accessibleName() == "CPU average and elevated RAM pressure for each recorded minute") plot = child;
+  }
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(plot->height(), 150);
+}
+
 }  // namespace
 }  // namespace tw

@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollArea>
 
+#include "WidgetTree.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/ProgramFilter.h"
@@ -173,6 +175,54 @@ TEST_F(MemoryConsumersViewWidgetTest, RowsAreKeptByProgramAcrossSnapshots) {
   view.setSnapshot(later);
   EXPECT_EQ(view.row("code"), code);
   EXPECT_EQ(view.rows()[1].app.id, "code");
+}
+
+// A reading that re-sorts the list between the press and the release leaves the rows where they are,
+// so the release opens the row that was pressed; the new order follows the click.
+TEST_F(MemoryConsumersViewWidgetTest, APressedRowStaysUnderThePointerUntilReleased) {
+  context.setAppWindows(&windows);
+  MemoryConsumersView view(&context);
+  view.resize(440, 400);
+  view.show();
+  view.setSnapshot(desk());
+  QCoreApplication::processEvents();
+  const auto order = [&] {
+    std::vector<QString> ids;
+    for (const auto& row : view.rows()) ids.push_back(row.app.id);
+    return ids;
+  };
+  const std::vector<QString> before{"code", "firefox-esr"};
+  const std::vector<QString> after{"firefox-esr", "code"};
+  ASSERT_EQ(order(), before);
+  const auto widgets = test::widgetsUnder(view);
+  ConsumerRow* pressed = view.row("code");
+  const QRect place = pressed->geometry();
+  const auto mouse = [&](QEvent::Type type) {
+    const QPointF at = QRectF(pressed->rect()).center();
+    QMouseEvent event(type, at, pressed->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pressed, &event);
+  };
+
+  mouse(QEvent::MouseButtonPress);
+  // A reading keeps its groups largest first.
+  MemoryUsageSnapshot later = desk();
+  later.groups[1].footprint = 4 * GB;
+  std::swap(later.groups[0], later.groups[1]);
+  view.setSnapshot(later);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order(), before);
+  EXPECT_EQ(pressed->geometry(), place);
+  EXPECT_EQ(view.row("firefox-esr")->group().footprint, 4 * GB);  // the figures are new
+  mouse(QEvent::MouseButtonRelease);
+  EXPECT_EQ(windows.memoryFocus().program(), std::optional<QString>("code"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(order(), after);
+  EXPECT_TRUE(test::sameWidgets(widgets, view));
+
+  // Without a button held a reading re-sorts at once.
+  view.setSnapshot(desk());
+  EXPECT_EQ(order(), before);
 }
 
 TEST_F(MemoryConsumersViewWidgetTest, OpenInWindowHandsTheListOverOnlyWithAWindowKeeper) {
