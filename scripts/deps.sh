@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer openbox xdotool xclip x11-utils imagemagick
-  procps python3-psutil
+  procps python3-psutil at-spi2-core python3-pyatspi
   sway wtype foot xterm xwayland mutter kwin-wayland grim
   dpkg-dev file desktop-file-utils appstream
 )

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -27,10 +30,13 @@
 #include <QToolTip>
 #include <QTimeZone>
 #include <QTimer>
+#include <QTextStream>
+#include <QAccessible>
 #include <QWindow>
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <span>
 #include <string>
@@ -48,25 +54,29 @@
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
-#include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/Figures.h"
+#include "ui/advisor/RamFitSection.h"
+#include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/advisor/WorkflowsSection.h"
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureTimelineView.h"
-#include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportImageEncoding.h"
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/advisor/ReportShareSheet.h"
-#include "ui/advisor/SelectedMinutesReadout.h"
-#include "ui/advisor/WorkflowsSection.h"
 #include "ui/detail/MemoryDetailView.h"
-#include "ui/detail/ProgramCategoryPicker.h"
-#include "ui/detail/ProgramDetailView.h"
-#include "ui/detail/ProgramEditingSection.h"
+#include "ui/panel/ProgramFilterChips.h"
 #include "ui/detail/ProgramListView.h"
+#include "ui/detail/ProgramDetailView.h"
+#include "ui/detail/ProgramProcessList.h"
+#include "ui/panel/ProgramBadgeLabel.h"
+#include "ui/detail/ProgramCategoryPicker.h"
+#include "ui/detail/ProgramEditingSection.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Clipboard.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/MemoryDetailFocus.h"
@@ -80,8 +90,6 @@
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/panel/PressureBadge.h"
-#include "ui/panel/ProgramBadgeLabel.h"
-#include "ui/panel/ProgramFilterChips.h"
 #include "ui/panel/SettingsMenu.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/TrayStatusItem.h"
@@ -1121,6 +1129,341 @@ TEST(ReportImageClipboardE2ETest, AnotherProgramReadsTheCopiedPNG) {
   const QByteArray targets = readClipboard(QStringLiteral("TARGETS"));
   EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
   EXPECT_TRUE(targets.contains("image/tiff")) << targets.toStdString();
+}
+
+// What assistive technology reads: the accessibility client (tests/e2e/atspi-client.py) over the AT-SPI
+// bus, with Qt's bridge on. Each window's tree goes to test-artifacts/e2e/accessibility-*.txt beside the
+// screenshots.
+struct Spoken {
+  QString role;
+  QString name;
+  QStringList states;
+  std::vector<Spoken> children;
+
+  static Spoken from(const QJsonObject& object) {
+    Spoken element{object[u"role"].toString(), object[u"name"].toString(), {}, {}};
+    for (const QJsonValue state : object[u"states"].toArray()) element.states << state.toString();
+    for (const QJsonValue child : object[u"children"].toArray()) element.children.push_back(from(child.toObject()));
+    return element;
+  }
+  int count() const {
+    int total = 1;
+    for (const Spoken& child : children) total += child.count();
+    return total;
+  }
+  std::string describe() const { return (role + QStringLiteral(" \"") + name + u'"').toStdString(); }
+  void dump(QTextStream& out, int depth) const {
+    out << QString(depth * 2, u' ') << role << " \"" << name << '"';
+    if (!states.isEmpty()) out << " [" << states.join(u' ') << ']';
+    out << '\n';
+    for (const Spoken& child : children) child.dump(out, depth + 1);
+  }
+  // Every element of the tree, this one first.
+  void visit(const std::function<void(const Spoken&)>& each) const {
+    each(*this);
+    for (const Spoken& child : children) child.visit(each);
+  }
+  std::vector<const Spoken*> named(const QString& text) const {
+    std::vector<const Spoken*> found;
+    visit([&found, &text](const Spoken& element) {
+      if (element.name == text) found.push_back(&element);
+    });
+    return found;
+  }
+};
+
+QString accessibilityClient() { return QStringLiteral(TW_E2E_SOURCE_DIR "/atspi-client.py"); }
+
+// The tree of the program's window `window` as the client reads it; also saved as `dumpName`.
+std::optional<Spoken> accessibleTree(const QWidget& window, const QString& dumpName) {
+  QProcess client;
+  client.start(accessibilityClient(),
+               {QStringLiteral("tree"), QString::number(QCoreApplication::applicationPid()), window.windowTitle(),
+                QString::number(window.geometry().x()), QString::number(window.geometry().y())});
+  // The client's questions are answered by this process's event loop.
+  if (!waitFor([&client] { return client.state() == QProcess::NotRunning; }, 60000)) {
+    client.kill();
+    ADD_FAILURE() << "the accessibility client did not finish";
+    return std::nullopt;
+  }
+  const QJsonDocument document = QJsonDocument::fromJson(client.readAllStandardOutput());
+  if (client.exitCode() != 0 || !document.isObject()) {
+    ADD_FAILURE() << "the accessibility client failed: " << client.readAllStandardError().toStdString();
+    return std::nullopt;
+  }
+  Spoken tree = Spoken::from(document.object());
+  const QString folder = QStringLiteral(TW_ARTIFACTS_DIR "/e2e");
+  QDir().mkpath(folder);
+  QFile file(folder + QStringLiteral("/accessibility-") + dumpName + QStringLiteral(".txt"));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QTextStream out(&file);
+    out << tree.count() << " elements\n";
+    tree.dump(out, 0);
+  }
+  return tree;
+}
+
+// What every window owes a screen reader's user: nothing heard twice (no two elements with one name side
+// by side, no element whose words its own children repeat; the window's title aside), no empty element (a decoration left in the
+// tree), and its section titles and headings found by heading navigation.
+void expectReadOnce(const Spoken& window, const QStringList& headings) {
+  QStringList twice;
+  QStringList empty;
+  window.visit([&twice, &empty, &window](const Spoken& element) {
+    // Scroll bars, and the live label an announcer speaks through, are nameless by their nature.
+    if (element.children.empty() && element.name.trimmed().isEmpty() && element.role != QStringLiteral("scroll bar") &&
+        element.role != QStringLiteral("label"))
+      empty << QString::fromStdString(element.describe());
+    QStringList siblings;
+    for (const Spoken& child : element.children) {
+      if (child.name.isEmpty()) continue;
+      if (siblings.contains(child.name)) twice << QStringLiteral("two elements \"%1\" in one holder").arg(child.name);
+      siblings << child.name;
+    }
+    if (element.name.isEmpty() || element.children.empty() || &element == &window) return;
+    for (const Spoken& child : element.children)
+      child.visit([&twice, &element](const Spoken& inner) {
+        if (!inner.name.isEmpty() && element.name.contains(inner.name))
+          twice << QStringLiteral("\"%1\" inside \"%2\"").arg(inner.name, element.name);
+      });
+  });
+  EXPECT_TRUE(twice.isEmpty()) << twice.size() << " read twice:\n" << twice.mid(0, 12).join(u'\n').toStdString();
+  EXPECT_TRUE(empty.isEmpty()) << empty.size() << " without name or children:\n"
+                               << empty.mid(0, 12).join(u'\n').toStdString();
+  for (const QString& heading : headings) {
+    const std::vector<const Spoken*> found = window.named(heading);
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                            [](const Spoken* element) { return element->role == QStringLiteral("heading"); }))
+        << "\"" << heading.toStdString() << "\" is no heading: "
+        << (found.empty() ? std::string("not in the tree") : found.front()->describe());
+  }
+}
+
+// A row or tile is heard once, by the name its parts compose, as one element.
+void expectOneElement(const Spoken& window, const QString& name) {
+  const std::vector<const Spoken*> found = window.named(name);
+  ASSERT_EQ(found.size(), 1u) << "\"" << name.toStdString() << "\"";
+  EXPECT_TRUE(found.front()->children.empty()) << found.front()->describe() << " has " << found.front()->children.size()
+                                               << " children, first " << found.front()->children.front().describe();
+}
+
+QStringList textsOf(const std::vector<TextView*>& views) {
+  QStringList texts;
+  for (const TextView* view : views)
+    if (!view->text().isEmpty()) texts << view->text();
+  return texts;
+}
+
+// The actions of `window` a keyboard user must reach: every visible, enabled control that takes Tab, and
+// every button.
+std::vector<QWidget*> actionsOf(const QWidget& window) {
+  std::vector<QWidget*> actions;
+  for (QWidget* widget : window.findChildren<QWidget*>())
+    if (widget->isVisible() && widget->isEnabled() && widget->window() == &window &&
+        ((widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget)))
+      actions.push_back(widget);
+  return actions;
+}
+
+QString spokenName(QWidget& widget) {
+  QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&widget);
+  return element ? element->text(QAccessible::Name) : QString();
+}
+
+// Tabs through `window` from its first control while the client listens for focus events. Each control
+// reached shows a ring: its picture with the focus differs from its picture once the focus moved on.
+// Screenshots of the window with the first control of each kind focused go to `shots`-NN-kind.png.
+struct KeyboardWalk {
+  QStringList heard;             // names of the elements the client heard take the focus, in order
+  std::vector<QWidget*> reached;  // the controls that took it
+  QStringList unseen;             // controls whose picture did not change with the focus
+};
+
+KeyboardWalk walkWithTab(QWidget& window, const QString& shots) {
+  KeyboardWalk walk;
+  QProcess client;
+  client.start(accessibilityClient(), {QStringLiteral("focus"), QString::number(QCoreApplication::applicationPid())});
+  EXPECT_TRUE(waitFor([&client] { return client.canReadLine() || client.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(client.readLine().trimmed(), QByteArray("ready")) << client.readAllStandardError().toStdString();
+
+  window.activateWindow();
+  EXPECT_TRUE(waitFor([&window] { return window.isActiveWindow(); })) << "the window took no keyboard";
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  QStringList kinds;
+  QPointer<QWidget> previous;
+  QImage previousPicture;
+  for (int step = 0; step < 200; ++step) {
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    if (!waitFor([&previous] { return QApplication::focusWidget() && QApplication::focusWidget() != previous; }, 3000))
+      break;
+    QWidget* focused = QApplication::focusWidget();
+    waitFor([] { return false; }, 60);
+    if (previous && previous->grab().toImage() == previousPicture)
+      walk.unseen << QString::fromLatin1(previous->metaObject()->className()) + QStringLiteral(" \"") +
+                         spokenName(*previous) + u'"';
+    if (std::find(walk.reached.begin(), walk.reached.end(), focused) != walk.reached.end()) break;  // round
+    walk.reached.push_back(focused);
+    previous = focused;
+    previousPicture = focused->grab().toImage();
+    const QString kind = QString::fromLatin1(focused->metaObject()->className());
+    if (!kinds.contains(kind)) {
+      kinds << kind;
+      screenshot(shots + QStringLiteral("-%1-%2").arg(kinds.size(), 2, 10, QChar(u'0')).arg(kind.section(u':', -1)));
+    }
+  }
+  client.closeWriteChannel();
+  EXPECT_TRUE(waitFor([&client] { return client.state() == QProcess::NotRunning; }, 30000));
+  for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
+    const QJsonDocument event = QJsonDocument::fromJson(line);
+    if (event.isObject()) walk.heard << event.object()[u"name"].toString();
+  }
+  return walk;
+}
+
+// Every control a keyboard user can reach was reached by Tab, heard by the client under its name, and showed
+// its focus.
+void expectEveryStopReached(QWidget& window, const KeyboardWalk& walk) {
+  QStringList missed;
+  QStringList unheard;
+  QStringList nameless;
+  for (QWidget* stop : actionsOf(window)) {
+    const QString name = spokenName(*stop);
+    const QString label = QString::fromLatin1(stop->metaObject()->className()) + QStringLiteral(" \"") + name + u'"';
+    if (std::find(walk.reached.begin(), walk.reached.end(), stop) == walk.reached.end()) missed << label;
+    else if (name.isEmpty()) nameless << label;
+    else if (!walk.heard.contains(name)) unheard << label;
+  }
+  EXPECT_TRUE(missed.isEmpty()) << "Tab did not reach:\n" << missed.join(u'\n').toStdString();
+  EXPECT_TRUE(nameless.isEmpty()) << "reached without a name:\n" << nameless.join(u'\n').toStdString();
+  EXPECT_TRUE(unheard.isEmpty()) << "the client heard no focus on:\n" << unheard.join(u'\n').toStdString()
+                                 << "\nit heard: " << walk.heard.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(walk.unseen.isEmpty()) << "no visible focus on:\n" << walk.unseen.join(u'\n').toStdString();
+}
+
+// The Usage Advisor's window heading and the titles of its sections on screen.
+QStringList advisorHeadings(const QWidget& advisor) {
+  static const QStringList titles{QStringLiteral("Usage Advisor"), QStringLiteral("Does the RAM Fit?"),
+                                  QStringLiteral("Apps Using Resources"), QStringLiteral("Your Workflows"),
+                                  QStringLiteral("Day by Day"), QStringLiteral("CPU"), QStringLiteral("GPU"),
+                                  QStringLiteral("Memory Pressure and Compression"), QStringLiteral("Swap"),
+                                  QStringLiteral("Thermal State")};
+  QStringList shown;
+  for (const TextView* view : advisor.findChildren<TextView*>())
+    if (view->isVisible() && titles.contains(view->text()) && !shown.contains(view->text())) shown << view->text();
+  return shown;
+}
+
+bool accessibilityBridgeOn() { return !qgetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON").isEmpty(); }
+
+TEST_F(FakePlatformE2ETest, ThePanelReadsOnceThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  PanelWindow& panel = shell_->controller().panel();
+  shell_->controller().showPanel();
+  ASSERT_TRUE(waitFor([&panel] { return panel.isVisible(); })) << "the panel did not open";
+  ASSERT_TRUE(settled([this] { return collector().snapshot().has_value(); }));
+  screenshot(QStringLiteral("accessibility-panel"));
+  const std::optional<Spoken> tree = accessibleTree(panel, QStringLiteral("panel"));
+  ASSERT_TRUE(tree);
+  std::cout << "panel: " << tree->count() << " elements\n";
+  expectReadOnce(*tree, {});
+  const ProgramOverrideMap& overrides = runner_->core().settings().programOverrides();
+  int rows = 0;
+  for (ConsumerRow* row : panel.findChildren<ConsumerRow*>()) {
+    if (!row->isVisible() || rows == 3) continue;
+    ++rows;
+    const QString name = ConsumerRow::spokenText(row->group(), overrides, true);
+    const QString named = row->accessibleName() == name ? name : ConsumerRow::spokenText(row->group(), overrides, false);
+    EXPECT_EQ(row->accessibleName(), named);
+    expectOneElement(*tree, named);
+  }
+  EXPECT_EQ(rows, 3);
+  const KeyboardWalk walk = walkWithTab(panel, QStringLiteral("accessibility-panel-focus"));
+  expectEveryStopReached(panel, walk);
+}
+
+TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  AppWindows& windows = shell_->controller().windows();
+  windows.showMemoryWindow();
+  ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }));
+  // The window is a viewer: the collector's passes run on the manual clock.
+  ASSERT_TRUE(waitFor([this] {
+    runner_->platform().manualScheduler().runDue();
+    runner_->platform().manualScheduler().advance(2);
+    return collector().snapshot().has_value();
+  }));
+  auto* view = windows.memory()->findChild<MemoryDetailView*>();
+  ASSERT_TRUE(view);
+  // The list first: its column headings are the eye's, not the reader's.
+  {
+    const std::optional<Spoken> tree = accessibleTree(*windows.memory(), QStringLiteral("memory-list"));
+    ASSERT_TRUE(tree);
+    std::cout << "memory window, list: " << tree->count() << " elements\n";
+    for (const QString& heading : {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("RAM footprint")})
+      for (const Spoken* element : tree->named(heading))
+        EXPECT_NE(element->role, QStringLiteral("label")) << "the column heading \"" << heading.toStdString()
+                                                          << "\" is read: " << element->describe();
+  }
+  // The program with the most processes, so its page lists several.
+  const MemoryUsageSnapshot::Group* program = nullptr;
+  for (const MemoryUsageSnapshot::Group& group : collector().snapshot()->groups)
+    if (!program || group.members.size() > program->members.size()) program = &group;
+  ASSERT_TRUE(program);
+  windows.memoryFocus().showProgram(program->app.id);
+  ASSERT_TRUE(waitFor([view] { return view->page() != nullptr && view->page()->currentGroup().has_value(); }))
+      << "no program page";
+  ProgramDetailView& page = *view->page();
+  if (!page.processes()->isExpanded()) page.processes()->setExpanded(true);
+  ASSERT_TRUE(waitFor([&page] { return !page.processList()->rows().empty() && page.processList()->rows()[0]->isVisible(); }));
+  screenshot(QStringLiteral("accessibility-program"));
+  const std::optional<Spoken> tree = accessibleTree(*windows.memory(), QStringLiteral("program"));
+  ASSERT_TRUE(tree);
+  std::cout << "memory window, program page: " << tree->count() << " elements\n";
+  expectReadOnce(*tree, {page.name()});
+  for (QWidget* tile : page.tileViews()) {
+    if (!tile->isVisible()) continue;
+    std::vector<TextView*> parts;
+    for (TextView* part : tile->findChildren<TextView*>(Qt::FindDirectChildrenOnly)) parts.push_back(part);
+    expectOneElement(*tree, textsOf(parts).join(QStringLiteral(", ")));
+  }
+  int rows = 0;
+  for (ProcessRow* row : page.processList()->rows()) {
+    if (!row->isVisible() || rows == 3) continue;
+    ++rows;
+    std::vector<TextView*> parts;
+    for (TextView* part : row->findChildren<TextView*>(Qt::FindDirectChildrenOnly)) parts.push_back(part);
+    expectOneElement(*tree, textsOf(parts).join(QStringLiteral(", ")));
+  }
+  EXPECT_GE(rows, 2);
+  const KeyboardWalk walk = walkWithTab(*windows.memory(), QStringLiteral("accessibility-program-focus"));
+  expectEveryStopReached(*windows.memory(), walk);
+}
+
+TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisorMonth(page));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  screenshot(QStringLiteral("accessibility-advisor"));
+  const std::optional<Spoken> tree = accessibleTree(advisor, QStringLiteral("advisor"));
+  ASSERT_TRUE(tree);
+  std::cout << "usage advisor: " << tree->count() << " elements\n";
+  const QStringList headings = advisorHeadings(advisor);
+  EXPECT_GE(headings.size(), 4);
+  expectReadOnce(*tree, headings);
+  int rows = 0;
+  for (const FigureGrid* grid : page->findChildren<FigureGrid*>()) {
+    if (!grid->isVisible() || rows >= 6) continue;
+    for (const Figure& figure : grid->figures()) {
+      ++rows;
+      expectOneElement(*tree, figure.label + QStringLiteral(", ") + figure.value);
+    }
+  }
+  EXPECT_GE(rows, 4);
+  const KeyboardWalk walk = walkWithTab(advisor, QStringLiteral("accessibility-advisor-focus"));
+  expectEveryStopReached(advisor, walk);
 }
 
 }  // namespace

@@ -86,8 +86,10 @@ class AppUsageSection::AppList final : public QWidget {
     column_->setSpacing(8);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(1);
-    heading->addWidget(new TextView(memory ? QStringLiteral("Memory") : QStringLiteral("CPU"),
-                                    Style::TextStyle::headline, this));
+    auto* title = new TextView(memory ? QStringLiteral("Memory") : QStringLiteral("CPU"), Style::TextStyle::headline, this);
+    // The list's name says it.
+    hideFromAccessibility(*title);
+    heading->addWidget(title);
     auto* caption = new TextView(AppUsagePresentation::caption(metric), Style::TextStyle::caption, this);
     caption->setTone(TextTone::secondary());
     heading->addWidget(caption);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "sampling/Format.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
@@ -53,10 +54,7 @@ class RowButton final : public QAbstractButton {
     painter.setPen(color);
     painter.setFont(font());
     painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
-    if (hasFocus()) {
-      painter.setPen(QPen(Style::accentOfFocus(palette()), 1));
-      painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    if (hasFocus()) paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
   }
 };
 

@@ -40,6 +40,7 @@
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
 #include "ui/advisor/WorkflowsSection.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Announcer.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
@@ -107,6 +108,8 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
 
   scroll_ = new QScrollArea(backdrop);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
+  scroll_->setFocusPolicy(Qt::ClickFocus);
   scroll_->setWidgetResizable(true);
   // A column that cannot shrink to the window (a large desktop font) scrolls sideways rather than
   // hiding its right side.
@@ -141,6 +144,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   divider->setFrameShape(QFrame::HLine);
   divider->setFrameShadow(QFrame::Plain);
   divider->setForegroundRole(QPalette::Mid);
+  hideFromAccessibility(*divider);
   page->addWidget(divider);
   footer_ = new ReportFooter(false,
                              {[this](bool open) { showsAbout_ = open; }, [this] { confirmDelete(); },

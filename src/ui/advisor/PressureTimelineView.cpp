@@ -16,6 +16,7 @@
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/PressureWeekGrid.h"
 #include "ui/kit/AccessibleElement.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
@@ -177,13 +178,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       paintDayCell(painter, faces[i], cells[i].state, selected == cells[i].day, palette());
     }
-    if (hasFocus()) {
-      QColor ring = Style::accentOfFocus(palette());
-      ring.setAlphaF(0.6f);
-      painter.setPen(QPen(ring, 2));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
-    }
+    if (hasFocus()) paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5);
   }
 
   void mousePressEvent(QMouseEvent* event) override {
@@ -350,10 +345,14 @@ PressureTimelineView::PressureTimelineView(std::vector<Cell> cells, DaySelection
   auto* heading = new QHBoxLayout;
   auto* title = new TextView(QStringLiteral("Memory pressure by day"), Style::TextStyle::headline, this);
   title->setSymbol(QStringLiteral("calendar"));
+  // The day list carries the title as its name.
+  hideFromAccessibility(*title);
   heading->addWidget(title);
   heading->addStretch(1);
   description_ = new TextView(QString(), Style::TextStyle::caption, this);
   description_->setTone(TextTone::secondary());
+  // The day list reads it as its description.
+  hideFromAccessibility(*description_);
   heading->addWidget(description_, 0, Qt::AlignVCenter);
   column->addLayout(heading);
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
@@ -86,6 +87,7 @@ ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), 
   auto* title = new TextView(QStringLiteral("Usage Advisor"), Style::TextStyle::largeTitle, firstRow_);
   title->setWeight(QFont::Bold);
   title->setAccessibleName(title->text());
+  makeAccessibleHeading(*title);
   // The mark and title keep their ideal size; the hardware line and the buttons give way.
   title->setMinimumWidth(title->sizeHint().width());
   titleLine->addWidget(title, 0, Qt::AlignVCenter);

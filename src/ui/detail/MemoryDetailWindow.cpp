@@ -45,7 +45,11 @@ MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus
   updateReadings();
 }
 
-MemoryDetailWindow::~MemoryDetailWindow() { unregisterViewer(); }
+MemoryDetailWindow::~MemoryDetailWindow() {
+  // Leaving the collector may announce an empty reading at once: the views going away take no update.
+  disconnect(&monitor_.appCollector(), nullptr, this, nullptr);
+  unregisterViewer();
+}
 
 void MemoryDetailWindow::updateReadings() {
   const Settings &settings = monitor_.settings();

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/ProgramBadgeLabel.h"
@@ -56,11 +57,7 @@ void PickerRow::paintEvent(QPaintEvent*) {
     Symbols::paint(painter, QStringLiteral("checkmark"), check,
                    Style::color(Style::PaletteColor::accent).resolve(dark));
   }
-  if (hasFocus()) {
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
-    painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);
-  }
+  if (hasFocus()) paintFocusRing(painter, palette(), bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius);
 }
 
 const std::vector<ProgramBadge>& ProgramCategoryPicker::options() {

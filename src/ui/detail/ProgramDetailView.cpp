@@ -19,6 +19,7 @@
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
@@ -64,9 +65,8 @@ class BadgeButton final : public QAbstractButton {
     if (!hasFocus()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
-    const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    paintFocusRing(painter, palette(), bounds, bounds.height() / 2);
   }
 
  private:
@@ -89,13 +89,17 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
       warning_(std::move(warning)),
       context_(context),
       state_(std::move(groupID), services.processes, services.applications) {
-  setFocusPolicy(Qt::StrongFocus);
+  // The page takes the focus when it opens, so Escape goes back; it is no Tab stop of its own, which a
+  // reader would announce without a name.
+  setFocusPolicy(Qt::ClickFocus);
   auto* backdrop = new Backdrop(Backdrop::Kind::window, context, this);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(backdrop);
   auto* scroll = new QScrollArea(backdrop);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
+  scroll->setFocusPolicy(Qt::ClickFocus);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
@@ -425,6 +429,8 @@ void ProgramDetailView::makeHeader() {
     button->setAccessibleDescription(QStringLiteral("Opens the category picker"));
     connect(button, &QAbstractButton::clicked, this, [this, button] { showPicker(*button); });
     kindButton_ = button;
+    // Its name says the badge.
+    makeOneAccessibleElement(*button, QAccessible::Button);
     badgeRow_->addWidget(button);
   } else {
     kindBadge_->setParent(header_);

@@ -90,6 +90,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll_);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
+  scroll_->setFocusPolicy(Qt::ClickFocus);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);

@@ -128,10 +128,11 @@ void makeOneAccessibleElement(QWidget& widget, QAccessible::Role role) {
 
 void makeAccessibleHeading(QWidget& widget) { makeOneAccessibleElement(widget, QAccessible::Heading); }
 
-void hideFromAccessibility(QWidget& widget) {
+void hideFromAccessibility(QWidget& widget, bool hidden) {
   install();
-  if (widget.property(kHidden).toBool()) return;
-  widget.setProperty(kHidden, true);
+  if (widget.property(kHidden).toBool() == hidden) return;
+  widget.setProperty(kHidden, hidden);
+  if (!hidden) return;
   static HolderWatcher watcher;
   widget.installEventFilter(&watcher);
   markHolder(widget.parentWidget());

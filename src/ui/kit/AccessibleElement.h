@@ -16,6 +16,7 @@ void makeOneAccessibleElement(QWidget& widget, QAccessible::Role role = QAccessi
 void makeAccessibleHeading(QWidget& widget);
 
 // A decoration, or a cell whose words another element already speaks: left out of its parent's children.
-void hideFromAccessibility(QWidget& widget);
+// A widget that speaks only at times (an empty row, an empty line) is hidden while it has nothing to say.
+void hideFromAccessibility(QWidget& widget, bool hidden = true);
 
 }  // namespace tw

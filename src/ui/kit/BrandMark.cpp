@@ -1,3 +1,4 @@
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BrandMark.h"
 
 #include <QPainter>
@@ -17,6 +18,7 @@ QSvgRenderer& mark() {
 
 BrandMark::BrandMark(double height, QWidget* parent) : QWidget(parent), height_(height) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  hideFromAccessibility(*this);
 }
 
 QSize BrandMark::sizeHint() const {

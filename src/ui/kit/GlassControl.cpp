@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/kit/CapsuleSurface.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
@@ -75,12 +76,9 @@ void GlassControl::paintEvent(QPaintEvent*) {
     painter.setBrush(fill);
     painter.drawRoundedRect(bounds, borderedRadius, borderedRadius);
   }
-  if (hasFocus()) {
-    painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
-    painter.setBrush(Qt::NoBrush);
-    const double radius = look() == Look::glass ? bounds.height() / 2 : borderedRadius;
-    painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);
-  }
+  if (hasFocus())
+    paintFocusRing(painter, palette(), bounds.adjusted(0.5, 0.5, -0.5, -0.5),
+                   look() == Look::glass ? bounds.height() / 2 : borderedRadius);
 
   const QFontMetricsF metrics(font());
   const QColor ink = isEnabled() ? Style::primaryText(palette()) : Style::tertiaryText(palette());

@@ -1,7 +1,9 @@
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Glyphs.h"
 
 #include <QPainter>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Symbols.h"
 
 namespace tw {
@@ -20,6 +22,8 @@ void paintCentred(QWidget& widget, const QString& symbol, QSizeF glyph, const QC
 SymbolView::SymbolView(const QString& symbol, QSize frame, QSizeF glyph, TextTone tone, QWidget* parent)
     : QWidget(parent), symbol_(symbol), frame_(frame), glyph_(glyph), tone_(tone) {
   setFixedSize(frame);
+  // A symbol decorates: the words beside it speak.
+  hideFromAccessibility(*this);
 }
 
 void SymbolView::setSymbol(const QString& symbol) {
@@ -47,6 +51,11 @@ void SymbolButton::paintEvent(QPaintEvent*) {
   QColor color = tone_.resolve(palette());
   if (isDown()) color.setAlphaF(color.alphaF() * 0.6f);
   paintCentred(*this, symbol_, glyph_, color);
+  if (hasFocus()) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
+  }
 }
 
 }  // namespace tw

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/kit/FocusRing.h"
+
 namespace tw {
 
 LinkButton::LinkButton(const QString& title, Style::TextStyle style, QWidget* parent)
@@ -30,10 +32,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
   painter.setPen(color);
   painter.setFont(font());
   painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
-  if (hasFocus()) {
-    painter.setPen(QPen(Style::accentOfFocus(palette()), 1));
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  }
+  if (hasFocus()) paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
 }
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/PlainToolTip.h"
@@ -98,6 +99,9 @@ class AttentionNoticesView::Line final : public QWidget {
     sentence_ = new TextView(QString(), TextStyle::callout, this);
     sentence_->setWrapping(true);
     sentence_->setMaximumLines(2);
+    // The line's name speaks the sentence.
+    hideFromAccessibility(*sentence_);
+    hideFromAccessibility(*icon_);
     review_ = new QPushButton(QStringLiteral("Review…"), this);
     review_->setObjectName(QStringLiteral("review"));
     expected_ = new QPushButton(QStringLiteral("Expected for now"), this);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
@@ -66,11 +67,7 @@ void SortHeader::paintEvent(QPaintEvent*) {
     const QRectF glyph(width() - kChevronWidth, (height() - kChevronHeight) / 2, kChevronWidth, kChevronHeight);
     Symbols::paint(painter, QStringLiteral("chevron.down"), glyph, color);
   }
-  if (hasFocus()) {
-    painter.setPen(QPen(Style::accentOfFocus(palette()), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-  }
+  if (hasFocus()) paintFocusRing(painter, palette(), QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3);
 }
 
 ConsumerColumnHeaders::ConsumerColumnHeaders(int cpuWidth, int ramWidth, QWidget* leading, QWidget* parent)

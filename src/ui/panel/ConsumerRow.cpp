@@ -14,6 +14,7 @@
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "ui/kit/AppIconCache.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Style.h"
@@ -348,13 +349,7 @@ void ConsumerRow::paintEvent(QPaintEvent*) {
   painter.setPen(measured ? primary : secondary);
   painter.drawText(QPointF(p.ram.right() - ramMetrics.horizontalAdvance(ram), p.baseline), ram);
 
-  if (action_ && hasFocus()) {
-    const QRectF ring =
-        bounds.adjusted(focusBorderWidth / 2, focusBorderWidth / 2, -focusBorderWidth / 2, -focusBorderWidth / 2);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), focusBorderWidth));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(ring, radius - focusBorderWidth / 2, radius - focusBorderWidth / 2);
-  }
+  if (action_ && hasFocus()) paintFocusRing(painter, palette(), bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5);
 }
 
 }  // namespace tw

@@ -36,7 +36,6 @@ class ConsumerRow final : public QWidget {
   static constexpr double radius = 10;
   static constexpr double horizontalPadding = 10;
   static constexpr double verticalPadding = 6;
-  static constexpr double focusBorderWidth = 2;
 
   ConsumerRow(const ViewContext* context, Geometry geometry, QWidget* parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/panel/ClusterBars.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -22,6 +23,7 @@ CoreGridView::CoreGridView(const ViewContext* context, QWidget* parent) : QWidge
   row->setSpacing(columnSpacing);
   row->setAlignment(Qt::AlignTop);
   setAccessibleName(QStringLiteral("Cores"));
+  makeOneAccessibleElement(*this, QAccessible::Graphic);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   if (context_) connect(context_, &ViewContext::changed, this, [this] { apply(); });
 }

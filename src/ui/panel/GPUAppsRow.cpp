@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "processes/ForeignText.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Style.h"
 
@@ -33,6 +34,7 @@ void GPUAppsRow::setEntries(std::vector<Entry> entries, const QString& summary, 
   setToolTip(entries_.empty() ? QString() : plainToolTip(help));
   setAccessibleName(entries_.empty() ? QString() : summary);
   setAccessibleDescription(entries_.empty() ? QString() : help);
+  hideFromAccessibility(*this, entries_.empty());
   if (!stillEmpty) update();
 }
 

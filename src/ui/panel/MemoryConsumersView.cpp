@@ -96,6 +96,8 @@ MemoryConsumersView::MemoryConsumersView(const ViewContext* context, QWidget* pa
   // The list.
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
+  scroll_->setFocusPolicy(Qt::ClickFocus);
   scroll_->setWidgetResizable(true);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -7,6 +7,7 @@
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryLegend.h"
 #include "ui/panel/PressureBadge.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/Style.h"
 #include "ui/panel/RAMUsedFigure.h"
 #include "ui/panel/Sparkline.h"
@@ -53,7 +54,7 @@ MemorySectionView::Compact MemorySectionView::makeCompact(const ViewContext* con
   header->setSpacing(10);
   parts.label = sectionLabel(QStringLiteral("RAM"), parts.page);
   // The figure beside it says everything the label would.
-  parts.label->setAccessibleName(QString());
+  hideFromAccessibility(*parts.label);
   parts.value = new RAMHeaderValue(parts.page);
   parts.sparkline = new Sparkline(context, parts.page);
   parts.sparkline->setAccessibilityName(sparklineName);
@@ -64,6 +65,8 @@ MemorySectionView::Compact MemorySectionView::makeCompact(const ViewContext* con
   header->addWidget(parts.badge, 0, Qt::AlignVCenter);
   layout->addLayout(header);
   parts.bar = new MemoryBar(parts.page);
+  // The legend reads the bar's parts.
+  hideFromAccessibility(*parts.bar);
   layout->addWidget(parts.bar);
   // Legend and swap lines start on one baseline: both are caption text from their top.
   auto* lower = new QHBoxLayout;
@@ -96,6 +99,8 @@ MemorySectionView::Full MemorySectionView::makeFull(const ViewContext* context) 
   parts.sparkline->setAccessibilityName(sparklineName);
   layout->addWidget(parts.sparkline);
   parts.bar = new MemoryBar(parts.page);
+  // The legend reads the bar's parts.
+  hideFromAccessibility(*parts.bar);
   layout->addWidget(parts.bar);
   parts.legend = new MemoryLegend(2, parts.page);
   layout->addWidget(parts.legend, 0, Qt::AlignLeft);

@@ -11,9 +11,10 @@
 #include "platform/Clock.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
+#include "ui/kit/AccessibleElement.h"
+#include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
-#include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AttentionNoticesView.h"
@@ -33,6 +34,7 @@ namespace {
 class Divider final : public QWidget {
  public:
   explicit Divider(Qt::Orientation orientation, QWidget* parent = nullptr) : QWidget(parent) {
+    hideFromAccessibility(*this);
     if (orientation == Qt::Horizontal) {
       setFixedHeight(1);
       setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -124,7 +126,7 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
                            context, this);
   column->addWidget(footer_);
 
-  new WindowVisibilityObserver([this](bool visible) { visibilityChanged(visible); }, this);
+  hideFromAccessibility(*new WindowVisibilityObserver([this](bool visible) { visibilityChanged(visible); }, this));
 
   // What stays live in every state: the notices and the settings (the CPU clusters are read live
   // on every redraw).

@@ -11,12 +11,13 @@
 #include <utility>
 
 #include "processes/ForeignText.h"
+#include "ui/panel/ProgramBadgeLabel.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
-#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {
@@ -115,10 +116,8 @@ class FilterChip final : public QAbstractButton {
     painter.setPen(selected_ ? Style::primaryText(palette()) : Style::secondaryText(palette()));
     painter.drawText(QPointF(x, middle - fm.height() / 2 + fm.ascent()), filter_.title());
     if (hasFocus()) {
-      painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
-      painter.setBrush(Qt::NoBrush);
-      const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
-      painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+      const QRectF ring = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+      paintFocusRing(painter, palette(), ring, ring.height() / 2);
     }
   }
 

@@ -7,6 +7,7 @@
 
 #include "sampling/Format.h"
 #include "ui/panel/FlowingSparkline.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -39,6 +40,7 @@ void Sparkline::setTint(const Style::AdaptiveColor& tint) {
 
 void Sparkline::setAccessibilityName(const QString& name) {
   setAccessibleName(QStringLiteral("%1 history").arg(name));
+  makeOneAccessibleElement(*this, QAccessible::Graphic);
 }
 
 void Sparkline::setMotion(std::optional<SparklineMotion> motion) {

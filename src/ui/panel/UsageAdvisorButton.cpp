@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
 
 namespace tw {
@@ -77,9 +78,8 @@ void UsageAdvisorButton::paintEvent(QPaintEvent*) {
                           bounds.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, text());
   if (hasFocus()) {
-    painter.setPen(QPen(Style::accentOfFocus(palette()), 2));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(capsule(bounds.adjusted(1, 1, -1, -1)));
+    const QRectF ring = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    paintFocusRing(painter, palette(), ring, ring.height() / 2);
   }
 }
 

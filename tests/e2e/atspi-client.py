@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""Reads a running program's windows over the AT-SPI bus, as a screen reader does.
+
+  atspi-client.py tree PID TITLE X Y prints the tree of the program's window TITLE (the one nearest X, Y
+                                     when several have that title) as JSON; hidden elements are left out
+  atspi-client.py focus PID          prints "ready", then one JSON line per element of the program
+                                     that gains the focus, until standard input closes
+
+Each element is {"role", "name", "states", "children"}; "states" holds the few the checks read.
+"""
+import json
+import sys
+
+import pyatspi
+from gi.repository import GLib
+
+STATES = {
+    pyatspi.STATE_FOCUSABLE: "focusable",
+    pyatspi.STATE_FOCUSED: "focused",
+    pyatspi.STATE_SHOWING: "showing",
+    pyatspi.STATE_CHECKED: "checked",
+}
+
+
+def describe(accessible):
+    states = accessible.getState()
+    return {
+        "role": accessible.getRoleName(),
+        "name": accessible.name or "",
+        "states": [text for state, text in STATES.items() if states.contains(state)],
+    }
+
+
+def tree(accessible):
+    node = describe(accessible)
+    # A screen reader skips what is not on screen.
+    node["children"] = [tree(child) for child in accessible
+                        if child is not None and child.getState().contains(pyatspi.STATE_SHOWING)]
+    return node
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def print_tree(pid, title, x, y):
+    app = application(pid)
+    if app is None:
+        sys.exit("no application with process %d on the accessibility bus" % pid)
+    windows = [window for window in app if window is not None]
+    shown = [window for window in windows
+             if window.name == title and window.getState().contains(pyatspi.STATE_SHOWING)]
+    if not shown:
+        sys.exit("no window %r among %r" % (title, [window.name for window in windows]))
+
+    def distance(window):
+        extents = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return abs(extents.x - x) + abs(extents.y - y)
+
+    print(json.dumps(tree(min(shown, key=distance))))
+
+
+def print_focus(pid):
+    def on_focus(event):
+        if event.detail1 != 1 or event.source is None:
+            return
+        try:
+            if event.source.get_process_id() != pid:
+                return
+            print(json.dumps(describe(event.source)), flush=True)
+        except GLib.Error:
+            pass  # the element went while the event travelled
+
+    def on_input(*_):
+        if not sys.stdin.readline():
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, on_input)
+    GLib.idle_add(lambda: print("ready", flush=True) and False)
+    pyatspi.Registry.start()
+
+
+def main():
+    if len(sys.argv) == 6 and sys.argv[1] == "tree":
+        print_tree(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
+    elif len(sys.argv) == 3 and sys.argv[1] == "focus":
+        print_focus(int(sys.argv[2]))
+    else:
+        sys.exit(__doc__)
+
+
+main()
