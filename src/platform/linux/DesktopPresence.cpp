@@ -1,8 +1,11 @@
 #include "platform/linux/DesktopPresence.h"
 
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include "platform/linux/DBusIdleTime.h"
+#include "platform/linux/KWinScriptFront.h"
+#include "platform/linux/ShellExtensionFront.h"
 #include "platform/linux/SwayFront.h"
 #include "platform/linux/WaylandConnection.h"
 #include "platform/linux/WaylandIdle.h"
@@ -12,7 +15,8 @@ namespace tw {
 
 DesktopPresence::Environment DesktopPresence::Environment::fromProcess() {
   return {qgetenv("WAYLAND_DISPLAY"), qgetenv("XDG_SESSION_TYPE"),        qgetenv("DISPLAY"),
-          qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("SWAYSOCK"), QSysInfo::machineHostName().toUtf8()};
+          qgetenv("XDG_CURRENT_DESKTOP"), qgetenv("SWAYSOCK"), QSysInfo::machineHostName().toUtf8(),
+          QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tidewatcher/kwin/front-window.js"))};
 }
 
 DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection sessionBus, const Clock& clock)
@@ -58,6 +62,24 @@ DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection
       settleOne();
     });
   }
+  // The KWin script and the Shell extension are asked on their own desktops only: a script is loaded
+  // into no other compositor.
+  if (desktop_ == Desktop::kde) {
+    ++unsettled_;
+    kwin_ = std::make_unique<KWinScriptFront>(bus_, environment.kwinScript);
+    connect(kwin_.get(), &KWinScriptFront::settled, this, [this] {
+      if (kwin_->answered()) offers_.front.insert(FrontSource::kwinScript);
+      settleOne();
+    });
+  }
+  if (desktop_ == Desktop::gnome) {
+    ++unsettled_;
+    shell_ = std::make_unique<ShellExtensionFront>(bus_);
+    connect(shell_.get(), &ShellExtensionFront::settled, this, [this] {
+      if (shell_->answered()) offers_.front.insert(FrontSource::gnomeShellExtension);
+      settleOne();
+    });
+  }
   settleOne();
 }
 
@@ -83,16 +105,38 @@ void DesktopPresence::settleOne() {
     case IdleSource::none:
       break;
   }
-  if (choice_->front != FrontSource::swayIPC) sway_.reset();
+  switch (choice_->front) {
+    case FrontSource::swayIPC:
+      front_ = sway_.get();
+      break;
+    case FrontSource::kwinScript:
+      front_ = kwin_.get();
+      break;
+    case FrontSource::gnomeShellExtension:
+      front_ = shell_.get();
+      break;
+    case FrontSource::hyprlandIPC:
+    case FrontSource::x11ActiveWindow:
+    case FrontSource::none:
+      break;
+  }
+  if (front_ != sway_.get()) sway_.reset();
+  if (front_ != kwin_.get()) kwin_.reset();
+  if (front_ != shell_.get()) shell_.reset();
   emit chosen();
+}
+
+FrontTelling DesktopPresence::frontTelling() const {
+  if (!choice_ || choice_->front != FrontSource::none) return FrontTelling::told;
+  return desktop_ == Desktop::gnome ? FrontTelling::untoldWithoutShellExtension : FrontTelling::untold;
 }
 
 PresenceReading DesktopPresence::read() {
   if (x11_) return x11_->read();
   PresenceReading reading{std::nullopt, std::nullopt, false};
   if (idle_) reading.idleSeconds = idle_->read().idleSeconds;
-  if (sway_) {
-    const PresenceReading front = sway_->read();
+  if (front_) {
+    const PresenceReading front = front_->read();
     reading.frontPid = front.frontPid;
     reading.frontKnown = front.frontKnown;
   }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,8 @@
 
 namespace tw {
 
+class KWinScriptFront;
+class ShellExtensionFront;
 class SwayFront;
 class WaylandConnection;
 class X11Presence;
@@ -32,6 +35,8 @@ class DesktopPresence final : public QObject, public PresenceSource {
     QByteArray currentDesktop;  // XDG_CURRENT_DESKTOP
     QByteArray swaySocket;      // SWAYSOCK
     QByteArray hostName;
+    QString kwinScript;  // the installed KWin script that reports the active window; empty if none
+
 
     static Environment fromProcess();
   };
@@ -40,7 +45,7 @@ class DesktopPresence final : public QObject, public PresenceSource {
   ~DesktopPresence() override;
 
   PresenceReading read() override;
-  bool tellsFront() const override { return !choice_ || choice_->front != FrontSource::none; }
+  FrontTelling frontTelling() const override;
   // Absent while the sources are still being asked.
   const std::optional<PresenceChoice>& choice() const { return choice_; }
 
@@ -60,6 +65,9 @@ class DesktopPresence final : public QObject, public PresenceSource {
   std::unique_ptr<X11Presence> x11_;
   std::unique_ptr<WaylandConnection> wayland_;
   std::unique_ptr<SwayFront> sway_;
+  std::unique_ptr<KWinScriptFront> kwin_;
+  std::unique_ptr<ShellExtensionFront> shell_;
+  PresenceSource* front_ = nullptr;  // the chosen one of them
   std::unique_ptr<PresenceSource> idle_;
 };
 

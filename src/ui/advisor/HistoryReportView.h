@@ -15,6 +15,7 @@
 #include "analysis/HistoryReport.h"
 #include "analysis/ReportHardware.h"
 #include "app/TemperatureUnit.h"
+#include "platform/PresenceSource.h"
 #include "sampling/ReportDates.h"
 #include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
@@ -62,7 +63,7 @@ struct HistoryReportInputs {
   std::optional<QString> errorMessage;
   std::optional<Date> resumesAfter;
   bool appRecording = false;
-  bool desktopTellsFront = true;
+  FrontTelling desktopFront = FrontTelling::told;
   HistoryRange range;
   TemperatureUnit temperatureUnit = TemperatureUnit::celsius;
 
