@@ -80,8 +80,15 @@ focus() {
     *)
       if [ "$1" = "$xterm_pid" ]; then
         xdotool search --pid "$1" | head -1 | xargs -r xdotool windowactivate
-      elif [ "$(focused_pid)" = "$xterm_pid" ]; then
-        echo alt-tab >&3
+      else
+        # The X terminal takes the focus as it maps, maybe after the phase began.
+        for _ in $(seq 30); do
+          if [ "$(focused_pid)" = "$xterm_pid" ]; then
+            echo alt-tab >&3
+            break
+          fi
+          sleep 0.1
+        done
       fi
       ;;
   esac
@@ -151,7 +158,7 @@ if choice != expected_choice:
 front_told = expected_choice.split("/")[1] != "none"
 # Readings well inside each phase name the terminal in front (or leave the front untold).
 for t, _, pid, known, idle in readings:
-    want = foot if 5.5 <= t <= 12.5 else xterm if 14 <= t <= 21.5 else None
+    want = foot if 7.5 <= t <= 12.5 else xterm if 14 <= t <= 21.5 else None
     if front_told and want and pid != want:
         problems.append(f"reading at {t}: front {pid}, expected {want}")
     if not front_told and (known != "0" or pid != "-"):
