@@ -64,8 +64,8 @@ print(f.get("pid", "-") if f else "-")' ;;
     *) xdotool getactivewindow getwindowpid 2>/dev/null || echo wayland ;;
   esac
 }
-# Focus: sway's IPC; on kwin a script of its own; on GNOME Alt+Tab to the native terminal while the X
-# one is in front, and a pager's activation request for the X terminal.
+# Focus: sway's IPC; on kwin a script of its own; on GNOME Alt+Tab back to the X terminal (the native
+# one is put in front before the phases; mutter refuses a pager's activation request there).
 focus() {
   case "$compositor" in
     sway) swaymsg "[pid=$1] focus" >/dev/null ;;
@@ -77,20 +77,7 @@ focus() {
         string:"$work/focus-$1.js" string:"tw-focus-$1" | grep -o 'int32 [0-9-]*' | cut -d' ' -f2)"
       dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null
       ;;
-    *)
-      if [ "$1" = "$xterm_pid" ]; then
-        xdotool search --pid "$1" | head -1 | xargs -r xdotool windowactivate
-      else
-        # The X terminal takes the focus as it maps, maybe after the phase began.
-        for _ in $(seq 30); do
-          if [ "$(focused_pid)" = "$xterm_pid" ]; then
-            echo alt-tab >&3
-            break
-          fi
-          sleep 0.1
-        done
-      fi
-      ;;
+    *) [ "$1" = "$xterm_pid" ] && echo alt-tab >&3 ;;
   esac
   true
 }
@@ -117,7 +104,17 @@ start=${EPOCHREALTIME/./}
 tenths() { echo $(((${EPOCHREALTIME/./} - start) / 100000)); }
 truth="$work/truth.out"
 : >"$truth"
-sleep 4
+# On GNOME the X terminal takes the focus as it maps; Alt+Tab goes back to the native one.
+if [ "$compositor" = gnome ] || [ "$compositor" = mutter ]; then
+  while [ "$(tenths)" -lt 35 ]; do
+    if [ "$(focused_pid)" = "$xterm_pid" ]; then
+      echo alt-tab >&3
+      break
+    fi
+    sleep 0.1
+  done
+fi
+while [ "$(tenths)" -lt 40 ]; do sleep 0.1; done
 kill -0 "$foot_pid" 2>/dev/null || { cat "$work/foot.log" >&2; fail "foot did not start"; }
 # Phases: the native terminal in front and typed into (4-13 s), the X terminal (13-22 s), nothing after.
 for phase in "native $foot_pid 130" "x $xterm_pid 220"; do
@@ -156,11 +153,17 @@ expected_choice = {"sway": "org_kde_kwin_idle/sway_ipc", "mutter": "mutter_idle_
 if choice != expected_choice:
     problems.append(f"sources {choice}, expected {expected_choice}")
 front_told = expected_choice.split("/")[1] != "none"
-# Readings well inside each phase name the terminal in front (or leave the front untold).
+# Readings during the phases name the window the compositor has in front (a Wayland window, where
+# only X windows can be told from outside, is the native terminal), as it was within the second
+# before (or leave the front untold).
+truths = []
+for line in open(truth):
+    tenth, _, pid = line.split()
+    truths.append((int(tenth) / 10, foot if pid == "wayland" else pid))
 for t, _, pid, known, idle in readings:
-    want = foot if 7.5 <= t <= 12.5 else xterm if 14 <= t <= 21.5 else None
-    if front_told and want and pid != want:
-        problems.append(f"reading at {t}: front {pid}, expected {want}")
+    seen = {p for tt, p in truths if t - 1.0 <= tt <= t + 0.2}
+    if front_told and 5 <= t <= 22 and seen and pid not in seen:
+        problems.append(f"reading at {t}: front {pid}, expected {' or '.join(sorted(seen))}")
     if not front_told and (known != "0" or pid != "-"):
         problems.append(f"reading at {t}: front {pid} told, expected untold")
 # Minutes: development while typing where a source tells the front, none once idle for 12 s or more

@@ -120,9 +120,13 @@ void DesktopPresence::settleOne() {
     case FrontSource::none:
       break;
   }
-  if (front_ != sway_.get()) sway_.reset();
-  if (front_ != kwin_.get()) kwin_.reset();
-  if (front_ != shell_.get()) shell_.reset();
+  // The sources not chosen go once the event loop is back: the last to settle is inside its own signal.
+  const auto drop = [this](auto& source) {
+    if (source && source.get() != front_) source.release()->deleteLater();
+  };
+  drop(sway_);
+  drop(kwin_);
+  drop(shell_);
   emit chosen();
 }
 
