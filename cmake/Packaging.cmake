@@ -14,6 +14,13 @@ install(FILES ${packaging_out}/${TW_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_
 install(FILES ${PROJECT_SOURCE_DIR}/resources/brand/TidewatcherMark.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${TW_APP_ID}.svg)
 install(FILES ${packaging_out}/${TW_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# What the desktops need to tell the program which window is in front: the KWin script it loads while it
+# runs, and the GNOME Shell extension the user enables (the Shell looks for it under its own folder).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/kwin/front-window.js
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tidewatcher/kwin)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/gnome-shell/metadata.json
+              ${PROJECT_SOURCE_DIR}/packaging/gnome-shell/extension.js
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/front-window@ex.kestrelworks.Quillora)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tidewatcher)

@@ -5,13 +5,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6opengl6-dev libgl-dev libxkbcommon-dev libxcb1-dev libxcb-screensaver0-dev
-  libwayland-dev wayland-protocols
+  libwayland-dev wayland-protocols plasma-wayland-protocols
   libsqlite3-dev sqlite3 libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer openbox xdotool xclip x11-utils imagemagick
   procps python3-psutil at-spi2-core python3-pyatspi
-  sway wtype foot xterm xwayland mutter kwin-wayland grim
+  sway wtype foot xterm xwayland mutter kwin-wayland grim gnome-shell
   dpkg-dev file desktop-file-utils appstream
 )
 

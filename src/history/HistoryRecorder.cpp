@@ -31,7 +31,7 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platf
   recorder->apps().setPresence([&source = platform.presence()](const AppUsageSample& sample) {
     return std::optional(readWorkflowPresence(source, sample));
   });
-  recorder->setDesktopTellsFront([&source = platform.presence()] { return source.tellsFront(); });
+  recorder->setDesktopFront([&source = platform.presence()] { return source.frontTelling(); });
   recorder->apps().setEnabled(settings.recordHistory() && settings.includeAppUsage(), true);
   return recorder;
 }

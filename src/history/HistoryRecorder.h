@@ -20,6 +20,7 @@
 #include "history/MinuteSummary.h"
 #include "history/WallClockTrust.h"
 #include "platform/Date.h"
+#include "platform/PresenceSource.h"
 
 namespace tw {
 
@@ -102,8 +103,8 @@ class HistoryRecorder final : public QObject {
   HistoryInspectionSource inspectionSource();
   AppUsageRecorder& apps() const { return *apps_; }
   // Whether the desktop says which app is in front; without it no minute of work has a kind.
-  bool desktopTellsFront() const { return !desktopTellsFront_ || desktopTellsFront_(); }
-  void setDesktopTellsFront(std::function<bool()> tells) { desktopTellsFront_ = std::move(tells); }
+  FrontTelling desktopFront() const { return desktopFront_ ? desktopFront_() : FrontTelling::told; }
+  void setDesktopFront(std::function<FrontTelling()> telling) { desktopFront_ = std::move(telling); }
 
  signals:
   void reportChanged();
@@ -171,7 +172,7 @@ class HistoryRecorder final : public QObject {
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;
   bool isReady_ = false;
-  std::function<bool()> desktopTellsFront_;
+  std::function<FrontTelling()> desktopFront_;
 };
 
 }  // namespace tw

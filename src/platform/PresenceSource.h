@@ -22,13 +22,17 @@ struct PresenceReading {
   friend bool operator==(const PresenceReading&, const PresenceReading&) = default;
 };
 
+// Whether the desktop says which window is in front; where it does not, whether GNOME Shell would
+// with the extension shipped with the program.
+enum class FrontTelling { told, untold, untoldWithoutShellExtension };
+
 // Main thread only.
 class PresenceSource {
  public:
   virtual ~PresenceSource() = default;
   virtual PresenceReading read() = 0;
-  // False once it is known that the desktop never says which window is in front.
-  virtual bool tellsFront() const { return true; }
+  // Untold once it is known that the desktop never says which window is in front.
+  virtual FrontTelling frontTelling() const { return FrontTelling::told; }
 };
 
 }  // namespace tw

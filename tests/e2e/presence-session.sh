@@ -1,77 +1,55 @@
 #!/usr/bin/env bash
 # The session half of presence.sh, run inside its own session bus: starts the compositor, the two
 # terminals and the probe, plays the phases and checks the result.
-# Usage: presence-session.sh PROBE sway|sway-toplevels|mutter|kwin WORKDIR.
+# Usage: presence-session.sh PROBE KEYS sway|sway-toplevels|mutter|gnome|kwin WORKDIR.
 set -euo pipefail
 probe="$1"
-compositor="$2"
-work="$3"
-skip() { echo "SKIPPED: $*" >&2; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
-export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DISPLAY WAYLAND_DISPLAY
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
-# Polls for up to 20 s.
-wait_for() {
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-wayland_socket() { ls "$XDG_RUNTIME_DIR" 2>/dev/null | grep -E '^wayland-[0-9]+$' | head -1; }
-has_socket() { [ -n "$(wayland_socket)" ]; }
-# The display of the Xwayland this session's compositor started (other runs may have theirs).
-xwayland_display() {
-  local pid
-  for pid in $(pgrep -u "$(id -u)" -x Xwayland); do
-    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" || continue
-    tr '\0' '\n' <"/proc/$pid/cmdline" | grep -m1 -E '^:[0-9]+$' && return 0
-  done
-  return 1
-}
+keys="$2"
+compositor="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/wayland-session.sh"
+session_setup "$4"
+packaging="$here/../../packaging"
 
+# What the package installs for the desktops that need it, where a user's own copy goes.
 case "$compositor" in
-  sway | sway-toplevels)
-    cat >"$work/sway.conf" <<'CONF'
-xwayland force
-output HEADLESS-1 resolution 1366x768
-default_border none
-CONF
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 sway -c "$work/sway.conf" >"$work/compositor.log" 2>&1 &
-    pids+=($!)
-    export XDG_CURRENT_DESKTOP=sway
-    ;;
-  mutter)
-    mutter --headless --virtual-monitor 1366x768 --wayland >"$work/compositor.log" 2>&1 &
-    pids+=($!)
-    export XDG_CURRENT_DESKTOP=GNOME
+  gnome)
+    extension=front-window@ex.kestrelworks.Quillora
+    mkdir -p "$XDG_DATA_HOME/gnome-shell/extensions/$extension"
+    cp "$packaging"/gnome-shell/* "$XDG_DATA_HOME/gnome-shell/extensions/$extension/"
+    GSETTINGS_BACKEND=keyfile gsettings set org.gnome.shell enabled-extensions "['$extension']"
     ;;
   kwin)
-    # kwin_wayland carries a file capability that a container may not grant; a copy without it runs.
-    cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-    "$work/kwin_wayland" --virtual --xwayland --width 1366 --height 768 >"$work/compositor.log" 2>&1 &
-    pids+=($!)
-    export XDG_CURRENT_DESKTOP=KDE
+    mkdir -p "$XDG_DATA_HOME/tidewatcher/kwin"
+    cp "$packaging/kwin/front-window.js" "$XDG_DATA_HOME/tidewatcher/kwin/"
     ;;
 esac
-if ! wait_for has_socket; then
-  cat "$work/compositor.log" >&2
-  skip "$compositor did not start here"
-fi
-export WAYLAND_DISPLAY="$(wayland_socket)" XDG_SESSION_TYPE=wayland
-if [[ "$compositor" = sway* ]]; then
-  sway_socket() { ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1; }
-  wait_for sway_socket >/dev/null || fail "sway's IPC socket did not appear"
-  export SWAYSOCK="$(sway_socket)"
-fi
-wait_for xwayland_display >/dev/null || { cat "$work/compositor.log" >&2; skip "$compositor started no Xwayland"; }
-x_display="$(xwayland_display)"
+start_compositor "${compositor%-toplevels}" 1366 768
+case "$compositor" in
+  gnome) wait_for on_bus ex.kestrelworks.Quillora.ShellFront || fail "the Shell extension took no bus name" ;;
+  kwin) wait_for on_bus org.kde.KWin || fail "kwin took no bus name" ;;
+esac
 
-# The truth: which pid the compositor has in front.
+# Typing: wtype on sway; elsewhere the compositor's own route, fed a line a key.
+case "$compositor" in
+  mutter | gnome | kwin)
+    mkfifo "$work/keys"
+    "$keys" "$([ "$compositor" = kwin ] && echo kwin || echo mutter)" <"$work/keys" >"$work/keys.log" 2>&1 &
+    started $!
+    exec 3>"$work/keys"
+    ;;
+esac
+type_some() {
+  case "$compositor" in
+    sway*) wtype "x" ;;
+    *) echo x >&3 ;;
+  esac
+}
+# GNOME Shell starts in the overview; Escape leaves it for the windows.
+[ "$compositor" = gnome ] && echo escape >&3
+
+# The truth: which pid the compositor has in front. Elsewhere than on sway only an X window in front
+# can be told from outside (Xwayland names it); a Wayland one shows as "wayland".
 focused_pid() {
   case "$compositor" in
     sway*) swaymsg -t get_tree | python3 -c '
@@ -83,41 +61,66 @@ def walk(n):
         if f: return f
 f = walk(json.load(sys.stdin))
 print(f.get("pid", "-") if f else "-")' ;;
-    *) echo "?" ;;
+    *) xdotool getactivewindow getwindowpid 2>/dev/null || echo wayland ;;
   esac
 }
+# Focus: sway's IPC; on kwin a script of its own; on GNOME Alt+Tab back to the X terminal (the native
+# one is put in front before the phases; mutter refuses a pager's activation request there).
 focus() {
   case "$compositor" in
     sway*) swaymsg "[pid=$1] focus" >/dev/null ;;
+    kwin)
+      printf 'workspace.clientList().forEach(function (c) { if (c.pid == %s) workspace.activeClient = c; });\n' \
+        "$1" >"$work/focus-$1.js"
+      local id
+      id="$(dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
+        string:"$work/focus-$1.js" string:"tw-focus-$1" | grep -o 'int32 [0-9-]*' | cut -d' ' -f2)"
+      dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null
+      ;;
+    *) [ "$1" = "$xterm_pid" ] && echo alt-tab >&3 ;;
   esac
-}
-type_some() {
-  case "$compositor" in
-    sway*) wtype "x" ;;
-  esac
+  true
 }
 
-foot --title tw-native sh >/dev/null 2>&1 &
-foot_pid=$!
-pids+=("$foot_pid")
-DISPLAY="$x_display" xterm -title tw-x -e sh >/dev/null 2>&1 &
+# The probe starts first, as the program starts with the session, and has asked its sources before
+# the phases begin.
+xterm -title tw-x -e sh >/dev/null 2>&1 &
 xterm_pid=$!
-pids+=("$xterm_pid")
-sleep 2
-
+started "$xterm_pid"
+# foot stops on a division by zero soon after it starts on kwin's virtual output (its first frames
+# come in a race with kwin's input devices): there the first terminal is a second X one.
+if [ "$compositor" = kwin ]; then
+  xterm -title tw-native -e sh >"$work/foot.log" 2>&1 &
+else
+  foot --title tw-native sh >"$work/foot.log" 2>&1 &
+fi
+foot_pid=$!
+started "$foot_pid"
 # The apps by their desktop ids, as the toplevel list's app ids ("foot", the X class "XTerm") match them.
 probe_options=()
 [ "$compositor" = sway-toplevels ] && probe_options=(--toplevel-list)
-DISPLAY="$x_display" "$probe" 36 "${probe_options[@]}" "$foot_pid=foot" "$xterm_pid=debian-xterm" >"$work/probe.out" 2>"$work/probe.err" &
+"$probe" 40 "${probe_options[@]}" "$foot_pid=foot" "$xterm_pid=debian-xterm" >"$work/probe.out" 2>"$work/probe.err" &
 probe_pid=$!
-pids+=("$probe_pid")
+started "$probe_pid"
 start=${EPOCHREALTIME/./}
 # Tenths of a second since the probe started.
 tenths() { echo $(((${EPOCHREALTIME/./} - start) / 100000)); }
 truth="$work/truth.out"
 : >"$truth"
-# Phases: the native terminal in front and typed into (0-9 s), the X terminal (9-18 s), nothing after.
-for phase in "native $foot_pid 90" "x $xterm_pid 180"; do
+# On GNOME the X terminal takes the focus as it maps; Alt+Tab goes back to the native one.
+if [ "$compositor" = gnome ] || [ "$compositor" = mutter ]; then
+  while [ "$(tenths)" -lt 35 ]; do
+    if [ "$(focused_pid)" = "$xterm_pid" ]; then
+      echo alt-tab >&3
+      break
+    fi
+    sleep 0.1
+  done
+fi
+while [ "$(tenths)" -lt 40 ]; do sleep 0.1; done
+kill -0 "$foot_pid" 2>/dev/null || { cat "$work/foot.log" >&2; fail "foot did not start"; }
+# Phases: the native terminal in front and typed into (4-13 s), the X terminal (13-22 s), nothing after.
+for phase in "native $foot_pid 130" "x $xterm_pid 220"; do
   read -r name pid until <<<"$phase"
   focus "$pid"
   while [ "$(tenths)" -lt "$until" ]; do
@@ -134,6 +137,7 @@ wait "$probe_pid" || true
 
 echo "== truth (tenths of a second, phase, focused pid)"; cat "$truth"
 echo "== probe"; cat "$work/probe.out" "$work/probe.err"
+[ -s "$work/keys.log" ] && { echo "== keys"; cat "$work/keys.log"; }
 python3 - "$compositor" "$foot_pid" "$xterm_pid" "$work/probe.out" "$truth" <<'PY'
 import sys
 compositor, foot, xterm, probe, truth = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
@@ -148,29 +152,42 @@ choice = readings[-1][1] if readings else "-"
 problems = []
 expected_choice = {"sway": "org_kde_kwin_idle/sway_ipc",
                    "sway-toplevels": "org_kde_kwin_idle/foreign_toplevel", "mutter": "mutter_idle_monitor/none",
-                   "kwin": "ext_idle_notifier_v1/none"}[compositor]
+                   "gnome": "mutter_idle_monitor/gnome_shell_extension",
+                   "kwin": "ext_idle_notifier_v1/kwin_script"}[compositor]
 if choice != expected_choice:
     problems.append(f"sources {choice}, expected {expected_choice}")
 front_told = expected_choice.split("/")[1] != "none"
-# Readings well inside each phase name the terminal in front (or leave the front untold).
+# Readings during the phases name the window the compositor has in front (a Wayland window, where
+# only X windows can be told from outside, is the native terminal), as it was within the second
+# before (or leave the front untold).
+truths = []
+for line in open(truth):
+    tenth, _, pid = line.split()
+    truths.append((int(tenth) / 10, foot if pid == "wayland" else pid))
 for t, _, pid, known, idle, named in readings:
-    want = foot if 1.5 <= t <= 8.5 else xterm if 10 <= t <= 17.5 else None
-    if front_told and want and pid != want:
-        problems.append(f"reading at {t}: front {pid}, expected {want}")
+    seen = {p for tt, p in truths if t - 1.0 <= tt <= t + 0.2}
+    if front_told and 5 <= t <= 22 and seen and pid not in seen:
+        problems.append(f"reading at {t}: front {pid}, expected {' or '.join(sorted(seen))}")
     # The toplevel list names apps; Xwayland names the X terminal's process, never the native one's.
-    if compositor == "sway-toplevels" and want and named != (xterm if want == xterm else "-"):
-        problems.append(f"reading at {t}: process {named} named, expected {want if want == xterm else '-'}")
+    if compositor == "sway-toplevels" and 5 <= t <= 22 and len(seen) == 1:
+        want = xterm if seen == {xterm} else "-"
+        if named != want:
+            problems.append(f"reading at {t}: process {named} named, expected {want}")
     if not front_told and (known != "0" or pid != "-"):
         problems.append(f"reading at {t}: front {pid} told, expected untold")
 # Minutes: development while typing where a source tells the front, none once idle for 12 s or more
 # (the idle notification comes 5 s after the last input, and input counts for 5 minutes, 5 s here).
-# Where no source tells the front, no minute is credited to an app.
-for minute in range(2, 35):
+# Where no source tells the front, a minute typed in is not recorded at all, and no minute is
+# credited to an app.
+for minute in range(6, 39):
     got = minutes.get(minute)
-    if front_told and (2 <= minute <= 7 or 11 <= minute <= 16):
+    typing = 6 <= minute <= 11 or 15 <= minute <= 20
+    if front_told and typing:
         want = "development"
-    elif minute >= 30:
+    elif minute >= 34:
         want = "none"
+    elif not front_told and typing:
+        want = None
     elif not front_told and got == "development":
         want = "not development"
     else:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix with a space in it and checks what a desktop expects to
 # find there: the executable, the desktop entry, the icon and the metainfo, each named by the app id,
-# and that desktop-file-validate and appstreamcli accept the two descriptions.
+# the KWin script and the GNOME Shell extension, and that desktop-file-validate and appstreamcli accept
+# the two descriptions.
 # Usage: installed-files.sh CMAKE BUILD_DIR APP_ID BRAND_MARK_SVG
 set -euo pipefail
 cmake="$1"
@@ -41,6 +42,18 @@ grep -q '^Comment=.' "$desktop" || fail "the desktop entry has no Comment"
 ! grep -q '^Terminal=' "$desktop" || fail "the desktop entry has a Terminal key"
 grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch the desktop entry"
+
+# The files that tell the program the window in front on KDE Plasma and on GNOME.
+[ -f "$prefix/share/tidewatcher/kwin/front-window.js" ] || fail "missing share/tidewatcher/kwin/front-window.js"
+extension="$prefix/share/gnome-shell/extensions/front-window@ex.kestrelworks.Quillora"
+[ -f "$extension/extension.js" ] || fail "missing the GNOME Shell extension's extension.js"
+python3 - "$extension/metadata.json" <<'PY' || fail "the GNOME Shell extension's metadata.json is wrong"
+import json, os, sys
+metadata = json.load(open(sys.argv[1]))
+assert metadata["uuid"] == os.path.basename(os.path.dirname(sys.argv[1])), "uuid is not the folder's name"
+assert {"43", "44"} <= set(metadata["shell-version"]), "not for GNOME Shell 43 and 44"
+assert metadata["name"] and metadata["description"]
+PY
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"

@@ -1,11 +1,14 @@
 #include "platform/linux/DesktopPresence.h"
 
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include "platform/linux/DBusIdleTime.h"
 #include "platform/linux/ForeignToplevelFront.h"
 #include "platform/linux/HyprlandFront.h"
+#include "platform/linux/KWinScriptFront.h"
+#include "platform/linux/ShellExtensionFront.h"
 #include "platform/linux/SwayFront.h"
 #include "platform/linux/WaylandConnection.h"
 #include "platform/linux/WaylandIdle.h"
@@ -25,7 +28,8 @@ DesktopPresence::Environment DesktopPresence::Environment::fromProcess() {
           qgetenv("XDG_RUNTIME_DIR"),
           qgetenv("HYPRLAND_INSTANCE_SIGNATURE"),
           QSysInfo::machineHostName().toUtf8(),
-          DesktopSearchPaths::fromEnvironment(variables)};
+          DesktopSearchPaths::fromEnvironment(variables),
+          QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tidewatcher/kwin/front-window.js"))};
 }
 
 DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection sessionBus, const Clock& clock)
@@ -84,6 +88,24 @@ DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection
     });
   }
   if (!environment.display.isEmpty()) xwayland_ = std::make_unique<X11Presence>(environment.display, environment.hostName);
+  // The KWin script and the Shell extension are asked on their own desktops only: a script is loaded
+  // into no other compositor.
+  if (desktop_ == Desktop::kde) {
+    ++unsettled_;
+    kwin_ = std::make_unique<KWinScriptFront>(bus_, environment.kwinScript);
+    connect(kwin_.get(), &KWinScriptFront::settled, this, [this] {
+      if (kwin_->answered()) offers_.front.insert(FrontSource::kwinScript);
+      settleOne();
+    });
+  }
+  if (desktop_ == Desktop::gnome) {
+    ++unsettled_;
+    shell_ = std::make_unique<ShellExtensionFront>(bus_);
+    connect(shell_.get(), &ShellExtensionFront::settled, this, [this] {
+      if (shell_->answered()) offers_.front.insert(FrontSource::gnomeShellExtension);
+      settleOne();
+    });
+  }
   settleOne();
 }
 
@@ -109,19 +131,45 @@ void DesktopPresence::settleOne() {
     case IdleSource::none:
       break;
   }
-  if (choice_->front != FrontSource::swayIPC) sway_.reset();
-  if (choice_->front != FrontSource::hyprlandIPC) hyprland_.reset();
-  if (choice_->front == FrontSource::foreignToplevel) {
-    toplevels_ = std::make_unique<ForeignToplevelFront>(*wayland_, desktopEntries_);
-  } else {
-    xwayland_.reset();
+  switch (choice_->front) {
+    case FrontSource::swayIPC:
+      front_ = sway_.get();
+      break;
+    case FrontSource::hyprlandIPC:
+      front_ = hyprland_.get();
+      break;
+    case FrontSource::kwinScript:
+      front_ = kwin_.get();
+      break;
+    case FrontSource::gnomeShellExtension:
+      front_ = shell_.get();
+      break;
+    case FrontSource::foreignToplevel:
+      toplevels_ = std::make_unique<ForeignToplevelFront>(*wayland_, desktopEntries_);
+      break;
+    case FrontSource::x11ActiveWindow:
+    case FrontSource::none:
+      break;
   }
+  if (!toplevels_) xwayland_.reset();
+  // The sources not chosen go once the event loop is back: the last to settle is inside its own signal.
+  const auto drop = [this](auto& source) {
+    if (source && source.get() != front_) source.release()->deleteLater();
+  };
+  drop(sway_);
+  drop(hyprland_);
+  drop(kwin_);
+  drop(shell_);
   emit chosen();
 }
 
+FrontTelling DesktopPresence::frontTelling() const {
+  if (!choice_ || choice_->front != FrontSource::none) return FrontTelling::told;
+  return desktop_ == Desktop::gnome ? FrontTelling::untoldWithoutShellExtension : FrontTelling::untold;
+}
+
 PresenceReading DesktopPresence::frontReading() {
-  if (sway_) return sway_->read();
-  if (hyprland_) return hyprland_->read();
+  if (front_) return front_->read();
   if (!toplevels_) return PresenceReading{std::nullopt, std::nullopt, false};
   PresenceReading reading = toplevels_->read();
   // The toplevel list names only the app. When its window in front is the X window Xwayland shows

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,8 @@ namespace tw {
 
 class ForeignToplevelFront;
 class HyprlandFront;
+class KWinScriptFront;
+class ShellExtensionFront;
 class SwayFront;
 class WaylandConnection;
 class X11Presence;
@@ -40,6 +43,7 @@ class DesktopPresence final : public QObject, public PresenceSource {
     QByteArray hyprlandSignature;  // HYPRLAND_INSTANCE_SIGNATURE
     QByteArray hostName;
     DesktopSearchPaths desktopEntries;  // to match the toplevel list's app ids
+    QString kwinScript;  // the installed KWin script that reports the active window; empty if none
 
     static Environment fromProcess();
   };
@@ -48,7 +52,7 @@ class DesktopPresence final : public QObject, public PresenceSource {
   ~DesktopPresence() override;
 
   PresenceReading read() override;
-  bool tellsFront() const override { return !choice_ || choice_->front != FrontSource::none; }
+  FrontTelling frontTelling() const override;
   // Absent while the sources are still being asked.
   const std::optional<PresenceChoice>& choice() const { return choice_; }
 
@@ -73,6 +77,9 @@ class DesktopPresence final : public QObject, public PresenceSource {
   std::unique_ptr<ForeignToplevelFront> toplevels_;
   std::unique_ptr<X11Presence> xwayland_;  // only for the toplevel list's X windows
   DesktopSearchPaths desktopEntries_;
+  std::unique_ptr<KWinScriptFront> kwin_;
+  std::unique_ptr<ShellExtensionFront> shell_;
+  PresenceSource* front_ = nullptr;  // the chosen one of them
   std::unique_ptr<PresenceSource> idle_;
 };
 

@@ -519,7 +519,7 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
 
   const WorkflowsSection::Inputs workflows{
       report.workflows, {report.window.start, std::max(report.window.start, report.through)}, reportDates,
-      inputs_.appRecording, inputs_.desktopTellsFront};
+      inputs_.appRecording, inputs_.desktopFront};
   if (workflows_) {
     workflows_->setInputs(workflows);
   } else {

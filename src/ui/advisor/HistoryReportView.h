@@ -14,8 +14,9 @@
 #include "history/HistoryInspection.h"
 #include "history/HistoryRange.h"
 #include "history/HistoryReport.h"
-#include "sampling/ReportDates.h"
 #include "sampling/TemperatureUnit.h"
+#include "platform/PresenceSource.h"
+#include "sampling/ReportDates.h"
 #include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/DaySelection.h"
@@ -62,7 +63,7 @@ struct HistoryReportInputs {
   std::optional<QString> errorMessage;
   std::optional<Date> resumesAfter;
   bool appRecording = false;
-  bool desktopTellsFront = true;
+  FrontTelling desktopFront = FrontTelling::told;
   HistoryRange range;
   TemperatureUnit temperatureUnit = TemperatureUnit::celsius;
 

@@ -57,7 +57,7 @@ void LiveHistoryReport::pushInputs() {
   inputs.errorMessage = recorder_->errorMessage();
   inputs.resumesAfter = recorder_->resumesAfter();
   inputs.appRecording = recorder_->includeAppUsage();
-  inputs.desktopTellsFront = recorder_->desktopTellsFront();
+  inputs.desktopFront = recorder_->desktopFront();
   inputs.range = recorder_->range();
   inputs.temperatureUnit = recorder_->temperatureUnit();
   page_->setInputs(std::move(inputs));

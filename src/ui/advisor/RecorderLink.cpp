@@ -36,7 +36,7 @@ HistoryInspectionSource RecorderLink::inspectionSource() { return recorder_.insp
 bool RecorderLink::recordHistory() const { return recorder_.settings().recordHistory(); }
 void RecorderLink::setRecordHistory(bool record) { recorder_.setRecordHistory(record); }
 bool RecorderLink::includeAppUsage() const { return recorder_.settings().includeAppUsage(); }
-bool RecorderLink::desktopTellsFront() const { return recorder_.desktopTellsFront(); }
+FrontTelling RecorderLink::desktopFront() const { return recorder_.desktopFront(); }
 void RecorderLink::setIncludeAppUsage(bool include) { recorder_.setIncludeAppUsage(include); }
 TemperatureUnit RecorderLink::temperatureUnit() const { return recorder_.settings().temperatureUnit(); }
 void RecorderLink::loadReport(Done done) { recorder_.loadReport(std::move(done)); }

@@ -27,7 +27,7 @@ class RecorderLink final : public ReportRecorder {
   bool includeAppUsage() const override;
   void setIncludeAppUsage(bool include) override;
   TemperatureUnit temperatureUnit() const override;
-  bool desktopTellsFront() const override;
+  FrontTelling desktopFront() const override;
   void loadReport(Done done) override;
   void deleteHistory() override;
 

@@ -11,6 +11,7 @@
 #include "history/HistoryReport.h"
 #include "platform/Date.h"
 #include "sampling/TemperatureUnit.h"
+#include "platform/PresenceSource.h"
 
 namespace tw {
 
@@ -44,7 +45,7 @@ class ReportRecorder : public QObject {
   virtual void setIncludeAppUsage(bool include) = 0;
   virtual TemperatureUnit temperatureUnit() const = 0;
   // Whether the desktop tells apps which one is in front.
-  virtual bool desktopTellsFront() const { return true; }
+  virtual FrontTelling desktopFront() const { return FrontTelling::told; }
 
   // `done` runs once the load ended, whether its report was published or dropped.
   virtual void loadReport(Done done) = 0;

@@ -162,11 +162,15 @@ class WorkflowRow final : public QAbstractButton {
 
 }  // namespace
 
-const QString& WorkflowsSection::untoldFrontNote() {
-  static const QString note = QStringLiteral(
+QString WorkflowsSection::untoldFrontNote(FrontTelling telling) {
+  if (telling == FrontTelling::untoldWithoutShellExtension) {
+    return QStringLiteral(
+        "This desktop does not tell apps which one is in front, so the minutes you work in an app are not "
+        "recorded as a kind of work until you turn on the Tidewatcher front window extension in Extensions.");
+  }
+  return QStringLiteral(
       "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
       "as a kind of work.");
-  return note;
 }
 
 const QStringList& WorkflowsSection::helpParagraphs() {
@@ -297,10 +301,12 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
     if (!message_) message_ = secondaryText(QString(), Style::TextStyle::callout, this);
     message_->setText(message);
   }
-  if (inputs.desktopTellsFront) {
+  if (inputs.desktopFront == FrontTelling::told) {
     retireView(std::exchange(frontNote_, nullptr));
   } else if (!frontNote_) {
-    frontNote_ = secondaryText(untoldFrontNote(), Style::TextStyle::callout, this);
+    frontNote_ = secondaryText(untoldFrontNote(inputs.desktopFront), Style::TextStyle::callout, this);
+  } else if (frontNote_->text() != untoldFrontNote(inputs.desktopFront)) {
+    frontNote_->setText(untoldFrontNote(inputs.desktopFront));
   }
   // Below the header: the desktop's limit, the bar, the rows (with the empty list's sentence) and the
   // note; or the sentence alone while nothing is observed.

@@ -9,6 +9,7 @@
 
 #include "history/WorkflowReport.h"
 #include "platform/Date.h"
+#include "platform/PresenceSource.h"
 #include "sampling/ReportDates.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/WorkflowDetailView.h"
@@ -35,10 +36,11 @@ class WorkflowsSection final : public SectionCard {
     DateInterval period;  // the report window's start to the report's through time
     Format::ReportDates dates;
     bool appUsageIncluded = false;
-    bool desktopTellsFront = true;
+    FrontTelling desktopFront = FrontTelling::told;
   };
 
-  static const QString& untoldFrontNote();
+  // The sentence shown where the desktop does not say which app is in front.
+  static QString untoldFrontNote(FrontTelling telling);
 
   static const QStringList& helpParagraphs();
   // "2 h 15 min · 3 sessions · plus 2 older days"

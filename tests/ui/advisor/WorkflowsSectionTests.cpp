@@ -75,19 +75,29 @@ TEST(WorkflowsSectionTest, States) {
   }
 }
 
-// On a desktop that does not say which app is in front, one sentence says so, whatever the state.
+// On a desktop that does not say which app is in front, one sentence says so, whatever the state; on
+// GNOME it names the extension that would.
 TEST(WorkflowsSectionTest, ADesktopThatDoesNotTellTheFrontAppIsNamed) {
   ViewContext context;
-  const QString note = QStringLiteral(
+  const QString untold = QStringLiteral(
       "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
       "as a kind of work.");
-  for (bool tells : {true, false}) {
+  const QString gnome = QStringLiteral(
+      "This desktop does not tell apps which one is in front, so the minutes you work in an app are not recorded "
+      "as a kind of work until you turn on the Tidewatcher front window extension in Extensions.");
+  for (FrontTelling telling : {FrontTelling::told, FrontTelling::untold, FrontTelling::untoldWithoutShellExtension}) {
     for (int observed : {0, 200}) {
-      SCOPED_TRACE(testing::Message() << tells << " " << observed);
+      SCOPED_TRACE(testing::Message() << static_cast<int>(telling) << " " << observed);
       WorkflowsSection::Inputs inputs = inputsOf(observed, {}, true);
-      inputs.desktopTellsFront = tells;
+      inputs.desktopFront = telling;
       WorkflowsSection section(inputs, &context);
-      EXPECT_EQ(texts(section).count(note), tells ? 0 : 1);
+      EXPECT_EQ(texts(section).count(untold), telling == FrontTelling::untold ? 1 : 0);
+      EXPECT_EQ(texts(section).count(gnome), telling == FrontTelling::untoldWithoutShellExtension ? 1 : 0);
+      // The choice comes after start: the sentence follows it in place.
+      inputs.desktopFront = FrontTelling::untold;
+      section.setInputs(inputs);
+      EXPECT_EQ(texts(section).count(untold), 1);
+      EXPECT_EQ(texts(section).count(gnome), 0);
     }
   }
 }
