@@ -175,7 +175,9 @@ TEST_F(SettingsOverridesTest, SetAliasStoresTheNormalisedAliasOrRemovesAnEmptyEn
   settings.setAlias("utility", QStringLiteral("Tool"));
   EXPECT_EQ(settings.programOverrides().at("utility"), entry("Tool", WorkflowCategory::none, true));
   EXPECT_EQ(*changed, 4);
-  EXPECT_EQ(load().programOverrides(), settings_->programOverrides());
+  // A copy: loading again frees the settings the edits went to.
+  const ProgramOverrideMap edited = settings.programOverrides();
+  EXPECT_EQ(load().programOverrides(), edited);
 }
 
 TEST_F(SettingsOverridesTest, EditsThatChangeNothingStillSaveWithoutNotifying) {

@@ -311,12 +311,15 @@ TEST(AppUsageCollectorPlatformTest, ItsOwnWorkerReadsTheProcessesIntoProgramsAnd
   EXPECT_EQ(render.app.name, "render");
   EXPECT_NEAR(*render.cpu, 1.0, 1e-9);
   EXPECT_EQ(snapshot.residentTotal, 1000 * MiB);
+  const QString renderID = render.app.id;
 
+  // Each pass replaces the snapshot: the notice is matched against the one current after the wait.
   platform.manualScheduler().advance(600);
   ASSERT_EQ(collector.attentionNotices().size(), 1u);
   EXPECT_EQ(collector.attentionNotices().front().sentence(),
             "\u2068render\u2069 has used about 100% CPU for 10 min.");
-  EXPECT_EQ(snapshot.groupID(collector.attentionNotices().front()), render.app.id);
+  ASSERT_TRUE(collector.snapshot());
+  EXPECT_EQ(collector.snapshot()->groupID(collector.attentionNotices().front()), renderID);
 }
 
 }  // namespace
