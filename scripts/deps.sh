@@ -8,7 +8,7 @@ packages=(
   libwayland-dev wayland-protocols plasma-wayland-protocols
   libsqlite3-dev sqlite3 libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   fonts-dejavu-core xvfb xauth dbus dbus-x11 trayer openbox xdotool xclip x11-utils imagemagick
   procps python3-psutil at-spi2-core python3-pyatspi
   sway wtype foot xterm xwayland mutter kwin-wayland grim gnome-shell
