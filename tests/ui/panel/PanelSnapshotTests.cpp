@@ -5,7 +5,7 @@
 
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "sampling/FakeSensorWorkers.h"
+#include "monitor/FakeSensorWorkers.h"
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/panel/PanelSnapshot.h"

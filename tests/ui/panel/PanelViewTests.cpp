@@ -11,7 +11,7 @@
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
-#include "sampling/FakeSensorWorkers.h"
+#include "monitor/FakeSensorWorkers.h"
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
