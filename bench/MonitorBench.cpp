@@ -45,10 +45,10 @@ void wholeTick(benchmark::State& state) {
   FakeProcessSource processes(clock);
   FakeSystemEvents events;
   const auto makeWorker = [](const std::string&) { return std::make_unique<InlineWorker>(); };
-  SystemMonitor monitor(false, settings,
-                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, gpu, processes, events, notifications,
-                         makeWorker},
-                        SensorWorkers::unavailable());
+  SystemMonitor monitor(
+      false, settings,
+      {clock, scheduler, cpuTicks, memory, hardware, power, thermal, gpu, processes, events, notifications, makeWorker},
+      SensorWorkers::unavailable());
   for (auto _ : state) monitor.tick();
 }
 BENCHMARK(wholeTick);

@@ -23,9 +23,8 @@ const std::vector<MenuBarReading> kReadings{{Metric::cpu, 0.95, AlertLevel::warn
 void BM_ComposedMenuBarPictureAtScale2(benchmark::State& state) {
   using Layer = tw::MenuBarLabelView::Layer;
   for (auto _ : state) {
-    tw::MenuBarImage image{
-        tw::MenuBarRenderer::renderLayer({kReadings, true, AlertLevel::warning, Layer::plain}, 2),
-        tw::MenuBarRenderer::renderLayer({kReadings, true, AlertLevel::warning, Layer::alerts}, 2)};
+    tw::MenuBarImage image{tw::MenuBarRenderer::renderLayer({kReadings, true, AlertLevel::warning, Layer::plain}, 2),
+                           tw::MenuBarRenderer::renderLayer({kReadings, true, AlertLevel::warning, Layer::alerts}, 2)};
     QImage shown = tw::MenuBarRenderer::composed(image, QColor(26, 26, 28));
     benchmark::DoNotOptimize(shown);
   }

@@ -8,12 +8,12 @@
 #include <QImage>
 #include <QVBoxLayout>
 
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/CPUSectionView.h"
 #include "ui/panel/GPUSectionView.h"
 #include "ui/panel/MemorySectionView.h"
 #include "ui/panel/PanelSnapshot.h"
 #include "ui/panel/ThermalRow.h"
-#include "ui/kit/ViewContext.h"
 
 namespace {
 

@@ -29,10 +29,10 @@ ReportShareContent monthWithApps() {
       totals.memoryPeak = (app + 1) * (200 << 20);
       totals.cpuSeconds = 3.0 * (8 - app);
       totals.cpuObservedSeconds = 60;
-      report.apps.minutes.push_back({day.interval.start.minuteFloor(),
-                                     AppIdentity{QStringLiteral("org.example.App%1").arg(app),
-                                                 QStringLiteral("Example App %1").arg(app)},
-                                     totals});
+      report.apps.minutes.push_back(
+          {day.interval.start.minuteFloor(),
+           AppIdentity{QStringLiteral("org.example.App%1").arg(app), QStringLiteral("Example App %1").arg(app)},
+           totals});
     }
   }
   return ReportShareContent(report, ReportHardware{QStringLiteral("Example CPU"), 16ull << 30}, kNow,

@@ -78,17 +78,18 @@ class DescriptorTree {
 
   DescriptorTree() {
     QDir().mkpath(folder_.filePath("sys/class/drm/card0/device"));
-    const QByteArray fdinfo = "pos:\t0\ndrm-driver:\tamdgpu\ndrm-pdev:\t0000:03:00.0\ndrm-client-id:\t%1\n"
-                              "drm-engine-gfx:\t3298730181 ns\n";
+    const QByteArray fdinfo =
+        "pos:\t0\ndrm-driver:\tamdgpu\ndrm-pdev:\t0000:03:00.0\ndrm-client-id:\t%1\n"
+        "drm-engine-gfx:\t3298730181 ns\n";
     for (int pid = 1000; pid < 1000 + kProcesses; ++pid) {
       const QString process = folder_.filePath(QStringLiteral("proc/%1").arg(pid));
       QDir().mkpath(process + QStringLiteral("/fd"));
       QDir().mkpath(process + QStringLiteral("/fdinfo"));
       for (int fd = 0; fd < kDescriptorsEach; ++fd) {
         const bool client = pid % 50 == 0 && fd == 3;
-        const QString target = client ? QStringLiteral("/dev/dri/renderD128")
-                                       : fd < 3 ? QStringLiteral("/dev/pts/0")
-                                                : QStringLiteral("socket:[%1]").arg(pid * 1000 + fd);
+        const QString target = client   ? QStringLiteral("/dev/dri/renderD128")
+                               : fd < 3 ? QStringLiteral("/dev/pts/0")
+                                        : QStringLiteral("socket:[%1]").arg(pid * 1000 + fd);
         QFile::link(target, process + QStringLiteral("/fd/%1").arg(fd));
         if (!client) continue;
         QFile info(process + QStringLiteral("/fdinfo/%1").arg(fd));

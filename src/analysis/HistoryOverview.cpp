@@ -75,7 +75,8 @@ std::vector<Item> items(const HistoryReport& report, const Format::ReportDates& 
 
 Item pressureItem(const PressureDurations& pressure, const std::optional<PressureDurations>& previous,
                   const QString& label) {
-  Item item{QStringLiteral("RAM pressure"), QStringLiteral("memorychip"), QStringLiteral("\u2013"), {}, {}, Level::unknown};
+  Item item{
+      QStringLiteral("RAM pressure"), QStringLiteral("memorychip"), QStringLiteral("\u2013"), {}, {}, Level::unknown};
   const double known = pressure.known();
   if (!(known + pressure.unknown > 0)) {
     item.sentence = QStringLiteral("No RAM pressure readings.");
@@ -146,7 +147,8 @@ QString swapPerHourText(const SwapSummary& swap, const SwapSummary& previous, co
 }
 
 Item cpuItem(const LoadSummary& cpu, const std::optional<LoadSummary>& previous, const QString& label) {
-  Item item{QStringLiteral("High CPU activity"), QStringLiteral("cpu"), QStringLiteral("\u2013"), {}, {}, Level::unknown};
+  Item item{
+      QStringLiteral("High CPU activity"), QStringLiteral("cpu"), QStringLiteral("\u2013"), {}, {}, Level::unknown};
   if (!(cpu.seconds > 0)) {
     item.sentence = QStringLiteral("No CPU readings.");
     return item;

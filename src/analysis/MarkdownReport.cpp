@@ -198,8 +198,8 @@ QString markdownReport(const HistoryReport& report, const std::optional<ReportHa
   const Format::ReportDates dates{zone, locale};
   QStringList lines{QStringLiteral("# Tidewatcher Usage Advisor"), QString(),
                     QStringLiteral("- Generated: ") + stamp(dates, zone, generatedAt)};
-  if (const std::optional<QString> summary = hardware ? hardware->summary(AppUsagePresentation::markdownName)
-                                                     : std::nullopt) {
+  if (const std::optional<QString> summary =
+          hardware ? hardware->summary(AppUsagePresentation::markdownName) : std::nullopt) {
     lines << QStringLiteral("- Computer: ") + *summary;
   }
   if (recording) lines << QStringLiteral("- Recording: ") + *recording;
@@ -393,15 +393,9 @@ QString markdownName(const QString& name) {
   result.reserve(plain.size());
   for (const QChar c : plain) {
     switch (c.unicode()) {
-      case '&':
-        result += QStringLiteral("&amp;");
-        break;
-      case '<':
-        result += QStringLiteral("&lt;");
-        break;
-      case '>':
-        result += QStringLiteral("&gt;");
-        break;
+      case '&': result += QStringLiteral("&amp;"); break;
+      case '<': result += QStringLiteral("&lt;"); break;
+      case '>': result += QStringLiteral("&gt;"); break;
       case '\\':
       case '|':
       case '[':
@@ -412,8 +406,7 @@ QString markdownName(const QString& name) {
         result += QLatin1Char('\\');
         result += c;
         break;
-      default:
-        result += c;
+      default: result += c;
     }
   }
   return result;

@@ -81,16 +81,16 @@ QString WorkflowAdvice::summary(const WorkflowReport::Workflow& workflow, const 
                QStringLiteral(" had a known pressure state, too little to assess.");
       }
       if (sessionCount <= 1 && workflow.summarizedDays >= 1) {
-        return time + QStringLiteral(
-                          " recorded; older days keep daily totals only, so an assessment needs recent sessions.");
+        return time +
+               QStringLiteral(" recorded; older days keep daily totals only, so an assessment needs recent sessions.");
       }
       return time + QStringLiteral(" in ") + scope + QStringLiteral(" so far. An assessment needs at least ") +
              Format::duration(minimumKnownSeconds) + QStringLiteral(" with known memory pressure across ") +
              QString::number(minimumSessions) + QStringLiteral(" sessions.");
     case Level::repeated:
       return QStringLiteral("Elevated in ") + QString::number(sessionsWithPressure) + QStringLiteral(" of ") +
-             (workflow.summarizedDays == 0 ? sessions : recent) + QStringLiteral(" (") +
-             Format::percentBounded(share) + QStringLiteral(" of ") + known +
+             (workflow.summarizedDays == 0 ? sessions : recent) + QStringLiteral(" (") + Format::percentBounded(share) +
+             QStringLiteral(" of ") + known +
              (workflow.summarizedDays == 0
                   ? QStringLiteral(" known")
                   : QStringLiteral(" known in this period, ") + older + QStringLiteral(" included")) +

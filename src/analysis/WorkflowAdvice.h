@@ -13,10 +13,10 @@ struct WorkflowAdvice {
   enum class Level { learning, noShortage, repeated, unusualSession, somePressure };
 
   Level level = Level::learning;
-  bool pressureFree = true;      // no elevated and no critical seconds
-  int sessionsWithPressure = 0;  // sessions with at least 300 s of elevated time
+  bool pressureFree = true;                            // no elevated and no critical seconds
+  int sessionsWithPressure = 0;                        // sessions with at least 300 s of elevated time
   std::optional<WorkflowReport::Session> peakSession;  // the most elevated time; oldest of equals
-  double peakShare = 0;          // the peak session's share of the elevated time
+  double peakShare = 0;                                // the peak session's share of the elevated time
 
   explicit WorkflowAdvice(const WorkflowReport::Workflow& workflow);
 

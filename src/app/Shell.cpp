@@ -21,8 +21,8 @@ namespace tw {
 
 Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
     : launchAtLogin_(std::make_unique<LaunchAtLogin>(platform.autostart())),
-      appIcons_(std::make_unique<AppIconCache>(platform.appIcons(), platform.processes(),
-                                               platform.makeWorker("app-icons"))),
+      appIcons_(
+          std::make_unique<AppIconCache>(platform.appIcons(), platform.processes(), platform.makeWorker("app-icons"))),
       context_(std::make_unique<ViewContext>()),
       windows_(std::make_unique<AppWindows>(monitor, platform.userDefaults(), *context_)) {
   context_->setAppIconCache(appIcons_.get());
@@ -51,9 +51,9 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
   } else {
     statusItem = std::make_unique<StatusWindow>();
   }
-  controller_ = std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem),
-                                                    AppUpdater::shared(), platform.clock(), platform.systemMonitor(),
-                                                    *windows_, *context_);
+  controller_ =
+      std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem), AppUpdater::shared(),
+                                          platform.clock(), platform.systemMonitor(), *windows_, *context_);
 }
 
 // The controller goes first, then the windows: both read the context, the login item and the icon

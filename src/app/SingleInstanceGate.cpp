@@ -51,8 +51,7 @@ bool SingleInstanceGate::passSingleInstanceGate(const LaunchContext& launch) {
 LockOutcome SingleInstanceGate::acquireInstanceLock(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   // O_NOFOLLOW: a link planted in our folder must not make us create or lock another file.
-  const int descriptor =
-      ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (descriptor < 0) return {LockOutcome::Kind::failed, errno};
   const Date deadline = platform_.clock().now() + waitSeconds;
   for (;;) {
@@ -119,8 +118,9 @@ bool SingleInstanceGate::showLockErrorAlert(int error) {
   alert.messageText = QStringLiteral("Tidewatcher can't start safely");
   alert.informativeText = QStringLiteral("It couldn't confirm that no other copy is running (lock error ") +
                           QString::number(error) + QStringLiteral("), so it hasn't opened your ") +
-                          QStringLiteral("history. Try again. If this keeps happening, restart your computer, "
-                                         "or write to ") +
+                          QStringLiteral(
+                              "history. Try again. If this keeps happening, restart your computer, "
+                              "or write to ") +
                           supportAddress() + QStringLiteral(".");
   alert.buttons = {QStringLiteral("Try Again"), QStringLiteral("Quit")};
   return alerts_.present(alert) == 0;

@@ -50,14 +50,16 @@ QString aggregates(QLatin1StringView prefix = {}) {
 // range is read as no reading, by the folds and the loads alike.
 QString inRangeCondition(QLatin1StringView prefix) {
   QStringList conditions;
-  for (const char* column : columns) conditions << HistoryFileFormat::figureInRange(prefix + QLatin1StringView(column), false);
+  for (const char* column : columns)
+    conditions << HistoryFileFormat::figureInRange(prefix + QLatin1StringView(column), false);
   return conditions.join(QStringLiteral(" AND "));
 }
 
 // The ten figures in column order.
 std::array<double, 10> figures(const AppUsageTotals& t) {
-  return {t.observedSeconds, t.memoryByteSeconds, t.memorySeconds, t.memoryPartialSeconds, t.memoryUnavailableSeconds,
-          t.memoryPeak,      t.cpuSeconds,        t.cpuObservedSeconds, t.cpuPartialSeconds, t.cpuUnavailableSeconds};
+  return {t.observedSeconds,          t.memoryByteSeconds,    t.memorySeconds, t.memoryPartialSeconds,
+          t.memoryUnavailableSeconds, t.memoryPeak,           t.cpuSeconds,    t.cpuObservedSeconds,
+          t.cpuPartialSeconds,        t.cpuUnavailableSeconds};
 }
 
 // Reads the ten figures from the columns starting at `first`.
@@ -136,14 +138,14 @@ void removeUnreferencedApps(SQLiteDatabase& database) {
 }
 
 void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {
-  auto upsertApp = database.reuse(
-      "INSERT INTO apps(bundle,name) VALUES(?,?) ON CONFLICT(bundle) DO UPDATE SET name=excluded.name");
+  auto upsertApp =
+      database.reuse("INSERT INTO apps(bundle,name) VALUES(?,?) ON CONFLICT(bundle) DO UPDATE SET name=excluded.name");
   auto selectApp = database.reuse("SELECT id FROM apps WHERE bundle=?");
   QStringList placeholders;
   for (std::size_t i = 0; i < columns.size() + 2; ++i) placeholders << QStringLiteral("?");
   auto upsertMinute = database.reuse(QStringLiteral("INSERT INTO app_minutes(minute,app,") + columnList() +
-                                       QStringLiteral(") VALUES(") + placeholders.join(QLatin1Char(',')) +
-                                       QStringLiteral(") ON CONFLICT(minute,app) DO UPDATE SET ") + mergeAssignments());
+                                     QStringLiteral(") VALUES(") + placeholders.join(QLatin1Char(',')) +
+                                     QStringLiteral(") ON CONFLICT(minute,app) DO UPDATE SET ") + mergeAssignments());
   std::map<QString, std::int64_t> rowIDs;
   for (const auto& [key, minute] : minutes) {
     auto known = rowIDs.find(minute.app.id);
@@ -187,11 +189,11 @@ bool wasDropped(SQLiteDatabase& database) {
 
 void forEachAppMinute(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
                       const std::function<void(const AppUsageMinute&)>& body) {
-  auto query = database.prepare(QStringLiteral("SELECT m.minute,a.bundle,a.name,") +
-                                prefixedColumns(QLatin1StringView("m.")) +
-                                QStringLiteral(",a.id FROM app_minutes m JOIN apps a ON a.id=m.app "
-                                               "WHERE m.minute>=? AND m.minute<? AND ") +
-                                inRangeCondition(QLatin1StringView("m.")) + QStringLiteral(" ORDER BY m.minute"));
+  auto query =
+      database.prepare(QStringLiteral("SELECT m.minute,a.bundle,a.name,") + prefixedColumns(QLatin1StringView("m.")) +
+                       QStringLiteral(",a.id FROM app_minutes m JOIN apps a ON a.id=m.app "
+                                      "WHERE m.minute>=? AND m.minute<? AND ") +
+                       inRangeCondition(QLatin1StringView("m.")) + QStringLiteral(" ORDER BY m.minute"));
   query.bind(from, 1);
   query.bind(to, 2);
   std::map<std::int64_t, AppIdentity> apps;
@@ -223,11 +225,11 @@ void forEachAppTotal(SQLiteDatabase& database, std::int64_t from, std::int64_t t
 
 void forEachAppDay(SQLiteDatabase& database, std::int64_t from, std::int64_t to,
                    const std::function<void(const AppDaySummary&)>& body) {
-  auto query = database.prepare(QStringLiteral("SELECT d.start_minute,d.end_minute,a.bundle,a.name,") +
-                                prefixedColumns(QLatin1StringView("d.")) +
-                                QStringLiteral(" FROM app_days d JOIN apps a ON a.id=d.app "
-                                               "WHERE d.start_minute>=? AND d.start_minute<? AND d.end_minute>d.start_minute AND ") +
-                                inRangeCondition(QLatin1StringView("d.")) + QStringLiteral(" ORDER BY d.start_minute"));
+  auto query = database.prepare(
+      QStringLiteral("SELECT d.start_minute,d.end_minute,a.bundle,a.name,") + prefixedColumns(QLatin1StringView("d.")) +
+      QStringLiteral(" FROM app_days d JOIN apps a ON a.id=d.app "
+                     "WHERE d.start_minute>=? AND d.start_minute<? AND d.end_minute>d.start_minute AND ") +
+      inRangeCondition(QLatin1StringView("d.")) + QStringLiteral(" ORDER BY d.start_minute"));
   query.bind(from, 1);
   query.bind(to, 2);
   while (query.step()) {

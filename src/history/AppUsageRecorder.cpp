@@ -116,7 +116,8 @@ bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
 
 void AppUsageRecorder::flush(Done done) {
   const std::int64_t generation = generation_;
-  awaitInFlight(generation, [this, generation, done = std::move(done)]() mutable { send(generation, std::move(done)); });
+  awaitInFlight(generation,
+                [this, generation, done = std::move(done)]() mutable { send(generation, std::move(done)); });
 }
 
 void AppUsageRecorder::awaitInFlight(std::int64_t generation, Done next) {

@@ -24,10 +24,8 @@ inline constexpr std::array<AppUsageMetric, 2> allAppUsageMetrics{AppUsageMetric
 
 inline QLatin1StringView rawValue(AppUsageMetric metric) {
   switch (metric) {
-    case AppUsageMetric::memory:
-      return QLatin1StringView("Memory");
-    case AppUsageMetric::cpu:
-      return QLatin1StringView("CPU");
+    case AppUsageMetric::memory: return QLatin1StringView("Memory");
+    case AppUsageMetric::cpu: return QLatin1StringView("CPU");
   }
   return {};
 }

@@ -28,8 +28,7 @@ void keepBusierLoad(std::optional<LoadMinute>& current, const std::optional<Load
 
 }  // namespace
 
-std::optional<DaySummary> DaySummary::fromMinutes(DateInterval day,
-                                                  const std::vector<MinuteSummary>& minutes) {
+std::optional<DaySummary> DaySummary::fromMinutes(DateInterval day, const std::vector<MinuteSummary>& minutes) {
   std::vector<MinuteSummary> kept;
   std::copy_if(minutes.begin(), minutes.end(), std::back_inserter(kept),
                [](const MinuteSummary& row) { return row.totals.observedSeconds > 0; });

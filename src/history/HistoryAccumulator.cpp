@@ -129,8 +129,7 @@ std::vector<MinuteSummary> HistoryAccumulator::drain(std::optional<std::int64_t>
   return drained;
 }
 
-UsageTotals HistoryAccumulator::intervalTotals(const HistorySample& from, const HistorySample& to,
-                                               double seconds) {
+UsageTotals HistoryAccumulator::intervalTotals(const HistorySample& from, const HistorySample& to, double seconds) {
   UsageTotals totals;
   totals.observedSeconds = seconds;
 
@@ -209,8 +208,7 @@ std::vector<MinuteSummary> HistoryAccumulator::split(const UsageTotals& totals, 
   return pieces;
 }
 
-void HistoryAccumulator::distribute(const UsageTotals& totals, const HistorySample& from,
-                                    const HistorySample& to) {
+void HistoryAccumulator::distribute(const UsageTotals& totals, const HistorySample& from, const HistorySample& to) {
   for (const MinuteSummary& piece : split(totals, from, to)) buckets[piece.minute].merge(piece.totals);
 }
 

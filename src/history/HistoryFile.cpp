@@ -84,8 +84,8 @@ SQLiteDatabase& HistoryFile::openDatabase() {
   std::error_code error;
   std::filesystem::create_directories(fileSystemPath(directory_), error);
   if (error) {
-    throw HistoryStoreError::failed(QStringLiteral("The folder %1 couldn't be created (%2).")
-                                        .arg(shownFolder(directory_), describe(error)));
+    throw HistoryStoreError::failed(
+        QStringLiteral("The folder %1 couldn't be created (%2).").arg(shownFolder(directory_), describe(error)));
   }
 
   // A refused or failed file is closed again, so the next operation tries the whole open anew.
@@ -166,7 +166,7 @@ HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calend
 }
 
 std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& batch, Date now,
-                                                        const QTimeZone& calendar) {
+                                                         const QTimeZone& calendar) {
   if (batch.generation < generation_ || batch.sequence <= appLastSequence_) return std::nullopt;
   appLastSequence_ = batch.sequence;
   // A workflow minute already waiting keeps its first value.
@@ -203,8 +203,8 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
 
 HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar) {
   clampPendingFrontier(now);
-  HistoryReportLoad load(range, now, calendar, pendingFrontier_,
-                         {appPending_, appPendingFrontier_, appTruncated_}, workflowPending_);
+  HistoryReportLoad load(range, now, calendar, pendingFrontier_, {appPending_, appPendingFrontier_, appTruncated_},
+                         workflowPending_);
   std::optional<HistoryStoreError> error;
   try {
     SQLiteDatabase& database = openDatabase();

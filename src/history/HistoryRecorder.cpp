@@ -22,8 +22,7 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platf
   if (runsUnderTestOrPreviewSwitch(launch)) return nullptr;
   Clock& clock = platform.clock();
   auto recorder = std::make_unique<HistoryRecorder>(
-      std::make_unique<HistoryStore>(platform), settings, clock,
-      [] { return localCalendar(); },
+      std::make_unique<HistoryStore>(platform), settings, clock, [] { return localCalendar(); },
       std::make_unique<AppUsageCollector>(clock, platform.scheduler(), platform.processes(),
                                           platform.makeWorker(AppUsageWorker::queueName)),
       platform.memory().physicalMemory());
@@ -37,27 +36,26 @@ std::unique_ptr<HistoryRecorder> HistoryRecorder::make(Settings& settings, Platf
 }
 
 HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, const Clock& clock,
-                                 Calendar calendar,
-                                 std::unique_ptr<AppUsageCollector> collector, std::uint64_t installedRAM,
-                                 QObject* parent)
+                                 Calendar calendar, std::unique_ptr<AppUsageCollector> collector,
+                                 std::uint64_t installedRAM, QObject* parent)
     : QObject(parent),
       settings_(settings),
       store_(std::move(store)),
-      apps_(std::make_unique<AppUsageRecorder>(*store_, [this] { return now(); }, calendar, std::move(collector),
-                                               installedRAM)),
+      apps_(std::make_unique<AppUsageRecorder>(
+          *store_, [this] { return now(); }, calendar, std::move(collector), installedRAM)),
       clock_(clock),
       calendar_(std::move(calendar)) {
   apps_->setClockCheck([this](Date date, double uptime) { return clockTrusted(date, uptime); });
   // The user's kind of work for a program reaches workflow recording from the next minute on.
-  apps_->setClassify([settings = QPointer<Settings>(&settings)](const AppIdentity& app,
-                                                                const std::optional<ProgramHint>& hint) {
-    std::optional<ProgramOverride> override;
-    if (settings) {
-      const auto found = settings->programOverrides().find(app.id);
-      if (found != settings->programOverrides().end()) override = found->second;
-    }
-    return ProgramClassification::make(app, hint, override).category;
-  });
+  apps_->setClassify(
+      [settings = QPointer<Settings>(&settings)](const AppIdentity& app, const std::optional<ProgramHint>& hint) {
+        std::optional<ProgramOverride> override;
+        if (settings) {
+          const auto found = settings->programOverrides().find(app.id);
+          if (found != settings->programOverrides().end()) override = found->second;
+        }
+        return ProgramClassification::make(app, hint, override).category;
+      });
   connect(apps_.get(), &AppUsageRecorder::errorChanged, this, &HistoryRecorder::publishError);
   start();
 }

@@ -53,8 +53,7 @@ class HistoryRecorder final : public QObject {
   // Starts reading the recorded-through time at once; samples are ignored until it is known. The
   // recorder of app usage is made over the same store with `collector`, and starts switched off.
   HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& settings, const Clock& clock, Calendar calendar,
-                  std::unique_ptr<AppUsageCollector> collector, std::uint64_t installedRAM,
-                  QObject* parent = nullptr);
+                  std::unique_ptr<AppUsageCollector> collector, std::uint64_t installedRAM, QObject* parent = nullptr);
   ~HistoryRecorder() override;
 
   void observeSystemEvents(SystemEvents& events, Termination& termination);

@@ -135,8 +135,7 @@ std::optional<Date> HistoryReport::recordedDayStart(std::optional<Date> selected
 }
 
 bool HistoryReport::hasShiftedDays() const {
-  return apps.hasShiftedDays ||
-         std::any_of(days.begin(), days.end(), [](const Day& day) { return day.isApproximate; });
+  return apps.hasShiftedDays || std::any_of(days.begin(), days.end(), [](const Day& day) { return day.isApproximate; });
 }
 
 }  // namespace tw

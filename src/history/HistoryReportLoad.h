@@ -35,9 +35,8 @@ class HistoryReportLoad {
   };
 
   // `pendingFrontier` is the recorded-through time of the minutes not yet written.
-  HistoryReportLoad(const HistoryRange& range, Date now, const QTimeZone& calendar,
-                    std::optional<Date> pendingFrontier, const PendingApps& pendingApps,
-                    const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows);
+  HistoryReportLoad(const HistoryRange& range, Date now, const QTimeZone& calendar, std::optional<Date> pendingFrontier,
+                    const PendingApps& pendingApps, const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows);
 
   // Reads the rows in order, from a file the caller has trimmed. Throws the first failure; what was read before it
   // is kept.

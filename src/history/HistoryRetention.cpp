@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <map>
+#include <optional>
 
 #include "history/AppHistoryTables.h"
 #include "history/DaySummary.h"

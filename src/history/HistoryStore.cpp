@@ -28,8 +28,7 @@ void HistoryStore::prepareApps(Date now, const QTimeZone& calendar, QObject* con
   queue_->run([this, now, calendar] { return file_.prepareApps(now, calendar); }, context, std::move(done));
 }
 
-void HistoryStore::submitApps(AppHistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context,
-                              Done done) {
+void HistoryStore::submitApps(AppHistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done) {
   queue_->run([this, batch = std::move(batch), now, calendar] { return file_.submitApps(batch, now, calendar); },
               context, std::move(done));
 }

@@ -18,12 +18,9 @@ HistoryStoreError HistoryStoreError::clockAhead() { return {Kind::clockAhead, 0,
 
 HistoryStoreError HistoryStoreError::fromSQLite(const SQLiteError& error) {
   switch (error.code & 0xff) {
-    case SQLITE_CORRUPT:
-      return damaged(error.message);
-    case SQLITE_NOTADB:
-      return unrecognizedFile();
-    default:
-      return failed(error.message);
+    case SQLITE_CORRUPT: return damaged(error.message);
+    case SQLITE_NOTADB: return unrecognizedFile();
+    default: return failed(error.message);
   }
 }
 
@@ -37,8 +34,7 @@ QString HistoryStoreError::message() const {
     case Kind::damaged:
       return QStringLiteral("The history file is damaged (%1). It was left untouched; Delete History replaces it.")
           .arg(detail_);
-    case Kind::failed:
-      return QStringLiteral("History couldn't be saved: ") + detail_;
+    case Kind::failed: return QStringLiteral("History couldn't be saved: ") + detail_;
     case Kind::unrecognizedFile:
       return QStringLiteral(
           "The history file isn't one Tidewatcher recognizes. It was left untouched; Delete History replaces it.");

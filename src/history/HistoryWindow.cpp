@@ -71,8 +71,7 @@ HistoryWindow::HistoryWindow(Date start, int days, const QTimeZone& calendar) : 
   fillDays(*this, localDay(start, calendar), days, start);
 }
 
-HistoryWindow::HistoryWindow(const HistoryRange& range, Date through, const QTimeZone& calendar)
-    : calendar(calendar) {
+HistoryWindow::HistoryWindow(const HistoryRange& range, Date through, const QTimeZone& calendar) : calendar(calendar) {
   const QDate today = localDay(through, calendar);
   if (const auto* last = std::get_if<HistoryRange::Last>(&range.period)) {
     const int k = std::clamp(last->days, 1, HistoryRange::maximumDays);

@@ -153,8 +153,7 @@ QString minuteInRangeCondition(QLatin1StringView prefix) {
   QStringList conditions;
   for (const auto& column : HistoryFileFormat::minuteColumns) {
     const QLatin1StringView name(column.name);
-    conditions << HistoryFileFormat::figureInRange(prefix + name,
-                                                   !name.endsWith(QLatin1StringView("_s")));
+    conditions << HistoryFileFormat::figureInRange(prefix + name, !name.endsWith(QLatin1StringView("_s")));
   }
   return QLatin1Char('(') + conditions.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
@@ -163,16 +162,17 @@ std::vector<DaySummary> daySummaries(SQLiteDatabase& database, std::int64_t from
   static const QString sql = [] {
     // The busiest minutes may be absent; present, their figures lie in range too.
     QStringList busiest;
-    for (const char* column : {"cpu_best_mean", "cpu_best_s", "gpu_best_mean", "gpu_best_s", "swap_best_bytes",
-                               "swap_best_s"}) {
+    for (const char* column :
+         {"cpu_best_mean", "cpu_best_s", "gpu_best_mean", "gpu_best_s", "swap_best_bytes", "swap_best_s"}) {
       const QLatin1StringView name(column);
       busiest << QStringLiteral("(%1 IS NULL OR %2)")
                      .arg(name, HistoryFileFormat::figureInRange(name, !name.endsWith(QLatin1StringView("_s"))));
     }
     return QStringLiteral("SELECT start_minute, ") +
            HistoryFileFormat::daySummaryColumnNames().join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM day_summaries WHERE start_minute >= ? AND start_minute < ? AND end_minute > "
-                          "start_minute AND ") +
+           QStringLiteral(
+               " FROM day_summaries WHERE start_minute >= ? AND start_minute < ? AND end_minute > "
+               "start_minute AND ") +
            minuteInRangeCondition() + QStringLiteral(" AND ") + busiest.join(QStringLiteral(" AND ")) +
            QStringLiteral(" ORDER BY start_minute");
   }();

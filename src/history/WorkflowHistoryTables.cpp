@@ -86,8 +86,7 @@ void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t 
 
 void writeWorkflowMinutes(SQLiteDatabase& database, const std::map<std::int64_t, WorkflowMinute>& minutes) {
   if (minutes.empty()) return;
-  auto insert =
-      database.reuse("INSERT OR IGNORE INTO workflow_minutes (minute, category, session) VALUES (?, ?, ?)");
+  auto insert = database.reuse("INSERT OR IGNORE INTO workflow_minutes (minute, category, session) VALUES (?, ?, ?)");
   for (const auto& [number, minute] : minutes) {
     insert.bind(minute.minute, 1);
     insert.bindText(rawValue(minute.category), 2);

@@ -39,14 +39,14 @@ struct WorkflowReport {
     int minutes = 0;                                     // from minute rows and day rows
     std::vector<Session> sessions;                       // oldest first
     int summarizedDays = 0;                              // day rows folded in
-    double known = 0;     // seconds with a known pressure state
-    double elevated = 0;  // warning + critical
+    double known = 0;                                    // seconds with a known pressure state
+    double elevated = 0;                                 // warning + critical
     double critical = 0;
-    double unknown = 0;   // seconds without a known pressure state
+    double unknown = 0;  // seconds without a known pressure state
     std::uint64_t swapOut = 0;
-    double swapKnown = 0;  // seconds with swap counter readings
-    double cpuHigh = 0;    // seconds of busy CPU
-    double cpu = 0;        // seconds with CPU readings
+    double swapKnown = 0;         // seconds with swap counter readings
+    double cpuHigh = 0;           // seconds of busy CPU
+    double cpu = 0;               // seconds with CPU readings
     std::set<std::int64_t> days;  // local day starts, whole seconds since 1970
 
     friend bool operator==(const Workflow&, const Workflow&) = default;
@@ -62,9 +62,8 @@ struct WorkflowReport {
   // period's day rows and the time workflow recording first has a minute. Days are cut in
   // `calendar`. A minute without totals counts as 60 s of unknown pressure.
   WorkflowReport(const std::vector<WorkflowMinute>& minutes,
-                 const std::unordered_map<std::int64_t, UsageTotals>& totals,
-                 const std::vector<WorkflowDayRow>& days, std::optional<Date> firstObserved,
-                 const QTimeZone& calendar);
+                 const std::unordered_map<std::int64_t, UsageTotals>& totals, const std::vector<WorkflowDayRow>& days,
+                 std::optional<Date> firstObserved, const QTimeZone& calendar);
 
   friend bool operator==(const WorkflowReport&, const WorkflowReport&) = default;
 };

@@ -87,7 +87,8 @@ void WorkflowTracker::observe(const AppUsageSample& sample, const WorkflowClassi
       buckets_.erase(buckets_.begin());
       closeMinute(minute, bucket, classify);
     }
-    if (buckets_.size() >= maxOpenBuckets) buckets_.erase(buckets_.begin(), buckets_.lower_bound(end - keptOpenMinutes));
+    if (buckets_.size() >= maxOpenBuckets)
+      buckets_.erase(buckets_.begin(), buckets_.lower_bound(end - keptOpenMinutes));
   }
 
   last_ = Last{sample.uptime, sample.date};
@@ -145,11 +146,9 @@ WorkflowCategory WorkflowTracker::kindOf(std::int64_t minute, const Bucket& buck
                                          const WorkflowClassifier& classify) const {
   if (const std::optional<AppIdentity> front = frontmostOf(minute)) {
     const auto entry = bucket.apps.find(front->id);
-    const WorkflowCategory category = entry != bucket.apps.end()
-                                          ? classify(entry->second.identity, entry->second.hint)
-                                          : classify(*front, std::nullopt);
-    if (category != WorkflowCategory::mixed && category != WorkflowCategory::none && inputNear(minute))
-      return category;
+    const WorkflowCategory category = entry != bucket.apps.end() ? classify(entry->second.identity, entry->second.hint)
+                                                                 : classify(*front, std::nullopt);
+    if (category != WorkflowCategory::mixed && category != WorkflowCategory::none && inputNear(minute)) return category;
   }
 
   const auto footprintThreshold = std::max(
@@ -215,8 +214,7 @@ void WorkflowTracker::emitPending(WorkflowCategory kind, const Session& session)
 void WorkflowTracker::notePresence(const WorkflowPresence& presence) {
   if (frontier_ && presence.date < *frontier_) return;
   const std::int64_t minute = presence.date.minuteFloor();
-  const bool idleKnown =
-      presence.idleSeconds && std::isfinite(*presence.idleSeconds) && *presence.idleSeconds >= 0;
+  const bool idleKnown = presence.idleSeconds && std::isfinite(*presence.idleSeconds) && *presence.idleSeconds >= 0;
   Told& told = told_[minute];
   ++told.readings;
   if (idleKnown) ++told.idle;
@@ -227,8 +225,8 @@ void WorkflowTracker::notePresence(const WorkflowPresence& presence) {
   }
   if (idleKnown) {
     const double input = presence.date.secondsSince1970 - *presence.idleSeconds;
-    const bool known = std::any_of(inputs_.begin(), inputs_.end(),
-                                   [input](double stored) { return std::abs(stored - input) < 1; });
+    const bool known =
+        std::any_of(inputs_.begin(), inputs_.end(), [input](double stored) { return std::abs(stored - input) < 1; });
     if (!known) inputs_.push_back(input);
   }
 

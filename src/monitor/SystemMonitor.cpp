@@ -135,9 +135,9 @@ void SystemMonitor::startSampling() { scheduleTick(0); }
 void SystemMonitor::observeSystemEvents(SystemEvents& events) {
   // The collector is the context: once it is gone the handlers do nothing.
   AppUsageCollector* collector = appCollector_;
-  events.observe(collector, {[collector](const SleepDelay&) { collector->machineWillSleep(); },
-                             [collector] { collector->machineDidWake(); },
-                             [collector] { collector->clockDidChange(); }});
+  events.observe(collector,
+                 {[collector](const SleepDelay&) { collector->machineWillSleep(); },
+                  [collector] { collector->machineDidWake(); }, [collector] { collector->clockDidChange(); }});
 }
 
 // The first tick runs as soon as the main thread gets to it; the interval is read again after
@@ -167,8 +167,7 @@ void SystemMonitor::tick() {
   publish(memory_, memorySampler_.sample(), &SystemMonitor::memoryChanged);
   publish(gpu_, GPUSampler::busiest(gpuSampler_.sample()), &SystemMonitor::gpuChanged);
   publish(uptime_, std::optional<double>(u), &SystemMonitor::uptimeChanged);
-  publish(thermalState_, thermalStateSource_.thermalState(),
-          &SystemMonitor::thermalStateChanged);
+  publish(thermalState_, thermalStateSource_.thermalState(), &SystemMonitor::thermalStateChanged);
   requestSensors();
   publish(onBattery_, power_.isOnBattery().value_or(false), &SystemMonitor::onBatteryChanged);
   appendHistories();
@@ -254,8 +253,8 @@ void SystemMonitor::requestSensors() {
   if (thermalInFlight_) return;
   if (lastThermalRequest_ && now >= *lastThermalRequest_ && now - *lastThermalRequest_ < kSensorSpacing) return;
   // After the clock was set back, or a long pause such as sleep, the sensors may have changed.
-  const bool rediscover = lastThermalRequest_ && (now < *lastThermalRequest_ ||
-                                                  now - *lastThermalRequest_ > kSensorRediscoveryAfter);
+  const bool rediscover =
+      lastThermalRequest_ && (now < *lastThermalRequest_ || now - *lastThermalRequest_ > kSensorRediscoveryAfter);
   lastThermalRequest_ = now;
   thermalInFlight_ = true;
   // The request keeps the fan worker alive until it has answered.

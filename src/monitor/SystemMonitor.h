@@ -91,8 +91,7 @@ class SystemMonitor final : public QObject {
   // `history` receives one sample per tick; none under the test and preview switches.
   // `collector` is the one the recorder of app usage feeds on; without it the monitor makes its own.
   SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources, SensorWorkers sensors,
-                HistoryRecorder* history = nullptr, AppUsageCollector* collector = nullptr,
-                QObject* parent = nullptr);
+                HistoryRecorder* history = nullptr, AppUsageCollector* collector = nullptr, QObject* parent = nullptr);
   ~SystemMonitor() override;
 
   const std::optional<CPUUsage>& cpu() const { return cpu_; }

@@ -6,21 +6,18 @@ namespace {
 // The settings file keeps no types: a bool comes back as the text "true", a number as its digits.
 std::optional<bool> asBool(const QVariant& value) {
   switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool();
+    case QMetaType::Bool: return value.toBool();
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      return value.toLongLong() != 0;
+    case QMetaType::ULongLong: return value.toLongLong() != 0;
     case QMetaType::QString: {
       const QString text = value.toString();
       if (text == QLatin1String("true")) return true;
       if (text == QLatin1String("false")) return false;
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -28,15 +25,13 @@ std::optional<qint64> asInteger(const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::UInt:
-      return value.toLongLong();
+    case QMetaType::UInt: return value.toLongLong();
     case QMetaType::QString: {
       bool ok = false;
       const qint64 number = value.toString().toLongLong(&ok);
       return ok ? std::optional<qint64>(number) : std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 

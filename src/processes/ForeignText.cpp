@@ -14,8 +14,7 @@ bool breaksText(QChar c) {
 // the name early, and copied out they carry the trick along. They draw nothing.
 bool steersDirection(QChar c) {
   const char16_t u = c.unicode();
-  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F ||
-         u == 0x061C;
+  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F || u == 0x061C;
 }
 
 bool isIsolateMark(QChar c) { return c.unicode() == 0x2068 || c.unicode() == 0x2069; }

@@ -69,8 +69,8 @@ std::vector<AppGPUUsage> apps(const std::map<std::int32_t, double>& shares, cons
   return rows;
 }
 
-std::vector<AppGPUUsage> merge(const std::vector<AppGPUUsage>& current, Entries& entries, std::size_t limit,
-                               double now, double window) {
+std::vector<AppGPUUsage> merge(const std::vector<AppGPUUsage>& current, Entries& entries, std::size_t limit, double now,
+                               double window) {
   std::set<QString> measured;
   for (const AppGPUUsage& row : current) {
     entries[row.id] = Entry{row, now};

@@ -18,7 +18,7 @@
 namespace tw::GPUAppRecency {
 
 struct Entry {
-  AppGPUUsage app;  // as last measured
+  AppGPUUsage app;      // as last measured
   double lastSeen = 0;  // uptime, seconds
 
   friend bool operator==(const Entry&, const Entry&) = default;
@@ -54,7 +54,7 @@ std::vector<AppGPUUsage> apps(const std::map<std::int32_t, double>& shares, cons
 
 // Remembers `current` at `now`, forgets apps older than `window` seconds, and returns `current`
 // followed by the remembered apps, most recently seen first, cut to `limit`.
-std::vector<AppGPUUsage> merge(const std::vector<AppGPUUsage>& current, Entries& entries, std::size_t limit,
-                               double now, double window);
+std::vector<AppGPUUsage> merge(const std::vector<AppGPUUsage>& current, Entries& entries, std::size_t limit, double now,
+                               double window);
 
 }  // namespace tw::GPUAppRecency

@@ -8,14 +8,10 @@ namespace tw {
 
 QString ProgramFilter::id() const {
   switch (kind) {
-    case Kind::all:
-      return QStringLiteral("all");
-    case Kind::macOS:
-      return QStringLiteral("macos");
-    case Kind::utilities:
-      return QStringLiteral("utilities");
-    case Kind::category:
-      break;
+    case Kind::all: return QStringLiteral("all");
+    case Kind::macOS: return QStringLiteral("macos");
+    case Kind::utilities: return QStringLiteral("utilities");
+    case Kind::category: break;
   }
   return rawValue(category);
 }
@@ -27,14 +23,10 @@ QString ProgramFilter::title() const {
 
 std::optional<ProgramBadge> ProgramFilter::badge() const {
   switch (kind) {
-    case Kind::all:
-      return std::nullopt;
-    case Kind::macOS:
-      return ProgramBadge::macOS();
-    case Kind::utilities:
-      return ProgramBadge::utilities();
-    case Kind::category:
-      break;
+    case Kind::all: return std::nullopt;
+    case Kind::macOS: return ProgramBadge::macOS();
+    case Kind::utilities: return ProgramBadge::utilities();
+    case Kind::category: break;
   }
   return ProgramBadge::of(category);
 }

@@ -12,9 +12,8 @@ namespace tw {
 enum class WorkflowCategory { gaming, photoDesign, video, development, localAI, everyday, mixed, none };
 
 inline constexpr std::array<WorkflowCategory, 8> allWorkflowCategories{
-    WorkflowCategory::gaming,  WorkflowCategory::photoDesign, WorkflowCategory::video,
-    WorkflowCategory::development, WorkflowCategory::localAI, WorkflowCategory::everyday,
-    WorkflowCategory::mixed,   WorkflowCategory::none};
+    WorkflowCategory::gaming,  WorkflowCategory::photoDesign, WorkflowCategory::video, WorkflowCategory::development,
+    WorkflowCategory::localAI, WorkflowCategory::everyday,    WorkflowCategory::mixed, WorkflowCategory::none};
 
 inline QLatin1StringView rawValue(WorkflowCategory category) {
   switch (category) {

@@ -69,9 +69,7 @@ QString wholeGigabytes(std::uint64_t bytes) {
   return QStringLiteral("%1 GB").arg(toInteger(static_cast<double>(bytes) / bytesPerGiB));
 }
 
-QString decimal(double value, const QLocale& locale) {
-  return locale.toString(value, 'f', 1);
-}
+QString decimal(double value, const QLocale& locale) { return locale.toString(value, 'f', 1); }
 
 QString integer(std::optional<double> value) {
   if (!value || !std::isfinite(*value)) return missing;

@@ -88,22 +88,13 @@ QString qtDateFieldFormat(const QString& pattern) {
     const int count = int(std::min<qsizetype>(run, 4));
     switch (c.unicode()) {
       case u'y':
-      case u'u':
-        result += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-        break;
+      case u'u': result += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
       case u'M':
-      case u'L':
-        result += QString(count, u'M');
-        break;
-      case u'd':
-        result += QString(std::min(count, 2), u'd');
-        break;
+      case u'L': result += QString(count, u'M'); break;
+      case u'd': result += QString(std::min(count, 2), u'd'); break;
       case u'E':
-      case u'c':
-        result += count == 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
-        break;
-      default:
-        break;
+      case u'c': result += count == 4 ? QStringLiteral("dddd") : QStringLiteral("ddd"); break;
+      default: break;
     }
   }
   return result.trimmed();

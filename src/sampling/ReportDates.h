@@ -17,13 +17,13 @@ struct ReportDates {
   QTimeZone timeZone = localCalendar();
   QLocale locale;
 
-  QString dayAndTime(Date date) const;   // Mar 3, 3:41 PM
-  QString dateAndTime(Date date) const;  // Mar 3, 2025, 3:41 PM
-  QString time(Date date) const;         // 3:41 PM
-  QString day(Date date) const;          // Mar 3
-  QString weekday(Date date) const;      // Mon, Mar 3
-  QString year(Date date) const;         // Mar 3, 2025
-  QString numericDay(Date date) const;   // 3/3
+  QString dayAndTime(Date date) const;         // Mar 3, 3:41 PM
+  QString dateAndTime(Date date) const;        // Mar 3, 2025, 3:41 PM
+  QString time(Date date) const;               // 3:41 PM
+  QString day(Date date) const;                // Mar 3
+  QString weekday(Date date) const;            // Mon, Mar 3
+  QString year(Date date) const;               // Mar 3, 2025
+  QString numericDay(Date date) const;         // 3/3
   QString numericDayAndHour(Date date) const;  // 3/3, 3 PM
 
   // The pattern of `year` in the syntax of Qt's date fields ("MMM d, yyyy"), so that a field edits a date

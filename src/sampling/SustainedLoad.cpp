@@ -16,8 +16,7 @@ SustainedLoad SustainedLoad::heavyCPU(double logicalCores) {
 }
 
 SustainedLoad SustainedLoad::veryHeavyCPU(double logicalCores) {
-  return {std::max(heavyCPU(logicalCores).threshold() + 1, 0.6 * logicalCores), cpuHysteresis(logicalCores),
-          kWindow};
+  return {std::max(heavyCPU(logicalCores).threshold() + 1, 0.6 * logicalCores), cpuHysteresis(logicalCores), kWindow};
 }
 
 SustainedLoad SustainedLoad::heavyGPU() { return {0.9, 0.1, kWindow}; }

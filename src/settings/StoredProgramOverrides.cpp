@@ -7,9 +7,7 @@ namespace tw {
 namespace {
 
 // An alias present but blank still counts here; a utility mark of false does not.
-bool holdsAChoice(const ProgramOverride& entry) {
-  return entry.alias || entry.category || entry.utility == true;
-}
+bool holdsAChoice(const ProgramOverride& entry) { return entry.alias || entry.category || entry.utility == true; }
 
 // A utility mark wins over any stored kind of work.
 ProgramOverride normalized(const ProgramOverride& entry) {

@@ -106,14 +106,22 @@ TEST(HistoryCoverageTest, AFigureNeverReadInThePeriodIsNamedNotCounted) {
     QStringList unread;
   };
   const std::vector<Case> cases{
-      {"GPU read on other days, thermal state only unknown", readElsewhere,
-       "GPU 0 min of 1 h recorded", {"Thermal state: not read on this computer"}},
-      {"neither ever read", neverRead, std::nullopt,
+      {"GPU read on other days, thermal state only unknown",
+       readElsewhere,
+       "GPU 0 min of 1 h recorded",
+       {"Thermal state: not read on this computer"}},
+      {"neither ever read",
+       neverRead,
+       std::nullopt,
        {"GPU: not read on this computer", "Thermal state: not read on this computer"}},
-      {"the day is the period", day, std::nullopt,
+      {"the day is the period",
+       day,
+       std::nullopt,
        {"GPU: not read on this computer", "Thermal state: not read on this computer"}},
-      {"an empty period reads as the old rule", UsageTotals{},
-       "GPU 0 min of 1 h recorded; Thermal state 0 min of 1 h recorded", {}},
+      {"an empty period reads as the old rule",
+       UsageTotals{},
+       "GPU 0 min of 1 h recorded; Thermal state 0 min of 1 h recorded",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

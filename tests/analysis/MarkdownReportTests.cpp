@@ -225,10 +225,9 @@ TEST(MarkdownReportTest, HostileAppNameStaysPlainText) {
 
 TEST(MarkdownReportTest, TheChipNameIsEscapedLikeAnAppName) {
   const ReportHardware machine{QStringLiteral("Test <Chip> | 9\n*x*"), 16 * gibibyte};
-  const QString text = HistorySummary::markdownReport(oneDayReport(), machine, at(berlin, 2025, 3, 6, 9),
-                                                      QLocale(QLocale::English, QLocale::UnitedStates), std::nullopt,
-                                                      false, std::nullopt, "Whole period", true, true,
-                                                      TemperatureUnit::celsius);
+  const QString text = HistorySummary::markdownReport(
+      oneDayReport(), machine, at(berlin, 2025, 3, 6, 9), QLocale(QLocale::English, QLocale::UnitedStates),
+      std::nullopt, false, std::nullopt, "Whole period", true, true, TemperatureUnit::celsius);
   EXPECT_TRUE(text.contains(QStringLiteral("\n- Computer: Test &lt;Chip&gt; \\| 9 \\*x\\* \u00B7 16 GB\n")));
 }
 
@@ -366,11 +365,12 @@ TEST(MarkdownReportTest, AFigureNeverReadIsNamedOnceNotListedAsMissing) {
     record(report, day, totals);
   }
   const QString text = markdown(report, true);
-  EXPECT_TRUE(text.contains(
-      "## Coverage\n\n- GPU 1 h of 3 h recorded\n- Thermal state: not read on this computer\n\n## Days"))
+  EXPECT_TRUE(
+      text.contains("## Coverage\n\n- GPU 1 h of 3 h recorded\n- Thermal state: not read on this computer\n\n## Days"))
       << text.toStdString();
-  EXPECT_TRUE(text.contains("Days with incomplete or unknown readings:\n- Mar 4: GPU 0 min of 1 h recorded\n"
-                            "- Mar 5: GPU 0 min of 1 h recorded\n"))
+  EXPECT_TRUE(
+      text.contains("Days with incomplete or unknown readings:\n- Mar 4: GPU 0 min of 1 h recorded\n"
+                    "- Mar 5: GPU 0 min of 1 h recorded\n"))
       << text.toStdString();
   EXPECT_FALSE(text.contains("Thermal state 0 min"));
   EXPECT_FALSE(text.contains("- Mar 3:"));

@@ -156,7 +156,8 @@ TEST(ReportShareContentTest, NamesAreOneLineOfPlainText) {
   const Date start = at(utc, 2025, 3, 5, 9);
   addAppMinute(report, start, coverageRow(60));
   addAppMinute(report, start, appRow("tool", "build\n\tworker", 60, 900.0 * mebibyte, 60, 6, 60));
-  addAppMinute(report, start, appRow("spoof", QStringLiteral("exe.\u202Elive.txt\u200E"), 60, 800.0 * mebibyte, 60, 5, 60));
+  addAppMinute(report, start,
+               appRow("spoof", QStringLiteral("exe.\u202Elive.txt\u200E"), 60, 800.0 * mebibyte, 60, 5, 60));
   const Content content = build(report, {.hardware = ReportHardware{QStringLiteral("Chip\r\n9"), 16 * gibibyte}});
   const QStringList lines = content.textLines();
   EXPECT_TRUE(lines.contains(QStringLiteral("build worker")));
@@ -260,9 +261,11 @@ TEST(ReportShareContentTest, CoverageNotesNameAFigureNeverReadOnce) {
     std::vector<std::string> notes;
   };
   const std::vector<Case> cases{
-      {"GPU read for an hour", true,
+      {"GPU read for an hour",
+       true,
        {early, "Coverage: GPU 1 h of 4 h recorded.", "Thermal state: not read on this computer."}},
-      {"GPU never read", false,
+      {"GPU never read",
+       false,
        {early, "GPU: not read on this computer.", "Thermal state: not read on this computer."}},
   };
   for (const Case& c : cases) {

@@ -63,10 +63,8 @@ class LockHolder {
 
 TEST_F(SingleInstanceGateTest, TestAndPreviewSwitchesTakeNoLock) {
   const std::vector<LaunchContext> switches = {
-      {{{"XCTestConfigurationFilePath", ""}}, {}},
-      {{{"XCTestBundlePath", "/x"}}, {}},
-      {{{"XCTestSessionIdentifier", "1"}}, {}},
-      {{{"XCODE_RUNNING_FOR_PREVIEWS", "1"}}, {}},
+      {{{"XCTestConfigurationFilePath", ""}}, {}},      {{{"XCTestBundlePath", "/x"}}, {}},
+      {{{"XCTestSessionIdentifier", "1"}}, {}},         {{{"XCODE_RUNNING_FOR_PREVIEWS", "1"}}, {}},
       {{}, {"tidewatcher", "-renderStoreScreenshots"}},
   };
   for (const LaunchContext& launch : switches) {
@@ -149,13 +147,13 @@ TEST_F(SingleInstanceGateTest, ALockErrorOffersTryAgainUntilTheUserQuits) {
   EXPECT_FALSE(gate.passSingleInstanceGate({}));
 
   ASSERT_EQ(alerts.shown.size(), 2u);
-  EXPECT_EQ(alerts.shown[0], (Alert{"Tidewatcher can't start safely",
-                                    "It couldn't confirm that no other copy is running (lock error " +
-                                        QString::number(ENOTDIR) +
-                                        "), so it hasn't opened your history. Try again. If this keeps happening, "
-                                        "restart your computer, or write to " +
-                                        SingleInstanceGate::supportAddress() + ".",
-                                    {"Try Again", "Quit"}}));
+  EXPECT_EQ(alerts.shown[0],
+            (Alert{"Tidewatcher can't start safely",
+                   "It couldn't confirm that no other copy is running (lock error " + QString::number(ENOTDIR) +
+                       "), so it hasn't opened your history. Try again. If this keeps happening, "
+                       "restart your computer, or write to " +
+                       SingleInstanceGate::supportAddress() + ".",
+                   {"Try Again", "Quit"}}));
   EXPECT_EQ(alerts.shown[1], alerts.shown[0]);
 }
 

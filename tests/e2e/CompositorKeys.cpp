@@ -42,8 +42,8 @@ void press(const std::string& line, Send send) {
 
 QDBusMessage call(const QString& path, const QString& interface, const QString& method,
                   const QVariantList& arguments = {}) {
-  QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), path,
-                                                        interface, method);
+  QDBusMessage message =
+      QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.RemoteDesktop"), path, interface, method);
   message.setArguments(arguments);
   return QDBusConnection::sessionBus().call(message);
 }
@@ -77,8 +77,8 @@ org_kde_kwin_fake_input* fakeInput = nullptr;
 
 void global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4) {
-    fakeInput = static_cast<org_kde_kwin_fake_input*>(
-        wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
+    fakeInput =
+        static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
   }
 }
 void globalRemoved(void*, wl_registry*, uint32_t) {}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -16,22 +17,21 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProgressBar>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QToolButton>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTextStream>
 #include <QThread>
-#include <QToolTip>
 #include <QTimeZone>
 #include <QTimer>
-#include <QTextStream>
-#include <QAccessible>
+#include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <ctime>
@@ -52,28 +52,26 @@
 #include "support/TempFolder.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DailyChart.h"
+#include "ui/advisor/Figures.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
-#include "ui/advisor/Figures.h"
-#include "ui/advisor/RamFitSection.h"
-#include "ui/advisor/SelectedMinutesReadout.h"
-#include "ui/advisor/WorkflowsSection.h"
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureTimelineView.h"
+#include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportImageEncoding.h"
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/advisor/ReportShareSheet.h"
+#include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/advisor/WorkflowsSection.h"
 #include "ui/detail/MemoryDetailView.h"
-#include "ui/panel/ProgramFilterChips.h"
-#include "ui/detail/ProgramListView.h"
-#include "ui/detail/ProgramDetailView.h"
-#include "ui/detail/ProgramProcessList.h"
-#include "ui/panel/ProgramBadgeLabel.h"
 #include "ui/detail/ProgramCategoryPicker.h"
+#include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramEditingSection.h"
+#include "ui/detail/ProgramListView.h"
+#include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
@@ -90,6 +88,8 @@
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PanelWindow.h"
 #include "ui/panel/PressureBadge.h"
+#include "ui/panel/ProgramBadgeLabel.h"
+#include "ui/panel/ProgramFilterChips.h"
 #include "ui/panel/SettingsMenu.h"
 #include "ui/panel/StatusWindow.h"
 #include "ui/panel/TrayStatusItem.h"
@@ -114,8 +114,8 @@ void xdotool(const QStringList& arguments) {
 }
 
 void clickAt(QPoint point) {
-  xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-           QStringLiteral("click"), QStringLiteral("1")});
+  xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"),
+           QStringLiteral("1")});
 }
 
 // The whole virtual screen, after the events of the step have been drawn.
@@ -148,8 +148,8 @@ class FakePlatformE2ETest : public ::testing::Test {
 
     QFile file(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + script + QStringLiteral(".json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    runner_ = std::make_unique<scenario::ScenarioRunner>(scenario::parseScript(file.readAll()), data_.path(),
-                                                         QString());
+    runner_ =
+        std::make_unique<scenario::ScenarioRunner>(scenario::parseScript(file.readAll()), data_.path(), QString());
     runner_->compose();
     SystemMonitor& monitor = runner_->core().monitor();
     monitor.setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
@@ -293,8 +293,8 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     auto* badge = panel.findChild<PressureBadge*>();
     ASSERT_TRUE(badge && badge->isVisible());
     ASSERT_FALSE(panel.isActiveWindow());
-    xdotool({QStringLiteral("mousemove"), QString::number(centreOf(*badge).x()),
-             QString::number(centreOf(*badge).y())});
+    xdotool(
+        {QStringLiteral("mousemove"), QString::number(centreOf(*badge).x()), QString::number(centreOf(*badge).y())});
     ASSERT_TRUE(waitFor([badge] { return QToolTip::isVisible() && QToolTip::text() == badge->toolTip(); }))
         << "no tooltip on the pressure badge";
     QRect tip;
@@ -347,8 +347,8 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     reader.start(QStringLiteral("xclip"),
                  {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     ASSERT_TRUE(waitFor([&reader] { return reader.state() == QProcess::NotRunning; })) << "xclip did not finish";
-    EXPECT_TRUE(QString::fromUtf8(reader.readAllStandardOutput())
-                    .startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
+    EXPECT_TRUE(
+        QString::fromUtf8(reader.readAllStandardOutput()).startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
   }
 
   // The header and footer as a new user tries them: recording off and on from the header's switch, the
@@ -571,8 +571,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     const QWidget* viewport = view->list().scrollArea()->viewport();
     ASSERT_TRUE(waitFor([view, viewport, &program] {
       const ConsumerRow* row = view->list().row(program);
-      return row && row->isVisible() &&
-             viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size()));
+      return row && row->isVisible() && viewport->rect().contains(QRect(row->mapTo(viewport, QPoint()), row->size()));
     })) << "the row is not in view";
   }
   screenshot(QStringLiteral("tray-04-list"));
@@ -593,7 +592,8 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     QAbstractButton* chip = buttonNamed(*consumers, QStringLiteral("Development"));
     ASSERT_TRUE(chip);
     clickAt(centreOf(*chip));
-    ASSERT_TRUE(waitFor([consumers] { return consumers->filter() == ProgramFilter::of(WorkflowCategory::development); }));
+    ASSERT_TRUE(
+        waitFor([consumers] { return consumers->filter() == ProgramFilter::of(WorkflowCategory::development); }));
     QAbstractButton* open = buttonNamed(*consumers, QStringLiteral("Open in Window"));
     ASSERT_TRUE(open);
     clickAt(centreOf(*open));
@@ -735,7 +735,8 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     EXPECT_EQ(rightOf(*page->copiedNote()), rightOf(*page->findButton()));
     // This process answers the other's request from its event loop, so it waits without blocking it.
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     ASSERT_TRUE(xclip.waitForStarted(5000)) << "xclip did not start (scripts/deps.sh installs it)";
     ASSERT_TRUE(waitFor([&xclip] { return xclip.state() == QProcess::NotRunning; })) << "xclip did not finish";
     EXPECT_EQ(xclip.exitCode(), 0);
@@ -751,8 +752,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     QAbstractButton* expected = buttonNamed(panel, QStringLiteral("Expected for now"));
     ASSERT_TRUE(expected);
     clickAt(centreOf(*expected));
-    ASSERT_TRUE(waitFor([this] { return collector().attentionNotices().empty(); }))
-        << "the notice stayed";
+    ASSERT_TRUE(waitFor([this] { return collector().attentionNotices().empty(); })) << "the notice stayed";
     ASSERT_TRUE(waitFor([&panel] { return !buttonNamed(panel, QStringLiteral("Expected for now")); }));
     EXPECT_FALSE(tray.look().accessibilityLabel.contains(QStringLiteral("needs attention")));
   }
@@ -970,10 +970,12 @@ ServerFrame serverFrame(const QWidget& window) {
     const QRegularExpressionMatch match = QRegularExpression(name + QStringLiteral(":\\s+(-?\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : 0;
   };
-  ServerFrame frame{QRect(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
-                          field(QStringLiteral("Width")), field(QStringLiteral("Height"))),
-                    std::nullopt};
-  const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+  ServerFrame frame{
+      QRect(field(QStringLiteral("Absolute upper-left X")), field(QStringLiteral("Absolute upper-left Y")),
+            field(QStringLiteral("Width")), field(QStringLiteral("Height"))),
+      std::nullopt};
+  const QString extents =
+      run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
   const QRegularExpressionMatch match =
       QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(extents);
   if (match.hasMatch())
@@ -991,10 +993,12 @@ std::string describe(const QRect& rect) {
 ::testing::AssertionResult frameOnScreen(const QWidget& window) {
   const QRect available = window.screen()->availableGeometry();
   ServerFrame frame;
-  const bool fits = waitFor([&window, &frame, available] {
-    frame = serverFrame(window);
-    return frame.extents && available.contains(frame.frame());
-  }, 5000);
+  const bool fits = waitFor(
+      [&window, &frame, available] {
+        frame = serverFrame(window);
+        return frame.extents && available.contains(frame.frame());
+      },
+      5000);
   if (fits) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << window.windowTitle().toStdString() << "\": client "
                                        << describe(frame.client) << ", frame "
@@ -1044,8 +1048,8 @@ TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager)
   screenshot(QStringLiteral("wm-02-memory"));
   {
     const std::optional<MemoryUsageSnapshot>& snapshot = collector().snapshot();
-    const QString program = snapshot && !snapshot->groups.empty() ? snapshot->groups.front().app.id
-                                                                  : QStringLiteral("org.mozilla.firefox");
+    const QString program =
+        snapshot && !snapshot->groups.empty() ? snapshot->groups.front().app.id : QStringLiteral("org.mozilla.firefox");
     windows.memoryFocus().showProgram(program);
     auto* view = windows.memory()->findChild<MemoryDetailView*>();
     ASSERT_TRUE(view);
@@ -1105,8 +1109,7 @@ TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager)
   EXPECT_TRUE(frameOnScreen(*page->deleteConfirmation()));
   screenshot(QStringLiteral("wm-08-delete"));
   ASSERT_NO_FATAL_FAILURE(pressCloseKey(*page->deleteConfirmation()));
-  ASSERT_TRUE(waitFor([page] { return page->deleteConfirmation() == nullptr; }))
-      << "Ctrl+W left the confirmation open";
+  ASSERT_TRUE(waitFor([page] { return page->deleteConfirmation() == nullptr; })) << "Ctrl+W left the confirmation open";
   EXPECT_EQ(page->state(), HistoryReportView::State::sections);  // nothing was deleted
 
   ASSERT_NO_FATAL_FAILURE(pressCloseKey(advisor));
@@ -1204,8 +1207,8 @@ std::optional<Spoken> accessibleTree(const QWidget& window, const QString& dumpN
 }
 
 // What every window owes a screen reader's user: nothing heard twice (no two elements with one name side
-// by side, no element whose words its own children repeat; the window's title aside), no empty element (a decoration left in the
-// tree), and its section titles and headings found by heading navigation.
+// by side, no element whose words its own children repeat; the window's title aside), no empty element (a decoration
+// left in the tree), and its section titles and headings found by heading navigation.
 void expectReadOnce(const Spoken& window, const QStringList& headings) {
   QStringList twice;
   QStringList empty;
@@ -1234,8 +1237,8 @@ void expectReadOnce(const Spoken& window, const QStringList& headings) {
     const std::vector<const Spoken*> found = window.named(heading);
     EXPECT_TRUE(std::any_of(found.begin(), found.end(),
                             [](const Spoken* element) { return element->role == QStringLiteral("heading"); }))
-        << "\"" << heading.toStdString() << "\" is no heading: "
-        << (found.empty() ? std::string("not in the tree") : found.front()->describe());
+        << "\"" << heading.toStdString()
+        << "\" is no heading: " << (found.empty() ? std::string("not in the tree") : found.front()->describe());
   }
 }
 
@@ -1274,7 +1277,7 @@ QString spokenName(QWidget& widget) {
 // reached shows a ring: its picture with the focus differs from its picture once the focus moved on.
 // Screenshots of the window with the first control of each kind focused go to `shots`-NN-kind.png.
 struct KeyboardWalk {
-  QStringList heard;             // names of the elements the client heard take the focus, in order
+  QStringList heard;              // names of the elements the client heard take the focus, in order
   std::vector<QWidget*> reached;  // the controls that took it
   QStringList unseen;             // controls whose picture did not change with the focus
 };
@@ -1329,23 +1332,32 @@ void expectEveryStopReached(QWidget& window, const KeyboardWalk& walk) {
   for (QWidget* stop : actionsOf(window)) {
     const QString name = spokenName(*stop);
     const QString label = QString::fromLatin1(stop->metaObject()->className()) + QStringLiteral(" \"") + name + u'"';
-    if (std::find(walk.reached.begin(), walk.reached.end(), stop) == walk.reached.end()) missed << label;
-    else if (name.isEmpty()) nameless << label;
-    else if (!walk.heard.contains(name)) unheard << label;
+    if (std::find(walk.reached.begin(), walk.reached.end(), stop) == walk.reached.end())
+      missed << label;
+    else if (name.isEmpty())
+      nameless << label;
+    else if (!walk.heard.contains(name))
+      unheard << label;
   }
   EXPECT_TRUE(missed.isEmpty()) << "Tab did not reach:\n" << missed.join(u'\n').toStdString();
   EXPECT_TRUE(nameless.isEmpty()) << "reached without a name:\n" << nameless.join(u'\n').toStdString();
-  EXPECT_TRUE(unheard.isEmpty()) << "the client heard no focus on:\n" << unheard.join(u'\n').toStdString()
+  EXPECT_TRUE(unheard.isEmpty()) << "the client heard no focus on:\n"
+                                 << unheard.join(u'\n').toStdString()
                                  << "\nit heard: " << walk.heard.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(walk.unseen.isEmpty()) << "no visible focus on:\n" << walk.unseen.join(u'\n').toStdString();
 }
 
 // The Usage Advisor's window heading and the titles of its sections on screen.
 QStringList advisorHeadings(const QWidget& advisor) {
-  static const QStringList titles{QStringLiteral("Usage Advisor"), QStringLiteral("Does the RAM Fit?"),
-                                  QStringLiteral("Apps Using Resources"), QStringLiteral("Your Workflows"),
-                                  QStringLiteral("Day by Day"), QStringLiteral("CPU"), QStringLiteral("GPU"),
-                                  QStringLiteral("Memory Pressure and Compression"), QStringLiteral("Swap"),
+  static const QStringList titles{QStringLiteral("Usage Advisor"),
+                                  QStringLiteral("Does the RAM Fit?"),
+                                  QStringLiteral("Apps Using Resources"),
+                                  QStringLiteral("Your Workflows"),
+                                  QStringLiteral("Day by Day"),
+                                  QStringLiteral("CPU"),
+                                  QStringLiteral("GPU"),
+                                  QStringLiteral("Memory Pressure and Compression"),
+                                  QStringLiteral("Swap"),
                                   QStringLiteral("Thermal State")};
   QStringList shown;
   for (const TextView* view : advisor.findChildren<TextView*>())
@@ -1373,7 +1385,8 @@ TEST_F(FakePlatformE2ETest, ThePanelReadsOnceThroughTheAccessibilityBus) {
     if (!row->isVisible() || rows == 3) continue;
     ++rows;
     const QString name = ConsumerRow::spokenText(row->group(), overrides, true);
-    const QString named = row->accessibleName() == name ? name : ConsumerRow::spokenText(row->group(), overrides, false);
+    const QString named =
+        row->accessibleName() == name ? name : ConsumerRow::spokenText(row->group(), overrides, false);
     EXPECT_EQ(row->accessibleName(), named);
     expectOneElement(*tree, named);
   }
@@ -1403,8 +1416,8 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
     std::cout << "memory window, list: " << tree->count() << " elements\n";
     for (const QString& heading : {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("RAM footprint")})
       for (const Spoken* element : tree->named(heading))
-        EXPECT_NE(element->role, QStringLiteral("label")) << "the column heading \"" << heading.toStdString()
-                                                          << "\" is read: " << element->describe();
+        EXPECT_NE(element->role, QStringLiteral("label"))
+            << "the column heading \"" << heading.toStdString() << "\" is read: " << element->describe();
   }
   // The program with the most processes, so its page lists several.
   const MemoryUsageSnapshot::Group* program = nullptr;
@@ -1416,7 +1429,8 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
       << "no program page";
   ProgramDetailView& page = *view->page();
   if (!page.processes()->isExpanded()) page.processes()->setExpanded(true);
-  ASSERT_TRUE(waitFor([&page] { return !page.processList()->rows().empty() && page.processList()->rows()[0]->isVisible(); }));
+  ASSERT_TRUE(
+      waitFor([&page] { return !page.processList()->rows().empty() && page.processList()->rows()[0]->isVisible(); }));
   screenshot(QStringLiteral("accessibility-program"));
   const std::optional<Spoken> tree = accessibleTree(*windows.memory(), QStringLiteral("program"));
   ASSERT_TRUE(tree);

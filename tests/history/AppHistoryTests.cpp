@@ -25,7 +25,9 @@ AppUsageMinute appMinute(std::int64_t minute, const QString& id, const QString& 
   return {minute, {id, name}, totals};
 }
 
-AppUsageMinute coverage(std::int64_t minute, double observed) { return appMinute(minute, QString(), QString(), observed); }
+AppUsageMinute coverage(std::int64_t minute, double observed) {
+  return appMinute(minute, QString(), QString(), observed);
+}
 
 // App writes and loads run on the file directly, in UTC, at noon on Monday 2025-03-03.
 class AppHistoryTest : public ::testing::Test {
@@ -43,7 +45,9 @@ class AppHistoryTest : public ::testing::Test {
     raw().exec(QStringLiteral(
         "CREATE TRIGGER fail_apps BEFORE INSERT ON app_minutes BEGIN SELECT RAISE(ABORT, 'disk on fire'); END"));
   }
-  DateInterval today() const { return {Date::fromSeconds(noonSeconds - 43'200), Date::fromSeconds(noonSeconds + 43'200)}; }
+  DateInterval today() const {
+    return {Date::fromSeconds(noonSeconds - 43'200), Date::fromSeconds(noonSeconds + 43'200)};
+  }
 
   test::TempFolder folder_;
   HistoryFile file_{folder_.path()};
@@ -70,8 +74,9 @@ TEST_F(AppHistoryTest, PartsOfAMinuteAddUpInOneRowUnderTheNewestName) {
 
 TEST_F(AppHistoryTest, OldSequencesAndGenerationsAreIgnored) {
   ASSERT_EQ(submitApps({appMinute(noonMinute - 1, "a", "A", 30)}), std::nullopt);
-  EXPECT_EQ(file_.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1, "a", "A", 30)}, {}, {}, sequence_, 0}, now(), utc_),
-            std::nullopt);
+  EXPECT_EQ(
+      file_.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1, "a", "A", 30)}, {}, {}, sequence_, 0}, now(), utc_),
+      std::nullopt);
   ASSERT_EQ(file_.deleteHistory(1), std::nullopt);
   EXPECT_EQ(file_.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1, "b", "B", 30)}, {}, {}, 99, 0}, now(), utc_),
             std::nullopt);
@@ -134,10 +139,11 @@ TEST_F(AppHistoryTest, TheReportHoldsStoredMinutesAndDayRowsButNeverTheCoverageR
   // A folded day two days back, stored as the fold would.
   const std::int64_t dayStart = noonMinute - 720 - 2 * 1440;
   raw().exec(QStringLiteral("INSERT INTO apps(bundle,name) VALUES('c','C')"));
-  raw().exec(QStringLiteral("INSERT INTO app_days(start_minute,end_minute,app,observed,memory_observed,memory_integral) "
-                            "SELECT %1,%2,id,600,600,9e9 FROM apps WHERE bundle='c'")
-                 .arg(dayStart)
-                 .arg(dayStart + 1440));
+  raw().exec(
+      QStringLiteral("INSERT INTO app_days(start_minute,end_minute,app,observed,memory_observed,memory_integral) "
+                     "SELECT %1,%2,id,600,600,9e9 FROM apps WHERE bundle='c'")
+          .arg(dayStart)
+          .arg(dayStart + 1440));
 
   const AppUsageReport apps = load().report.apps;
   EXPECT_EQ(apps.storedMinuteCount, 4);
@@ -157,11 +163,11 @@ TEST_F(AppHistoryTest, AClockSetBackLeavesTheRunningMinuteOut) {
   for (const auto& [frontierAhead, counted] : {std::pair{0.0, 90.0}, std::pair{1800.0, 60.0}}) {
     test::TempFolder folder;
     HistoryFile file(folder.path());
-    ASSERT_EQ(file.submitApps(AppHistoryBatch{{coverage(noonMinute - 1, 60), coverage(noonMinute, 30)},
-                                              {},
-                                              now() + frontierAhead, 1, 0},
-                              now(), utc_),
-              std::nullopt);
+    ASSERT_EQ(
+        file.submitApps(
+            AppHistoryBatch{{coverage(noonMinute - 1, 60), coverage(noonMinute, 30)}, {}, now() + frontierAhead, 1, 0},
+            now(), utc_),
+        std::nullopt);
     EXPECT_EQ(file.loadReport(HistoryRange::last(1), now(), utc_).report.apps.recordedSeconds(std::nullopt), counted)
         << frontierAhead;
   }
@@ -172,8 +178,9 @@ TEST_F(AppHistoryTest, TheFirstValueOfAWorkflowMinuteWins) {
   const WorkflowMinute first{m, WorkflowCategory::development, 0};
   const WorkflowMinute second{m, WorkflowCategory::development, m - 2};
   ASSERT_EQ(file_.prepareApps(now(), utc_).error, std::nullopt);
-  raw().exec(QStringLiteral("CREATE TRIGGER fail_workflows BEFORE INSERT ON workflow_minutes BEGIN "
-                            "SELECT RAISE(ABORT, 'disk on fire'); END"));
+  raw().exec(
+      QStringLiteral("CREATE TRIGGER fail_workflows BEFORE INSERT ON workflow_minutes BEGIN "
+                     "SELECT RAISE(ABORT, 'disk on fire'); END"));
   ASSERT_NE(submitApps({}, {}, {first}), std::nullopt);
   ASSERT_NE(submitApps({}, {}, {second, {m + 1, WorkflowCategory::development, 0}}), std::nullopt);
   // While the writes fail the report sees the pending minutes.

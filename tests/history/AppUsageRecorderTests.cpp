@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Occasion{"Sleep", [](HistoryRecorder&, FakePlatform& p) { p.fakeSystemEvents().sleep(); }},
                       Occasion{"AppUsageOff", [](HistoryRecorder& r, FakePlatform&) { r.setIncludeAppUsage(false); }},
                       Occasion{"RecordingOff", [](HistoryRecorder& r, FakePlatform&) { r.setRecordHistory(false); }},
-                      Occasion{"Termination", [](HistoryRecorder&, FakePlatform& p) { p.fakeTermination().terminate(); }}),
+                      Occasion{"Termination",
+                               [](HistoryRecorder&, FakePlatform& p) { p.fakeTermination().terminate(); }}),
     [](const ::testing::TestParamInfo<Occasion>& info) { return std::string(info.param.name); });
 
 TEST_F(AppUsageRecorderTest, AnUnusableFileIsPreparedAgainOnEveryPassAndItsMinutesWaitForIt) {

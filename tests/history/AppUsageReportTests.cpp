@@ -111,7 +111,8 @@ TEST(AppUsageReportTest, AddingStoredMinutesSumsIntoThePeriodAndTheDay) {
 
   EXPECT_EQ(report.storedMinuteCount, 2);
   EXPECT_EQ(report.storedFirst, Date{120});
-  for (const AppUsageReport::Table* table : std::vector<const AppUsageReport::Table*>{&report.whole, report.table(day1)}) {
+  for (const AppUsageReport::Table* table :
+       std::vector<const AppUsageReport::Table*>{&report.whole, report.table(day1)}) {
     const AppUsageRow& sum = table->at("x");
     EXPECT_EQ(sum.app.name, "Foo");
     EXPECT_EQ(sum.totals.memoryByteSeconds, 30);

@@ -74,8 +74,7 @@ TEST(DaySummaryTest, DayBoundsRoundOutwardAndFollowTheLocalDay) {
   const QTimeZone berlin("Europe/Berlin");
   const auto start = QDate(2025, 3, 30).startOfDay(berlin).toSecsSinceEpoch();
   const auto end = QDate(2025, 3, 31).startOfDay(berlin).toSecsSinceEpoch();
-  const DateInterval day{Date::fromSeconds(static_cast<double>(start)),
-                         Date::fromSeconds(static_cast<double>(end))};
+  const DateInterval day{Date::fromSeconds(static_cast<double>(start)), Date::fromSeconds(static_cast<double>(end))};
   MinuteSummary row;
   row.minute = day.start.minuteFloor() + 10;
   row.totals.observedSeconds = 60;

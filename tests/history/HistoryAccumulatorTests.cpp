@@ -157,8 +157,7 @@ TEST(HistoryAccumulatorTest, IntervalTotalsEdgeReadings) {
   // A negative temperature counts, but the peak never goes below 0; a non-finite one is no reading.
   HistorySample cold = fullSample(2, 102);
   cold.temperature = -5;
-  EXPECT_EQ(HistoryAccumulator::intervalTotals(earlier, cold, 2).temperature,
-            (TemperatureSummary{2, -10, 0}));
+  EXPECT_EQ(HistoryAccumulator::intervalTotals(earlier, cold, 2).temperature, (TemperatureSummary{2, -10, 0}));
   for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) {
     HistorySample broken = fullSample(2, 102);
     broken.temperature = bad;
@@ -177,10 +176,8 @@ TEST(HistoryAccumulatorTest, UnusableSwapCountersCostOnlySwapTraffic) {
   const Case cases[] = {
       {"unchanged counters are usable and idle", SwapCounters{5000, 7000}, true, 0},
       {"a counter went back", SwapCounters{4999, 9000}, false, 0},
-      {"a jump above 32 GiB per second", SwapCounters{5000, 7000 + static_cast<std::uint64_t>(limit) + 1},
-       false, 0},
-      {"a jump of exactly 32 GiB per second", SwapCounters{5000, 7000 + static_cast<std::uint64_t>(limit)},
-       true, 2},
+      {"a jump above 32 GiB per second", SwapCounters{5000, 7000 + static_cast<std::uint64_t>(limit) + 1}, false, 0},
+      {"a jump of exactly 32 GiB per second", SwapCounters{5000, 7000 + static_cast<std::uint64_t>(limit)}, true, 2},
       {"no later reading", std::nullopt, false, 0},
   };
   for (const Case& c : cases) {

@@ -54,8 +54,8 @@ TEST_F(HistoryClockSetBackTest, ARecordedThroughTimeFarBeyondEveryRowIsTakenForD
   };
   for (const Case& c : cases) {
     recordThreeHoursThrough(through);
-    test::RawSQLite(path()).exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
-                                     .arg(c.value));
+    test::RawSQLite(path()).exec(
+        QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)").arg(c.value));
     const HistoryFile::Prepared prepared = prepare();
     EXPECT_EQ(prepared.error, std::nullopt) << c.name;
     if (c.repaired) {

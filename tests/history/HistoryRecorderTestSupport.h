@@ -96,12 +96,11 @@ class HistoryRecorderTest : public ::testing::Test {
 
   std::unique_ptr<AppUsageCollector> makeCollector() {
     ManualClock& clock = platform_.manualClock();
-    return std::make_unique<AppUsageCollector>(
-        clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
-        AppUsageCollector::defaultAttentionInterval,
-        [this, &clock](bool, std::function<void(AppUsageSample)> done) {
-          if (collectorSamples_) done(editorSample(clock.now(), clock.uptime()));
-        });
+    return std::make_unique<AppUsageCollector>(clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
+                                               AppUsageCollector::defaultAttentionInterval,
+                                               [this, &clock](bool, std::function<void(AppUsageSample)> done) {
+                                                 if (collectorSamples_) done(editorSample(clock.now(), clock.uptime()));
+                                               });
   }
 
   QString directory() const { return HistoryStore::directory(platform_); }

@@ -81,8 +81,8 @@ TEST_F(HistoryRecorderFlowTest, SamplesBeforeStartUpHasFinishedAreIgnored) {
   test::HeldWorker* held = worker.get();
   ManualClock& clock = platform_.manualClock();
   recorder_ = std::make_unique<HistoryRecorder>(
-      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock,
-      [] { return QTimeZone::utc(); }, makeCollector(), 0);
+      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock, [] { return QTimeZone::utc(); },
+      makeCollector(), 0);
   recordFor(30);
   held->release();
   deliver();
@@ -209,8 +209,7 @@ struct ClockStepCase {
 
 void PrintTo(const ClockStepCase& c, std::ostream* os) { *os << c.name; }
 
-class HistoryClockStepTest : public test::HistoryRecorderTest,
-                             public ::testing::WithParamInterface<ClockStepCase> {};
+class HistoryClockStepTest : public test::HistoryRecorderTest, public ::testing::WithParamInterface<ClockStepCase> {};
 
 TEST_P(HistoryClockStepTest, TheHistoryIsKeptAndRecordingFollowsTheClockOnlyOnceItIsBelievable) {
   const ClockStepCase& c = GetParam();
@@ -310,8 +309,7 @@ TEST_F(HistoryRecorderFlowTest, APowerOffWritesTheRunningMinuteAtOnceAndRecordin
   // The shutdown was cancelled: the running minute is completed as a second part.
   platform_.manualClock().advance(2);
   recordFor(30);
-  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute + 1)),
-                   60);
+  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute + 1)), 60);
 }
 
 TEST_F(HistoryRecorderFlowTest, SleepIsHeldBackUntilTheOpenMinutesAreWritten) {

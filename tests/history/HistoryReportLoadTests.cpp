@@ -178,9 +178,9 @@ TEST_F(HistoryReportLoadTest, RowsWithAFigureOutOfRangeAreNotCounted) {
   for (std::int64_t minute = old; minute < old + 30; ++minute) {
     workflows.push_back({minute, WorkflowCategory::development, old});
   }
-  ASSERT_EQ(file_.submitApps(AppHistoryBatch{{{noonMinute - 100, editor, totals}, {old, editor, totals}},
-                                             workflows, now(), 1, 0},
-                             now(), utc_),
+  ASSERT_EQ(file_.submitApps(
+                AppHistoryBatch{{{noonMinute - 100, editor, totals}, {old, editor, totals}}, workflows, now(), 1, 0},
+                now(), utc_),
             std::nullopt);
   ASSERT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
   ASSERT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM app_days")), 1);

@@ -18,8 +18,8 @@ namespace {
 const QTimeZone berlin("Europe/Berlin");
 
 Date local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return Date::fromSeconds(static_cast<double>(
-      QDateTime(QDate(year, month, day), QTime(hour, minute, second), berlin).toSecsSinceEpoch()));
+  return Date::fromSeconds(
+      static_cast<double>(QDateTime(QDate(year, month, day), QTime(hour, minute, second), berlin).toSecsSinceEpoch()));
 }
 
 MinuteSummary row(Date start, double observed = 60) {

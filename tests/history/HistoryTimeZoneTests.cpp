@@ -9,8 +9,8 @@
 #include "history/HistoryRecorderTestSupport.h"
 #include "history/HistoryRetention.h"
 #include "history/HistoryStoreTestSupport.h"
-#include "history/SystemHistoryTables.h"
 #include "history/ImmediateTransaction.h"
+#include "history/SystemHistoryTables.h"
 #include "platform/LocalCalendar.h"
 
 namespace tw {
@@ -44,8 +44,9 @@ TEST(HistoryRetentionZoneTest, ACalendarWithoutDaysDeletesNothing) {
   test::TempFolder folder;
   SQLiteDatabase database(folder.file(QStringLiteral("UsageHistory.sqlite")));
   HistoryFileFormat::prepare(database);
-  std::map<std::int64_t, UsageTotals> rows{{test::noonMinute - 1, test::observedMinute(test::noonMinute - 1, 60).totals},
-                                           {test::noonMinute - 40 * 1440, UsageTotals{}}};
+  std::map<std::int64_t, UsageTotals> rows{
+      {test::noonMinute - 1, test::observedMinute(test::noonMinute - 1, 60).totals},
+      {test::noonMinute - 40 * 1440, UsageTotals{}}};
   SystemHistoryTables::writeMinutes(database, rows);
   inImmediateTransaction(database,
                          [&] { HistoryRetention::apply(database, Date::fromSeconds(test::noonSeconds), QTimeZone()); });

@@ -16,13 +16,12 @@ namespace {
 const QTimeZone berlin("Europe/Berlin");
 
 Date local(int year, int month, int day, int hour = 0, int minute = 0) {
-  return Date::fromSeconds(static_cast<double>(
-      QDateTime(QDate(year, month, day), QTime(hour, minute), berlin).toSecsSinceEpoch()));
+  return Date::fromSeconds(
+      static_cast<double>(QDateTime(QDate(year, month, day), QTime(hour, minute), berlin).toSecsSinceEpoch()));
 }
 
 Date midnight(int year, int month, int day) {
-  return Date::fromSeconds(
-      static_cast<double>(QDate(year, month, day).startOfDay(berlin).toSecsSinceEpoch()));
+  return Date::fromSeconds(static_cast<double>(QDate(year, month, day).startOfDay(berlin).toSecsSinceEpoch()));
 }
 
 double hours(const DateInterval& day) { return day.duration() / 3600.0; }
@@ -31,8 +30,7 @@ void expectTiled(const HistoryWindow& window) {
   ASSERT_FALSE(window.days.empty());
   EXPECT_EQ(window.start, window.days.front().start);
   EXPECT_EQ(window.end, window.days.back().end);
-  for (std::size_t i = 1; i < window.days.size(); ++i)
-    EXPECT_EQ(window.days[i - 1].end, window.days[i].start);
+  for (std::size_t i = 1; i < window.days.size(); ++i) EXPECT_EQ(window.days[i - 1].end, window.days[i].start);
 }
 
 TEST(HistoryWindowTest, DaysRunFromLocalMidnightToLocalMidnightAcrossDaylightSaving) {
@@ -66,8 +64,7 @@ TEST(HistoryWindowTest, LastDaysEndWithToday) {
     int n;
     std::size_t days;
   };
-  for (const Case c :
-       {Case{1, 1}, Case{0, 1}, Case{-3, 1}, Case{7, 7}, Case{30, 30}, Case{365, 365}, Case{400, 365}}) {
+  for (const Case c : {Case{1, 1}, Case{0, 1}, Case{-3, 1}, Case{7, 7}, Case{30, 30}, Case{365, 365}, Case{400, 365}}) {
     SCOPED_TRACE(c.n);
     const HistoryWindow window(HistoryRange::last(c.n), through, berlin);
     ASSERT_EQ(window.days.size(), c.days);
@@ -92,8 +89,7 @@ TEST(HistoryWindowTest, CustomRangeIsClampedIntoRetentionAndToday) {
     std::size_t days;
   };
   const Case cases[] = {
-      {"inside", local(2025, 3, 29, 18), local(2025, 3, 31, 1), midnight(2025, 3, 29), midnight(2025, 4, 1),
-       3},
+      {"inside", local(2025, 3, 29, 18), local(2025, 3, 31, 1), midnight(2025, 3, 29), midnight(2025, 4, 1), 3},
       {"reversed gives the through-day", local(2025, 6, 1), local(2025, 5, 20, 13), midnight(2025, 5, 20),
        midnight(2025, 5, 21), 1},
       {"from after today gives today", local(2025, 7, 1), local(2025, 5, 20), midnight(2025, 5, 20),
@@ -170,12 +166,9 @@ TEST(HistoryWindowTest, DayIndexFindsTheHalfOpenDay) {
     std::optional<std::size_t> index;
   };
   const Case cases[] = {
-      {"before the start", window.start - 0.001, std::nullopt},
-      {"the start", window.start, 0},
-      {"a day's end is the next day", window.days[0].end, 1},
-      {"inside the short day", local(2025, 3, 30, 22, 59), 1},
-      {"just before the end", window.end - 0.001, 2},
-      {"the last day's end", window.end, std::nullopt},
+      {"before the start", window.start - 0.001, std::nullopt}, {"the start", window.start, 0},
+      {"a day's end is the next day", window.days[0].end, 1},   {"inside the short day", local(2025, 3, 30, 22, 59), 1},
+      {"just before the end", window.end - 0.001, 2},           {"the last day's end", window.end, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

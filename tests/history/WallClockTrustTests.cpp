@@ -34,8 +34,7 @@ class WallClockTrustTest : public ::testing::TestWithParam<TrustCase> {};
 TEST_P(WallClockTrustTest, StepsAreTrustedOrHeldBack) {
   const TrustCase& c = GetParam();
   WallClockTrust trust;
-  const std::optional<Date> recorded =
-      c.recordedAhead ? std::optional(start + hour + *c.recordedAhead) : std::nullopt;
+  const std::optional<Date> recorded = c.recordedAhead ? std::optional(start + hour + *c.recordedAhead) : std::nullopt;
   double uptime = 1000;
   double wall = start.secondsSince1970 + c.initialOffset;
   for (double t = 0; t < hour; t += 5) ASSERT_TRUE(trust.check(Date::fromSeconds(wall + t), uptime + t, recorded));
@@ -65,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         TrustCase{"two days behind set a day past what was recorded", -2 * day, 3 * day, 0, 0, true, true, false},
         TrustCase{"two days behind set three days ahead", -2 * day, 4 * day, 0, 0, false, false, false},
         // Nothing recorded to correct to: a jump like any other.
-        TrustCase{"two days behind set right with nothing recorded", -2 * day, 2 * day, std::nullopt, 0, false,
-                  false, false}),
+        TrustCase{"two days behind set right with nothing recorded", -2 * day, 2 * day, std::nullopt, 0, false, false,
+                  false}),
     [](const ::testing::TestParamInfo<TrustCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

@@ -24,13 +24,12 @@ TEST(WorkflowPresenceReaderTest, TheFrontProcessNamesItsProgramThroughTheSample)
     std::optional<AppIdentity> frontmost;
   };
   const AppIdentity editor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor")};
-  for (const Case& test : {Case{"front process in the sample", {4242, 12.5}, editor},
-                           Case{"front process not in the sample", {77, 12.5}, std::nullopt},
-                           Case{"nothing readable", {}, std::nullopt},
-                           Case{"front app in the sample", {std::nullopt, 12.5, true, editor.id}, editor},
-                           Case{"front app not in the sample", {std::nullopt, 12.5, true, "org.example.Other"},
-                                std::nullopt},
-                           Case{"the process wins over the app", {77, 12.5, true, editor.id}, std::nullopt}}) {
+  for (const Case& test :
+       {Case{"front process in the sample", {4242, 12.5}, editor},
+        Case{"front process not in the sample", {77, 12.5}, std::nullopt}, Case{"nothing readable", {}, std::nullopt},
+        Case{"front app in the sample", {std::nullopt, 12.5, true, editor.id}, editor},
+        Case{"front app not in the sample", {std::nullopt, 12.5, true, "org.example.Other"}, std::nullopt},
+        Case{"the process wins over the app", {77, 12.5, true, editor.id}, std::nullopt}}) {
     SCOPED_TRACE(test.name);
     FakePresenceSource source;
     source.setReading(test.reading);

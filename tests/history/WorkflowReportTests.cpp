@@ -68,9 +68,8 @@ TEST(WorkflowReportTest, MinutesAddTheirRecordedFiguresAndUnrecordedTimeIsUnknow
   recorded.swap.counterSeconds = 58;
   recorded.cpu.highSeconds = 20;
   recorded.cpu.seconds = 59;
-  const WorkflowReport report(
-      {minute(m, WorkflowCategory::development), minute(m + 1, WorkflowCategory::development)}, {{m, recorded}}, {},
-      std::nullopt, berlin);
+  const WorkflowReport report({minute(m, WorkflowCategory::development), minute(m + 1, WorkflowCategory::development)},
+                              {{m, recorded}}, {}, std::nullopt, berlin);
 
   ASSERT_EQ(report.workflows.size(), 1U);
   const WorkflowReport::Workflow& development = report.workflows[0];

@@ -16,10 +16,11 @@ constexpr std::uint64_t kGiB = 1ull << 30;
 Date at(double seconds) { return Date::fromMinute(kMinute0) + seconds; }
 
 WorkflowCategory categoryOf(const AppIdentity& app, const std::optional<ProgramHint>&) {
-  static const std::map<QString, WorkflowCategory> kinds{
-      {QStringLiteral("editor"), WorkflowCategory::development}, {QStringLiteral("game"), WorkflowCategory::gaming},
-      {QStringLiteral("render"), WorkflowCategory::video},       {QStringLiteral("llm"), WorkflowCategory::localAI},
-      {QStringLiteral("chat"), WorkflowCategory::everyday}};
+  static const std::map<QString, WorkflowCategory> kinds{{QStringLiteral("editor"), WorkflowCategory::development},
+                                                         {QStringLiteral("game"), WorkflowCategory::gaming},
+                                                         {QStringLiteral("render"), WorkflowCategory::video},
+                                                         {QStringLiteral("llm"), WorkflowCategory::localAI},
+                                                         {QStringLiteral("chat"), WorkflowCategory::everyday}};
   const auto kind = kinds.find(app.id);
   return kind == kinds.end() ? WorkflowCategory::none : kind->second;
 }
@@ -66,8 +67,8 @@ class MinutePlayer {
     for (char kind : minutes) {
       const double start = static_cast<double>(next_) * 60;
       const char* front = kind == 'D' ? "editor" : kind == 'G' ? "game" : kind == 'E' ? "chat" : nullptr;
-      tracker.notePresence(WorkflowPresence{at(start), front ? std::optional(app(front)) : std::nullopt,
-                                            front ? 0.0 : 3600.0});
+      tracker.notePresence(
+          WorkflowPresence{at(start), front ? std::optional(app(front)) : std::nullopt, front ? 0.0 : 3600.0});
       if (kind == 'M') {
         cpu_[2] += 0.6 * 60;
         cpu_[3] += 0.6 * 60;
@@ -81,9 +82,10 @@ class MinutePlayer {
 
  private:
   void observe() {
-    tracker.observe(sampleAt(static_cast<double>(next_) * 60,
-                             {{1, "editor", cpu_[1], kGiB}, {2, "game", cpu_[2], kGiB}, {3, "render", cpu_[3], kGiB},
-                              {4, "chat", cpu_[4], kGiB}}),
+    tracker.observe(sampleAt(static_cast<double>(next_) * 60, {{1, "editor", cpu_[1], kGiB},
+                                                               {2, "game", cpu_[2], kGiB},
+                                                               {3, "render", cpu_[3], kGiB},
+                                                               {4, "chat", cpu_[4], kGiB}}),
                     categoryOf);
   }
 
@@ -194,8 +196,8 @@ TEST(WorkflowTrackerTest, CoverageDecidesWhetherAMinuteIsRecordedAndClassified) 
     double coverage;
     std::vector<WorkflowMinute> expected;
   };
-  for (const Case& test : {Case{29.9, {}}, Case{30, {row(0, none)}}, Case{56.9, {row(0, none)}},
-                           Case{57, {row(0, dev)}}}) {
+  for (const Case& test :
+       {Case{29.9, {}}, Case{30, {row(0, none)}}, Case{56.9, {row(0, none)}}, Case{57, {row(0, dev)}}}) {
     SCOPED_TRACE(test.coverage);
     WorkflowTracker tracker(16 * kGiB);
     // The user works in the editor for the covered part.
@@ -214,8 +216,7 @@ TEST(WorkflowTrackerTest, AwayOnlyHeavyUnattendedWorkCounts) {
     std::optional<double> idle;  // none: presence could not be read
     WorkflowCategory expected;
   };
-  for (const Case& test : {Case{"away, 0.49 of a core", 0.49, 3600, none},
-                           Case{"away, 0.5 of a core", 0.5, 3600, dev},
+  for (const Case& test : {Case{"away, 0.49 of a core", 0.49, 3600, none}, Case{"away, 0.5 of a core", 0.5, 3600, dev},
                            Case{"present, idle core", 0, 0, dev}}) {
     SCOPED_TRACE(test.name);
     WorkflowTracker tracker(16 * kGiB);
@@ -254,8 +255,10 @@ TEST(WorkflowTrackerTest, AMinuteWhoseKindCannotBeToldIsNotRecorded) {
            Case{"typing, front untold", 0, {typingUntold, typingUntold}, {}},
            Case{"typing, front untold, heavy work", 0.5, {typingUntold}, {}},
            Case{"typing, front untold as often as told", 0, {typingUntold, typingNothingInFront}, {}},
-           Case{"typing, front mostly told: nothing in front", 0, {typingUntold, typingNothingInFront,
-                                                                   typingNothingInFront}, {row(0, none)}},
+           Case{"typing, front mostly told: nothing in front",
+                0,
+                {typingUntold, typingNothingInFront, typingNothingInFront},
+                {row(0, none)}},
            Case{"typing, editor named once", 0, {typingUntold, typingUntold, typingInEditor}, {row(0, dev)}},
            Case{"away, front untold", 0, {awayUntold}, {row(0, none)}},
            Case{"away, front untold, heavy work", 0.5, {awayUntold}, {row(0, dev)}},
@@ -302,10 +305,12 @@ TEST(WorkflowTrackerTest, GamesAndLocalModelsCountByTheirShareOfRAM) {
     SCOPED_TRACE(testing::Message() << test.installedRAM << " installed, " << test.footprint << " held");
     WorkflowTracker tracker(test.installedRAM);
     // Two processes of the game: their footprints add up.
-    tracker.observe(sampleAt(0, {{2, "game", 0.0, test.footprint / 2}, {5, "game", 0.0, test.footprint - test.footprint / 2}}),
-                    categoryOf);
-    tracker.observe(sampleAt(60, {{2, "game", 0.0, test.footprint / 2}, {5, "game", 0.0, test.footprint - test.footprint / 2}}),
-                    categoryOf);
+    tracker.observe(
+        sampleAt(0, {{2, "game", 0.0, test.footprint / 2}, {5, "game", 0.0, test.footprint - test.footprint / 2}}),
+        categoryOf);
+    tracker.observe(
+        sampleAt(60, {{2, "game", 0.0, test.footprint / 2}, {5, "game", 0.0, test.footprint - test.footprint / 2}}),
+        categoryOf);
     tracker.breakContinuity();
     EXPECT_EQ(tracker.output(), (std::vector{row(0, test.expected)}));
   }
@@ -367,11 +372,13 @@ TEST(WorkflowTrackerTest, TheAppSeenInFrontMostOftenWinsAndTiesGoToTheFirstID) {
     int editorReadings;
     WorkflowCategory expected;
   };
-  for (const Case& test : {Case{2, 2, WorkflowCategory::everyday}, Case{2, 3, dev}, Case{3, 2, WorkflowCategory::everyday}}) {
+  for (const Case& test :
+       {Case{2, 2, WorkflowCategory::everyday}, Case{2, 3, dev}, Case{3, 2, WorkflowCategory::everyday}}) {
     SCOPED_TRACE(testing::Message() << test.chatReadings << " chat, " << test.editorReadings << " editor");
     WorkflowTracker tracker(16 * kGiB);
     double second = 0;
-    for (int i = 0; i < test.editorReadings; ++i) tracker.notePresence(WorkflowPresence{at(second++), app("editor"), 0.0});
+    for (int i = 0; i < test.editorReadings; ++i)
+      tracker.notePresence(WorkflowPresence{at(second++), app("editor"), 0.0});
     for (int i = 0; i < test.chatReadings; ++i) tracker.notePresence(WorkflowPresence{at(second++), app("chat"), 0.0});
     tracker.observe(sampleAt(0, {{1, "editor", 0.0, kGiB}, {4, "chat", 0.0, kGiB}}), categoryOf);
     tracker.observe(sampleAt(60, {{1, "editor", 0.0, kGiB}, {4, "chat", 0.0, kGiB}}), categoryOf);
@@ -399,7 +406,8 @@ TEST(WorkflowTrackerTest, NothingBeforeTheFrontierIsRecordedAgain) {
   tracker.advanceFrontier(std::nullopt);
   tracker.advanceFrontier(at(60));
   EXPECT_EQ(tracker.frontier(), at(120));
-  for (double seconds : {0.0, 60.0, 120.0, 180.0}) tracker.observe(sampleAt(seconds, {{1, "editor", 0.0, kGiB}}), categoryOf);
+  for (double seconds : {0.0, 60.0, 120.0, 180.0})
+    tracker.observe(sampleAt(seconds, {{1, "editor", 0.0, kGiB}}), categoryOf);
   EXPECT_EQ(tracker.output(), (std::vector{row(2, none)}));
   EXPECT_EQ(tracker.frontier(), at(180));
 }

@@ -14,7 +14,9 @@ TEST(GPUSamplerTest, StatisticsBecomeClampedFractions) {
   };
   const std::vector<Case> cases = {
       {"every figure", {40.0, 30.0, 20.0, 4096}, GPUUsage{0.4, 0.3, 0.2, 4096}},
-      {"above 100", {135.0, std::nullopt, std::nullopt, std::nullopt}, GPUUsage{1.0, std::nullopt, std::nullopt, std::nullopt}},
+      {"above 100",
+       {135.0, std::nullopt, std::nullopt, std::nullopt},
+       GPUUsage{1.0, std::nullopt, std::nullopt, std::nullopt}},
       {"below 0", {-3.0, 250.0, -1.0, std::nullopt}, GPUUsage{0.0, 1.0, 0.0, std::nullopt}},
       {"no utilisation", {std::nullopt, 30.0, 20.0, 4096}, std::nullopt},
   };
@@ -49,11 +51,7 @@ TEST(GPUSamplerTest, SharesOfTheInterval) {
   const std::vector<Case> cases = {
       {"a quarter", {{5, 100}}, {{5, 500'000'100}}, 2, {{5, 0.25}}},
       {"capped at the whole GPU", {{5, 0}}, {{5, 3'000'000'000}}, 2, {{5, 1.0}}},
-      {"new, gone and unchanged processes get nothing",
-       {{5, 100}, {6, 100}},
-       {{5, 100}, {7, 900}},
-       1,
-       {}},
+      {"new, gone and unchanged processes get nothing", {{5, 100}, {6, 100}}, {{5, 100}, {7, 900}}, 1, {}},
       {"a time that went down gets nothing", {{5, 900}}, {{5, 100}}, 1, {}},
       {"no time passed", {{5, 100}}, {{5, 200}}, 0, {}},
       {"time ran backwards", {{5, 100}}, {{5, 200}}, -1, {}},

@@ -67,11 +67,11 @@ TEST_F(SystemMonitorAlertsTest, CPUAlertTimingsOnMainsAndOnBattery) {
     std::vector<std::pair<double, AlertLevel>> alerts;
   };
   const std::vector<Case> cases = {
-      {"heavy on mains", 2.0, false,
-       {{118, AlertLevel::none}, {120, AlertLevel::warning}, {400, AlertLevel::warning}}},
-      {"heavy on battery", 2.0, true,
-       {{118, AlertLevel::none}, {120, AlertLevel::warning}, {298, AlertLevel::warning},
-        {300, AlertLevel::critical}}},
+      {"heavy on mains", 2.0, false, {{118, AlertLevel::none}, {120, AlertLevel::warning}, {400, AlertLevel::warning}}},
+      {"heavy on battery",
+       2.0,
+       true,
+       {{118, AlertLevel::none}, {120, AlertLevel::warning}, {298, AlertLevel::warning}, {300, AlertLevel::critical}}},
       {"very heavy on mains", 5.0, false, {{118, AlertLevel::none}, {120, AlertLevel::critical}}},
       {"light", 1.5, true, {{400, AlertLevel::none}}},
   };

@@ -69,9 +69,9 @@ class SystemMonitorGPUTest : public ::testing::Test {
  protected:
   SystemMonitorGPUTest() {
     platform.fakeHardware().setHardwareInfo(HardwareInfo{QStringLiteral("Test Chip"), 4, {}});
-    platform.fakeProcesses().setProcesses(
-        {appProcess(100, "org.example.Game", "Game"), appProcess(200, "org.example.Editor", "Editor"),
-         appProcess(300, "org.example.Player", "Player")});
+    platform.fakeProcesses().setProcesses({appProcess(100, "org.example.Game", "Game"),
+                                           appProcess(200, "org.example.Editor", "Editor"),
+                                           appProcess(300, "org.example.Player", "Player")});
     // Clients that appear between two readings have no share yet, so all three are there from the start.
     gpu().times = {{100, 1}, {200, 1}, {300, 1}};
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
@@ -92,8 +92,7 @@ class SystemMonitorGPUTest : public ::testing::Test {
 
   // Each client's GPU time grows by its share of the 2 seconds to the next tick, which then runs.
   void tick(const std::map<std::int32_t, double>& shares) {
-    for (const auto& [pid, share] : shares)
-      gpu().times[pid] += static_cast<std::uint64_t>(share * 2 * kSecond);
+    for (const auto& [pid, share] : shares) gpu().times[pid] += static_cast<std::uint64_t>(share * 2 * kSecond);
     platform.manualScheduler().advance(2);
   }
 
@@ -138,8 +137,8 @@ TEST_F(SystemMonitorGPUTest, GPUAlertAfterTwoMinutesNearlySaturated) {
   };
   // Back at full load after a mean of 0.79, the 30-second mean reaches 0.9 with the eighth sample.
   const std::vector<Step> steps = {
-      {118, 95, AlertLevel::none},  {120, 95, AlertLevel::warning}, {200, 85, AlertLevel::warning},
-      {230, 79, AlertLevel::none},  {364, 100, AlertLevel::none},   {366, 100, AlertLevel::warning},
+      {118, 95, AlertLevel::none}, {120, 95, AlertLevel::warning}, {200, 85, AlertLevel::warning},
+      {230, 79, AlertLevel::none}, {364, 100, AlertLevel::none},   {366, 100, AlertLevel::warning},
   };
   const double start = platform.clock().uptime() + 2;
   for (const Step& step : steps) {

@@ -319,8 +319,8 @@ TEST_F(SystemMonitorTest, TheHistorySampleCarriesEveryFigureOfTheTick) {
 
 TEST_F(SystemMonitorTest, TheThermalLevelFollowsTheThermalState) {
   const std::vector<std::pair<ThermalState, ThermalLevel>> cases{
-      {ThermalState::nominal, ThermalLevel::nominal},   {ThermalState::fair, ThermalLevel::fair},
-      {ThermalState::serious, ThermalLevel::serious},   {ThermalState::critical, ThermalLevel::critical},
+      {ThermalState::nominal, ThermalLevel::nominal}, {ThermalState::fair, ThermalLevel::fair},
+      {ThermalState::serious, ThermalLevel::serious}, {ThermalState::critical, ThermalLevel::critical},
       {ThermalState::unknown, ThermalLevel::unknown},
   };
   SystemMonitor& m = start();

@@ -14,19 +14,14 @@ using Client = DRMGPUSource::Client;
 
 // The fixture's descriptors: the tree keeps only files, so the links are made here.
 void linkDescriptors(const test::FixtureTree& tree) {
+  // 1200's descriptor 3 is a file, though its fdinfo looks like a client's.
   const std::vector<std::pair<const char*, const char*>> links = {
-      {"1200/fd/0", "/dev/pts/0"},
-      {"1200/fd/3", "/home/user/notes.txt"},  // its fdinfo looks like a client, but it is a file
-      {"1200/fd/5", "/dev/dri/renderD128"},
-      {"1200/fd/6", "/dev/dri/renderD128"},
-      {"1200/fd/9", "/dev/dri/renderD128"},
-      {"1300/fd/4", "/dev/dri/renderD128"},
-      {"1300/fd/7", "/dev/dri/renderD129"},
-      {"1400/fd/3", "/dev/dri/renderD129"},
-      {"1500/fd/8", "/dev/dri/card3"},
-      {"1600/fd/3", "/dev/dri/renderD130"},
-      {"self/fd/5", "/dev/dri/renderD128"},
+      {"1200/fd/0", "/dev/pts/0"},          {"1200/fd/3", "/home/user/notes.txt"}, {"1200/fd/5", "/dev/dri/renderD128"},
+      {"1200/fd/6", "/dev/dri/renderD128"}, {"1200/fd/9", "/dev/dri/renderD128"},  {"1300/fd/4", "/dev/dri/renderD128"},
+      {"1300/fd/7", "/dev/dri/renderD129"}, {"1400/fd/3", "/dev/dri/renderD129"},  {"1500/fd/8", "/dev/dri/card3"},
+      {"1600/fd/3", "/dev/dri/renderD130"}, {"self/fd/5", "/dev/dri/renderD128"},
   };
+
   for (const auto& [link, target] : links) {
     const QString path = tree.proc() + u'/' + QString::fromLatin1(link);
     QDir().mkpath(QFileInfo(path).path());
@@ -55,17 +50,19 @@ TEST(DRMGPUSourceTest, ClientsFromFdinfo) {
        Client{"msm", 7, 1734371319}},
       {"an idle client", "drm-driver:\tamdgpu\ndrm-client-id:\t3\ndrm-engine-gfx:\t0 ns\n", Client{"amdgpu", 3, 0}},
       {"xe gives cycles only",
-       "drm-driver:\txe\ndrm-client-id:\t3\ndrm-cycles-rcs:\t28257900\ndrm-total-cycles-rcs:\t7655183225\n", std::nullopt},
+       "drm-driver:\txe\ndrm-client-id:\t3\ndrm-cycles-rcs:\t28257900\ndrm-total-cycles-rcs:\t7655183225\n",
+       std::nullopt},
       {"no client id", "drm-driver:\tpanfrost\ndrm-engine-fragment:\t1846584880 ns\n", std::nullopt},
       {"a garbled client id", "drm-client-id:\t5x\ndrm-engine-gfx:\t10 ns\n", std::nullopt},
       {"times without their unit or garbled are no time",
        "drm-client-id:\t5\ndrm-engine-gfx:\t10\ndrm-engine-dec:\t1O ns\ndrm-engine-enc:\t-3 ns\n", std::nullopt},
-      {"a garbled engine beside a good one",
-       "drm-client-id:\t5\ndrm-engine-gfx:\t10 ns\ndrm-engine-dec:\tbusy ns\n", Client{"", 5, 10}},
+      {"a garbled engine beside a good one", "drm-client-id:\t5\ndrm-engine-gfx:\t10 ns\ndrm-engine-dec:\tbusy ns\n",
+       Client{"", 5, 10}},
       {"sums stop at the largest number",
        "drm-client-id:\t5\ndrm-engine-gfx:\t18446744073709551615 ns\ndrm-engine-dec:\t2 ns\n",
        Client{"", 5, 18446744073709551615ull}},
-      {"a last line cut short is left out", "drm-client-id:\t5\ndrm-engine-gfx:\t10 ns\ndrm-engine-dec:\t20", Client{"", 5, 10}},
+      {"a last line cut short is left out", "drm-client-id:\t5\ndrm-engine-gfx:\t10 ns\ndrm-engine-dec:\t20",
+       Client{"", 5, 10}},
       {"not a GPU descriptor", "pos:\t0\nflags:\t02\nmnt_id:\t25\nino:\t3\n", std::nullopt},
   };
   for (const Case& c : cases) {

@@ -24,18 +24,20 @@ TEST(SwayFrontTest, TheFocusedNodeOfTheTreeNamesTheFront) {
     SwayFront::Focus expected;
   };
   for (const Case& test : {
-           Case{"a tiled window", R"({"type":"root","nodes":[{"type":"output","nodes":[{"type":"workspace",
+           Case{"a tiled window",
+                R"({"type":"root","nodes":[{"type":"output","nodes":[{"type":"workspace",
                 "nodes":[{"type":"con","pid":41,"focused":false},{"type":"con","pid":42,"focused":true}]}]}]})",
                 {true, 42}},
-           Case{"a floating Xwayland window", R"({"type":"root","nodes":[{"type":"workspace","nodes":[],
+           Case{"a floating Xwayland window",
+                R"({"type":"root","nodes":[{"type":"workspace","nodes":[],
                 "floating_nodes":[{"type":"floating_con","pid":7,"shell":"xwayland","focused":true}]}]})",
                 {true, 7}},
-           Case{"an empty workspace in focus", R"({"type":"root","nodes":[{"type":"workspace","focused":true}]})",
+           Case{"an empty workspace in focus",
+                R"({"type":"root","nodes":[{"type":"workspace","focused":true}]})",
                 {true, 0}},
            Case{"no focus at all", R"({"type":"root","nodes":[]})", {true, 0}},
            Case{"a window without a pid", R"({"type":"root","nodes":[{"type":"con","focused":true}]})", {true, 0}},
-           Case{"a pid out of range", R"({"type":"root","nodes":[{"type":"con","pid":-3,"focused":true}]})",
-                {true, 0}},
+           Case{"a pid out of range", R"({"type":"root","nodes":[{"type":"con","pid":-3,"focused":true}]})", {true, 0}},
            Case{"not a tree", R"([1,2])", {false, 0}},
            Case{"not JSON", "i3-ipc", {false, 0}},
        }) {
@@ -87,8 +89,8 @@ TEST(DBusIdleTimeTest, TheServiceAnswersTheIdleTimeOrAnError) {
   QDBusConnection service = bus.connect(QStringLiteral("service"));
   QDBusConnection client = bus.connect(QStringLiteral("client"));
   IdleService idle;
-  ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &idle,
-                                     QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(
+      service.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &idle, QDBusConnection::ExportAllSlots));
   ManualClock clock(Date{1'700'000'000}, 1000);
   QObject context;
 
@@ -163,9 +165,9 @@ class FakeKWinScript : public QObject {
 
 // Returns once the call was handled.
 void callActivated(QDBusConnection& from, int pid) {
-  QDBusMessage call = QDBusMessage::createMethodCall(KWinScriptFront::busName, KWinScriptFront::objectPath,
-                                                     QStringLiteral("ex.kestrelworks.Quillora.KWinFront"),
-                                                     QStringLiteral("Activated"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(KWinScriptFront::busName, KWinScriptFront::objectPath,
+                                     QStringLiteral("ex.kestrelworks.Quillora.KWinFront"), QStringLiteral("Activated"));
   call << pid;
   const QDBusPendingCall pending = from.asyncCall(call);
   EXPECT_TRUE(test::eventually([&pending] { return pending.isFinished(); }));
@@ -261,8 +263,8 @@ TEST(ShellExtensionFrontTest, TheExtensionNamesTheFrontByItsBusName) {
   if (!bus.running()) GTEST_SKIP() << "no dbus-daemon";
   QDBusConnection shell = bus.connect(QStringLiteral("shell"));
   FakeShellExtension extension;
-  ASSERT_TRUE(shell.registerObject(ShellExtensionFront::objectPath, &extension, QDBusConnection::ExportAllSlots |
-                                                                                    QDBusConnection::ExportAllSignals));
+  ASSERT_TRUE(shell.registerObject(ShellExtensionFront::objectPath, &extension,
+                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
 
   ShellExtensionFront front(bus.connect(QStringLiteral("client")));
   bool settled = false;

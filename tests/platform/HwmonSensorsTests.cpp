@@ -119,11 +119,17 @@ TEST(HwmonSensorsTest, EachChipDrivingTheComputersFansIsAControllerAndGraphicsCa
     std::vector<double> speeds;  // the fan J of hwmonK turns at 1000 (K + 1) + J
   };
   const std::vector<Case> cases = {
-      {"a board chip and a card", {{"nct6798", 7}, {"amdgpu", 1}}, std::vector<int>{7},
+      {"a board chip and a card",
+       {{"nct6798", 7}, {"amdgpu", 1}},
+       std::vector<int>{7},
        {1001, 1002, 1003, 1004, 1005, 1006, 1007}},
-      {"two board chips", {{"it8686", 5}, {"nct6687", 4}, {"coretemp", 0}}, std::vector<int>{5, 4},
+      {"two board chips",
+       {{"it8686", 5}, {"nct6687", 4}, {"coretemp", 0}},
+       std::vector<int>{5, 4},
        {1001, 1002, 1003, 1004, 1005, 2001, 2002, 2003, 2004}},
-      {"a laptop with its discrete card", {{"nouveau", 1}, {"dell_smm", 2}, {"i915", 1}}, std::vector<int>{2},
+      {"a laptop with its discrete card",
+       {{"nouveau", 1}, {"dell_smm", 2}, {"i915", 1}},
+       std::vector<int>{2},
        {2001, 2002}},
       {"only cards", {{"radeon", 1}, {"xe", 1}}, std::nullopt, {}},
   };

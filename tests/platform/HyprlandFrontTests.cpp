@@ -54,8 +54,7 @@ class FakeHyprland {
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
       }
     });
-    QObject::connect(&events_, &QLocalServer::newConnection,
-                     [this] { subscriber_ = events_.nextPendingConnection(); });
+    QObject::connect(&events_, &QLocalServer::newConnection, [this] { subscriber_ = events_.nextPendingConnection(); });
     requests_.listen(folder + QStringLiteral("/.socket.sock"));
     events_.listen(folder + QStringLiteral("/.socket2.sock"));
   }

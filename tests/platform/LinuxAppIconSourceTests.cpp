@@ -96,8 +96,8 @@ TEST_F(LinuxAppIconSourceTest, AThemeIsMergedAcrossEveryIconFolder) {
   write("user/icons/hicolor/128x128/apps/org.example.Sizes.png", "user 128");
   write("user/icons/Mine/32x32/apps/org.example.Themed.png", "user mine");
   write("user/icons/hicolor/unlisted/apps/org.example.Unlisted.png", "unlisted");
-  for (const char* id : {"org.example.Mine", "org.example.Both", "org.example.Sizes", "org.example.Themed",
-                         "org.example.Unlisted"})
+  for (const char* id :
+       {"org.example.Mine", "org.example.Both", "org.example.Sizes", "org.example.Themed", "org.example.Unlisted"})
     entry(id, id);
   source({"user/icons", "system/icons"});
 

@@ -26,9 +26,9 @@ TEST(LinuxRunningApplicationsTest, AProcessGetsTheEntryThatStartsItsExecutableAn
   {
     QFile entry(root.file("share/applications/org.example.Tool.desktop"));
     ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
-    entry.write(("[Desktop Entry]\nType=Application\nName=Tool Studio\nName[de]=Werkzeug\nExec=" + tool +
-                 " %U\nIcon=tool\n")
-                    .toUtf8());
+    entry.write(
+        ("[Desktop Entry]\nType=Application\nName=Tool Studio\nName[de]=Werkzeug\nExec=" + tool + " %U\nIcon=tool\n")
+            .toUtf8());
   }
   const QString real = QFileInfo(tool).canonicalFilePath();
   ManualClock clock{Date(1'700'000'000), 1000};

@@ -7,10 +7,10 @@
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
 
-#include "support/PrivateBus.h"
 #include "platform/linux/ClockChangeWatcher.h"
 #include "platform/linux/LinuxSystemEvents.h"
 #include "platform/linux/LogindSleepWatcher.h"
+#include "support/PrivateBus.h"
 
 namespace tw {
 namespace {

@@ -28,11 +28,11 @@ class ProcTree {
 TEST(ProcRunningCopiesTest, FindsLiveProcessesOfOurExecutableOnly) {
   ProcTree proc;
   const QString ours = QStringLiteral("/opt/tw/bin/tidewatcher");
-  proc.add(10, ours);              // this process
-  proc.add(300, ours);             // another copy
-  proc.add(200, ours, 'R');        // another copy, running
-  proc.add(400, ours, 'Z');        // quit, not yet reaped
-  proc.add(500, "/usr/bin/other"); // another program
+  proc.add(10, ours);               // this process
+  proc.add(300, ours);              // another copy
+  proc.add(200, ours, 'R');         // another copy, running
+  proc.add(400, ours, 'Z');         // quit, not yet reaped
+  proc.add(500, "/usr/bin/other");  // another program
   QDir().mkpath(proc.root.file("self"));
   QDir().mkpath(proc.root.file("sys"));
   QDir().mkpath(proc.root.file("600"));  // unreadable exe: no link

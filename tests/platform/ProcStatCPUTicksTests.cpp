@@ -70,8 +70,9 @@ TEST(ProcStatCPUTicksTest, ACPUGoingOfflineLeavesAGapNotAShift) {
 TEST(ProcStatCPUTicksTest, OldKernelsWithFourColumnsStillRead) {
   const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
   tree.write("proc/stat", QByteArray("cpu  100 2 30 4000\ncpu0 100 2 30 4000\n") + kStatTail);
-  EXPECT_EQ(ProcStatCPUTicks(tree.proc()).read(),
-            (CPUTicksReading{CPUTicks{100, 30, 4000, 2}, std::vector<std::optional<CPUTicks>>{CPUTicks{100, 30, 4000, 2}}}));
+  EXPECT_EQ(
+      ProcStatCPUTicks(tree.proc()).read(),
+      (CPUTicksReading{CPUTicks{100, 30, 4000, 2}, std::vector<std::optional<CPUTicks>>{CPUTicks{100, 30, 4000, 2}}}));
 }
 
 TEST(ProcStatCPUTicksTest, BadFilesGiveNoReading) {
@@ -113,11 +114,13 @@ TEST(ProcStatCPUTicksTest, CountersThatStepBackAreHeldSoOnlyTrueWrapsReachTheSys
   const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
   ProcStatCPUTicks ticks(tree.proc());
   tree.write("proc/stat", QByteArray("cpu  100 0 50 1000 40 0 0 0 0 0\ncpu0 100 0 50 1000 40 0 0 0 0 0\n") + kStatTail);
-  EXPECT_EQ(ticks.read(), (CPUTicksReading{CPUTicks{100, 50, 1040, 0}, std::vector<std::optional<CPUTicks>>{CPUTicks{100, 50, 1040, 0}}}));
+  EXPECT_EQ(ticks.read(), (CPUTicksReading{CPUTicks{100, 50, 1040, 0},
+                                           std::vector<std::optional<CPUTicks>>{CPUTicks{100, 50, 1040, 0}}}));
 
   // iowait steps back by 3 while idle moves 1: the idle counter holds still.
   tree.write("proc/stat", QByteArray("cpu  110 0 50 1001 36 0 0 0 0 0\ncpu0 110 0 50 1001 36 0 0 0 0 0\n") + kStatTail);
-  EXPECT_EQ(ticks.read(), (CPUTicksReading{CPUTicks{110, 50, 1040, 0}, std::vector<std::optional<CPUTicks>>{CPUTicks{110, 50, 1040, 0}}}));
+  EXPECT_EQ(ticks.read(), (CPUTicksReading{CPUTicks{110, 50, 1040, 0},
+                                           std::vector<std::optional<CPUTicks>>{CPUTicks{110, 50, 1040, 0}}}));
 
   // It moves again once the sum passes the highest value seen.
   tree.write("proc/stat", QByteArray("cpu  110 0 50 1010 36 0 0 0 0 0\ncpu0 110 0 50 1010 36 0 0 0 0 0\n") + kStatTail);
@@ -127,8 +130,8 @@ TEST(ProcStatCPUTicksTest, CountersThatStepBackAreHeldSoOnlyTrueWrapsReachTheSys
 TEST(ProcStatCPUTicksTest, SixtyFourBitCountersKeepTheirLow32Bits) {
   const test::FixtureTree tree(QStringLiteral("pi4-cpu-offline"));
   // user 2^32 + 5: the system sees 5, as after a wrap.
-  tree.write("proc/stat", QByteArray("cpu  4294967301 0 1 2 0 0 0 0 0 0\ncpu0 4294967301 0 1 2 0 0 0 0 0 0\n") +
-                              kStatTail);
+  tree.write("proc/stat",
+             QByteArray("cpu  4294967301 0 1 2 0 0 0 0 0 0\ncpu0 4294967301 0 1 2 0 0 0 0 0 0\n") + kStatTail);
   ProcStatCPUTicks ticks(tree.proc());
   EXPECT_EQ(ticks.read().machine, (CPUTicks{5, 1, 2, 0}));
 }

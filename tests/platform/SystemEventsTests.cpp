@@ -15,10 +15,9 @@ TEST(SystemEventsTest, ObserversHearEventsInOrderWhileTheirContextLives) {
   QObject second;
   events.observe(first.get(), {[&](const SleepDelay&) { heard << "first sleeps"; }, [&] { heard << "first wakes"; },
                                [&] { heard << "first sees the clock"; }, [&] { heard << "first powers off"; }});
-  events.observe(&second, {.willSleep = {},
-                           .didWake = [&] { heard << "second wakes"; },
-                           .clockDidChange = {},
-                           .willPowerOff = {}});
+  events.observe(
+      &second,
+      {.willSleep = {}, .didWake = [&] { heard << "second wakes"; }, .clockDidChange = {}, .willPowerOff = {}});
 
   events.sleep();
   events.wake();

@@ -26,8 +26,8 @@ TEST(ThermalZonesTest, EachKindOfTripMapsToAState) {
   };
   // Trips of a fan step at 50 °C, throttling at 70 °C, suspend at 90 °C and shutdown at 100 °C.
   const std::vector<Case> cases = {
-      {49999, ThermalState::nominal}, {50000, ThermalState::fair},     {69999, ThermalState::fair},
-      {70000, ThermalState::serious}, {90000, ThermalState::critical}, {100500, ThermalState::critical},
+      {49999, ThermalState::nominal},  {50000, ThermalState::fair},     {69999, ThermalState::fair},
+      {70000, ThermalState::serious},  {90000, ThermalState::critical}, {100500, ThermalState::critical},
       {-44000, ThermalState::nominal},
   };
   for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 
 #include "FixtureTree.h"
 #include "platform/fake/ManualClock.h"
-#include "support/PrivateBus.h"
 #include "platform/linux/UPowerPowerSource.h"
+#include "support/PrivateBus.h"
 
 namespace tw {
 namespace {
@@ -27,9 +27,9 @@ class StandInUPower : public QObject {
   // Changes the value and announces it the way UPower does.
   void setOnBattery(QDBusConnection& bus, bool onBattery) {
     onBattery_ = onBattery;
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QStringLiteral("/org/freedesktop/UPower"), QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/UPower"),
+                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.freedesktop.UPower") << QVariantMap{{QStringLiteral("OnBattery"), onBattery}}
            << QStringList();
     bus.send(signal);
@@ -54,8 +54,8 @@ TEST(UPowerPowerSourceTest, FollowsUPowerWhileItRunsAndFallsBackWhenItLeaves) {
 
   QDBusConnection service = bus.connect(QStringLiteral("tw-upower"));
   StandInUPower upower;
-  ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/UPower"), &upower,
-                                     QDBusConnection::ExportAllProperties));
+  ASSERT_TRUE(
+      service.registerObject(QStringLiteral("/org/freedesktop/UPower"), &upower, QDBusConnection::ExportAllProperties));
   upower.setOnBattery(service, true);
   ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.UPower")));
 

@@ -35,7 +35,8 @@ TEST(SerialWorkerTest, RunsJobsInOrderOffTheMainThreadAndAnswersOnIt) {
           if (QThread::currentThread() == QCoreApplication::instance()->thread()) offMainThread = false;
           return i;
         },
-        &context, [&](int value) {
+        &context,
+        [&](int value) {
           order.push_back(value);
           answeredOn.push_back(QThread::currentThread());
         });

@@ -34,8 +34,8 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
 TEST(X11PresenceTest, TheActiveWindowSaysWhetherItIsViewable) {
   if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "no Xvfb";
   QProcess server;
-  server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                        QStringLiteral("tcp")});
+  server.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   ASSERT_TRUE(server.waitForReadyRead(10000));
   const QByteArray display = ":" + server.readLine().trimmed();
   xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);

@@ -38,7 +38,9 @@ class SystemMonitorFolders {
     write(folder + QStringLiteral("/applications/") + QFileInfo(built).fileName(), built.readAll());
   }
 
-  QString bin(const QString& name) const { return QFileInfo(root_.file(QStringLiteral("bin/") + name)).canonicalFilePath(); }
+  QString bin(const QString& name) const {
+    return QFileInfo(root_.file(QStringLiteral("bin/") + name)).canonicalFilePath();
+  }
 
   std::optional<QStringList> command(const QString& ownId = QStringLiteral("tidewatcher")) const {
     return XdgSystemMonitorLauncher(paths_, ownId).command();
@@ -70,8 +72,7 @@ TEST(XdgSystemMonitorLauncher, TakesTheFirstSystemMonitorEntryInSearchOrder) {
                 "Exec=monitor --tab \"two words\" 100%% %U\nCategories=GNOME;System;Monitor;\n");
   folders.entry(QStringLiteral("usr"), QStringLiteral("b-monitor.desktop"), "Exec=other\nCategories=System;Monitor;\n");
 
-  EXPECT_EQ(folders.command(),
-            (QStringList{folders.bin(QStringLiteral("monitor")), "--tab", "two words", "100%"}));
+  EXPECT_EQ(folders.command(), (QStringList{folders.bin(QStringLiteral("monitor")), "--tab", "two words", "100%"}));
 }
 
 // Installed, this program is itself in System;Monitor, and in the first folder here.
@@ -113,10 +114,8 @@ TEST(XdgSystemMonitorLauncher, StartsATerminalProgramOnlyThroughTheDesktopsTermi
     QStringList expected;  // program names under bin/, "-e" as it is; empty: nothing starts
   } cases[] = {
       {"a windowed monitor found later wins", "Exec=monitor\nCategories=System;Monitor;\n", true, {"monitor"}},
-      {"Terminal=false is windowed", "Exec=monitor\nTerminal=false\nCategories=System;Monitor;\n", false,
-       {"monitor"}},
-      {"only a terminal monitor, run in the terminal", "", true,
-       {"x-terminal-emulator", "-e", "top-like", "--tree"}},
+      {"Terminal=false is windowed", "Exec=monitor\nTerminal=false\nCategories=System;Monitor;\n", false, {"monitor"}},
+      {"only a terminal monitor, run in the terminal", "", true, {"x-terminal-emulator", "-e", "top-like", "--tree"}},
       {"only a terminal monitor and no terminal", "", false, {}},
       {"a broken windowed entry starts nothing", "Exec=missing-monitor\nCategories=System;Monitor;\n", true, {}},
   };
@@ -127,7 +126,8 @@ TEST(XdgSystemMonitorLauncher, StartsATerminalProgramOnlyThroughTheDesktopsTermi
     folders.program(QStringLiteral("top-like"));
     if (c.hasTerminal) folders.program(QStringLiteral("x-terminal-emulator"));
     folders.entry(QStringLiteral("home"), QStringLiteral("a-top.desktop"), terminalMonitor);
-    if (!c.laterEntry.isEmpty()) folders.entry(QStringLiteral("usr"), QStringLiteral("b-monitor.desktop"), c.laterEntry);
+    if (!c.laterEntry.isEmpty())
+      folders.entry(QStringLiteral("usr"), QStringLiteral("b-monitor.desktop"), c.laterEntry);
     std::optional<QStringList> expected;
     if (!c.expected.isEmpty()) {
       expected = QStringList();

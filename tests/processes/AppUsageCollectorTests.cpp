@@ -316,8 +316,7 @@ TEST(AppUsageCollectorPlatformTest, ItsOwnWorkerReadsTheProcessesIntoProgramsAnd
   // Each pass replaces the snapshot: the notice is matched against the one current after the wait.
   platform.manualScheduler().advance(600);
   ASSERT_EQ(collector.attentionNotices().size(), 1u);
-  EXPECT_EQ(collector.attentionNotices().front().sentence(),
-            "\u2068render\u2069 has used about 100% CPU for 10 min.");
+  EXPECT_EQ(collector.attentionNotices().front().sentence(), "\u2068render\u2069 has used about 100% CPU for 10 min.");
   ASSERT_TRUE(collector.snapshot());
   EXPECT_EQ(collector.snapshot()->groupID(collector.attentionNotices().front()), renderID);
 }

@@ -17,7 +17,9 @@ constexpr std::uint64_t kStart = 1'700'000'000'000'000;
 
 AppProcessIdentity identity(std::int32_t pid, std::uint64_t start = kStart) { return AppProcessIdentity{pid, start}; }
 
-AppIdentity app(const char* id, const char* name) { return AppIdentity{QString::fromLatin1(id), QString::fromLatin1(name)}; }
+AppIdentity app(const char* id, const char* name) {
+  return AppIdentity{QString::fromLatin1(id), QString::fromLatin1(name)};
+}
 
 AppGPUUsage row(const char* id, const char* name, double share, bool isRecent = false) {
   return AppGPUUsage{QString::fromLatin1(id), QString::fromLatin1(name), share, isRecent};
@@ -45,16 +47,15 @@ TEST(GPUAppRecencyTest, OwnersAreTheAppsAPassCountedProcessesUnder) {
   role.presentation = AppProcessReading::Presentation::webKitRole;
   add(role);
 
-  EXPECT_EQ(GPUAppRecency::owningApplications(sample),
-            (Owners{{identity(10), app("org.example.Editor", "Editor")},
-                    {identity(13), app("org.example.Browser", "Browser")},
-                    {identity(14), app("org.example.Browser", "Browser")}}));
+  EXPECT_EQ(GPUAppRecency::owningApplications(sample), (Owners{{identity(10), app("org.example.Editor", "Editor")},
+                                                               {identity(13), app("org.example.Browser", "Browser")},
+                                                               {identity(14), app("org.example.Browser", "Browser")}}));
 }
 
 TEST(GPUAppRecencyTest, AppsFromProcessShares) {
-  const Owners owners = {{identity(1), app("a", "Alpha")}, {identity(2), app("a", "Alpha again")},
-                         {identity(3), app("b", "Beta")},  {identity(4), app("c", "")},
-                         {identity(5), app("d", "Delta")}, {identity(6), app("e", "Echo")},
+  const Owners owners = {{identity(1), app("a", "Alpha")},  {identity(2), app("a", "Alpha again")},
+                         {identity(3), app("b", "Beta")},   {identity(4), app("c", "")},
+                         {identity(5), app("d", "Delta")},  {identity(6), app("e", "Echo")},
                          {identity(7), app("f", "Foxtrot")}};
   Lineages lineages;
   for (std::int32_t pid = 1; pid <= 7; ++pid) lineages[pid] = {identity(pid)};
@@ -105,7 +106,8 @@ TEST(GPUAppRecencyTest, AProcessWorksForTheAppOfItsNearestOwnedAncestorWithinThr
       {"a process the pass counted outside any app, or that started after it",
        {identity(20), identity(10)},
        app("org.example.Editor", "Editor")},
-      {"the third ancestor", {identity(40), identity(30), identity(20), identity(10)},
+      {"the third ancestor",
+       {identity(40), identity(30), identity(20), identity(10)},
        app("org.example.Editor", "Editor")},
       {"the nearest owned ancestor wins", {identity(60), identity(10)}, app("org.example.Game", "Game")},
       {"a pid the system gave to another process is not the app's", {identity(10, kStart + 1)}, std::nullopt},
@@ -128,8 +130,8 @@ TEST(GPUAppRecencyTest, AProcessWorksForTheAppOfItsNearestOwnedAncestorWithinThr
     p.parentPid = parent;
     return p;
   };
-  processes.setProcesses({process(1, std::nullopt), process(10, 1), process(20, 10), process(30, 20),
-                          process(40, 30), process(50, 40), process(80, 79)});
+  processes.setProcesses({process(1, std::nullopt), process(10, 1), process(20, 10), process(30, 20), process(40, 30),
+                          process(50, 40), process(80, 79)});
   const std::vector<std::pair<std::int32_t, Lineage>> lineages = {
       {50, {identity(50), identity(40), identity(30), identity(20)}},
       {20, {identity(20), identity(10)}},

@@ -190,7 +190,9 @@ TEST(LinuxProcessSourceTest, AProgramRunFromNoFileGoesByItsProcessName) {
       {"/memfd:gone (deleted)", "", std::nullopt, {}},
       // Started with fexecve: the process name is the memfd's, the command line names the program.
       {"/memfd:sealed-91 (deleted)", "memfd:sealed-91\n", QStringLiteral("backend"),
-       QByteArray("tools/backend\0--uid\0" "0\0", 20)},
+       QByteArray("tools/backend\0--uid\0"
+                  "0\0",
+                  20)},
       {"/memfd:sealed-91 (deleted)", "memfd:sealed-91\n", QStringLiteral("memfd:sealed-91"), QByteArray("\0", 1)},
       {"/memfd:sealed-91 (deleted)", "memfd:sealed-91\n", QStringLiteral("memfd:sealed-91"), {}},
   };
@@ -259,8 +261,7 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
   const QString lutrisGame = program("home/Games/some-game/run");
   const QString puzzle = program("home/.local/share/Steam/steamapps/common/Puzzle/puzzle");
   const QString puzzleHelper = program("home/.local/share/Steam/steamapps/common/Puzzle/bin/crash-reporter");
-  session.write("share/applications/steam.desktop",
-                "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam %U\n");
+  session.write("share/applications/steam.desktop", "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam %U\n");
   session.write("share/applications/org.example.Editor.desktop",
                 "[Desktop Entry]\nType=Application\nName=Editor\nExec=fixture-editor %F\n");
   session.write("share/applications/org.example.Models.desktop",

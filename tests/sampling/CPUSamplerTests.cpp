@@ -21,9 +21,7 @@ TEST(CPUUsageTest, ACounterThatWrappedCountsItsTrueIncrease) {
   EXPECT_DOUBLE_EQ(usage->system, 0.0);
 }
 
-TEST(CPUUsageTest, NoTicksGiveNoUsage) {
-  EXPECT_EQ(CPUUsage::between({1, 2, 3, 4}, {1, 2, 3, 4}), std::nullopt);
-}
+TEST(CPUUsageTest, NoTicksGiveNoUsage) { EXPECT_EQ(CPUUsage::between({1, 2, 3, 4}, {1, 2, 3, 4}), std::nullopt); }
 
 TEST(CPUSamplerTest, FirstReadingGivesNothingTheSecondAUsage) {
   CPUSampler sampler;

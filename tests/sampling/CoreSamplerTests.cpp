@@ -45,7 +45,9 @@ TEST(CoreSamplerTest, FailedReadsKeepThePreviousReading) {
 
 TEST(CoreSamplerTest, LoadsWrapAndCoverTheCPUsOfBothLists) {
   // user stands 6 below 2^32 and reads 5: 11 busy ticks of 22.
-  EXPECT_EQ(CoreSampler::loads(Ticks{CPUTicks{4294967290u, 0, 0, 0}, CPUTicks{0, 0, 0, 0}}, Ticks{CPUTicks{5, 0, 11, 0}}), (Loads{0.5}));
+  EXPECT_EQ(
+      CoreSampler::loads(Ticks{CPUTicks{4294967290u, 0, 0, 0}, CPUTicks{0, 0, 0, 0}}, Ticks{CPUTicks{5, 0, 11, 0}}),
+      (Loads{0.5}));
 }
 
 TEST(CoreSamplerTest, AnOfflineCPUKeepsItsPlaceWithoutALoad) {
@@ -56,7 +58,8 @@ TEST(CoreSamplerTest, AnOfflineCPUKeepsItsPlaceWithoutALoad) {
   EXPECT_EQ(sampler.sample(Ticks{CPUTicks{10, 0, 10, 0}, std::nullopt, CPUTicks{5, 0, 15, 0}, CPUTicks{20, 0, 0, 0}}),
             (Loads{0.5, std::nullopt, 0.25, 1.0}));
   // Back on line: no load until it has two readings.
-  EXPECT_EQ(sampler.sample(Ticks{CPUTicks{20, 0, 20, 0}, CPUTicks{7, 0, 7, 0}, CPUTicks{5, 0, 35, 0}, CPUTicks{20, 0, 20, 0}}),
+  EXPECT_EQ(sampler.sample(
+                Ticks{CPUTicks{20, 0, 20, 0}, CPUTicks{7, 0, 7, 0}, CPUTicks{5, 0, 35, 0}, CPUTicks{20, 0, 20, 0}}),
             (Loads{0.5, std::nullopt, 0.0, 0.0}));
 }
 

@@ -26,7 +26,7 @@ class FanSensorReaderTest : public testing::Test {
 TEST_F(FanSensorReaderTest, SpeedsOutsideZeroTo20000RPMAreUnread) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::pair<std::optional<double>, std::optional<double>>> cases = {
-      {0.0, 0.0},       {1200.0, 1200.0},         {20000.0, 20000.0}, {20000.5, std::nullopt},
+      {0.0, 0.0},           {1200.0, 1200.0},    {20000.0, 20000.0},           {20000.5, std::nullopt},
       {-1.0, std::nullopt}, {nan, std::nullopt}, {std::nullopt, std::nullopt},
   };
   for (const auto& [rpm, expected] : cases) {
@@ -77,7 +77,8 @@ TEST_F(FanSensorReaderTest, TheEightFanLimitHoldsPerController) {
   };
   // Speeds 1000 + the fan's place among all controllers' fans.
   const std::vector<Case> cases = {
-      {"a board chip and a laptop's embedded controller, twelve in all", {7, 5},
+      {"a board chip and a laptop's embedded controller, twelve in all",
+       {7, 5},
        {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1011}},
       {"eight on one chip", {8}, {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007}},
       {"a chip claiming nine is left out", {2, 9, 1}, {1000, 1001, 1011}},

@@ -27,8 +27,8 @@ struct OptionalCase {
 
 TEST(FormatTest, Percent) {
   const std::vector<OptionalCase> cases = {
-      {std::nullopt, dash}, {inf, dash}, {-inf, dash}, {nan, dash}, {-0.3, "0%"}, {0, "0%"},
-      {0.125, "13%"},       {0.994, "99%"}, {1, "100%"}, {1.4, "100%"},
+      {std::nullopt, dash}, {inf, dash},    {-inf, dash}, {nan, dash},   {-0.3, "0%"}, {0, "0%"},
+      {0.125, "13%"},       {0.994, "99%"}, {1, "100%"},  {1.4, "100%"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? *c.value : -1);
@@ -38,7 +38,7 @@ TEST(FormatTest, Percent) {
 
 TEST(FormatTest, PercentBounded) {
   const std::vector<OptionalCase> cases = {
-      {std::nullopt, dash}, {nan, dash},      {0, "0%"},         {0.004, "<1%"}, {0.005, "1%"},
+      {std::nullopt, dash}, {nan, dash},     {0, "0%"},       {0.004, "<1%"}, {0.005, "1%"},
       {0.994, "99%"},       {0.995, ">99%"}, {0.999, ">99%"}, {1, "100%"},    {-0.2, "0%"},
   };
   for (const auto& c : cases) {
@@ -111,10 +111,9 @@ struct DurationCase {
 
 TEST(FormatTest, Duration) {
   const std::vector<DurationCase> cases = {
-      {0, "0 min"},       {-5, "0 min"},      {nan, "0 min"},           {inf, "0 min"},
-      {29, "<1 min"},     {30, "1 min"},      {3540, "59 min"},         {3570, "1 h"},
-      {5400, "1 h 30 min"}, {7200, "2 h"},    {35940, "9 h 59 min"},    {35970, "10 h"},
-      {36000, "10 h"},    {86400, "24 h"},
+      {0, "0 min"},          {-5, "0 min"},    {nan, "0 min"},  {inf, "0 min"},       {29, "<1 min"},
+      {30, "1 min"},         {3540, "59 min"}, {3570, "1 h"},   {5400, "1 h 30 min"}, {7200, "2 h"},
+      {35940, "9 h 59 min"}, {35970, "10 h"},  {36000, "10 h"}, {86400, "24 h"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -124,9 +123,8 @@ TEST(FormatTest, Duration) {
 
 TEST(FormatTest, DurationRoundedUp) {
   const std::vector<DurationCase> cases = {
-      {0, "0 min"},      {-1, "0 min"},       {nan, "0 min"},        {1, "1 min"},  {60, "1 min"},
-      {61, "2 min"},     {3600, "1 h"},       {3601, "1 h 1 min"},   {35941, "10 h"}, {36000, "10 h"},
-      {36001, "11 h"},
+      {0, "0 min"},  {-1, "0 min"},       {nan, "0 min"},  {1, "1 min"},    {60, "1 min"},   {61, "2 min"},
+      {3600, "1 h"}, {3601, "1 h 1 min"}, {35941, "10 h"}, {36000, "10 h"}, {36001, "11 h"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -136,9 +134,18 @@ TEST(FormatTest, DurationRoundedUp) {
 
 TEST(FormatTest, LongDuration) {
   const std::vector<DurationCase> cases = {
-      {0, "0 min"},         {59, "0 min"},      {-120, "0 min"},       {119.9, "1 min"},
-      {3599, "59 min"},     {3600, "1 h 0 min"}, {7200, "2 h 0 min"},  {86399, "23 h 59 min"},
-      {86400, "1 d 0 h"},   {90060, "1 d 1 h"}, {3 * 86400 + 7199, "3 d 1 h"}, {nan, dash},
+      {0, "0 min"},
+      {59, "0 min"},
+      {-120, "0 min"},
+      {119.9, "1 min"},
+      {3599, "59 min"},
+      {3600, "1 h 0 min"},
+      {7200, "2 h 0 min"},
+      {86399, "23 h 59 min"},
+      {86400, "1 d 0 h"},
+      {90060, "1 d 1 h"},
+      {3 * 86400 + 7199, "3 d 1 h"},
+      {nan, dash},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -153,7 +160,7 @@ TEST(FormatTest, Temperature) {
     QString fahrenheitText;
   };
   const std::vector<Case> cases = {
-      {36.6, "37\u00B0C", "98\u00B0F"}, {-0.5, "-1\u00B0C", "31\u00B0F"}, {-0.4, "0\u00B0C", "31\u00B0F"},
+      {36.6, "37\u00B0C", "98\u00B0F"},  {-0.5, "-1\u00B0C", "31\u00B0F"}, {-0.4, "0\u00B0C", "31\u00B0F"},
       {100, "100\u00B0C", "212\u00B0F"}, {std::nullopt, dash, dash},       {nan, dash, dash},
   };
   for (const auto& c : cases) {

@@ -81,7 +81,8 @@ TEST(ReportDatesTest, DayDependsOnTheReportsTimeZone) {
 }
 
 TEST(ReportDatesTest, UsesTheOffsetInForceAtTheInstant) {
-  const Format::ReportDates losAngeles{QTimeZone("America/Los_Angeles"), QLocale(QLocale::English, QLocale::UnitedStates)};
+  const Format::ReportDates losAngeles{QTimeZone("America/Los_Angeles"),
+                                       QLocale(QLocale::English, QLocale::UnitedStates)};
   // Standard time before the switch on 9 March 2025, daylight time after it.
   EXPECT_EQ(losAngeles.dayAndTime(utc(2025, 3, 9, 7, 30)), "Mar 8, 11:30\u202FPM");
   EXPECT_EQ(losAngeles.dayAndTime(utc(2025, 3, 10, 6, 30)), "Mar 9, 11:30\u202FPM");

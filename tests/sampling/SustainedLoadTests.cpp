@@ -28,10 +28,10 @@ TEST(SustainedLoadTest, HighFromTheMeanReachingTheThresholdUntilItFallsBelowTheH
   };
   // Threshold 2 with hysteresis 0.4 over 30 seconds: the load stays high down to a mean of 1.6.
   const std::vector<Step> steps = {
-      {0, 1.0, std::nullopt},  {10, 3.0, 10.0},  // mean 2
-      {40, 1.7, 10.0},                           // alone in its window
-      {50, 1.6, 10.0},         {60, 1.5, std::nullopt}, {70, 1.9, std::nullopt}, {80, 2.7, 80.0},
-      {200, 0.5, std::nullopt},                  // after a long pause the new sample is alone
+      {0, 1.0, std::nullopt}, {10, 3.0, 10.0},  // mean 2
+      {40, 1.7, 10.0},                          // alone in its window
+      {50, 1.6, 10.0},        {60, 1.5, std::nullopt},  {70, 1.9, std::nullopt},
+      {80, 2.7, 80.0},        {200, 0.5, std::nullopt},  // after a long pause the new sample is alone
   };
   SustainedLoad load = SustainedLoad::heavyCPU(8);
   EXPECT_EQ(load.mean(), std::nullopt);

@@ -75,12 +75,19 @@ TEST(SwapActivityTest, AnImplausibleReadingStartsTheWindowOver) {
          w.stepWall(60);
          w.tick();
        }},
-      {"the wall clock set back", [](SwapWindow& w) {
+      {"the wall clock set back",
+       [](SwapWindow& w) {
          w.stepWall(-2);
          w.tick();
        }},
-      {"a counter going back", [](SwapWindow& w) { w.tick({0, 0}); }},
-      {"40 GiB in one second", [](SwapWindow& w) { w.tick({10 + 40 * kGiB, 10}); }},
+      {"a counter going back",
+       [](SwapWindow& w) {
+         w.tick({0, 0});
+       }},
+      {"40 GiB in one second",
+       [](SwapWindow& w) {
+         w.tick({10 + 40 * kGiB, 10});
+       }},
   };
   for (const Case& c : cases) {
     SwapWindow window(1);

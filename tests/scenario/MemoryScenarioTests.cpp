@@ -12,10 +12,10 @@ namespace tw {
 namespace {
 
 constexpr int days = 7;
-constexpr int awakeSteps = 96;     // ten-minute steps: 16 hours awake a day
+constexpr int awakeSteps = 96;  // ten-minute steps: 16 hours awake a day
 constexpr double stepSeconds = 600;
-constexpr int churnPerStep = 25;   // short-lived processes started in each step
-constexpr int churnPids = 2000;    // pids the short-lived ones take in turn, so pids are reused with a new start
+constexpr int churnPerStep = 25;  // short-lived processes started in each step
+constexpr int churnPids = 2000;   // pids the short-lived ones take in turn, so pids are reused with a new start
 
 struct Program {
   const char* desktopId;
@@ -106,14 +106,15 @@ TEST(MemoryScenarioTest, AWeekOfUseHoldsAFlatHeapAfterTheFirstDay) {
   const test::ScenarioOutcome outcome = test::playScenario(script, data.path(), 300'000);
   ASSERT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
 
-  const std::vector<QJsonObject> heap = test::scenarioLog(data.file(QStringLiteral("log.jsonl")), QStringLiteral("heap"));
+  const std::vector<QJsonObject> heap =
+      test::scenarioLog(data.file(QStringLiteral("log.jsonl")), QStringLiteral("heap"));
   ASSERT_EQ(heap.size(), std::size_t(days));
   const auto figure = [&heap](int day, const char* key) { return heap[std::size_t(day - 1)].value(key).toDouble(); };
   const double sqliteGrowth = figure(days, "sqlite") - figure(1, "sqlite");
   const double otherGrowth = figure(days, "inUse") - figure(1, "inUse") - sqliteGrowth;
   EXPECT_LE(figure(days, "sqlite"), 2.5 * 1024 * 1024);
-  EXPECT_LE(otherGrowth, 256.0 * 1024) << "heap in use after day 1: " << figure(1, "inUse")
-                                       << ", after day " << days << ": " << figure(days, "inUse");
+  EXPECT_LE(otherGrowth, 256.0 * 1024) << "heap in use after day 1: " << figure(1, "inUse") << ", after day " << days
+                                       << ": " << figure(days, "inUse");
 }
 
 }  // namespace

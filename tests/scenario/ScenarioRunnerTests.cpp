@@ -46,7 +46,8 @@ std::vector<std::pair<double, std::string>> labels(const QString& logPath) {
   std::vector<std::pair<double, std::string>> found;
   while (!file.atEnd()) {
     const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
-    if (line.value("kind") == "label") found.emplace_back(line.value("t").toDouble(), line.value("text").toString().toStdString());
+    if (line.value("kind") == "label")
+      found.emplace_back(line.value("t").toDouble(), line.value("text").toString().toStdString());
   }
   return found;
 }

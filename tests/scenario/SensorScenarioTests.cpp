@@ -87,10 +87,11 @@ TEST(SensorScenarioTest, GPULoadRaisesItsAlertAndTheTemperatureIsRecorded) {
   // later it warns; 0.1 from 302 s on brings the mean below 0.8 with the third sample.
   std::vector<std::pair<double, QString>> alerts;
   for (const QJsonObject& line : test::scenarioLog(log, QStringLiteral("alert")))
-    alerts.emplace_back(line.value(QStringLiteral("t")).toDouble(),
-                        line.value(QStringLiteral("alert")).toString() + u' ' + line.value(QStringLiteral("level")).toString());
+    alerts.emplace_back(
+        line.value(QStringLiteral("t")).toDouble(),
+        line.value(QStringLiteral("alert")).toString() + u' ' + line.value(QStringLiteral("level")).toString());
   EXPECT_EQ(alerts, (std::vector<std::pair<double, QString>>{{268, QStringLiteral("gpu warning")},
-                                                            {306, QStringLiteral("gpu none")}}));
+                                                             {306, QStringLiteral("gpu none")}}));
 
   // The die temperature of 12:00 is recorded; once it is gone, nothing.
   test::RawSQLite file(played.data.file(QStringLiteral("History/UsageHistory.sqlite")));

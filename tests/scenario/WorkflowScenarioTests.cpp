@@ -31,14 +31,16 @@ struct Played : test::PlayedScript {
     auto db = file();
     for (const QString& row :
          db.texts(QStringLiteral("SELECT minute || ' ' || category || ' ' || session FROM workflow_minutes"))) {
-      rows[row.section(' ', 0, 0).toLongLong() - noon] = Row{row.section(' ', 1, 1), row.section(' ', 2, 2).toLongLong()};
+      rows[row.section(' ', 0, 0).toLongLong() - noon] =
+          Row{row.section(' ', 1, 1), row.section(' ', 2, 2).toLongLong()};
     }
     return rows;
   }
 };
 
 // `count` minutes from `first` (counted from noon) of one kind and session.
-void fill(std::map<std::int64_t, Row>& rows, std::int64_t first, int count, const char* category, std::int64_t session) {
+void fill(std::map<std::int64_t, Row>& rows, std::int64_t first, int count, const char* category,
+          std::int64_t session) {
   for (int i = 0; i < count; ++i) rows[first + i] = Row{QString::fromLatin1(category), session};
 }
 

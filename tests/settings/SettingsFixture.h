@@ -36,9 +36,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   bool fileHas(const QString& key) const { return QSettings(path(), QSettings::IniFormat).contains(key); }
-  QString fileText(const QString& key) const {
-    return QSettings(path(), QSettings::IniFormat).value(key).toString();
-  }
+  QString fileText(const QString& key) const { return QSettings(path(), QSettings::IniFormat).value(key).toString(); }
   QByteArray fileData(const QString& key) const {
     return QSettings(path(), QSettings::IniFormat).value(key).toByteArray();
   }

@@ -61,16 +61,19 @@ TEST(ProgramOverrideAlias, NormalisesToOneTrimmedLineOfAtMostFortyCharacters) {
 }
 
 TEST_F(SettingsOverridesTest, LoadingDropsEmptyEntriesAndNormalisesTheRest) {
-  const QByteArray stored = QJsonDocument(QJsonObject{
-      {"", QJsonObject{{"alias", "No id"}}},
-      {"only.false", QJsonObject{{"utility", false}}},
-      {"blank", QJsonObject{{"alias", "   "}}},
-      {"video.utility", QJsonObject{{"category", "video"}, {"utility", true}}},
-      {"long", QJsonObject{{"alias", QString(20, u'x') + "\n" + QString(29, u'y')}}},
-      {"gaming.false", QJsonObject{{"category", "gaming"}, {"utility", false}}},
-      {"nulls", QJsonObject{{"alias", "Name"}, {"category", QJsonValue::Null}, {"utility", QJsonValue::Null}}},
-      {"extra", QJsonObject{{"alias", "Kept"}, {"colour", "red"}}},
-  }).toJson(QJsonDocument::Compact);
+  const QByteArray stored =
+      QJsonDocument(
+          QJsonObject{
+              {"", QJsonObject{{"alias", "No id"}}},
+              {"only.false", QJsonObject{{"utility", false}}},
+              {"blank", QJsonObject{{"alias", "   "}}},
+              {"video.utility", QJsonObject{{"category", "video"}, {"utility", true}}},
+              {"long", QJsonObject{{"alias", QString(20, u'x') + "\n" + QString(29, u'y')}}},
+              {"gaming.false", QJsonObject{{"category", "gaming"}, {"utility", false}}},
+              {"nulls", QJsonObject{{"alias", "Name"}, {"category", QJsonValue::Null}, {"utility", QJsonValue::Null}}},
+              {"extra", QJsonObject{{"alias", "Kept"}, {"colour", "red"}}},
+          })
+          .toJson(QJsonDocument::Compact);
   const Settings& settings = loadWith(stored);
 
   const ProgramOverrideMap expected{
@@ -89,11 +92,12 @@ TEST_F(SettingsOverridesTest, UnreadableEntriesAreKeptAsideAndWrittenBackUnchang
   const QJsonObject unknownCategory{{"alias", "Later"}, {"category", "music"}};
   const QJsonObject numericAlias{{"alias", 5}};
   Settings& settings = loadWith(QJsonDocument(QJsonObject{
-      {"good", QJsonObject{{"alias", "Good"}}},
-      {"unknown.category", unknownCategory},
-      {"numeric.alias", numericAlias},
-      {"not.an.object", "text"},
-  }).toJson(QJsonDocument::Compact));
+                                                  {"good", QJsonObject{{"alias", "Good"}}},
+                                                  {"unknown.category", unknownCategory},
+                                                  {"numeric.alias", numericAlias},
+                                                  {"not.an.object", "text"},
+                                              })
+                                    .toJson(QJsonDocument::Compact));
   EXPECT_EQ(settings.programOverrides(), (ProgramOverrideMap{{"good", entry("Good")}}));
 
   settings.setAlias("other", QStringLiteral("Other"));

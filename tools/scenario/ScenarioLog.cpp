@@ -4,7 +4,8 @@
 
 namespace tw::scenario {
 
-ScenarioLog::ScenarioLog(const Clock& clock, double startContinuous) : clock_(clock), startContinuous_(startContinuous) {}
+ScenarioLog::ScenarioLog(const Clock& clock, double startContinuous)
+    : clock_(clock), startContinuous_(startContinuous) {}
 
 bool ScenarioLog::open(const QString& path) {
   file_ = std::make_unique<QFile>(path);

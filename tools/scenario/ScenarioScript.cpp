@@ -38,7 +38,8 @@ double nonNegative(const QJsonObject& object, const QString& key, const QString&
 std::optional<qint64> optionalInteger(const QJsonObject& object, const QString& key, const QString& where) {
   if (!object.contains(key)) return std::nullopt;
   const double value = number(object, key, where);
-  if (value != std::floor(value) || value <= 0) fail(where, QStringLiteral("\"%1\" must be a positive integer").arg(key));
+  if (value != std::floor(value) || value <= 0)
+    fail(where, QStringLiteral("\"%1\" must be a positive integer").arg(key));
   return static_cast<qint64>(value);
 }
 
@@ -48,11 +49,13 @@ Machine parseMachine(const QJsonValue& value) {
   const QJsonObject object = value.toObject();
   allowOnly(object, {"logicalCPUs", "memoryBytes", "pageSize", "chipName"}, where);
   Machine machine;
-  if (auto cpus = optionalInteger(object, QStringLiteral("logicalCPUs"), where)) machine.logicalCPUs = static_cast<int>(*cpus);
+  if (auto cpus = optionalInteger(object, QStringLiteral("logicalCPUs"), where))
+    machine.logicalCPUs = static_cast<int>(*cpus);
   machine.memoryBytes = optionalInteger(object, QStringLiteral("memoryBytes"), where);
   machine.pageSize = optionalInteger(object, QStringLiteral("pageSize"), where);
   if (object.contains(QStringLiteral("chipName"))) {
-    if (!object.value(QStringLiteral("chipName")).isString()) fail(where, QStringLiteral("\"chipName\" must be a string"));
+    if (!object.value(QStringLiteral("chipName")).isString())
+      fail(where, QStringLiteral("\"chipName\" must be a string"));
     machine.chipName = object.value(QStringLiteral("chipName")).toString();
   }
   return machine;
@@ -172,9 +175,9 @@ std::vector<Process> parseProcesses(const QJsonValue& value, const QString& wher
     const QString at = QStringLiteral("%1.processes[%2]").arg(where).arg(i);
     if (!list.at(i).isObject()) fail(at, QStringLiteral("a process must be an object"));
     const QJsonObject object = list.at(i).toObject();
-    allowOnly(object,
-              {"pid", "started", "executable", "cgroup", "desktopId", "desktopName", "footprint", "resident", "cpuRate"},
-              at);
+    allowOnly(
+        object,
+        {"pid", "started", "executable", "cgroup", "desktopId", "desktopName", "footprint", "resident", "cpuRate"}, at);
     Process process;
     const auto pid = optionalInteger(object, QStringLiteral("pid"), at);
     if (!pid || *pid > std::numeric_limits<std::int32_t>::max())
@@ -274,17 +277,20 @@ Readings parseReadings(const QJsonObject& object, const QString& where) {
     readings.front.emplace();
     if (!object.value(QStringLiteral("front")).isNull()) {
       const auto pid = optionalInteger(object, QStringLiteral("front"), where);
-      if (*pid > std::numeric_limits<std::int32_t>::max()) fail(where, QStringLiteral("\"front\" must be a pid or null"));
+      if (*pid > std::numeric_limits<std::int32_t>::max())
+        fail(where, QStringLiteral("\"front\" must be a pid or null"));
       *readings.front = static_cast<std::int32_t>(*pid);
     }
   }
   if (object.contains(QStringLiteral("idle"))) {
     readings.idle.emplace();
-    if (!object.value(QStringLiteral("idle")).isNull()) *readings.idle = nonNegative(object, QStringLiteral("idle"), where);
+    if (!object.value(QStringLiteral("idle")).isNull())
+      *readings.idle = nonNegative(object, QStringLiteral("idle"), where);
   }
   if (object.contains(QStringLiteral("gpu"))) {
     readings.gpu.emplace();
-    if (!object.value(QStringLiteral("gpu")).isNull()) *readings.gpu = optionalShare(object, QStringLiteral("gpu"), where);
+    if (!object.value(QStringLiteral("gpu")).isNull())
+      *readings.gpu = optionalShare(object, QStringLiteral("gpu"), where);
   }
   if (object.contains(QStringLiteral("gpuClients")))
     readings.gpuClients = parseGPUClients(object.value(QStringLiteral("gpuClients")), where);
@@ -295,7 +301,8 @@ Readings parseReadings(const QJsonObject& object, const QString& where) {
   }
   if (object.contains(QStringLiteral("fans"))) {
     readings.fans.emplace();
-    if (!object.value(QStringLiteral("fans")).isNull()) *readings.fans = parseFans(object.value(QStringLiteral("fans")), where);
+    if (!object.value(QStringLiteral("fans")).isNull())
+      *readings.fans = parseFans(object.value(QStringLiteral("fans")), where);
   }
   return readings;
 }
@@ -321,23 +328,28 @@ Script parseScript(const QByteArray& json) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(json, &error);
   if (error.error != QJsonParseError::NoError)
-    fail(QStringLiteral("script"), QStringLiteral("not JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+    fail(QStringLiteral("script"),
+         QStringLiteral("not JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
   if (!document.isObject()) fail(QStringLiteral("script"), QStringLiteral("must be a JSON object"));
   const QJsonObject root = document.object();
   allowOnly(root, {"timeZone", "start", "uptime", "settings", "machine", "steps"}, QStringLiteral("script"));
 
   Script script;
   const QJsonValue zone = root.value(QStringLiteral("timeZone"));
-  if (!zone.isString() || zone.toString().isEmpty()) fail(QStringLiteral("timeZone"), QStringLiteral("must be an IANA zone name"));
+  if (!zone.isString() || zone.toString().isEmpty())
+    fail(QStringLiteral("timeZone"), QStringLiteral("must be an IANA zone name"));
   script.timeZone = zone.toString();
   const QJsonValue start = root.value(QStringLiteral("start"));
   if (!start.isString()) fail(QStringLiteral("start"), QStringLiteral("must be an ISO 8601 time"));
   script.start = start.toString();
   if (!QDateTime::fromString(script.start, Qt::ISODateWithMs).isValid())
     fail(QStringLiteral("start"), QStringLiteral("\"%1\" is not an ISO 8601 time").arg(script.start));
-  script.uptime = root.contains(QStringLiteral("uptime")) ? nonNegative(root, QStringLiteral("uptime"), QStringLiteral("script")) : 0;
+  script.uptime = root.contains(QStringLiteral("uptime"))
+                      ? nonNegative(root, QStringLiteral("uptime"), QStringLiteral("script"))
+                      : 0;
   if (root.contains(QStringLiteral("settings"))) {
-    if (!root.value(QStringLiteral("settings")).isObject()) fail(QStringLiteral("settings"), QStringLiteral("must be an object"));
+    if (!root.value(QStringLiteral("settings")).isObject())
+      fail(QStringLiteral("settings"), QStringLiteral("must be an object"));
     script.settings = root.value(QStringLiteral("settings")).toObject();
     for (auto it = script.settings.begin(); it != script.settings.end(); ++it)
       checkSetting(it.key(), it.value(), QStringLiteral("settings"));

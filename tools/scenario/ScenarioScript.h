@@ -105,8 +105,8 @@ struct Panel {
 // The heap the program holds in use is logged, so a long script can show whether it stays flat.
 struct Heap {};
 
-using Step = std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, CopyReport,
-                          Panel, Heap>;
+using Step =
+    std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, CopyReport, Panel, Heap>;
 
 struct Script {
   QString timeZone;

@@ -13,12 +13,17 @@ enum class Kind { boolean, interval, unit, overrides };
 
 std::optional<Kind> kindOf(const QString& key) {
   static const QMap<QString, Kind> kinds{
-      {"show.cpu", Kind::boolean},           {"show.gpu", Kind::boolean},
-      {"show.ram", Kind::boolean},           {"showGauges", Kind::boolean},
-      {"recordHistory", Kind::boolean},      {"notifyWhenDraining", Kind::boolean},
-      {"includeAppUsage", Kind::boolean},    {"showTinyMemoryEntries", Kind::boolean},
+      {"show.cpu", Kind::boolean},
+      {"show.gpu", Kind::boolean},
+      {"show.ram", Kind::boolean},
+      {"showGauges", Kind::boolean},
+      {"recordHistory", Kind::boolean},
+      {"notifyWhenDraining", Kind::boolean},
+      {"includeAppUsage", Kind::boolean},
+      {"showTinyMemoryEntries", Kind::boolean},
       {"showUnavailableMemoryEntries", Kind::boolean},
-      {"updateInterval", Kind::interval},    {"temperatureUnit", Kind::unit},
+      {"updateInterval", Kind::interval},
+      {"temperatureUnit", Kind::unit},
       {"programOverrides", Kind::overrides},
   };
   if (auto it = kinds.find(key); it != kinds.end()) return *it;
@@ -58,7 +63,8 @@ void changeSetting(Settings& settings, const QString& key, const QJsonValue& val
   if (key == QLatin1String("notifyWhenDraining")) return settings.setNotifyWhenDraining(value.toBool());
   if (key == QLatin1String("includeAppUsage")) return settings.setIncludeAppUsage(value.toBool());
   if (key == QLatin1String("showTinyMemoryEntries")) return settings.setShowTinyMemoryEntries(value.toBool());
-  if (key == QLatin1String("showUnavailableMemoryEntries")) return settings.setShowUnavailableMemoryEntries(value.toBool());
+  if (key == QLatin1String("showUnavailableMemoryEntries"))
+    return settings.setShowUnavailableMemoryEntries(value.toBool());
   if (key == QLatin1String("updateInterval"))
     return settings.setUpdateInterval(updateIntervalFromStored(static_cast<qint64>(value.toDouble())));
   if (key == QLatin1String("temperatureUnit"))

@@ -11,11 +11,15 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tw-scenario"));
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Plays a usage script against Tidewatcher's core under a virtual clock."));
+  parser.setApplicationDescription(
+      QStringLiteral("Plays a usage script against Tidewatcher's core under a virtual clock."));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("script"), QStringLiteral("The scenario script (JSON)."));
-  const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder for settings and history."), QStringLiteral("DIR"));
-  const QCommandLineOption logFile(QStringLiteral("log"), QStringLiteral("Write what the program shows, one JSON line each."), QStringLiteral("FILE"));
+  const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Folder for settings and history."),
+                                   QStringLiteral("DIR"));
+  const QCommandLineOption logFile(QStringLiteral("log"),
+                                   QStringLiteral("Write what the program shows, one JSON line each."),
+                                   QStringLiteral("FILE"));
   parser.addOption(dataDir);
   parser.addOption(logFile);
   parser.process(app);
@@ -31,7 +35,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    tw::scenario::ScenarioRunner runner(tw::scenario::parseScript(file.readAll()), parser.value(dataDir), parser.value(logFile));
+    tw::scenario::ScenarioRunner runner(tw::scenario::parseScript(file.readAll()), parser.value(dataDir),
+                                        parser.value(logFile));
     runner.run();
   } catch (const tw::scenario::ScriptError& error) {
     std::fprintf(stderr, "tw-scenario: %s: %s\n", qPrintable(scriptPath), error.what());

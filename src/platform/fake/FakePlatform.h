@@ -2,7 +2,6 @@
 
 #include "platform/Platform.h"
 #include "platform/fake/FakeAppIconSource.h"
-#include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakeCPUTicksSource.h"
 #include "platform/fake/FakeDieSensors.h"
@@ -15,6 +14,7 @@
 #include "platform/fake/FakePowerSource.h"
 #include "platform/fake/FakePresenceSource.h"
 #include "platform/fake/FakeProcessSource.h"
+#include "platform/fake/FakeRunningApplications.h"
 #include "platform/fake/FakeRunningCopies.h"
 #include "platform/fake/FakeSystemEvents.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"

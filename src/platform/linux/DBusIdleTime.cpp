@@ -13,14 +13,13 @@ constexpr int callTimeoutMilliseconds = 5000;
 
 QDBusMessage question(DBusIdleTime::Service service) {
   if (service == DBusIdleTime::Service::mutterIdleMonitor) {
-    return QDBusMessage::createMethodCall(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-                                          QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                                          QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
+    return QDBusMessage::createMethodCall(
+        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+        QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
   }
-  return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.ScreenSaver"),
-                                        QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                        QStringLiteral("org.freedesktop.ScreenSaver"),
-                                        QStringLiteral("GetSessionIdleTime"));
+  return QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"));
 }
 
 // Mutter answers a UInt64, the screen saver a UInt32; both in milliseconds.

@@ -34,8 +34,8 @@ void DBusNotificationCenter::post(const Notification& notification) {
   auto call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
   QVariantMap hints;
   hints.insert(QStringLiteral("suppress-sound"), true);
-  call << QStringLiteral("Tidewatcher") << 0u << QString() << notification.title << notification.body
-       << QStringList() << hints << -1;
+  call << QStringLiteral("Tidewatcher") << 0u << QString() << notification.title << notification.body << QStringList()
+       << hints << -1;
   // The server's answer is not needed; a missing server just leaves the call unanswered.
   bus.asyncCall(call);
 }

@@ -123,8 +123,7 @@ std::optional<DRMGPUSource::Client> DRMGPUSource::parseClient(std::string_view f
 
 bool DRMGPUSource::hasDRMNodes() const {
   for (const std::string& name : kernelfiles::folderEntries(QFile::encodeName(drm_).toStdString()))
-    if (cardNumber(name) || (name.substr(0, 7) == "renderD" && isNumber(std::string_view(name).substr(7))))
-      return true;
+    if (cardNumber(name) || (name.substr(0, 7) == "renderD" && isNumber(std::string_view(name).substr(7)))) return true;
   return false;
 }
 

@@ -17,24 +17,12 @@ QString unescapedValue(QStringView value) {
     }
     const QChar next = value.at(++i);
     switch (next.unicode()) {
-      case u's':
-        out.append(u' ');
-        break;
-      case u'n':
-        out.append(u'\n');
-        break;
-      case u't':
-        out.append(u'\t');
-        break;
-      case u'r':
-        out.append(u'\r');
-        break;
-      case u'\\':
-        out.append(u'\\');
-        break;
-      default:
-        out.append(u'\\').append(next);
-        break;
+      case u's': out.append(u' '); break;
+      case u'n': out.append(u'\n'); break;
+      case u't': out.append(u'\t'); break;
+      case u'r': out.append(u'\r'); break;
+      case u'\\': out.append(u'\\'); break;
+      default: out.append(u'\\').append(next); break;
     }
   }
   return out;

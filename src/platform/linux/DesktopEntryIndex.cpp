@@ -125,7 +125,8 @@ void DesktopEntryIndex::addEntry(const QString& id, const QString& file, std::ve
     if (!name.isEmpty() && !idsByFoldedName_.contains(name.toLower())) idsByFoldedName_.insert(name.toLower(), id);
   }
   if (entry->sandboxed) return;
-  for (const std::optional<QString>& program : {tryExec, resolvedProgram(execProgram(entry->exec), paths_.programFolders)}) {
+  for (const std::optional<QString>& program :
+       {tryExec, resolvedProgram(execProgram(entry->exec), paths_.programFolders)}) {
     if (program && !isLauncher(program->mid(program->lastIndexOf(u'/') + 1)))
       claims.push_back({*program, id, entry->noDisplay});
   }

@@ -20,16 +20,17 @@ DesktopPresence::Environment DesktopPresence::Environment::fromProcess() {
   QMap<QString, QString> variables;
   const QProcessEnvironment process = QProcessEnvironment::systemEnvironment();
   for (const QString& name : process.keys()) variables.insert(name, process.value(name));
-  return {qgetenv("WAYLAND_DISPLAY"),
-          qgetenv("XDG_SESSION_TYPE"),
-          qgetenv("DISPLAY"),
-          qgetenv("XDG_CURRENT_DESKTOP"),
-          qgetenv("SWAYSOCK"),
-          qgetenv("XDG_RUNTIME_DIR"),
-          qgetenv("HYPRLAND_INSTANCE_SIGNATURE"),
-          QSysInfo::machineHostName().toUtf8(),
-          DesktopSearchPaths::fromEnvironment(variables),
-          QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tidewatcher/kwin/front-window.js"))};
+  return {
+      qgetenv("WAYLAND_DISPLAY"),
+      qgetenv("XDG_SESSION_TYPE"),
+      qgetenv("DISPLAY"),
+      qgetenv("XDG_CURRENT_DESKTOP"),
+      qgetenv("SWAYSOCK"),
+      qgetenv("XDG_RUNTIME_DIR"),
+      qgetenv("HYPRLAND_INSTANCE_SIGNATURE"),
+      QSysInfo::machineHostName().toUtf8(),
+      DesktopSearchPaths::fromEnvironment(variables),
+      QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tidewatcher/kwin/front-window.js"))};
 }
 
 DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection sessionBus, const Clock& clock)
@@ -63,8 +64,9 @@ DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection
       if (!wayland_->listed()) settleOne();
     });
   }
-  for (const auto& [service, source] : {std::pair{DBusIdleTime::Service::mutterIdleMonitor, IdleSource::mutterIdleMonitor},
-                                       std::pair{DBusIdleTime::Service::screenSaver, IdleSource::screenSaverService}}) {
+  for (const auto& [service, source] :
+       {std::pair{DBusIdleTime::Service::mutterIdleMonitor, IdleSource::mutterIdleMonitor},
+        std::pair{DBusIdleTime::Service::screenSaver, IdleSource::screenSaverService}}) {
     ++unsettled_;
     DBusIdleTime::probe(bus_, service, this, [this, source = source](bool answered) {
       if (answered) offers_.idle.insert(source);
@@ -87,7 +89,8 @@ DesktopPresence::DesktopPresence(const Environment& environment, QDBusConnection
       settleOne();
     });
   }
-  if (!environment.display.isEmpty()) xwayland_ = std::make_unique<X11Presence>(environment.display, environment.hostName);
+  if (!environment.display.isEmpty())
+    xwayland_ = std::make_unique<X11Presence>(environment.display, environment.hostName);
   // The KWin script and the Shell extension are asked on their own desktops only: a script is loaded
   // into no other compositor.
   if (desktop_ == Desktop::kde) {
@@ -128,28 +131,18 @@ void DesktopPresence::settleOne() {
       idle_ = std::make_unique<DBusIdleTime>(bus_, DBusIdleTime::Service::screenSaver, clock_);
       break;
     case IdleSource::x11ScreenSaver:
-    case IdleSource::none:
-      break;
+    case IdleSource::none: break;
   }
   switch (choice_->front) {
-    case FrontSource::swayIPC:
-      front_ = sway_.get();
-      break;
-    case FrontSource::hyprlandIPC:
-      front_ = hyprland_.get();
-      break;
-    case FrontSource::kwinScript:
-      front_ = kwin_.get();
-      break;
-    case FrontSource::gnomeShellExtension:
-      front_ = shell_.get();
-      break;
+    case FrontSource::swayIPC: front_ = sway_.get(); break;
+    case FrontSource::hyprlandIPC: front_ = hyprland_.get(); break;
+    case FrontSource::kwinScript: front_ = kwin_.get(); break;
+    case FrontSource::gnomeShellExtension: front_ = shell_.get(); break;
     case FrontSource::foreignToplevel:
       toplevels_ = std::make_unique<ForeignToplevelFront>(*wayland_, desktopEntries_);
       break;
     case FrontSource::x11ActiveWindow:
-    case FrontSource::none:
-      break;
+    case FrontSource::none: break;
   }
   if (!toplevels_) xwayland_.reset();
   // The sources not chosen go once the event loop is back: the last to settle is inside its own signal.

@@ -34,16 +34,16 @@ class DesktopPresence final : public QObject, public PresenceSource {
 
  public:
   struct Environment {
-    QByteArray waylandDisplay;  // WAYLAND_DISPLAY
-    QByteArray sessionType;     // XDG_SESSION_TYPE
-    QByteArray display;         // DISPLAY
-    QByteArray currentDesktop;  // XDG_CURRENT_DESKTOP
-    QByteArray swaySocket;      // SWAYSOCK
-    QByteArray runtimeDir;      // XDG_RUNTIME_DIR
+    QByteArray waylandDisplay;     // WAYLAND_DISPLAY
+    QByteArray sessionType;        // XDG_SESSION_TYPE
+    QByteArray display;            // DISPLAY
+    QByteArray currentDesktop;     // XDG_CURRENT_DESKTOP
+    QByteArray swaySocket;         // SWAYSOCK
+    QByteArray runtimeDir;         // XDG_RUNTIME_DIR
     QByteArray hyprlandSignature;  // HYPRLAND_INSTANCE_SIGNATURE
     QByteArray hostName;
     DesktopSearchPaths desktopEntries;  // to match the toplevel list's app ids
-    QString kwinScript;  // the installed KWin script that reports the active window; empty if none
+    QString kwinScript;                 // the installed KWin script that reports the active window; empty if none
 
     static Environment fromProcess();
   };

@@ -44,7 +44,8 @@ KWinScriptFront::KWinScriptFront(QDBusConnection bus, const QString& scriptPath,
     end();
   });
   // Settles from the event loop, so that `settled` finds its listeners connected.
-  QMetaObject::invokeMethod(this, [this, scriptPath] { load(scriptPath); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, scriptPath] { load(scriptPath); }, Qt::QueuedConnection);
 }
 
 KWinScriptFront::~KWinScriptFront() {
@@ -107,9 +108,8 @@ void KWinScriptFront::run(int scriptId) {
               });
   };
   const QString plasma5 = QStringLiteral("/%1").arg(scriptId);
-  runAt(QStringLiteral("/Scripting/Script%1").arg(scriptId), [this, runAt, plasma5] {
-    runAt(plasma5, [this] { end(); });
-  });
+  runAt(QStringLiteral("/Scripting/Script%1").arg(scriptId),
+        [this, runAt, plasma5] { runAt(plasma5, [this] { end(); }); });
 }
 
 void KWinScriptFront::end() {

@@ -118,8 +118,8 @@ std::vector<CoreType> LinuxHardware::coreTypes(const std::vector<int>& online) c
 
   std::vector<CoreType> types;
   for (const Placed& p : placed) {
-    types.push_back(CoreType{p.kind->name, static_cast<int>(p.kind->cpus.size()),
-                             clusterSize(p.kind->cpus.front(), online)});
+    types.push_back(
+        CoreType{p.kind->name, static_cast<int>(p.kind->cpus.size()), clusterSize(p.kind->cpus.front(), online)});
   }
   return types;
 }

@@ -47,7 +47,8 @@ LinuxPlatform::LinuxPlatform()
                 IconThemePaths::fromEnvironment(launchContext().environment)),
       runningApplications_(processes_, DesktopSearchPaths::fromEnvironment(launchContext().environment)) {
   // First among the wake's observers, so work due during the sleep runs before anything else reacts.
-  systemEvents_.observe(&scheduler_, {.willSleep = {}, .didWake = [this] { scheduler_.didWake(); }, .clockDidChange = {}});
+  systemEvents_.observe(&scheduler_,
+                        {.willSleep = {}, .didWake = [this] { scheduler_.didWake(); }, .clockDidChange = {}});
 }
 
 LaunchContext LinuxPlatform::launchContext() const {
@@ -66,8 +67,6 @@ std::unique_ptr<Worker> LinuxPlatform::makeWorker(const std::string& name) {
   return std::make_unique<SerialWorker>(name);
 }
 
-void LinuxPlatform::blockingPause(double seconds) {
-  usleep(static_cast<useconds_t>(std::llround(seconds * 1e6)));
-}
+void LinuxPlatform::blockingPause(double seconds) { usleep(static_cast<useconds_t>(std::llround(seconds * 1e6))); }
 
 }  // namespace tw

@@ -10,8 +10,7 @@ namespace tw {
 bool peerIsThisUser(QLocalSocket& socket) {
   ucred credentials{};
   socklen_t length = sizeof credentials;
-  return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) ==
-             0 &&
+  return getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
          credentials.uid == getuid();
 }
 

@@ -23,8 +23,7 @@ LogindSleepWatcher::LogindSleepWatcher(QDBusConnection bus, std::function<void(c
       willPowerOff_(std::move(willPowerOff)) {
   if (!bus_.isConnected()) return;
   bus_.connect(kService, kPath, kInterface, QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
-  bus_.connect(kService, kPath, kInterface, QStringLiteral("PrepareForShutdown"), this,
-               SLOT(prepareForShutdown(bool)));
+  bus_.connect(kService, kPath, kInterface, QStringLiteral("PrepareForShutdown"), this, SLOT(prepareForShutdown(bool)));
   watcher_.setConnection(bus_);
   watcher_.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
   watcher_.addWatchedService(kService);

@@ -48,14 +48,15 @@ std::optional<bool> PowerSupplies::isOnBattery() {
 bool PowerSupplies::read(std::optional<bool>& onBattery) {
   const std::vector<std::string>& supplies = listing_.entries();
   // Forget supplies that left: another device may come back under the same name.
-  std::erase_if(roles_, [&](const auto& known) {
-    return !std::binary_search(supplies.begin(), supplies.end(), known.first);
-  });
+  std::erase_if(roles_,
+                [&](const auto& known) { return !std::binary_search(supplies.begin(), supplies.end(), known.first); });
   bool anyRead = false;
   bool externalPower = false;
   bool discharging = false;
   bool allThere = true;
-  const auto gone = [&](const std::string& supply) { return access((suppliesRoot_ + "/" + supply).c_str(), F_OK) != 0; };
+  const auto gone = [&](const std::string& supply) {
+    return access((suppliesRoot_ + "/" + supply).c_str(), F_OK) != 0;
+  };
   for (const std::string& supply : supplies) {
     const auto role = roleOf(supply);
     std::optional<std::string> value;

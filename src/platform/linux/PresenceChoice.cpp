@@ -34,13 +34,11 @@ Desktop desktopOf(const QByteArray& currentDesktop) {
 
 PresenceChoice choosePresenceSources(SessionType session, Desktop desktop, const PresenceOffers& offers) {
   switch (session) {
-    case SessionType::none:
-      return {};
+    case SessionType::none: return {};
     case SessionType::x11:
       return {firstOffered({IdleSource::x11ScreenSaver}, offers.idle),
               firstOffered({FrontSource::x11ActiveWindow}, offers.front)};
-    case SessionType::wayland:
-      break;
+    case SessionType::wayland: break;
   }
   std::set<FrontSource> front = offers.front;
   front.erase(FrontSource::x11ActiveWindow);

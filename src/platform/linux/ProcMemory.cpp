@@ -29,8 +29,8 @@ enum MeminfoKey {
 };
 
 constexpr std::array<std::string_view, meminfoKeyCount> kMeminfoNames = {
-    "MemTotal",   "MemFree",     "AnonPages", "Shmem", "Active(file)", "Inactive(file)", "SReclaimable",
-    "SUnreclaim", "KernelStack", "PageTables", "Zswap", "Zswapped",    "SwapTotal",      "SwapFree"};
+    "MemTotal",   "MemFree",     "AnonPages",  "Shmem", "Active(file)", "Inactive(file)", "SReclaimable",
+    "SUnreclaim", "KernelStack", "PageTables", "Zswap", "Zswapped",     "SwapTotal",      "SwapFree"};
 
 // Bytes of each key, absent where the line is missing or garbled.
 using Meminfo = std::array<std::optional<std::uint64_t>, meminfoKeyCount>;

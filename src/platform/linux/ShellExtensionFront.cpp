@@ -15,8 +15,7 @@ const QString ShellExtensionFront::busName = QStringLiteral("ex.kestrelworks.Qui
 const QString ShellExtensionFront::objectPath = QStringLiteral("/ex/kestrelworks/Quillora/ShellFront");
 const QString ShellExtensionFront::interface = QStringLiteral("ex.kestrelworks.Quillora.ShellFront");
 
-ShellExtensionFront::ShellExtensionFront(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(std::move(bus)) {
+ShellExtensionFront::ShellExtensionFront(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
   // The signal is taken only from the name's owner: the bus resolves the name for the match.
   bus_.connect(busName, objectPath, interface, QStringLiteral("FrontChanged"), this, SLOT(frontChanged(int)));
   auto* watcher = new QDBusServiceWatcher(busName, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
@@ -41,7 +40,8 @@ void ShellExtensionFront::frontChanged(int pid) {
 }
 
 void ShellExtensionFront::ask() {
-  const QDBusMessage question = QDBusMessage::createMethodCall(busName, objectPath, interface, QStringLiteral("FrontPid"));
+  const QDBusMessage question =
+      QDBusMessage::createMethodCall(busName, objectPath, interface, QStringLiteral("FrontPid"));
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(question, callTimeoutMilliseconds), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
     watcher->deleteLater();

@@ -45,8 +45,7 @@ SwayFront::Focus SwayFront::focusOf(const QByteArray& tree) {
   return {true, static_cast<std::int32_t>(pid)};
 }
 
-SwayFront::SwayFront(const QByteArray& socketPath, QObject* parent)
-    : QObject(parent), socket_(new QLocalSocket(this)) {
+SwayFront::SwayFront(const QByteArray& socketPath, QObject* parent) : QObject(parent), socket_(new QLocalSocket(this)) {
   connect(socket_, &QLocalSocket::connected, this, [this] {
     if (!peerIsThisUser(*socket_)) {
       end();

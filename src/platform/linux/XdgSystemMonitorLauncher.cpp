@@ -46,8 +46,7 @@ std::optional<QStringList> XdgSystemMonitorLauncher::command() const {
   if (!inTerminal || inTerminal->isEmpty()) return std::nullopt;
   // Started without a terminal, such a monitor quits at once and nothing shows; the desktop's
   // terminal runs the rest of its arguments as the command.
-  const std::optional<QString> terminal =
-      resolvedProgram(QStringLiteral("x-terminal-emulator"), paths_.programFolders);
+  const std::optional<QString> terminal = resolvedProgram(QStringLiteral("x-terminal-emulator"), paths_.programFolders);
   if (!terminal) return std::nullopt;
   return QStringList{*terminal, QStringLiteral("-e")} + *inTerminal;
 }

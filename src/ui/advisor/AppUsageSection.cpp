@@ -86,7 +86,8 @@ class AppUsageSection::AppList final : public QWidget {
     column_->setSpacing(8);
     auto* heading = new QVBoxLayout;
     heading->setSpacing(1);
-    auto* title = new TextView(memory ? QStringLiteral("Memory") : QStringLiteral("CPU"), Style::TextStyle::headline, this);
+    auto* title =
+        new TextView(memory ? QStringLiteral("Memory") : QStringLiteral("CPU"), Style::TextStyle::headline, this);
     // The list's name says it.
     hideFromAccessibility(*title);
     heading->addWidget(title);
@@ -104,7 +105,8 @@ class AppUsageSection::AppList final : public QWidget {
     empty_->setVisible(list.rows.empty());
     if (rows_.sync(
             list.rows, [](const AppUsageRow& row) { return row.app; },
-            [this](const AppUsageRow& row) { return new AppRow(row, context_, this); }, [](AppRow*, const AppUsageRow&) {})) {
+            [this](const AppUsageRow& row) { return new AppRow(row, context_, this); },
+            [](AppRow*, const AppUsageRow&) {})) {
       placeInOrder(*column_, 2, rows_.views());
     }
     // Figures and ranks in the list's order, new rows' too.
@@ -149,11 +151,12 @@ AppUsageSection::AppUsageSection(Inputs inputs, SelectedDay day, bool dayScope, 
   }
   slot->addWidget(lists_);
   column()->addWidget(frame_);
-  shiftedNote_ = note(QStringLiteral("Some older days were summarized in a different time zone. Each is counted whole on "
-                                     "the day containing its midpoint, so those days' figures, a selected day's app "
-                                     "lists and the period's first or last day can be off by the time-zone "
-                                     "difference."),
-                      QStringLiteral("globe"), Style::TextStyle::caption, TextTone::secondary(), this);
+  shiftedNote_ =
+      note(QStringLiteral("Some older days were summarized in a different time zone. Each is counted whole on "
+                          "the day containing its midpoint, so those days' figures, a selected day's app "
+                          "lists and the period's first or last day can be off by the time-zone "
+                          "difference."),
+           QStringLiteral("globe"), Style::TextStyle::caption, TextTone::secondary(), this);
   column()->addWidget(shiftedNote_);
   truncatedNote_ = note(AppUsagePresentation::truncatedNote(), QStringLiteral("exclamationmark.triangle"),
                         Style::TextStyle::caption, TextTone::of(Style::NamedColor::orange), this);
@@ -173,7 +176,8 @@ void AppUsageSection::refresh() {
   if (hasHistory && !picker_) {
     picker_ = new QComboBox(this);
     picker_->setAccessibleName(QStringLiteral("Apps shown for"));
-    picker_->setToolTip(QStringLiteral("Rank apps over the whole period, or over the day selected in the day readout."));
+    picker_->setToolTip(
+        QStringLiteral("Rank apps over the whole period, or over the day selected in the day readout."));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     picker_->addItem(QStringLiteral("Whole period"));
     picker_->addItem(day_.label);
@@ -191,9 +195,7 @@ void AppUsageSection::refresh() {
   refreshLists();
 }
 
-std::optional<DateInterval> AppUsageSection::effectiveScope() const {
-  return dayScope_ ? day_.interval : std::nullopt;
-}
+std::optional<DateInterval> AppUsageSection::effectiveScope() const { return dayScope_ ? day_.interval : std::nullopt; }
 
 QString AppUsageSection::subtitle() const {
   if (const std::optional<Date> first = AppUsagePresentation::firstDate(inputs_.report)) {
@@ -201,9 +203,9 @@ QString AppUsageSection::subtitle() const {
     return scope + QStringLiteral(" · ") + AppUsagePresentation::recordedSince(*first, inputs_.calendar, locale());
   }
   const QString stays = QStringLiteral("App names and totals stay on this computer for up to one year.");
-  return inputs_.included ? stays
-                          : QStringLiteral("Turn on Include app usage to see which apps use the most memory and CPU. ") +
-                                stays;
+  return inputs_.included
+             ? stays
+             : QStringLiteral("Turn on Include app usage to see which apps use the most memory and CPU. ") + stays;
 }
 
 void AppUsageSection::setSelectedDay(SelectedDay day) {

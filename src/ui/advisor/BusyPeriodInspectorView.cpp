@@ -240,8 +240,7 @@ void BusyPeriodInspectorView::rebuildContent() {
     case Content::loading:
       column->addWidget(readingIndicator(QStringLiteral("Reading this day's minutes…"), dayContent_));
       break;
-    case Content::nothing:
-      break;
+    case Content::nothing: break;
     case Content::noMinuteDetail: {
       auto* label = wrapping(new TextView(
           QStringLiteral("Minute detail is no longer available for this day. Days older than 31 days are kept as exact "

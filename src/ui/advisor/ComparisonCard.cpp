@@ -44,7 +44,8 @@ QString ComparisonCard::lineText(const PeriodComparison::Line& line) {
 QStringList ComparisonCard::notes(const HistoryReport& report, const PeriodComparison& comparison) {
   QStringList notes;
   if (!comparison.lines.empty()) notes << kSharesNote;
-  if (std::any_of(report.days.begin(), report.days.end(), [](const HistoryReport::Day& day) { return day.isSummarized; })) {
+  if (std::any_of(report.days.begin(), report.days.end(),
+                  [](const HistoryReport::Day& day) { return day.isSummarized; })) {
     notes << kSummarizedNote;
   }
   if (report.hasShiftedDays()) notes << kShiftedNote;

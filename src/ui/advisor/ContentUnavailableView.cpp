@@ -27,8 +27,8 @@ class SymbolView final : public QWidget {
 
 }  // namespace
 
-ContentUnavailableView::ContentUnavailableView(const QString& symbol, const QString& title,
-                                               const QString& description, QWidget* parent)
+ContentUnavailableView::ContentUnavailableView(const QString& symbol, const QString& title, const QString& description,
+                                               QWidget* parent)
     : QWidget(parent), title_(title), description_(description) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 24, 16, 24);

@@ -34,12 +34,9 @@ double DailyChart::Unit::floor() const { return kind == Kind::data && data == Fo
 
 QString DailyChart::Unit::suffix() const {
   switch (kind) {
-    case Kind::data:
-      return data == Format::DataUnit::megabytes ? QStringLiteral("MB") : QStringLiteral("GB");
-    case Kind::hours:
-      return QStringLiteral("h");
-    case Kind::percent:
-      break;
+    case Kind::data: return data == Format::DataUnit::megabytes ? QStringLiteral("MB") : QStringLiteral("GB");
+    case Kind::hours: return QStringLiteral("h");
+    case Kind::percent: break;
   }
   return {};
 }
@@ -314,8 +311,7 @@ void DailyChart::paintPlot(QPainter& painter, const QRectF& plot) const {
   painter.setClipRect(plot.adjusted(0, -1, 0, 1));
   if (const std::optional<Date> selected = selection_.value()) {
     if (const HistoryReport::Day* day = domain_.day(*selected)) {
-      painter.fillRect(slot(*day, plot),
-                       withAlpha(Style::color(Style::PaletteColor::accent).resolve(dark), 0.14));
+      painter.fillRect(slot(*day, plot), withAlpha(Style::color(Style::PaletteColor::accent).resolve(dark), 0.14));
     }
   }
   const QColor band = withAlpha(Style::color(Style::NamedColor::gray).resolve(dark), 0.5 * (longDomain ? 0.15 : 0.35));
@@ -373,7 +369,8 @@ void DailyChart::paintLegend(QPainter& painter, const QRectF& area) const {
   std::vector<std::pair<QString, QColor>> entries;
   for (const Series& series : config_.bars) entries.emplace_back(series.name, colorOf(series, dark));
   if (config_.points) entries.emplace_back(config_.points->name, colorOf(*config_.points, dark));
-  entries.emplace_back(QString::fromLatin1(kNoReadings), withAlpha(Style::color(Style::NamedColor::gray).resolve(dark), 0.5));
+  entries.emplace_back(QString::fromLatin1(kNoReadings),
+                       withAlpha(Style::color(Style::NamedColor::gray).resolve(dark), 0.5));
   double x = leftMargin();
   const double middle = area.center().y();
   for (const auto& [name, color] : entries) {

@@ -23,7 +23,8 @@ void FigureGrid::setFigures(const Figures& figures) {
   if (figures == figures_) return;
   figures_ = figures;
   const bool moved = rows_.sync(
-      figures_, [](const Figure& figure) { return figure.label; }, [this](const Figure& figure) { return makeRow(figure); },
+      figures_, [](const Figure& figure) { return figure.label; },
+      [this](const Figure& figure) { return makeRow(figure); },
       [](const Cells& cells, const Figure& figure) { fill(cells, figure); });
   if (moved) {
     // Rows stand in the figures' order; kept cells move without being made again.

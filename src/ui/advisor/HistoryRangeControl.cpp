@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -21,20 +21,17 @@ namespace tw {
 namespace {
 
 QDate dayOf(Date date, const QTimeZone &calendar) {
-  return QDateTime::fromSecsSinceEpoch(
-             static_cast<qint64>(std::floor(date.secondsSince1970)), calendar)
-      .date();
+  return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(date.secondsSince1970)), calendar).date();
 }
 
 Date startOf(QDate day, const QTimeZone &calendar) {
   return Date{static_cast<double>(day.startOfDay(calendar).toSecsSinceEpoch())};
 }
 
-} // namespace
+}  // namespace
 
-HistoryRangeControl::Bounds
-HistoryRangeControl::customBounds(Date now, const QTimeZone &calendar,
-                                  Date from, Date through) {
+HistoryRangeControl::Bounds HistoryRangeControl::customBounds(Date now, const QTimeZone &calendar, Date from,
+                                                              Date through) {
   // The retention window starts at the day 365 days before today.
   const Date earliest = HistoryWindow::retention(now, calendar).start;
   const Date latest = std::max(earliest, now);
@@ -43,20 +40,18 @@ HistoryRangeControl::customBounds(Date now, const QTimeZone &calendar,
   return {earliest, latest, boundFrom, boundThrough};
 }
 
-HistoryRange::Custom HistoryRangeControl::customOf(const HistoryRange &preset,
-                                                   Date now,
-                                                   const QTimeZone &calendar) {
+HistoryRange::Custom HistoryRangeControl::customOf(const HistoryRange &preset, Date now, const QTimeZone &calendar) {
   const HistoryWindow window(preset, now, calendar);
-  if (window.days.empty())
-    return {window.start, now};
+  if (window.days.empty()) return {window.start, now};
   return {window.days.front().start, std::min(now, window.days.back().start)};
 }
 
-HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
-                                         const ViewContext *context,
-                                         QWidget *parent)
-    : QWidget(parent), setRange_(std::move(setRange)), now_(std::move(now)),
-      context_(context), selectionMove_(new QVariantAnimation(this)) {
+HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewContext *context, QWidget *parent)
+    : QWidget(parent),
+      setRange_(std::move(setRange)),
+      now_(std::move(now)),
+      context_(context),
+      selectionMove_(new QVariantAnimation(this)) {
   selectionMove_->setDuration(selectionMilliseconds);
   selectionMove_->setEasingCurve(QEasingCurve::OutCubic);
   selectionMove_->setStartValue(0.0);
@@ -76,12 +71,8 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
   const std::array<HistoryRange, 4> presets = HistoryRange::presets();
   for (int i = 0; i < segmentCount; ++i) {
     const std::optional<HistoryRange> preset =
-        i < 4
-            ? std::optional<HistoryRange>(presets[static_cast<std::size_t>(i)])
-            : std::nullopt;
-    auto *segment =
-        new SegmentButton(preset ? preset->shortTitle() : QStringLiteral("Custom"),
-                    context_, segmentRow_);
+        i < 4 ? std::optional<HistoryRange>(presets[static_cast<std::size_t>(i)]) : std::nullopt;
+    auto *segment = new SegmentButton(preset ? preset->shortTitle() : QStringLiteral("Custom"), context_, segmentRow_);
     // The checked states follow the range alone, so a click's own toggle is
     // undone by `sync`.
     connect(segment, &QAbstractButton::clicked, this, [this, preset] {
@@ -108,8 +99,7 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
     takeWheelOnlyWithFocus(*edit);
     pair->addWidget(edit);
     dates->addLayout(pair);
-    connect(edit, &QDateEdit::dateChanged, this,
-            [this, edit, state] { pick(edit, *state); });
+    connect(edit, &QDateEdit::dateChanged, this, [this, edit, state] { pick(edit, *state); });
     return edit;
   };
   fromPicker_ = picker(QStringLiteral("From"), &from_);
@@ -119,23 +109,20 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now,
   sync();
 }
 
-void HistoryRangeControl::setRange(const HistoryRange &range,
-                                   const Format::ReportDates &dates) {
+void HistoryRangeControl::setRange(const HistoryRange &range, const Format::ReportDates &dates) {
   range_ = range;
   calendar_ = dates.timeZone;
   const QString format = dates.yearFieldFormat();
   for (QDateEdit *picker : {fromPicker_, throughPicker_}) {
     picker->setLocale(dates.locale);
-    if (picker->displayFormat() != format)
-      picker->setDisplayFormat(format);
+    if (picker->displayFormat() != format) picker->setDisplayFormat(format);
   }
   sync();
 }
 
 void HistoryRangeControl::showEvent(QShowEvent *event) {
   QWidget::showEvent(event);
-  if (initialized_)
-    return;
+  if (initialized_) return;
   // The states start at a custom range's dates, else now; later ranges leave
   // them as they are.
   initialized_ = true;
@@ -148,33 +135,22 @@ void HistoryRangeControl::showEvent(QShowEvent *event) {
   sync();
 }
 
-bool HistoryRangeControl::isAnimating() const {
-  return selectionMove_->state() == QAbstractAnimation::Running;
-}
+bool HistoryRangeControl::isAnimating() const { return selectionMove_->state() == QAbstractAnimation::Running; }
 
 void HistoryRangeControl::showSelection(int selected) {
-  if (selected == shownSelection_)
-    return;
+  if (selected == shownSelection_) return;
   const int previous = shownSelection_;
   shownSelection_ = selected;
   selectionMove_->stop();
   disconnect(selectionMove_, &QVariantAnimation::valueChanged, this, nullptr);
-  auto *from = previous >= 0 ? static_cast<SegmentButton *>(
-                                   segments_[std::size_t(previous)])
-                             : nullptr;
-  auto *to = selected >= 0
-                 ? static_cast<SegmentButton *>(segments_[std::size_t(selected)])
-                 : nullptr;
-  for (QAbstractButton *segment : segments_)
-    static_cast<SegmentButton *>(segment)->setEmphasis(segment == to ? 1 : 0);
+  auto *from = previous >= 0 ? static_cast<SegmentButton *>(segments_[std::size_t(previous)]) : nullptr;
+  auto *to = selected >= 0 ? static_cast<SegmentButton *>(segments_[std::size_t(selected)]) : nullptr;
+  for (QAbstractButton *segment : segments_) static_cast<SegmentButton *>(segment)->setEmphasis(segment == to ? 1 : 0);
   // The first selection, a hidden control and reduced motion show at once.
-  if (!isVisible() || (context_ && context_->reduceMotion()))
-    return;
+  if (!isVisible() || (context_ && context_->reduceMotion())) return;
   auto step = [from, to](double t) {
-    if (from)
-      from->setEmphasis(1 - t);
-    if (to)
-      to->setEmphasis(t);
+    if (from) from->setEmphasis(1 - t);
+    if (to) to->setEmphasis(t);
   };
   step(0);
   connect(selectionMove_, &QVariantAnimation::valueChanged, this,
@@ -184,12 +160,10 @@ void HistoryRangeControl::showSelection(int selected) {
 
 void HistoryRangeControl::choose(const std::optional<HistoryRange> &preset) {
   if (preset) {
-    if (setRange_)
-      setRange_(*preset);
+    if (setRange_) setRange_(*preset);
     return;
   }
-  if (std::holds_alternative<HistoryRange::Custom>(range_.period))
-    return;
+  if (std::holds_alternative<HistoryRange::Custom>(range_.period)) return;
   const HistoryRange::Custom custom = customOf(range_, now_(), calendar_);
   initialized_ = true;
   from_ = custom.from;
@@ -197,8 +171,7 @@ void HistoryRangeControl::choose(const std::optional<HistoryRange> &preset) {
   // Shown at once, before the page hands the range back.
   range_ = HistoryRange{custom};
   sync();
-  if (setRange_)
-    setRange_(range_);
+  if (setRange_) setRange_(range_);
 }
 
 void HistoryRangeControl::pick(QDateEdit *picker, Date &state) {
@@ -208,41 +181,32 @@ void HistoryRangeControl::pick(QDateEdit *picker, Date &state) {
 }
 
 void HistoryRangeControl::commitCustomRange() {
-  if (!std::holds_alternative<HistoryRange::Custom>(range_.period))
-    return;
+  if (!std::holds_alternative<HistoryRange::Custom>(range_.period)) return;
   range_ = HistoryRange::custom(from_, through_);
-  if (setRange_)
-    setRange_(range_);
+  if (setRange_) setRange_(range_);
 }
 
 void HistoryRangeControl::sync() {
-  const bool custom =
-      std::holds_alternative<HistoryRange::Custom>(range_.period);
+  const bool custom = std::holds_alternative<HistoryRange::Custom>(range_.period);
   const std::array<HistoryRange, 4> presets = HistoryRange::presets();
   int shown = -1;
   for (int i = 0; i < segmentCount; ++i) {
-    const bool selected =
-        i < 4 ? !custom && range_ == presets[static_cast<std::size_t>(i)]
-              : custom;
+    const bool selected = i < 4 ? !custom && range_ == presets[static_cast<std::size_t>(i)] : custom;
     segments_[static_cast<std::size_t>(i)]->setChecked(selected);
-    if (selected)
-      shown = i;
+    if (selected) shown = i;
   }
   showSelection(shown);
   dateRow_->setVisible(custom);
-  if (!custom || !initialized_)
-    return;
+  if (!custom || !initialized_) return;
   const Bounds bounds = customBounds(now_(), calendar_, from_, through_);
   // Shown, not stored: a stored day before the earliest stays in the range
   // until the user picks.
   const QSignalBlocker blockFrom(fromPicker_);
   const QSignalBlocker blockThrough(throughPicker_);
-  fromPicker_->setDateRange(dayOf(bounds.earliest, calendar_),
-                            dayOf(bounds.through, calendar_));
+  fromPicker_->setDateRange(dayOf(bounds.earliest, calendar_), dayOf(bounds.through, calendar_));
   fromPicker_->setDate(dayOf(bounds.from, calendar_));
-  throughPicker_->setDateRange(dayOf(bounds.from, calendar_),
-                               dayOf(bounds.latest, calendar_));
+  throughPicker_->setDateRange(dayOf(bounds.from, calendar_), dayOf(bounds.latest, calendar_));
   throughPicker_->setDate(dayOf(bounds.through, calendar_));
 }
 
-} // namespace tw
+}  // namespace tw

@@ -24,7 +24,7 @@ class ViewContext;
 class HistoryRangeControl final : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   using SetRange = std::function<void(const HistoryRange &)>;
   using Now = std::function<Date()>;
 
@@ -38,14 +38,11 @@ public:
 
     friend bool operator==(const Bounds &, const Bounds &) = default;
   };
-  static Bounds customBounds(Date now, const QTimeZone &calendar, Date from,
-                             Date through);
+  static Bounds customBounds(Date now, const QTimeZone &calendar, Date from, Date through);
   // Custom chosen over `preset` keeps the days the preset shows at `now`.
-  static HistoryRange::Custom customOf(const HistoryRange &preset, Date now,
-                                       const QTimeZone &calendar);
+  static HistoryRange::Custom customOf(const HistoryRange &preset, Date now, const QTimeZone &calendar);
 
-  HistoryRangeControl(SetRange setRange, Now now, const ViewContext *context,
-                      QWidget *parent = nullptr);
+  HistoryRangeControl(SetRange setRange, Now now, const ViewContext *context, QWidget *parent = nullptr);
 
   // The page's period and the calendar and language of its report (the
   // system's before the first report); the date fields write dates as the page
@@ -60,9 +57,7 @@ public:
   // reduced motion.
   static constexpr int selectionMilliseconds = 180;
   bool isAnimating() const;
-  QAbstractButton *segment(int index) const {
-    return segments_.at(static_cast<std::size_t>(index));
-  }
+  QAbstractButton *segment(int index) const { return segments_.at(static_cast<std::size_t>(index)); }
   QWidget *segmentRow() const { return segmentRow_; }
   QWidget *dateRow() const { return dateRow_; }
   QDateEdit *fromPicker() const { return fromPicker_; }
@@ -70,10 +65,10 @@ public:
   Date from() const { return from_; }
   Date through() const { return through_; }
 
-protected:
+ protected:
   void showEvent(QShowEvent *event) override;
 
-private:
+ private:
   void sync();
   void pick(QDateEdit *picker, Date &state);
   void commitCustomRange();
@@ -96,4 +91,4 @@ private:
   int shownSelection_ = -1;
 };
 
-} // namespace tw
+}  // namespace tw

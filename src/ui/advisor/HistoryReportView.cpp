@@ -1,15 +1,15 @@
 #include "ui/advisor/HistoryReportView.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QFrame>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QDateTime>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
@@ -46,9 +46,9 @@
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/CloseKey.h"
 #include "ui/kit/Disclosure.h"
-#include "ui/kit/TextView.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ScrolledColumn.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
 
@@ -89,9 +89,8 @@ void widenToItsTitle(QMessageBox& box) {
 }  // namespace
 
 const QStringList& HistoryReportView::placeNames() {
-  static const QStringList names{"workflows",        "ramFit",         "apps", "dayByDay", "observations",
-                                 "comparison",       "recordingDetails", "memoryPressure", "swap", "cpu",
-                                 "gpu",              "thermal"};
+  static const QStringList names{"workflows",        "ramFit",         "apps", "dayByDay", "observations", "comparison",
+                                 "recordingDetails", "memoryPressure", "swap", "cpu",      "gpu",          "thermal"};
   return names;
 }
 
@@ -233,8 +232,9 @@ AppUsageSection* HistoryReportView::refreshAppsSection() {
     appsSection_->setSelectedDay({selectedDayInterval(), selectedDayLabel()});
     return appsSection_;
   }
-  appsSection_ = new AppUsageSection(std::move(inputs), {selectedDayInterval(), selectedDayLabel()}, selectedAppScope_,
-                                     [this](bool dayScoped) { setSelectedAppScope(dayScoped); }, context_, column_);
+  appsSection_ = new AppUsageSection(
+      std::move(inputs), {selectedDayInterval(), selectedDayLabel()}, selectedAppScope_,
+      [this](bool dayScoped) { setSelectedAppScope(dayScoped); }, context_, column_);
   appsSection_->setObjectName(QStringLiteral("place:apps"));
   return appsSection_;
 }
@@ -242,8 +242,7 @@ AppUsageSection* HistoryReportView::refreshAppsSection() {
 void HistoryReportView::setInputs(HistoryReportInputs inputs) {
   if (inputs == inputs_) return;
   const bool newReport = inputs.report != inputs_.report;
-  const bool newWindow =
-      inputs.report && (!inputs_.report || inputs.report->window != inputs_.report->window);
+  const bool newWindow = inputs.report && (!inputs_.report || inputs.report->window != inputs_.report->window);
   inputs_ = std::move(inputs);
   if (newReport) {
     // A day that is no longer a recorded day (another period, a deleted history) is dropped on
@@ -322,9 +321,9 @@ void HistoryReportView::openInspectorSheet() {
   }
   // A new inspector for each day, so its chooser starts from that day.
   delete inspectorView_;
-  inspectorView_ = new BusyPeriodInspectorView(*inspectedDay_, *inspector_, dates(), [this] { closeInspector(); },
-                                               inputs_.temperatureUnit, presets_.inspectsInitially, context_,
-                                               inspectorSheet_);
+  inspectorView_ = new BusyPeriodInspectorView(
+      *inspectedDay_, *inspector_, dates(), [this] { closeInspector(); }, inputs_.temperatureUnit,
+      presets_.inspectsInitially, context_, inspectorSheet_);
   inspectorSheet_->layout()->addWidget(inspectorView_);
   inspectorSheet_->setWindowTitle(inspectorView_->windowTitle());
   connect(inspectorView_, &BusyPeriodInspectorView::idealHeightChanged, this, &HistoryReportView::fitInspectorSheet);
@@ -395,7 +394,7 @@ void HistoryReportView::shareReport() {
   if (!inputs_.report || !actions_.scheduler || !actions_.clipboard) return;
   const std::optional<DateInterval> appInterval = selectedAppScope_ ? selectedDayInterval() : std::nullopt;
   shareRequest_ = ReportShareRequest{QUuid::createUuid(), *inputs_.report, inputs_.hardware, now(),
-                                     inputs_.isRecording, appInterval, appScopeLabel(), inputs_.appRecording};
+                                     inputs_.isRecording, appInterval,     appScopeLabel(),  inputs_.appRecording};
   // Each request draws its own image: a sheet left from an earlier one goes.
   delete shareSheet_;
   auto* model = new ReportShareModel(*shareRequest_, locale(), context_ ? context_->appIconCache() : nullptr,
@@ -442,9 +441,9 @@ void HistoryReportView::deleteHistory() {
 void HistoryReportView::refresh() {
   const std::optional<HistoryReport>& report = inputs_.report;
   const Format::ReportDates reportDates = dates();
-  header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
-                      inputs_.resumesAfter},
-                     reportDates);
+  header_->setInputs(
+      {report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage, inputs_.resumesAfter},
+      reportDates);
   rangeControl_->setRange(inputs_.range, reportDates);
   if (inspectorView_) {
     // An open inspector follows the settings' temperature unit and the report's dates.
@@ -478,8 +477,9 @@ void HistoryReportView::refresh() {
                                                         : QStringLiteral("Nothing Recorded Yet");
     const QString description =
         inputs_.isRecording
-            ? QStringLiteral("Tidewatcher records memory pressure, swap, CPU, GPU and thermal state while it runs. "
-                             "The first figures appear here after a minute or two.")
+            ? QStringLiteral(
+                  "Tidewatcher records memory pressure, swap, CPU, GPU and thermal state while it runs. "
+                  "The first figures appear here after a minute or two.")
             : QStringLiteral("Turn on Record Usage History to start collecting the figures for this report.");
     if (!emptyState_) {
       emptyState_ = new ContentUnavailableView(QStringLiteral("chart.bar.xaxis"), title, description, column_);
@@ -517,9 +517,11 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
   const Format::ReportDates reportDates = dates();
   const ChartDomain domain(report.recordedDays(), reportDates);
 
-  const WorkflowsSection::Inputs workflows{
-      report.workflows, {report.window.start, std::max(report.window.start, report.through)}, reportDates,
-      inputs_.appRecording, inputs_.desktopFront};
+  const WorkflowsSection::Inputs workflows{report.workflows,
+                                           {report.window.start, std::max(report.window.start, report.through)},
+                                           reportDates,
+                                           inputs_.appRecording,
+                                           inputs_.desktopFront};
   if (workflows_) {
     workflows_->setInputs(workflows);
   } else {
@@ -532,8 +534,8 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
   if (ramFit_) {
     ramFit_->setInputs(fit);
   } else {
-    ramFit_ = new RamFitSection(fit, selection_, [this](const HistoryReport::Day& day) { investigate(day); }, context_,
-                                column_);
+    ramFit_ = new RamFitSection(
+        fit, selection_, [this](const HistoryReport::Day& day) { investigate(day); }, context_, column_);
   }
   place(QStringLiteral("ramFit"), ramFit_);
 
@@ -570,8 +572,8 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
   if (details_) {
     details_->setReport(report, domain);
   } else {
-    details_ = new RecordingDetailsSection(report, domain, selection_, showsDetails_,
-                                           [this](bool open) { showsDetails_ = open; }, context_, column_);
+    details_ = new RecordingDetailsSection(
+        report, domain, selection_, showsDetails_, [this](bool open) { showsDetails_ = open; }, context_, column_);
   }
   place(QStringLiteral("recordingDetails"), details_);
 

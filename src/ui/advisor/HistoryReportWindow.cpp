@@ -11,7 +11,8 @@
 namespace tw {
 
 HistoryReportWindow::HistoryReportWindow(ReportRecorder* recorder, std::optional<ReportHardware> hardware,
-                                         const Clock& clock, Scheduler& scheduler, const ViewContext* context, QWidget* parent)
+                                         const Clock& clock, Scheduler& scheduler, const ViewContext* context,
+                                         QWidget* parent)
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -24,10 +25,9 @@ HistoryReportWindow::HistoryReportWindow(ReportRecorder* recorder, std::optional
   backdrop->setMinimumSize(480, 320);
   auto* inner = new QVBoxLayout(backdrop);
   inner->addStretch(1);
-  inner->addWidget(new ContentUnavailableView(QStringLiteral("chart.bar.xaxis"),
-                                              QStringLiteral("Usage Advisor Unavailable"),
-                                              QStringLiteral("Usage history isn't recorded in this environment."),
-                                              backdrop));
+  inner->addWidget(
+      new ContentUnavailableView(QStringLiteral("chart.bar.xaxis"), QStringLiteral("Usage Advisor Unavailable"),
+                                 QStringLiteral("Usage history isn't recorded in this environment."), backdrop));
   inner->addStretch(1);
   layout->addWidget(backdrop);
 }

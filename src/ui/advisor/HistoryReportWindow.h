@@ -20,8 +20,7 @@ class HistoryReportWindow final : public QWidget {
 
  public:
   HistoryReportWindow(ReportRecorder* recorder, std::optional<ReportHardware> hardware, const Clock& clock,
-                      Scheduler& scheduler,
-                      const ViewContext* context, QWidget* parent = nullptr);
+                      Scheduler& scheduler, const ViewContext* context, QWidget* parent = nullptr);
 
   // None without a recorder.
   LiveHistoryReport* live() const { return live_; }

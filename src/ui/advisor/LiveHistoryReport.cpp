@@ -12,7 +12,8 @@
 namespace tw {
 
 LiveHistoryReport::LiveHistoryReport(ReportRecorder& recorder, std::optional<ReportHardware> hardware,
-                                     const Clock& clock, Scheduler& scheduler, const ViewContext* context, QWidget* parent)
+                                     const Clock& clock, Scheduler& scheduler, const ViewContext* context,
+                                     QWidget* parent)
     : QWidget(parent), recorder_(&recorder), hardware_(std::move(hardware)), scheduler_(scheduler) {
   HistoryReportActions actions;
   const QPointer<ReportRecorder> link = recorder_;

@@ -21,8 +21,9 @@ const LoadSummary& loadOf(Processor processor, const UsageTotals& totals) {
 }
 
 std::optional<QString> coverageLine(Processor processor, const UsageTotals& totals) {
-  return readingCoverageLine(processor == Processor::cpu ? QStringLiteral("CPU readings") : QStringLiteral("GPU readings"),
-                             loadOf(processor, totals).seconds, totals.observedSeconds);
+  return readingCoverageLine(
+      processor == Processor::cpu ? QStringLiteral("CPU readings") : QStringLiteral("GPU readings"),
+      loadOf(processor, totals).seconds, totals.observedSeconds);
 }
 
 const std::optional<LoadMinute>& busiestOf(Processor processor, const HistoryReport::Day& day) {

@@ -114,14 +114,11 @@ class AccentSymbol final : public QWidget {
 MemoryVerdictCard::ToneLook MemoryVerdictCard::toneLook(MemoryVerdict::Tone tone) {
   using enum Style::NamedColor;
   switch (tone) {
-    case MemoryVerdict::Tone::neutral:
-      return {QStringLiteral("hourglass"), TextTone::secondary(), std::nullopt};
-    case MemoryVerdict::Tone::good:
-      return {QStringLiteral("checkmark.circle.fill"), TextTone::of(green), green};
+    case MemoryVerdict::Tone::neutral: return {QStringLiteral("hourglass"), TextTone::secondary(), std::nullopt};
+    case MemoryVerdict::Tone::good: return {QStringLiteral("checkmark.circle.fill"), TextTone::of(green), green};
     case MemoryVerdict::Tone::caution:
       return {QStringLiteral("exclamationmark.circle.fill"), TextTone::of(orange), orange};
-    case MemoryVerdict::Tone::serious:
-      return {QStringLiteral("exclamationmark.triangle.fill"), TextTone::of(red), red};
+    case MemoryVerdict::Tone::serious: return {QStringLiteral("exclamationmark.triangle.fill"), TextTone::of(red), red};
   }
   return {QStringLiteral("hourglass"), TextTone::secondary(), std::nullopt};
 }

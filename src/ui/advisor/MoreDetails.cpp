@@ -19,8 +19,8 @@ MoreDetails::MoreDetails(const QString& title, const ViewContext* context, QWidg
   disclosure_->setContent(content, 4);
 }
 
-MoreDetails::MoreDetails(const QString& title, const Figures& figures, const QString& note,
-                         const ViewContext* context, QWidget* parent)
+MoreDetails::MoreDetails(const QString& title, const Figures& figures, const QString& note, const ViewContext* context,
+                         QWidget* parent)
     : MoreDetails(title, context, parent) {
   grid_ = new FigureGrid(textStyle, column_->parentWidget());
   grid_->setFigures(figures);

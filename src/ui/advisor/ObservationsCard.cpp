@@ -43,7 +43,7 @@ class ObservationsCard::Row final : public QWidget {
 };
 
 std::vector<HistoryOverview::Item> ObservationsCard::items(const HistoryReport& report,
-                                                          const Format::ReportDates& dates) {
+                                                           const Format::ReportDates& dates) {
   std::vector<HistoryOverview::Item> kept;
   for (HistoryOverview::Item& item : HistoryOverview::items(report, dates)) {
     if (item.title == QLatin1String("Swap activity") || item.title == QLatin1String("Thermal state")) {

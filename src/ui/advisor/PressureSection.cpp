@@ -34,8 +34,8 @@ Figures figures(const UsageTotals& totals) {
       {QStringLiteral("Critical"), share(pressure.critical, known)},
   };
   if (pressure.unknown > 0) {
-    rows.push_back(
-        {QStringLiteral("Unknown"), Format::duration(pressure.unknown) + QStringLiteral(", not included in the shares")});
+    rows.push_back({QStringLiteral("Unknown"),
+                    Format::duration(pressure.unknown) + QStringLiteral(", not included in the shares")});
   }
   if (memoryTime(pressure) > 0) {
     rows.push_back({QStringLiteral("Compressed memory, average"),
@@ -60,13 +60,14 @@ Figures usedFigures(const UsageTotals& totals) {
   if (const double seconds = memoryTime(memory.pressure); seconds > 0) {
     rows.push_back({QStringLiteral("RAM used, average"), Format::percent(memory.usedWeightedSum / seconds)});
   }
-  if (memory.usedPeak > 0) rows.push_back({QStringLiteral("RAM used, highest reading"), Format::percent(memory.usedPeak)});
+  if (memory.usedPeak > 0)
+    rows.push_back({QStringLiteral("RAM used, highest reading"), Format::percent(memory.usedPeak)});
   return rows;
 }
 
 View::View(const UsageTotals& totals, const ViewContext* context, QWidget* parent)
-    : ReportSection(QStringLiteral("Memory Pressure and Compression"), QStringLiteral("memorychip"), coverageLine(totals),
-                    context, parent),
+    : ReportSection(QStringLiteral("Memory Pressure and Compression"), QStringLiteral("memorychip"),
+                    coverageLine(totals), context, parent),
       totals_(totals),
       figures_(new FigureGrid(Style::TextStyle::body, this)) {
   figures_->setFigures(figures(totals));

@@ -41,16 +41,11 @@ QColor stateFill(State state, bool dark) {
     return color;
   };
   switch (state) {
-    case State::missing:
-      return Qt::transparent;
-    case State::unknown:
-      return faded(Style::NamedColor::gray, 0.35);
-    case State::normal:
-      return faded(Style::NamedColor::green, 0.6);
-    case State::tight:
-      return faded(Style::NamedColor::orange, 0.85);
-    case State::frequent:
-      return faded(Style::NamedColor::red, 0.85);
+    case State::missing: return Qt::transparent;
+    case State::unknown: return faded(Style::NamedColor::gray, 0.35);
+    case State::normal: return faded(Style::NamedColor::green, 0.6);
+    case State::tight: return faded(Style::NamedColor::orange, 0.85);
+    case State::frequent: return faded(Style::NamedColor::red, 0.85);
   }
   return Qt::transparent;
 }
@@ -147,9 +142,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
     return {view_.dates_.weekday(cell.day), cell.stateText()};
   }
   std::optional<QRectF> dayRect(std::size_t index) const override { return rects(layoutWidth()).at(index); }
-  bool isDaySelected(std::size_t index) const override {
-    return view_.selection_.value() == view_.cells_[index].day;
-  }
+  bool isDaySelected(std::size_t index) const override { return view_.selection_.value() == view_.cells_[index].day; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -293,16 +286,11 @@ QString PressureTimelineView::areaHelp(std::size_t count) {
 int PressureTimelineView::step(std::size_t count, int key) {
   const bool grid = count >= gridCells;
   switch (key) {
-    case Qt::Key_Left:
-      return grid ? -7 : -1;
-    case Qt::Key_Right:
-      return grid ? 7 : 1;
-    case Qt::Key_Up:
-      return grid ? -1 : 0;
-    case Qt::Key_Down:
-      return grid ? 1 : 0;
-    default:
-      return 0;
+    case Qt::Key_Left: return grid ? -7 : -1;
+    case Qt::Key_Right: return grid ? 7 : 1;
+    case Qt::Key_Up: return grid ? -1 : 0;
+    case Qt::Key_Down: return grid ? 1 : 0;
+    default: return 0;
   }
 }
 

@@ -31,16 +31,18 @@ DailyChart::Config elevatedHours() {
   };
   // A day recorded without a known pressure state has no readings here.
   config.isRecorded = [](const HistoryReport::Day& day) { return day.totals.memory.pressure.known() > 0; };
-  config.describe = [](const HistoryReport::Day& day) { return HistorySummary::pressureText(day.totals.memory.pressure); };
+  config.describe = [](const HistoryReport::Day& day) {
+    return HistorySummary::pressureText(day.totals.memory.pressure);
+  };
   return config;
 }
 
 }  // namespace
 
 RamFitSection::VerdictCardInputs RamFitSection::verdictCardInputs(const HistoryReport& report,
-                                                                   const MemoryVerdict& verdict,
-                                                                   const std::optional<ReportHardware>& hardware,
-                                                                   bool recording, const Format::ReportDates& dates) {
+                                                                  const MemoryVerdict& verdict,
+                                                                  const std::optional<ReportHardware>& hardware,
+                                                                  bool recording, const Format::ReportDates& dates) {
   VerdictCardInputs inputs;
   inputs.facts = verdict.facts(report);
   if (hardware) inputs.installed = hardware->memoryBytes;
@@ -75,7 +77,8 @@ RamFitSection::RamFitSection(const Inputs& inputs, DaySelection& selection, Inve
       QStringLiteral("Does the RAM Fit?"), QStringLiteral("memorychip"), AdvisorTint::memory,
       QStringLiteral("Memory pressure, the system's own measure of demand, over the recorded time"), this));
 
-  verdictCard_ = new MemoryVerdictCard(verdict_, card_, inputs.domain.dates, [this] { review(); }, false, context, this);
+  verdictCard_ = new MemoryVerdictCard(
+      verdict_, card_, inputs.domain.dates, [this] { review(); }, false, context, this);
   column->addWidget(verdictCard_);
 
   auto* card = new SectionCard(context, this);

@@ -6,14 +6,14 @@
 namespace tw {
 
 RecorderLink::RecorderLink(HistoryRecorder& recorder, QObject* parent) : ReportRecorder(parent), recorder_(recorder) {
-  for (auto signal : {&HistoryRecorder::reportChanged, &HistoryRecorder::isLoadingReportChanged,
-                      &HistoryRecorder::rangeChanged, &HistoryRecorder::resumesAfterChanged,
-                      &HistoryRecorder::errorChanged}) {
+  for (auto signal :
+       {&HistoryRecorder::reportChanged, &HistoryRecorder::isLoadingReportChanged, &HistoryRecorder::rangeChanged,
+        &HistoryRecorder::resumesAfterChanged, &HistoryRecorder::errorChanged}) {
     connect(&recorder_, signal, this, &ReportRecorder::changed);
   }
   Settings& settings = recorder_.settings();
-  for (auto signal : {&Settings::recordHistoryChanged, &Settings::includeAppUsageChanged,
-                      &Settings::temperatureUnitChanged}) {
+  for (auto signal :
+       {&Settings::recordHistoryChanged, &Settings::includeAppUsageChanged, &Settings::temperatureUnitChanged}) {
     connect(&settings, signal, this, &ReportRecorder::changed);
   }
 }

@@ -19,16 +19,16 @@ Figures RecordingDetailsSection::figures(const HistoryReport& report, const Form
   }
   if (report.lastRecorded) rows.push_back({QStringLiteral("Last reading"), dates.dateAndTime(*report.lastRecorded)});
   // Without plural rules: "1 of 1 days shown".
-  rows.push_back({QStringLiteral("Days with readings"), QString::number(report.recordedDayCount()) +
-                                                            QStringLiteral(" of ") +
-                                                            QString::number(report.recordedDays().size()) +
-                                                            QStringLiteral(" days shown")});
+  rows.push_back({QStringLiteral("Days with readings"),
+                  QString::number(report.recordedDayCount()) + QStringLiteral(" of ") +
+                      QString::number(report.recordedDays().size()) + QStringLiteral(" days shown")});
   const HistoryCoverage coverage(report.totals);
   rows.push_back({QStringLiteral("Recorded"), Format::duration(coverage.recordedSeconds)});
   const bool complete = std::all_of(coverage.metrics.begin(), coverage.metrics.end(),
                                     [](const HistoryCoverage::Metric& metric) { return metric.isComplete; });
   if (complete) {
-    rows.push_back({QStringLiteral("Coverage"), QStringLiteral("Every metric has readings for the whole recorded time")});
+    rows.push_back(
+        {QStringLiteral("Coverage"), QStringLiteral("Every metric has readings for the whole recorded time")});
     return rows;
   }
   for (const HistoryCoverage::Metric& metric : coverage.metrics) {
@@ -42,10 +42,9 @@ Figures RecordingDetailsSection::figures(const HistoryReport& report, const Form
 DailyChart::Config RecordingDetailsSection::chart() {
   DailyChart::Config config;
   config.unit = DailyChart::Unit::hours();
-  config.bars = {{QStringLiteral("Recorded"), Style::PaletteColor::accent,
-                  [](const HistoryReport::Day& day) -> std::optional<double> {
-                    return day.totals.observedSeconds / 3600;
-                  }}};
+  config.bars = {
+      {QStringLiteral("Recorded"), Style::PaletteColor::accent,
+       [](const HistoryReport::Day& day) -> std::optional<double> { return day.totals.observedSeconds / 3600; }}};
   config.isRecorded = [](const HistoryReport::Day& day) { return day.totals.observedSeconds > 0; };
   config.describe = [](const HistoryReport::Day& day) {
     return Format::duration(day.totals.observedSeconds) + QStringLiteral(" recorded");

@@ -20,8 +20,7 @@ QIcon symbolIcon(const QString &name, const QColor &color, qreal ratio) {
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   painter.setRenderHint(QPainter::Antialiasing);
-  Symbols::paint(painter, name, QRectF(1, 1, kIconSize - 2, kIconSize - 2),
-                 color);
+  Symbols::paint(painter, name, QRectF(1, 1, kIconSize - 2, kIconSize - 2), color);
   return QIcon(pixmap);
 }
 
@@ -33,11 +32,9 @@ QToolButton *makeButton(QWidget *parent) {
   return button;
 }
 
-} // namespace
+}  // namespace
 
-ReportActionButtons::ReportActionButtons(std::function<void()> onCopy,
-                                         std::function<void()> onShare,
-                                         QWidget *parent)
+ReportActionButtons::ReportActionButtons(std::function<void()> onCopy, std::function<void()> onShare, QWidget *parent)
     : QWidget(parent), copy_(makeButton(this)), share_(makeButton(this)) {
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -45,23 +42,19 @@ ReportActionButtons::ReportActionButtons(std::function<void()> onCopy,
   row->addWidget(copy_);
   row->addWidget(share_);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  copy_->setToolTip(QStringLiteral(
-      "Copy this report as text, to paste anywhere. Nothing is uploaded."));
+  copy_->setToolTip(QStringLiteral("Copy this report as text, to paste anywhere. Nothing is uploaded."));
   share_->setText(QStringLiteral("Share Report\u2026"));
   share_->setAccessibleName(QStringLiteral("Share Report"));
   share_->setToolTip(
       QStringLiteral("Preview this report as an image and copy it, to paste "
                      "anywhere. App names stay out unless you include them."));
-  if (onCopy)
-    connect(copy_, &QToolButton::clicked, this, std::move(onCopy));
-  if (onShare)
-    connect(share_, &QToolButton::clicked, this, std::move(onShare));
+  if (onCopy) connect(copy_, &QToolButton::clicked, this, std::move(onCopy));
+  if (onShare) connect(share_, &QToolButton::clicked, this, std::move(onShare));
   refresh();
 }
 
 void ReportActionButtons::setCompact(bool compact) {
-  const Qt::ToolButtonStyle style =
-      compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
+  const Qt::ToolButtonStyle style = compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon;
   copy_->setToolButtonStyle(style);
   share_->setToolButtonStyle(style);
   // The buttons' hints change with their style; the row takes the new sizes.
@@ -72,8 +65,7 @@ void ReportActionButtons::setCompact(bool compact) {
 }
 
 void ReportActionButtons::setCopied(bool copied) {
-  if (copied_ == copied)
-    return;
+  if (copied_ == copied) return;
   copied_ = copied;
   refresh();
 }
@@ -85,22 +77,17 @@ void ReportActionButtons::setShareable(bool shareable) {
 
 void ReportActionButtons::changeEvent(QEvent *event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange)
-    refresh();
+  if (event->type() == QEvent::PaletteChange) refresh();
 }
 
 void ReportActionButtons::refresh() {
-  const QString title =
-      copied_ ? QStringLiteral("Copied") : QStringLiteral("Copy Report");
+  const QString title = copied_ ? QStringLiteral("Copied") : QStringLiteral("Copy Report");
   copy_->setText(title);
   copy_->setAccessibleName(title);
   const QColor color = Style::primaryText(palette());
   const qreal ratio = devicePixelRatioF();
-  copy_->setIcon(symbolIcon(copied_ ? QStringLiteral("checkmark")
-                                    : QStringLiteral("doc.on.doc"),
-                            color, ratio));
-  share_->setIcon(
-      symbolIcon(QStringLiteral("square.and.arrow.up"), color, ratio));
+  copy_->setIcon(symbolIcon(copied_ ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), color, ratio));
+  share_->setIcon(symbolIcon(QStringLiteral("square.and.arrow.up"), color, ratio));
 }
 
-} // namespace tw
+}  // namespace tw

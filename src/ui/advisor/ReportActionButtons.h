@@ -13,9 +13,8 @@ namespace tw {
 class ReportActionButtons final : public QWidget {
   Q_OBJECT
 
-public:
-  ReportActionButtons(std::function<void()> onCopy,
-                      std::function<void()> onShare, QWidget *parent = nullptr);
+ public:
+  ReportActionButtons(std::function<void()> onCopy, std::function<void()> onShare, QWidget *parent = nullptr);
 
   void setCompact(bool compact);
   void setCopied(bool copied);
@@ -25,10 +24,10 @@ public:
   QToolButton *copyButton() const { return copy_; }
   QToolButton *shareButton() const { return share_; }
 
-protected:
+ protected:
   void changeEvent(QEvent *event) override;
 
-private:
+ private:
   void refresh();
 
   bool copied_ = false;
@@ -36,4 +35,4 @@ private:
   QToolButton *share_;
 };
 
-} // namespace tw
+}  // namespace tw

@@ -24,56 +24,58 @@ TextView *secondaryText(const QString &text, QWidget *parent) {
   return view;
 }
 
-} // namespace
+}  // namespace
 
 QStringList ReportFooter::aboutTexts() {
   QStringList texts;
   // The copied report's bullets, without their list marks.
-  for (const QString &note : HistorySummary::readingNotes())
-    texts << note.mid(2);
-  texts
-      << QStringLiteral(
-             "Percentages use each metric's own recorded time. Sleep, time "
-             "when Tidewatcher wasn't running and "
-             "paused recording are left out rather than counted as idle. "
-             "Memory pressure and thermal shares use "
-             "only time with a known state; unknown time is listed separately.")
-      << QStringLiteral(
-             "Durations are totals over the period, not continuous stretches. "
-             "CPU percentages aren't "
-             "comparable between different chips. \"Busy\" means at least ") +
-             Format::percent(0.9) + QLatin1Char('.')
-      << QStringLiteral("A busiest recorded minute is a one-minute mean over "
-                        "at least 30 s of readings; on a tie, the "
-                        "earliest minute is shown. A peak reading is a single "
-                        "1\u20135 second sample. Swap's busiest minute "
-                        "counts reads and writes together.")
-      << QStringLiteral("GPU utilization comes from the graphics driver and "
-                        "includes work the system does for the display. "
-                        "Thermal states are reported by the system and don't "
-                        "measure exact throttling or lost speed.")
-      << QStringLiteral("Days follow this computer's current time zone. The "
-                        "charts start on the day of the first reading in "
-                        "this report and end on the period's last day (today, "
-                        "up to the current time). History is kept for "
-                        "one year; days older than 31 days are kept as daily "
-                        "totals with their busiest minutes. If the clock "
-                        "is set back, recording pauses until it passes the "
-                        "time already recorded, so no minute is counted "
-                        "twice.")
-      << QStringLiteral("Apps Using Resources: Sustained footprint over "
-                        "observed time determines order. Partial rows include "
-                        "only continuously readable helpers. Recorded CPU time "
-                        "adds work across cores, so it can exceed "
-                        "elapsed time. Physical footprint is sampled about "
-                        "every 15 seconds. Memory uses the average of "
-                        "valid interval endpoints; minute and day splits are "
-                        "estimates. These rows do not identify causes "
-                        "of system memory pressure or add up to total machine "
-                        "usage. Background activity is included. "
-                        "Shared or unidentified services and short-lived "
-                        "processes may be missing. Helper footprints are "
-                        "accounting totals, not unique RAM.");
+  for (const QString &note : HistorySummary::readingNotes()) texts << note.mid(2);
+  texts << QStringLiteral(
+               "Percentages use each metric's own recorded time. Sleep, time "
+               "when Tidewatcher wasn't running and "
+               "paused recording are left out rather than counted as idle. "
+               "Memory pressure and thermal shares use "
+               "only time with a known state; unknown time is listed separately.")
+        << QStringLiteral(
+               "Durations are totals over the period, not continuous stretches. "
+               "CPU percentages aren't "
+               "comparable between different chips. \"Busy\" means at least ") +
+               Format::percent(0.9) + QLatin1Char('.')
+        << QStringLiteral(
+               "A busiest recorded minute is a one-minute mean over "
+               "at least 30 s of readings; on a tie, the "
+               "earliest minute is shown. A peak reading is a single "
+               "1\u20135 second sample. Swap's busiest minute "
+               "counts reads and writes together.")
+        << QStringLiteral(
+               "GPU utilization comes from the graphics driver and "
+               "includes work the system does for the display. "
+               "Thermal states are reported by the system and don't "
+               "measure exact throttling or lost speed.")
+        << QStringLiteral(
+               "Days follow this computer's current time zone. The "
+               "charts start on the day of the first reading in "
+               "this report and end on the period's last day (today, "
+               "up to the current time). History is kept for "
+               "one year; days older than 31 days are kept as daily "
+               "totals with their busiest minutes. If the clock "
+               "is set back, recording pauses until it passes the "
+               "time already recorded, so no minute is counted "
+               "twice.")
+        << QStringLiteral(
+               "Apps Using Resources: Sustained footprint over "
+               "observed time determines order. Partial rows include "
+               "only continuously readable helpers. Recorded CPU time "
+               "adds work across cores, so it can exceed "
+               "elapsed time. Physical footprint is sampled about "
+               "every 15 seconds. Memory uses the average of "
+               "valid interval endpoints; minute and day splits are "
+               "estimates. These rows do not identify causes "
+               "of system memory pressure or add up to total machine "
+               "usage. Background activity is included. "
+               "Shared or unidentified services and short-lived "
+               "processes may be missing. Helper footprints are "
+               "accounting totals, not unique RAM.");
   return texts;
 }
 
@@ -92,21 +94,18 @@ QString ReportFooter::privacyNote() {
       "type are never recorded.");
 }
 
-ReportFooter::ReportFooter(bool showsAbout, Actions actions,
-                           const ViewContext *context, QWidget *parent)
+ReportFooter::ReportFooter(bool showsAbout, Actions actions, const ViewContext *context, QWidget *parent)
     : QWidget(parent) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(10);
 
-  about_ = new Disclosure(QStringLiteral("About These Numbers"),
-                          Style::TextStyle::headline, context, parent);
+  about_ = new Disclosure(QStringLiteral("About These Numbers"), Style::TextStyle::headline, context, parent);
   auto *content = new QWidget(about_);
   auto *stack = new QVBoxLayout(content);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(6);
-  auto *heading = new TextView(QStringLiteral("How to read this report"),
-                               Style::TextStyle::callout, content);
+  auto *heading = new TextView(QStringLiteral("How to read this report"), Style::TextStyle::callout, content);
   heading->setWeight(QFont::DemiBold);
   heading->setWrapping(true);
   stack->addWidget(heading);
@@ -137,8 +136,7 @@ ReportFooter::ReportFooter(bool showsAbout, Actions actions,
   }
   about_->setContent(content, 6);
   about_->setExpanded(showsAbout);
-  if (actions.onAboutToggled)
-    connect(about_, &Disclosure::expandedChanged, this, actions.onAboutToggled);
+  if (actions.onAboutToggled) connect(about_, &Disclosure::expandedChanged, this, actions.onAboutToggled);
 
   auto *row = new QHBoxLayout;
   row->setSpacing(16);
@@ -148,23 +146,18 @@ ReportFooter::ReportFooter(bool showsAbout, Actions actions,
   delete_ = new QPushButton(QStringLiteral("Delete History\u2026"), this);
   // Destructive: the label in red; the page asks before anything is deleted.
   QPalette red = delete_->palette();
-  red.setColor(QPalette::ButtonText,
-               Style::color(Style::NamedColor::red)
-                   .resolve(Style::isDarkAppearance(red)));
+  red.setColor(QPalette::ButtonText, Style::color(Style::NamedColor::red).resolve(Style::isDarkAppearance(red)));
   delete_->setPalette(red);
-  if (actions.onDelete)
-    connect(delete_, &QPushButton::clicked, this, actions.onDelete);
+  if (actions.onDelete) connect(delete_, &QPushButton::clicked, this, actions.onDelete);
   row->addWidget(delete_, 0, Qt::AlignTop);
   column->addLayout(row);
 
-  appNames_ =
-      new QCheckBox(QStringLiteral("Include app names in copied report"), this);
+  appNames_ = new QCheckBox(QStringLiteral("Include app names in copied report"), this);
   appNames_->setToolTip(
       QStringLiteral("Copy Report then adds both app lists for the scope "
                      "shown. Off by default; not remembered."));
-  if (actions.onIncludeAppNames)
-    connect(appNames_, &QCheckBox::toggled, this, actions.onIncludeAppNames);
+  if (actions.onIncludeAppNames) connect(appNames_, &QCheckBox::toggled, this, actions.onIncludeAppNames);
   column->addWidget(appNames_);
 }
 
-} // namespace tw
+}  // namespace tw

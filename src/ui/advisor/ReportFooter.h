@@ -21,7 +21,7 @@ class ViewContext;
 class ReportFooter final : public QWidget {
   Q_OBJECT
 
-public:
+ public:
   struct Actions {
     std::function<void(bool)> onAboutToggled;
     std::function<void()> onDelete;
@@ -33,17 +33,16 @@ public:
   static QStringList aboutTexts();
   static QString privacyNote();
 
-  ReportFooter(bool showsAbout, Actions actions, const ViewContext *context,
-               QWidget *parent = nullptr);
+  ReportFooter(bool showsAbout, Actions actions, const ViewContext *context, QWidget *parent = nullptr);
 
   Disclosure *about() const { return about_; }
   QPushButton *deleteButton() const { return delete_; }
   QCheckBox *appNamesBox() const { return appNames_; }
 
-private:
+ private:
   Disclosure *about_;
   QPushButton *delete_;
   QCheckBox *appNames_;
 };
 
-} // namespace tw
+}  // namespace tw

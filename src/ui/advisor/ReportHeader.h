@@ -60,8 +60,7 @@ class ReportHeader final : public QWidget {
 
     friend bool operator==(const Status&, const Status&) = default;
   };
-  static Status statusLine(bool isRecording, const std::optional<Date>& resumesAfter,
-                           const Format::ReportDates& dates);
+  static Status statusLine(bool isRecording, const std::optional<Date>& resumesAfter, const Format::ReportDates& dates);
 
   explicit ReportHeader(Actions actions, QWidget* parent = nullptr);
 

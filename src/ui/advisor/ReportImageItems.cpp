@@ -66,8 +66,8 @@ QFont font(double size, QFont::Weight weight) { return Style::systemFont(size, w
 double height(const QString& text, double size, QFont::Weight weight, double width) {
   const QFontMetricsF metrics(font(size, weight));
   if (width <= 0) return metrics.height();
-  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4.0),
-                                             wrapFlags, text);
+  const QRectF bounds =
+      metrics.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4.0), wrapFlags, text);
   return std::max(bounds.height(), metrics.height());
 }
 
@@ -79,8 +79,8 @@ double width(const QString& text, double size, QFont::Weight weight) {
 
 double appendText(std::vector<ReportImageItem>& items, const QString& text, QPointF at, double width, double size,
                   QFont::Weight weight, const QColor& color, bool elided) {
-  const double height = elided ? ReportImageText::height(text, size, weight, 0)
-                               : ReportImageText::height(text, size, weight, width);
+  const double height =
+      elided ? ReportImageText::height(text, size, weight, 0) : ReportImageText::height(text, size, weight, width);
   ReportImageItem item;
   item.kind = ReportImageItem::Kind::text;
   item.frame = QRectF(at, QSizeF(width, height));
@@ -101,18 +101,10 @@ void paintReportImageItems(QPainter& painter, const std::vector<ReportImageItem>
   for (const ReportImageItem& item : items) {
     painter.save();
     switch (item.kind) {
-      case ReportImageItem::Kind::text:
-        paintText(painter, item);
-        break;
-      case ReportImageItem::Kind::wordmark:
-        wordmark().render(&painter, item.frame);
-        break;
-      case ReportImageItem::Kind::symbol:
-        Symbols::paint(painter, item.text, item.frame, item.color);
-        break;
-      case ReportImageItem::Kind::shape:
-        paintShape(painter, item);
-        break;
+      case ReportImageItem::Kind::text: paintText(painter, item); break;
+      case ReportImageItem::Kind::wordmark: wordmark().render(&painter, item.frame); break;
+      case ReportImageItem::Kind::symbol: Symbols::paint(painter, item.text, item.frame, item.color); break;
+      case ReportImageItem::Kind::shape: paintShape(painter, item); break;
       case ReportImageItem::Kind::icon: {
         const auto found = icons.constFind(item.text);
         painter.drawImage(item.frame, found != icons.cend() ? *found : AppIconCache::genericApplicationIcon());

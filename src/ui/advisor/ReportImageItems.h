@@ -25,7 +25,7 @@ struct ReportImageItem {
   // text: wraps inside the frame's width, or one line cut with an ellipsis; right-aligned or not.
   bool elided = false;
   bool trailing = false;
-  QColor color;  // text and symbol colour, shape fill (transparent for none)
+  QColor color;   // text and symbol colour, shape fill (transparent for none)
   QColor stroke;  // shape outline, drawn inside the edge; invalid for none
   double strokeWidth = 0;
   double radius = 0;

@@ -10,8 +10,8 @@
 #include "history/HistoryRange.h"
 #include "history/HistoryReport.h"
 #include "platform/Date.h"
-#include "sampling/TemperatureUnit.h"
 #include "platform/PresenceSource.h"
+#include "sampling/TemperatureUnit.h"
 
 namespace tw {
 

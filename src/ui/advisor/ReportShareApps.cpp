@@ -11,8 +11,7 @@ constexpr double listSpacing = 6;
 constexpr double rowSpacing = 8;
 
 // One program: icon, name cut to the room the figures leave, figures at their natural size.
-double appendRow(std::vector<ReportImageItem>& items, const ReportShareContent::AppRow& row, QPointF at,
-                 double width) {
+double appendRow(std::vector<ReportImageItem>& items, const ReportShareContent::AppRow& row, QPointF at, double width) {
   const double amountHeight = ReportImageText::height(row.amount, 13, QFont::Normal, 0);
   const double coverageHeight = ReportImageText::height(row.coverage, 10, QFont::Normal, 0);
   const double figuresWidth = std::max(ReportImageText::width(row.amount, 13, QFont::Normal),

@@ -51,8 +51,7 @@ Tone tone(MemoryVerdict::Tone value) {
   };
   Tone result;
   switch (value) {
-    case MemoryVerdict::Tone::neutral:
-      return {QStringLiteral("hourglass"), P::muted(), P::surfaceBorder()};
+    case MemoryVerdict::Tone::neutral: return {QStringLiteral("hourglass"), P::muted(), P::surfaceBorder()};
     case MemoryVerdict::Tone::good:
       result = withBorder(QColor::fromRgbF(0.16f, 0.6f, 0.3f));
       result.symbol = QStringLiteral("checkmark.circle.fill");
@@ -61,8 +60,7 @@ Tone tone(MemoryVerdict::Tone value) {
       result = withBorder(QColor::fromRgbF(0.9f, 0.5f, 0.05f));
       result.symbol = QStringLiteral("exclamationmark.circle.fill");
       return result;
-    case MemoryVerdict::Tone::serious:
-      break;
+    case MemoryVerdict::Tone::serious: break;
   }
   result = withBorder(QColor::fromRgbF(0.82f, 0.2f, 0.18f));
   result.symbol = QStringLiteral("exclamationmark.triangle.fill");
@@ -78,16 +76,11 @@ QString factSymbol(const QString& title) {
 
 QString legendLabel(PressureTimeline::State state) {
   switch (state) {
-    case PressureTimeline::State::missing:
-      return QStringLiteral("Not recorded");
-    case PressureTimeline::State::unknown:
-      return QStringLiteral("Too little data");
-    case PressureTimeline::State::normal:
-      return QStringLiteral("Normal");
-    case PressureTimeline::State::tight:
-      return QStringLiteral("Some pressure");
-    case PressureTimeline::State::frequent:
-      break;
+    case PressureTimeline::State::missing: return QStringLiteral("Not recorded");
+    case PressureTimeline::State::unknown: return QStringLiteral("Too little data");
+    case PressureTimeline::State::normal: return QStringLiteral("Normal");
+    case PressureTimeline::State::tight: return QStringLiteral("Some pressure");
+    case PressureTimeline::State::frequent: break;
   }
   return QStringLiteral("Frequent pressure");
 }
@@ -103,16 +96,11 @@ ReportShareImage::StripCells ReportShareImage::stripCells(int count) {
 
 QColor ReportShareImage::stateColor(PressureTimeline::State state) {
   switch (state) {
-    case PressureTimeline::State::missing:
-      return Qt::transparent;
-    case PressureTimeline::State::unknown:
-      return QColor::fromRgbF(0.8f, 0.8f, 0.8f);
-    case PressureTimeline::State::normal:
-      return QColor::fromRgbF(0.55f, 0.8f, 0.6f);
-    case PressureTimeline::State::tight:
-      return QColor::fromRgbF(0.95f, 0.65f, 0.25f);
-    case PressureTimeline::State::frequent:
-      break;
+    case PressureTimeline::State::missing: return Qt::transparent;
+    case PressureTimeline::State::unknown: return QColor::fromRgbF(0.8f, 0.8f, 0.8f);
+    case PressureTimeline::State::normal: return QColor::fromRgbF(0.55f, 0.8f, 0.6f);
+    case PressureTimeline::State::tight: return QColor::fromRgbF(0.95f, 0.65f, 0.25f);
+    case PressureTimeline::State::frequent: break;
   }
   return QColor::fromRgbF(0.86f, 0.3f, 0.27f);
 }
@@ -135,9 +123,9 @@ ReportShareImage::ReportShareImage(ReportShareContent content, QHash<QString, QI
     next(appendText(items, line, {inset, y}, columnWidth, 11, QFont::Normal, P::muted()));
   }
   if (content_.assessment) {
-    next(appendText(items,
-                    QStringLiteral("Based on the system's memory pressure, not RAM used. Describes the recorded use only."),
-                    {inset, y}, columnWidth, 11, QFont::Normal, P::muted()));
+    next(appendText(
+        items, QStringLiteral("Based on the system's memory pressure, not RAM used. Describes the recorded use only."),
+        {inset, y}, columnWidth, 11, QFont::Normal, P::muted()));
   }
   y += appendText(items, content_.footer, {inset, y}, columnWidth, 11, QFont::Normal, P::muted());
   layout_.height = y + inset;
@@ -173,9 +161,9 @@ double ReportShareImage::addAssessment(const ReportShareContent::Assessment& ass
   constexpr double symbolSize = 26;
   const std::size_t cardIndex = items.size();
   items.push_back(shape({}, 12, P::surface(), look.border, 1));
-  items.push_back(symbol(look.symbol,
-                         QRectF(inset + padding + (symbolColumn - symbolSize) / 2, top + padding, symbolSize, symbolSize),
-                         look.color));
+  items.push_back(symbol(
+      look.symbol, QRectF(inset + padding + (symbolColumn - symbolSize) / 2, top + padding, symbolSize, symbolSize),
+      look.color));
 
   const double x = inset + padding + symbolColumn + 12;
   const double width = columnWidth - 2 * padding - symbolColumn - 12;
@@ -192,8 +180,8 @@ double ReportShareImage::addAssessment(const ReportShareContent::Assessment& ass
   y += 4 + 4;
   // The arrow sits on the first line of the action, as tall as its capitals.
   const double lineHeight = ReportImageText::height(QStringLiteral("X"), 13, QFont::Medium, 0);
-  items.push_back(symbol(QStringLiteral("arrow.forward.circle"), QRectF(x, y + (lineHeight - 13) / 2, 13, 13),
-                         P::muted()));
+  items.push_back(
+      symbol(QStringLiteral("arrow.forward.circle"), QRectF(x, y + (lineHeight - 13) / 2, 13, 13), P::muted()));
   y += appendText(items, assessment.nextAction, {x + 13 + 6, y}, width - 13 - 6, 13, QFont::Medium, P::ink());
   const double cardHeight = std::max(y, top + padding + symbolSize) + padding - top;
   items[cardIndex].frame = QRectF(inset, top, columnWidth, cardHeight);
@@ -220,10 +208,9 @@ double ReportShareImage::addFacts(const std::vector<MemoryVerdict::Fact>& facts,
     const double titleHeight =
         appendText(items, fact.title, {titleX, y}, contentWidth - symbolSize - 5, 11.5, QFont::DemiBold, P::muted());
     const double lineHeight = ReportImageText::height(QStringLiteral("X"), 11.5, QFont::DemiBold, 0);
-    items.push_back(symbol(factSymbol(fact.title),
-                           QRectF(x + 12, y + (std::min(titleHeight, lineHeight) - symbolSize) / 2, symbolSize,
-                                  symbolSize),
-                           P::accent()));
+    items.push_back(symbol(
+        factSymbol(fact.title),
+        QRectF(x + 12, y + (std::min(titleHeight, lineHeight) - symbolSize) / 2, symbolSize, symbolSize), P::accent()));
     y += titleHeight + 4;
     y += appendText(items, fact.figure, {x + 12, y}, contentWidth, 19, QFont::Bold, P::ink());
     y += 4;
@@ -242,8 +229,8 @@ double ReportShareImage::addStrip(double top) {
   double headingHeight = appendText(items, QStringLiteral("Memory pressure by day"), {inset, top}, columnWidth, 13,
                                     QFont::DemiBold, P::ink());
   if (content_.timelineSpan) {
-    headingHeight = std::max(
-        headingHeight, appendText(items, *content_.timelineSpan, {inset, top}, columnWidth, 11, QFont::Normal, P::muted()));
+    headingHeight = std::max(headingHeight, appendText(items, *content_.timelineSpan, {inset, top}, columnWidth, 11,
+                                                       QFont::Normal, P::muted()));
     items.back().trailing = true;
   }
   const double stripTop = top + headingHeight + 5;

@@ -134,7 +134,9 @@ QImage ReportShareModel::rasterizedIcon(const QImage& icon, int pixels) {
   return drawn;
 }
 
-bool ReportShareModel::writeImage(const QByteArray& png) const { return ReportImageEncoding::writeImage(png, clipboard_); }
+bool ReportShareModel::writeImage(const QByteArray& png) const {
+  return ReportImageEncoding::writeImage(png, clipboard_);
+}
 
 void ReportShareModel::resetCopiedAfter(double seconds) {
   scheduler_.schedule(seconds, this, [this] { setCopied(false); });

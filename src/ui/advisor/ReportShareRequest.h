@@ -23,4 +23,4 @@ struct ReportShareRequest {
   bool appIncluded = false;
 };
 
-} // namespace tw
+}  // namespace tw

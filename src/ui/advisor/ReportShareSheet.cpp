@@ -56,7 +56,9 @@ class PreviewImage final : public QWidget {
     if (image_.isNull()) return placeholderHeight;
     return static_cast<int>(std::round(width * double(image_.height()) / image_.width()));
   }
-  QSize sizeHint() const override { return {ReportShareSheet::sheetWidth - 40, heightForWidth(ReportShareSheet::sheetWidth - 40)}; }
+  QSize sizeHint() const override {
+    return {ReportShareSheet::sheetWidth - 40, heightForWidth(ReportShareSheet::sheetWidth - 40)};
+  }
 
  protected:
   // The progress bar, when there is one, sits in the middle (no layout: that would decide the height).
@@ -148,8 +150,8 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   layout->addWidget(box);
 
   checkbox_ = new QCheckBox(QStringLiteral("Include app names and icons"), this);
-  checkbox_->setToolTip(
-      QStringLiteral("Off each time you open this. Adds the Memory and CPU app lists, with names and icons, to the image."));
+  checkbox_->setToolTip(QStringLiteral(
+      "Off each time you open this. Adds the Memory and CPU app lists, with names and icons, to the image."));
   checkbox_->setVisible(holdsAppUsage(model_->request().report.apps));
   layout->addWidget(checkbox_);
 

@@ -48,9 +48,9 @@ Figures moreFigures(const UsageTotals& totals) {
   const SwapSummary& swap = totals.swap;
   Figures rows;
   if (swap.counterSeconds > 0) {
-    rows.push_back({QStringLiteral("Average traffic"),
-                    averageBytesText(double(traffic(swap)) * 3600, swap.counterSeconds) +
-                        QStringLiteral(" per hour of readings")});
+    rows.push_back(
+        {QStringLiteral("Average traffic"), averageBytesText(double(traffic(swap)) * 3600, swap.counterSeconds) +
+                                                QStringLiteral(" per hour of readings")});
   }
   if (swap.occupiedSeconds > 0) {
     rows.push_back({QStringLiteral("Swap space in use"),
@@ -90,8 +90,8 @@ DailyChart::Config chart(DailyChart::Unit unit) {
 
 View::View(const HistoryReport& report, const ChartDomain& domain, DaySelection& selection, const ViewContext* context,
            QWidget* parent)
-    : ReportSection(QStringLiteral("Swap"), QStringLiteral("arrow.left.arrow.right"), coverageLine(report.totals), context,
-                    parent),
+    : ReportSection(QStringLiteral("Swap"), QStringLiteral("arrow.left.arrow.right"), coverageLine(report.totals),
+                    context, parent),
       figures_(new FigureGrid(Style::TextStyle::body, this)),
       chart_(new DailyChart(domain, SwapSection::chart(chartUnit(report)), selection, this)) {
   figures_->setFigures(figures(report, domain.dates));
@@ -111,7 +111,8 @@ View::View(const HistoryReport& report, const ChartDomain& domain, DaySelection&
 void View::setReport(const HistoryReport& report, const ChartDomain& domain) {
   setCoverage(coverageLine(report.totals));
   figures_->setFigures(figures(report, domain.dates));
-  if (const DailyChart::Unit unit = chartUnit(report); !(unit == chart_->config().unit)) chart_->setConfig(SwapSection::chart(unit));
+  if (const DailyChart::Unit unit = chartUnit(report); !(unit == chart_->config().unit))
+    chart_->setConfig(SwapSection::chart(unit));
   chart_->setDomain(domain);
   more_->figureGrid()->setFigures(moreFigures(report.totals));
 }

@@ -40,8 +40,8 @@ Figures figures(const UsageTotals& totals, TemperatureUnit unit) {
       {QStringLiteral("Critical"), share(thermal.critical)},
   };
   if (thermal.unknown > 0) {
-    rows.push_back(
-        {QStringLiteral("Unknown"), Format::duration(thermal.unknown) + QStringLiteral(", not included in the shares")});
+    rows.push_back({QStringLiteral("Unknown"),
+                    Format::duration(thermal.unknown) + QStringLiteral(", not included in the shares")});
   }
   const TemperatureSummary& temperature = totals.temperature;
   if (temperature.seconds > 0) {

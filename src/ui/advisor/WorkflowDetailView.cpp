@@ -26,7 +26,9 @@ TextView* text(const QString& content, Style::TextStyle style, bool secondary, Q
   return view;
 }
 
-QString share(double part, double whole) { return whole > 0 ? Format::percentBounded(part / whole) : QStringLiteral("–"); }
+QString share(double part, double whole) {
+  return whole > 0 ? Format::percentBounded(part / whole) : QStringLiteral("–");
+}
 
 class LegendDot final : public QWidget {
  public:
@@ -57,9 +59,9 @@ std::vector<WorkflowDetailView::Tile> WorkflowDetailView::tiles(const WorkflowRe
        Format::duration(workflow.elevated) + QStringLiteral(" of ") + Format::duration(workflow.known) +
            QStringLiteral(" known; ") + Format::duration(workflow.unknown) + QStringLiteral(" unknown")},
       {QStringLiteral("Swap written"), swapReadable ? Format::memory(workflow.swapOut, locale) : QStringLiteral("–"),
-       swapReadable ? QStringLiteral("in ") + Format::duration(workflow.swapKnown) +
-                          QStringLiteral(" of readable counters")
-                    : QStringLiteral("swap counters weren't readable")},
+       swapReadable
+           ? QStringLiteral("in ") + Format::duration(workflow.swapKnown) + QStringLiteral(" of readable counters")
+           : QStringLiteral("swap counters weren't readable")},
       {QStringLiteral("Busy CPU"), share(workflow.cpuHigh, workflow.cpu),
        QStringLiteral("of CPU readings at 90% or more")},
   };
@@ -119,8 +121,8 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
   column->addLayout(header);
 
   const WorkflowAdvice advice(workflow);
-  auto* card = new SurfaceView(
-      CardSurface{10, Style::color(Style::PaletteColor::cardFill), std::nullopt, std::nullopt}, context, this);
+  auto* card = new SurfaceView(CardSurface{10, Style::color(Style::PaletteColor::cardFill), std::nullopt, std::nullopt},
+                               context, this);
   auto* cardColumn = new QVBoxLayout(card);
   cardColumn->setContentsMargins(12, 12, 12, 12);
   cardColumn->setSpacing(4);
@@ -188,10 +190,9 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
     list->addLayout(line);
   }
   for (const QString& note : listNotes(workflow)) {
-    list->addWidget(text(note,
-                         note.startsWith(QStringLiteral("No recent")) ? Style::TextStyle::callout
-                                                                      : Style::TextStyle::caption,
-                         true, this));
+    list->addWidget(
+        text(note, note.startsWith(QStringLiteral("No recent")) ? Style::TextStyle::callout : Style::TextStyle::caption,
+             true, this));
   }
   column->addLayout(list);
   column->addWidget(text(QStringLiteral("Memory pressure here is the whole computer's during this work, not caused by "

@@ -30,7 +30,8 @@ class WorkflowDetailView final : public QWidget {
   // Pressure, swap and CPU.
   static std::vector<Tile> tiles(const WorkflowReport::Workflow& workflow, const QLocale& locale);
   // The session rows, newest first: "<day and time>", "<duration>", "<share> elevated".
-  static std::vector<QStringList> sessionRows(const WorkflowReport::Workflow& workflow, const Format::ReportDates& dates);
+  static std::vector<QStringList> sessionRows(const WorkflowReport::Workflow& workflow,
+                                              const Format::ReportDates& dates);
   // The lines under the rows: earlier sessions, none in the period, older days.
   static QStringList listNotes(const WorkflowReport::Workflow& workflow);
 

@@ -81,8 +81,8 @@ std::vector<Date> WorkflowSessionChart::dateTicks(const std::vector<WorkflowRepo
 
 QString WorkflowSessionChart::accessibleLabel(const std::vector<WorkflowReport::Session>& sessions) {
   const auto elevated = std::ranges::count_if(sessions, [](const auto& session) { return session.elevated > 0; });
-  const QString count =
-      sessions.size() == 1 ? QStringLiteral("1 session") : QString::number(sessions.size()) + QStringLiteral(" sessions");
+  const QString count = sessions.size() == 1 ? QStringLiteral("1 session")
+                                             : QString::number(sessions.size()) + QStringLiteral(" sessions");
   return count + QStringLiteral(" over time, ") + QString::number(elevated) +
          QStringLiteral(" with elevated memory pressure");
 }
@@ -107,7 +107,8 @@ void WorkflowSessionChart::paintEvent(QPaintEvent*) {
   // The leading axis is as wide as its widest label.
   double axisWidth = 0;
   for (const double value : minutes) {
-    axisWidth = std::max(axisWidth, double(painter.fontMetrics().horizontalAdvance(minutesLabel(value).value_or(QString()))));
+    axisWidth =
+        std::max(axisWidth, double(painter.fontMetrics().horizontalAdvance(minutesLabel(value).value_or(QString()))));
   }
   axisWidth += 6;
   const QRectF plot(axisWidth, 8, width() - axisWidth, height() - 8 - kLabelHeight);

@@ -80,7 +80,8 @@ QString adviceWords(const WorkflowAdvice& advice) {
   switch (advice.level) {
     case WorkflowAdvice::Level::learning: return QStringLiteral("Still learning");
     case WorkflowAdvice::Level::noShortage:
-      return advice.pressureFree ? QStringLiteral("No memory pressure observed") : QStringLiteral("RAM generally kept up");
+      return advice.pressureFree ? QStringLiteral("No memory pressure observed")
+                                 : QStringLiteral("RAM generally kept up");
     case WorkflowAdvice::Level::repeated: return QStringLiteral("Repeated pressure during this work");
     case WorkflowAdvice::Level::unusualSession: return QStringLiteral("Most pressure came from one unusual session");
     case WorkflowAdvice::Level::somePressure: return QStringLiteral("Some pressure during this work");

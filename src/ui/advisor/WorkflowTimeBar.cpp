@@ -86,12 +86,13 @@ std::vector<WorkflowTimeBar::Part> WorkflowTimeBar::parts(const WorkflowReport& 
   int sum = 0;
   for (const WorkflowReport::Workflow& workflow : report.workflows) {
     if (workflow.minutes <= 0) continue;
-    parts.push_back({WorkflowStyle::title(workflow.category), workflow.minutes, WorkflowStyle::tint(workflow.category)});
+    parts.push_back(
+        {WorkflowStyle::title(workflow.category), workflow.minutes, WorkflowStyle::tint(workflow.category)});
     sum += workflow.minutes;
   }
   if (report.observedMinutes - sum > 0) {
-    parts.push_back({QStringLiteral("Idle, away or other apps"), report.observedMinutes - sum, Style::NamedColor::gray,
-                     0.35});
+    parts.push_back(
+        {QStringLiteral("Idle, away or other apps"), report.observedMinutes - sum, Style::NamedColor::gray, 0.35});
   }
   return parts;
 }
@@ -153,7 +154,8 @@ void WorkflowTimeBar::setReport(const WorkflowReport& report) {
   const int scale = total(report);
   static_cast<Bar*>(bar_)->setParts(shown, scale);
   const bool moved = items_.sync(
-      shown, [](const Part& part) { return part.title; }, [this](const Part& part) { return new LegendItem(part, legend_); },
+      shown, [](const Part& part) { return part.title; },
+      [this](const Part& part) { return new LegendItem(part, legend_); },
       [scale](LegendItem* item, const Part& part) {
         item->setFigures(durationText(part) + QStringLiteral(" · ") + shareText(part, scale));
       });

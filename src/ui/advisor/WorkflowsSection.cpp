@@ -2,11 +2,11 @@
 
 #include <QAbstractButton>
 #include <QDialog>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -127,8 +127,8 @@ class WorkflowRow final : public QAbstractButton {
     row->addWidget(titleColumn, 0, Qt::AlignVCenter);
     advice_ = new WorkflowStyle::AdviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, surface);
     row->addWidget(advice_, 1, Qt::AlignVCenter);
-    auto* chevron = new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11),
-                                   TextTone::tertiary(), surface);
+    auto* chevron =
+        new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11), TextTone::tertiary(), surface);
     chevron->setAccessibleName({});
     row->addWidget(chevron, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -197,8 +197,9 @@ const QStringList& WorkflowsSection::helpParagraphs() {
 
 QString WorkflowsSection::sessionSummary(const WorkflowReport::Workflow& workflow) {
   const std::size_t sessions = workflow.sessions.size();
-  QString text = Format::duration(double(workflow.minutes) * 60) + QStringLiteral(" · ") +
-                 (sessions == 1 ? QStringLiteral("1 session") : QString::number(sessions) + QStringLiteral(" sessions"));
+  QString text =
+      Format::duration(double(workflow.minutes) * 60) + QStringLiteral(" · ") +
+      (sessions == 1 ? QStringLiteral("1 session") : QString::number(sessions) + QStringLiteral(" sessions"));
   if (workflow.summarizedDays >= 1) {
     text += QStringLiteral(" · plus ") + QString::number(workflow.summarizedDays) +
             (workflow.summarizedDays == 1 ? QStringLiteral(" older day") : QStringLiteral(" older days"));
@@ -260,10 +261,12 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
   if (report.observedMinutes == 0) {
     state_ = inputs.appUsageIncluded ? State::learning : State::off;
     message = inputs.appUsageIncluded
-                  ? QStringLiteral("Learning: workflows appear here after a few minutes of work in a recognised app "
-                                   "while Tidewatcher runs.")
-                  : QStringLiteral("Workflows are recognised from app usage. Turn on Include app usage above to start; "
-                                   "nothing is recorded until then.");
+                  ? QStringLiteral(
+                        "Learning: workflows appear here after a few minutes of work in a recognised app "
+                        "while Tidewatcher runs.")
+                  : QStringLiteral(
+                        "Workflows are recognised from app usage. Turn on Include app usage above to start; "
+                        "nothing is recorded until then.");
   } else {
     state_ = State::workflows;
     if (report.workflows.empty()) {
@@ -282,7 +285,8 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
     if (!periodNote_) periodNote_ = secondaryText(QString(), Style::TextStyle::caption, this);
     periodNote_->setText(periodNote(inputs));
   }
-  const std::vector<WorkflowReport::Workflow> shown = observed ? report.workflows : std::vector<WorkflowReport::Workflow>{};
+  const std::vector<WorkflowReport::Workflow> shown =
+      observed ? report.workflows : std::vector<WorkflowReport::Workflow>{};
   if (rows_.sync(
           shown, [](const WorkflowReport::Workflow& workflow) { return workflow.category; },
           [this, &report](const WorkflowReport::Workflow& workflow) {
@@ -321,8 +325,8 @@ void WorkflowsSection::setInputs(const Inputs& inputs) {
 }
 
 // A sheet over the window, as tall as its content, cut to what the screen's available height leaves
-// beside its frame and then scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open with the
-// workflow it was opened with.
+// beside its frame and then scrolled. It belongs to the window, so a section rebuilt for the next report leaves it open
+// with the workflow it was opened with.
 void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   delete sheet_;
   selected_ = workflow;
@@ -334,7 +338,8 @@ void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   auto* scroll = new QScrollArea(sheet);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  detailView_ = new WorkflowDetailView(workflow, dates_, [sheet] { sheet->reject(); }, context_);
+  detailView_ = new WorkflowDetailView(
+      workflow, dates_, [sheet] { sheet->reject(); }, context_);
   scroll->setWidget(detailView_);
   layout->addWidget(scroll);
   connect(sheet, &QDialog::finished, this, [this] { selected_.reset(); });

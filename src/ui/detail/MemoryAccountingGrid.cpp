@@ -67,8 +67,6 @@ void MemoryAccountingGrid::changeEvent(QEvent *event) {
   if (event->type() == QEvent::LocaleChange) refresh();
 }
 
-
-
 MemoryAccountingGrid::Figures MemoryAccountingGrid::figures(const MemoryStats &memory,
                                                             const std::optional<MemoryUsageSnapshot> &snapshot) {
   const MemoryBreakdown &b = memory.breakdown;
@@ -154,10 +152,9 @@ void MemoryAccountingGrid::refresh() {
   std::vector<Row> next = memory_ ? rows(*memory_, snapshot_, locale()) : std::vector<Row>{};
   if (next == rows_ && !views_.empty()) return;
   rows_ = std::move(next);
-  const bool sameRows = std::equal(rows_.begin(), rows_.end(), views_.begin(), views_.end(),
-                                   [](const Row &row, const RowView &view) {
-                                     return row.kind == view.kind && row.label == view.label;
-                                   });
+  const bool sameRows =
+      std::equal(rows_.begin(), rows_.end(), views_.begin(), views_.end(),
+                 [](const Row &row, const RowView &view) { return row.kind == view.kind && row.label == view.label; });
   if (!sameRows) makeRows();
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const Row &row = rows_[i];
@@ -169,8 +166,8 @@ void MemoryAccountingGrid::refresh() {
       view.value->setAccessibleName(QString());
     }
     view.caption->setText(row.caption);
-    setAccessibleNameIfChanged(*view.spoken, row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") +
-                                             row.caption);
+    setAccessibleNameIfChanged(*view.spoken,
+                               row.label + QStringLiteral(", ") + row.value + QStringLiteral(". ") + row.caption);
   }
 }
 

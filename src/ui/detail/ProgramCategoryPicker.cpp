@@ -62,10 +62,14 @@ void PickerRow::paintEvent(QPaintEvent*) {
 
 const std::vector<ProgramBadge>& ProgramCategoryPicker::options() {
   static const std::vector<ProgramBadge> list{
-      ProgramBadge::of(WorkflowCategory::gaming),      ProgramBadge::of(WorkflowCategory::photoDesign),
-      ProgramBadge::of(WorkflowCategory::video),       ProgramBadge::of(WorkflowCategory::development),
-      ProgramBadge::of(WorkflowCategory::localAI),     ProgramBadge::of(WorkflowCategory::everyday),
-      ProgramBadge::utilities(),                       ProgramBadge::of(WorkflowCategory::none),
+      ProgramBadge::of(WorkflowCategory::gaming),
+      ProgramBadge::of(WorkflowCategory::photoDesign),
+      ProgramBadge::of(WorkflowCategory::video),
+      ProgramBadge::of(WorkflowCategory::development),
+      ProgramBadge::of(WorkflowCategory::localAI),
+      ProgramBadge::of(WorkflowCategory::everyday),
+      ProgramBadge::utilities(),
+      ProgramBadge::of(WorkflowCategory::none),
   };
   return list;
 }
@@ -94,8 +98,8 @@ ProgramCategoryPicker::ProgramCategoryPicker(ProgramBadge automatic, std::option
   automaticLayout->setSpacing(4);
   auto* word = new TextView(QStringLiteral("Automatic"), TextStyle::callout, automaticLabel);
   word->setWeight(QFont::Medium);
-  auto* current = new TextView(QStringLiteral("(") + automatic.title() + QStringLiteral(")"), TextStyle::callout,
-                               automaticLabel);
+  auto* current =
+      new TextView(QStringLiteral("(") + automatic.title() + QStringLiteral(")"), TextStyle::callout, automaticLabel);
   current->setTone(TextTone::secondary());
   automaticLayout->addWidget(word);
   automaticLayout->addWidget(current);
@@ -133,7 +137,8 @@ ProgramCategoryPicker::ProgramCategoryPicker(ProgramBadge automatic, std::option
   layout->addLayout(grid);
 
   auto* note = new TextView(
-      QStringLiteral("Applies from now on; recorded time isn't relabelled. System origin can't be set or removed here."),
+      QStringLiteral(
+          "Applies from now on; recorded time isn't relabelled. System origin can't be set or removed here."),
       TextStyle::caption, this);
   note->setTone(TextTone::secondary());
   note->setWrapping(true);

@@ -1,10 +1,10 @@
 #include "ui/detail/ProgramDetailView.h"
 
-#include <QHBoxLayout>
-#include <QScrollArea>
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -186,7 +186,7 @@ void ProgramDetailView::keyPressEvent(QKeyEvent* event) {
 }
 
 std::optional<QString> ProgramDetailView::searchTerm(const MemoryUsageSnapshot::Group& group,
-                                                    const QHash<QString, QString>& displayNames) {
+                                                     const QHash<QString, QString>& displayNames) {
   std::optional<MemoryUsageSnapshot::Member> largest;
   for (const MemoryUsageSnapshot::Member& member : group.members) {
     if (!largest || member.footprint.value_or(0) > largest->footprint.value_or(0)) largest = member;
@@ -208,9 +208,10 @@ std::optional<QString> ProgramDetailView::searchTerm(const MemoryUsageSnapshot::
 
 QString ProgramDetailView::findHelp(const QString& term) {
   return QStringLiteral("Copies “") + ForeignText::isolated(term) +
-         QStringLiteral("” and opens System Monitor: paste it into its search field to find the processes and quit "
-                        "one there if you choose. Tidewatcher can't quit processes. Right-click a process below to "
-                        "find just that one.");
+         QStringLiteral(
+             "” and opens System Monitor: paste it into its search field to find the processes and quit "
+             "one there if you choose. Tidewatcher can't quit processes. Right-click a process below to "
+             "find just that one.");
 }
 
 QString ProgramDetailView::copiedText(const QString& term) {
@@ -264,15 +265,12 @@ QString ProgramDetailView::subtitle(const MemoryUsageSnapshot::Group& group,
   QStringList pieces;
   switch (group.kind) {
     case MemoryUsageSnapshot::Kind::simulatorApp:
-    case MemoryUsageSnapshot::Kind::simulatorSystem:
-      pieces.append(QStringLiteral("Simulator"));
-      break;
+    case MemoryUsageSnapshot::Kind::simulatorSystem: pieces.append(QStringLiteral("Simulator")); break;
     case MemoryUsageSnapshot::Kind::background:
       pieces.append(group.processes == 1 ? QStringLiteral("Background process")
                                          : QStringLiteral("Background processes"));
       break;
-    case MemoryUsageSnapshot::Kind::host:
-      break;
+    case MemoryUsageSnapshot::Kind::host: break;
   }
   if (classification.automatic && classification.automatic->badge && !ProgramBadge::isSystemComponent(group))
     pieces.append(*classification.automatic->badge);
@@ -320,8 +318,8 @@ QString ProgramDetailView::name() const {
   }
   if (!group) return groupID();
   const ProgramOverrideMap& overrides = services_.settings ? services_.settings->programOverrides()
-                                        : context_        ? context_->programOverrides()
-                                                          : ProgramOverrideMap{};
+                                        : context_         ? context_->programOverrides()
+                                                           : ProgramOverrideMap{};
   return ConsumerRow::displayName(*group, overrides);
 }
 
@@ -346,21 +344,23 @@ QString ProgramDetailView::warningDetail(const AttentionNotice& notice,
   if (const std::optional<MemoryUsageSnapshot::Member> member = noticeMember(notice, current)) {
     const QString cpu = member->cpu ? AttentionNotice::percentText(*member->cpu) + QStringLiteral(" CPU")
                                     : QStringLiteral("CPU not measured yet");
-    const QString ram = member->footprint ? Format::gigabytes(*member->footprint, locale) : QStringLiteral("RAM unreadable");
+    const QString ram =
+        member->footprint ? Format::gigabytes(*member->footprint, locale) : QStringLiteral("RAM unreadable");
     return QStringLiteral("That process (PID ") + pid + QStringLiteral(") is in the latest reading: now ") + cpu +
            QStringLiteral(", ") + ram + QStringLiteral(". The figures below are the whole program's.");
   }
   if (current) {
     return QStringLiteral("That process (PID ") + pid +
-           QStringLiteral(") is no longer in the latest reading. The figures below are this program's other "
-                          "processes now, not that one.");
+           QStringLiteral(
+               ") is no longer in the latest reading. The figures below are this program's other "
+               "processes now, not that one.");
   }
   return QStringLiteral("That process (PID ") + pid + QStringLiteral(") and ") + ForeignText::isolated(notice.name) +
          QStringLiteral(" are no longer in the latest reading; nothing below is a current measurement of it.");
 }
 
 std::vector<ProgramDetailView::Tile> ProgramDetailView::tiles(const MemoryUsageSnapshot::Group& group, bool current,
-                                                               const QLocale& locale) {
+                                                              const QLocale& locale) {
   QString processesDetail = lastReading;
   if (current) {
     processesDetail = group.unreadable == 0 ? QStringLiteral("All readable")
@@ -465,8 +465,8 @@ void ProgramDetailView::updateHeader(const MemoryUsageSnapshot::Group& group) {
 
   if (ProgramBadge::isSystemComponent(group)) {
     if (!systemBadge_) {
-      systemBadge_ = new ProgramBadgeLabel(ProgramBadge::macOS(), ProgramBadgeLabel::Style::large, false, context_,
-                                           header_);
+      systemBadge_ =
+          new ProgramBadgeLabel(ProgramBadge::macOS(), ProgramBadgeLabel::Style::large, false, context_, header_);
       systemBadge_->setToolTip(ProgramBadge::macOS().help());
       systemBadge_->setAccessibleName(QStringLiteral("Origin: System component"));
       badgeRow_->insertWidget(0, systemBadge_);
@@ -488,7 +488,7 @@ void ProgramDetailView::updateHeader(const MemoryUsageSnapshot::Group& group) {
   const ProgramBadge kind = kindBadge(classification);
   kindBadge_->setBadge(kind);
   setAccessibleNameIfChanged(kindButton_ ? static_cast<QWidget&>(*kindButton_) : *kindBadge_,
-                      QStringLiteral("Kind of work: ") + kind.title());
+                             QStringLiteral("Kind of work: ") + kind.title());
 }
 
 ProgramDetailView::TileView ProgramDetailView::makeTile() {
@@ -496,7 +496,8 @@ ProgramDetailView::TileView ProgramDetailView::makeTile() {
   auto* layout = new QVBoxLayout(view);
   layout->setContentsMargins(12, 9, 12, 9);
   layout->setSpacing(3);
-  TileView tile{view, caption(QString(), view), new TextView(QString(), 19, QFont::Bold, view), caption(QString(), view)};
+  TileView tile{view, caption(QString(), view), new TextView(QString(), 19, QFont::Bold, view),
+                caption(QString(), view)};
   tile.title->setWeight(QFont::DemiBold);
   layout->addWidget(tile.title);
   layout->addWidget(tile.value);
@@ -515,8 +516,8 @@ void ProgramDetailView::updateTile(TileView& tile, const Tile& figures) {
     tile.value->setMinimumWidth(tile.value->sizeHint().width());
   }
   tile.detail->setText(figures.detail);
-  setAccessibleNameIfChanged(*tile.view, figures.title + QStringLiteral(", ") + figures.value + QStringLiteral(", ") +
-                                      figures.detail);
+  setAccessibleNameIfChanged(
+      *tile.view, figures.title + QStringLiteral(", ") + figures.value + QStringLiteral(", ") + figures.detail);
 }
 
 void ProgramDetailView::refreshView() {
@@ -525,7 +526,7 @@ void ProgramDetailView::refreshView() {
   if (warning_) {
     bannerDetail_->setText(warningDetail(*warning_, current, locale()));
     setAccessibleNameIfChanged(*banner_, warningTitle(warning_->kind) + QStringLiteral(". ") + warning_->sentence() +
-                                      QStringLiteral(" ") + bannerDetail_->text());
+                                             QStringLiteral(" ") + bannerDetail_->text());
   }
   const std::optional<QString> term = shown ? searchTerm(*shown, state_.displayNames()) : std::nullopt;
   setVisibleIfChanged(*findButton_, term.has_value());
@@ -546,8 +547,8 @@ void ProgramDetailView::refreshView() {
     }
     upper_->addLayout(figures);
     processes_ = new Disclosure(QString(), TextStyle::headline, context_);
-    processList_ = new ProgramProcessList(state_, *shown, current.has_value(),
-                                          snapshot_ && !snapshot_->inventoryComplete);
+    processList_ =
+        new ProgramProcessList(state_, *shown, current.has_value(), snapshot_ && !snapshot_->inventoryComplete);
     processList_->onFind = [this](const QString& term) { findInSystemMonitor(term); };
     processes_->setContent(processList_, 0);
     processes_->setExpanded(true);
@@ -560,8 +561,8 @@ void ProgramDetailView::refreshView() {
   processes_->setTitle(ProgramProcessList::title(*shown));
   processList_->update(state_, *shown, current.has_value(), snapshot_ && !snapshot_->inventoryComplete);
   if (!current && !lastSeenNote_) {
-    lastSeenNote_ = caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."),
-                            nullptr);
+    lastSeenNote_ =
+        caption(QStringLiteral("Not in the latest reading; figures are from when it was last seen."), nullptr);
     lastSeenNote_->setSymbol(QStringLiteral("clock.arrow.circlepath"));
     lower_->addWidget(lastSeenNote_);
   } else if (current && lastSeenNote_) {

@@ -86,8 +86,8 @@ class ProgramDetailView final : public QWidget {
   QString name() const;
 
   // The process a notice speaks of, only when it names its generation.
-  static std::optional<MemoryUsageSnapshot::Member> noticeMember(const AttentionNotice& notice,
-                                                                 const std::optional<MemoryUsageSnapshot::Group>& group);
+  static std::optional<MemoryUsageSnapshot::Member> noticeMember(
+      const AttentionNotice& notice, const std::optional<MemoryUsageSnapshot::Group>& group);
   static QString warningTitle(AttentionNotice::Kind kind);
   static QString warningDetail(const AttentionNotice& notice, const std::optional<MemoryUsageSnapshot::Group>& current,
                                const QLocale& locale = QLocale());

@@ -15,12 +15,10 @@ bool isWebEngineGroup(const MemoryUsageSnapshot::Group& group) { return group.ap
 
 QString identitySentence(const MemoryUsageSnapshot::Group& group) {
   switch (group.kind) {
-    case Kind::host:
-      return QStringLiteral("App identity: ") + ForeignText::isolated(group.app.id);
+    case Kind::host: return QStringLiteral("App identity: ") + ForeignText::isolated(group.app.id);
     case Kind::simulatorApp:
       return QStringLiteral("Simulator app identity: ") + ForeignText::isolated(group.app.id.mid(10));
-    case Kind::simulatorSystem:
-      return QStringLiteral("Processes inside a simulator runtime, grouped together");
+    case Kind::simulatorSystem: return QStringLiteral("Processes inside a simulator runtime, grouped together");
     case Kind::background:
       if (isWebEngineGroup(group)) {
         return QStringLiteral(
@@ -39,8 +37,9 @@ QString webEngineSentence(const MemoryUsageSnapshot::Group& group) {
     return member.presentation == Presentation::webKitHost;
   });
   if (helpers == 0) return QString();
-  const QString count = helpers == 1 ? QStringLiteral("1 of the system's WebKit helper processes")
-                                     : QString::number(helpers) + QStringLiteral(" of the system's WebKit helper processes");
+  const QString count = helpers == 1
+                            ? QStringLiteral("1 of the system's WebKit helper processes")
+                            : QString::number(helpers) + QStringLiteral(" of the system's WebKit helper processes");
   return QStringLiteral(" Includes ") + count + QStringLiteral(" working for this ") +
          (group.kind == Kind::host ? QStringLiteral("app") : QStringLiteral("program")) +
          QStringLiteral(", which System Monitor lists as its own web content, network and graphics processes.");
@@ -52,14 +51,11 @@ QString recognitionSentence(RecognitionSource source) {
   switch (source) {
     case RecognitionSource::catalogue:
       return QStringLiteral("Recognised by Tidewatcher (list v%1)").arg(catalogueVersion);
-    case RecognitionSource::appCategory:
-      return QStringLiteral("From the app's own declared category");
+    case RecognitionSource::appCategory: return QStringLiteral("From the app's own declared category");
     case RecognitionSource::gameLibrarySuggestion:
       return QStringLiteral("Suggested by where it runs (a game library folder)");
-    case RecognitionSource::location:
-      return QStringLiteral("Described by where its program file is");
-    case RecognitionSource::user:
-      return QStringLiteral("Set by you");
+    case RecognitionSource::location: return QStringLiteral("Described by where its program file is");
+    case RecognitionSource::user: return QStringLiteral("Set by you");
   }
   return QString();
 }
@@ -81,7 +77,8 @@ QString identityDescription(const ProgramClassification& classification, const M
                 "/sbin) and owned by root. ") +
             ProgramBadge::macOS().help();
   }
-  text += QStringLiteral(" Recognition describes what the program is, not what it was doing; badges aren't a safety check.");
+  text += QStringLiteral(
+      " Recognition describes what the program is, not what it was doing; badges aren't a safety check.");
   return text;
 }
 

@@ -27,7 +27,10 @@ const QString findTitle = QStringLiteral("Find in System Monitor");
 
 ProcessRow::ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<QString> appName, bool stale,
                        QWidget* parent)
-    : QWidget(parent), member_(member), appName_(std::move(appName)), term_(appName_ ? appName_ : member.name),
+    : QWidget(parent),
+      member_(member),
+      appName_(std::move(appName)),
+      term_(appName_ ? appName_ : member.name),
       stale_(stale) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -70,8 +73,9 @@ void ProcessRow::refresh() {
   for (TextView* view : {name_, cpu_, ram_}) view->setTone(tone);
   // A row with a menu takes the focus, so the menu opens from the keyboard too.
   setFocusPolicy(term_ ? Qt::StrongFocus : Qt::NoFocus);
-  setAccessibleNameIfChanged(*this, nameText() + QStringLiteral(", ") + pid_->text() + QStringLiteral(", ") + cpu_->text() +
-                                 (ram_->text().isEmpty() ? QString() : QStringLiteral(", ") + ram_->text()));
+  setAccessibleNameIfChanged(*this, nameText() + QStringLiteral(", ") + pid_->text() + QStringLiteral(", ") +
+                                        cpu_->text() +
+                                        (ram_->text().isEmpty() ? QString() : QStringLiteral(", ") + ram_->text()));
 }
 
 QString ProcessRow::nameText() const { return term_ ? ForeignText::plain(*term_) : QStringLiteral("Process"); }

@@ -7,7 +7,7 @@ namespace tw {
 namespace {
 
 class AccessibleAnnouncer final : public QLabel, public Announcer {
-public:
+ public:
   explicit AccessibleAnnouncer(QWidget *owner) : QLabel(owner) {
     setAccessibleName(QString());
     resize(0, 0);
@@ -23,10 +23,8 @@ public:
   }
 };
 
-} // namespace
+}  // namespace
 
-Announcer *Announcer::accessible(QWidget *owner) {
-  return new AccessibleAnnouncer(owner);
-}
+Announcer *Announcer::accessible(QWidget *owner) { return new AccessibleAnnouncer(owner); }
 
-} // namespace tw
+}  // namespace tw

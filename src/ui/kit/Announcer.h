@@ -8,7 +8,7 @@ namespace tw {
 
 // Speaks a short confirmation to assistive technology, such as "Report copied".
 class Announcer {
-public:
+ public:
   virtual ~Announcer() = default;
   virtual void announce(const QString &text) = 0;
 
@@ -18,4 +18,4 @@ public:
   static Announcer *accessible(QWidget *owner);
 };
 
-} // namespace tw
+}  // namespace tw

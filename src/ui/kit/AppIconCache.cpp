@@ -112,7 +112,8 @@ std::optional<QString> AppIconCache::checkedExecutable(const QString& programID,
 QImage AppIconCache::processIcon(const QString& programID, const std::optional<AppProcessIdentity>& process) {
   if (const auto found = processIcons_.constFind(programID); found != processIcons_.constEnd()) return *found;
   if (!process || iconless_.contains(programID)) return genericExecutableIcon();
-  if (const auto tried = triedProcesses_.constFind(programID); tried != triedProcesses_.constEnd() && *tried == *process)
+  if (const auto tried = triedProcesses_.constFind(programID);
+      tried != triedProcesses_.constEnd() && *tried == *process)
     return genericExecutableIcon();
   triedProcesses_.insert(programID, *process);
 

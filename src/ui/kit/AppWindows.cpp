@@ -24,7 +24,9 @@ AppWindows::AppWindows(SystemMonitor& monitor, UserDefaults& frames, const ViewC
       context_(context),
       slots_{Slot{{QStringLiteral("Usage Advisor"), QSize(780, 900), QStringLiteral("UsageAdvisor")}, {}, {}, {}},
              Slot{{QStringLiteral("What's Using RAM and CPU?"), QSize(760, 780), QStringLiteral("MemoryList")},
-                  {}, {}, {}}} {}
+                  {},
+                  {},
+                  {}}} {}
 
 AppWindows::~AppWindows() {
   // Windows still open at the end keep their frames for the next run.

@@ -57,8 +57,8 @@ void Backdrop::paintEvent(QPaintEvent*) {
   // Between device pixels a rectangle's edges blend; over a ground that is not cleared the corners
   // drawn apart would not blend exactly as drawn in place: then all is drawn as one shape.
   const bool wholePixels = ratio == std::round(ratio);
-  const bool tiled = c > 0 && window()->testAttribute(Qt::WA_TranslucentBackground) && width() >= 2 * c &&
-                     height() >= 2 * c;
+  const bool tiled =
+      c > 0 && window()->testAttribute(Qt::WA_TranslucentBackground) && width() >= 2 * c && height() >= 2 * c;
   if (!wholePixels || (c > 0 && !tiled)) {
     for (const QColor& fill : fills) {
       painter.setBrush(fill);
@@ -78,7 +78,8 @@ void Backdrop::paintEvent(QPaintEvent*) {
   const QPoint quarters[] = {{0, 0}, {c, 0}, {0, c}, {c, c}};
   const QPoint places[] = {{0, 0}, {w - c, 0}, {0, h - c}, {w - c, h - c}};
   for (int i = 0; i < 4; ++i)
-    painter.drawImage(QRectF(places[i], QSizeF(c, c)), tile, QRectF(QPointF(quarters[i]) * ratio, QSizeF(c, c) * ratio));
+    painter.drawImage(QRectF(places[i], QSizeF(c, c)), tile,
+                      QRectF(QPointF(quarters[i]) * ratio, QSizeF(c, c) * ratio));
 }
 
 }  // namespace tw

@@ -16,8 +16,8 @@ void paintBarTrack(QPainter& painter, const QRectF& track, double fillWidth, con
   painter.drawRoundedRect(track, radius, radius);
   if (fillWidth > 0) {
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(std::min(fillWidth, track.width()), track.height())),
-                            radius, radius);
+    painter.drawRoundedRect(QRectF(track.topLeft(), QSizeF(std::min(fillWidth, track.width()), track.height())), radius,
+                            radius);
   }
   painter.restore();
 }

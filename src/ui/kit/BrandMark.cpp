@@ -1,5 +1,5 @@
-#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/AccessibleElement.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

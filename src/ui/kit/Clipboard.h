@@ -7,8 +7,8 @@
 
 namespace tw {
 
-// The desktop's clipboard: plain text, or one item in several formats. Writing may be refused (no clipboard owner can be had),
-// so whoever confirms a copy reads it back first.
+// The desktop's clipboard: plain text, or one item in several formats. Writing may be refused (no clipboard owner can
+// be had), so whoever confirms a copy reads it back first.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;

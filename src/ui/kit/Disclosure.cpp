@@ -147,17 +147,14 @@ void DisclosureButton::paintEvent(QPaintEvent *) {
 void DisclosureButton::keyPressEvent(QKeyEvent *event) {
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      click();
-      return;
+    case Qt::Key_Enter: click(); return;
     case Qt::Key_Right:
       if (!isChecked()) click();
       return;
     case Qt::Key_Left:
       if (isChecked()) click();
       return;
-    default:
-      QAbstractButton::keyPressEvent(event);
+    default: QAbstractButton::keyPressEvent(event);
   }
 }
 

@@ -8,8 +8,7 @@
 
 namespace tw {
 
-LinkButton::LinkButton(const QString& title, Style::TextStyle style, QWidget* parent)
-    : QAbstractButton(parent) {
+LinkButton::LinkButton(const QString& title, Style::TextStyle style, QWidget* parent) : QAbstractButton(parent) {
   setText(title);
   setAccessibleName(title);
   setFont(Style::font(style, *this));
@@ -26,8 +25,7 @@ QSize LinkButton::sizeHint() const {
 
 void LinkButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QColor color = Style::color(Style::NamedColor::blue)
-                     .resolve(Style::isDarkAppearance(palette()));
+  QColor color = Style::color(Style::NamedColor::blue).resolve(Style::isDarkAppearance(palette()));
   if (isDown()) color.setAlphaF(0.6f);
   painter.setPen(color);
   painter.setFont(font());

@@ -30,8 +30,8 @@ class OrderHold final : public QObject {
   template <typename Item, typename KeyOf, typename Update>
   static void refreshInPlace(std::vector<Item>& shown, const std::vector<Item>& fresh, KeyOf keyOf, Update update) {
     for (Item& item : shown) {
-      const auto found =
-          std::find_if(fresh.begin(), fresh.end(), [&](const Item& candidate) { return keyOf(candidate) == keyOf(item); });
+      const auto found = std::find_if(fresh.begin(), fresh.end(),
+                                      [&](const Item& candidate) { return keyOf(candidate) == keyOf(item); });
       if (found == fresh.end()) continue;
       item = *found;
       update(item);

@@ -48,12 +48,8 @@ PopoverPlacement PopoverPlacement::place(const QRectF& anchor, const QSizeF& siz
   placement.side = chosen.side;
   placement.scrolls = height < h;
   switch (chosen.side) {
-    case Side::below:
-      placement.frame = QRectF(centredX, belowTop, w, height);
-      break;
-    case Side::above:
-      placement.frame = QRectF(centredX, aboveBottom - height, w, height);
-      break;
+    case Side::below: placement.frame = QRectF(centredX, belowTop, w, height); break;
+    case Side::above: placement.frame = QRectF(centredX, aboveBottom - height, w, height); break;
     case Side::right:
     case Side::left: {
       const double y = inside(anchor.center().y() - height / 2, height, area.top(), area.bottom());

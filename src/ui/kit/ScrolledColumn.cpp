@@ -18,7 +18,8 @@ QSize ScrolledColumn::minimumSizeHint() const { return QSize(QWidget::minimumSiz
 bool ScrolledColumn::eventFilter(QObject* watched, QEvent* event) {
   if (watched == column_ && event->type() == QEvent::LayoutRequest && !refitQueued_) {
     refitQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { refit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refit(); }, Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -17,10 +17,9 @@ constexpr int kPaddingY = 5;
 constexpr double kFlatRadius = 7;
 
 QColor mixed(const QColor& from, const QColor& to, double t) {
-  return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
-                          float(from.greenF() + (to.greenF() - from.greenF()) * t),
-                          float(from.blueF() + (to.blueF() - from.blueF()) * t),
-                          float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+  return QColor::fromRgbF(
+      float(from.redF() + (to.redF() - from.redF()) * t), float(from.greenF() + (to.greenF() - from.greenF()) * t),
+      float(from.blueF() + (to.blueF() - from.blueF()) * t), float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
 }
 
 }  // namespace

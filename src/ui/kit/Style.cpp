@@ -13,40 +13,40 @@ QColor rgba(int r, int g, int b, double alpha) {
 
 const std::array<AdaptiveColor, paletteColorCount>& palette() {
   static const std::array<AdaptiveColor, paletteColorCount> colors{
-      adaptive(rgba(233, 241, 250, 0.62), rgba(22, 53, 90, 0.36)),       // cardFill
-      adaptive(rgba(31, 91, 153, 0.13), rgba(47, 82, 119, 0.62)),        // cardBorder
-      adaptive(rgba(31, 91, 153, 0.45), rgba(155, 203, 243, 0.55)),      // contrastBorder
-      adaptive(rgba(15, 76, 138, 0.035), rgba(155, 203, 243, 0.05)),     // rowFill
-      adaptive(rgba(15, 76, 138, 0.08), rgba(155, 203, 243, 0.10)),      // rowBorder
-      adaptive(rgba(15, 76, 138, 0.08), rgba(155, 203, 243, 0.10)),      // rowHoverFill
-      adaptive(rgba(15, 76, 138, 0.09), rgba(6, 18, 34, 0.45)),          // tileFill
-      adaptive(rgba(15, 76, 138, 0.09), rgba(155, 203, 243, 0.12)),      // trackFill
-      adaptive(rgba(45, 106, 168, 1.0), rgba(155, 203, 243, 1.0)),       // accent
-      adaptive(rgba(31, 91, 153, 0.16), rgba(155, 203, 243, 0.20)),      // accentFill
-      adaptive(rgba(255, 255, 255, 0.34), rgba(255, 255, 255, 0.055)),   // rowMaterialFill
-      adaptive(rgba(255, 255, 255, 0.5), rgba(255, 255, 255, 0.095)),    // rowMaterialHoverFill
-      adaptive(rgba(255, 255, 255, 0.85), rgba(255, 255, 255, 0.16)),    // rimHighlight
-      adaptive(rgba(255, 255, 255, 0.22), rgba(255, 255, 255, 0.04)),    // rimMiddle
-      adaptive(rgba(15, 44, 74, 0.10), rgba(15, 44, 74, 0.22)),          // rimShade
-      adaptive(rgba(255, 255, 255, 0.42), rgba(14, 17, 23, 0.55)),       // backdropTint
+      adaptive(rgba(233, 241, 250, 0.62), rgba(22, 53, 90, 0.36)),      // cardFill
+      adaptive(rgba(31, 91, 153, 0.13), rgba(47, 82, 119, 0.62)),       // cardBorder
+      adaptive(rgba(31, 91, 153, 0.45), rgba(155, 203, 243, 0.55)),     // contrastBorder
+      adaptive(rgba(15, 76, 138, 0.035), rgba(155, 203, 243, 0.05)),    // rowFill
+      adaptive(rgba(15, 76, 138, 0.08), rgba(155, 203, 243, 0.10)),     // rowBorder
+      adaptive(rgba(15, 76, 138, 0.08), rgba(155, 203, 243, 0.10)),     // rowHoverFill
+      adaptive(rgba(15, 76, 138, 0.09), rgba(6, 18, 34, 0.45)),         // tileFill
+      adaptive(rgba(15, 76, 138, 0.09), rgba(155, 203, 243, 0.12)),     // trackFill
+      adaptive(rgba(45, 106, 168, 1.0), rgba(155, 203, 243, 1.0)),      // accent
+      adaptive(rgba(31, 91, 153, 0.16), rgba(155, 203, 243, 0.20)),     // accentFill
+      adaptive(rgba(255, 255, 255, 0.34), rgba(255, 255, 255, 0.055)),  // rowMaterialFill
+      adaptive(rgba(255, 255, 255, 0.5), rgba(255, 255, 255, 0.095)),   // rowMaterialHoverFill
+      adaptive(rgba(255, 255, 255, 0.85), rgba(255, 255, 255, 0.16)),   // rimHighlight
+      adaptive(rgba(255, 255, 255, 0.22), rgba(255, 255, 255, 0.04)),   // rimMiddle
+      adaptive(rgba(15, 44, 74, 0.10), rgba(15, 44, 74, 0.22)),         // rimShade
+      adaptive(rgba(255, 255, 255, 0.42), rgba(14, 17, 23, 0.55)),      // backdropTint
   };
   return colors;
 }
 
 const std::array<AdaptiveColor, 12>& namedColors() {
   static const std::array<AdaptiveColor, 12> colors{
-      adaptive(rgba(46, 158, 79, 1), rgba(60, 200, 100, 1)),    // green
-      adaptive(rgba(232, 131, 12, 1), rgba(245, 160, 48, 1)),   // orange
-      adaptive(rgba(217, 58, 48, 1), rgba(240, 85, 74, 1)),     // red
-      adaptive(rgba(214, 174, 0, 1), rgba(242, 204, 48, 1)),    // yellow
-      adaptive(rgba(138, 138, 144, 1), rgba(152, 152, 158, 1)), // gray
-      adaptive(rgba(31, 111, 214, 1), rgba(61, 143, 240, 1)),   // blue
-      adaptive(rgba(42, 155, 168, 1), rgba(76, 192, 204, 1)),   // teal
-      adaptive(rgba(80, 80, 200, 1), rgba(114, 114, 230, 1)),   // indigo
-      adaptive(rgba(157, 76, 200, 1), rgba(189, 111, 230, 1)),  // purple
-      adaptive(rgba(224, 64, 122, 1), rgba(242, 96, 143, 1)),   // pink
-      adaptive(rgba(152, 114, 76, 1), rgba(176, 140, 102, 1)),  // brown
-      adaptive(rgba(42, 168, 216, 1), rgba(90, 200, 238, 1)),   // cyan
+      adaptive(rgba(46, 158, 79, 1), rgba(60, 200, 100, 1)),     // green
+      adaptive(rgba(232, 131, 12, 1), rgba(245, 160, 48, 1)),    // orange
+      adaptive(rgba(217, 58, 48, 1), rgba(240, 85, 74, 1)),      // red
+      adaptive(rgba(214, 174, 0, 1), rgba(242, 204, 48, 1)),     // yellow
+      adaptive(rgba(138, 138, 144, 1), rgba(152, 152, 158, 1)),  // gray
+      adaptive(rgba(31, 111, 214, 1), rgba(61, 143, 240, 1)),    // blue
+      adaptive(rgba(42, 155, 168, 1), rgba(76, 192, 204, 1)),    // teal
+      adaptive(rgba(80, 80, 200, 1), rgba(114, 114, 230, 1)),    // indigo
+      adaptive(rgba(157, 76, 200, 1), rgba(189, 111, 230, 1)),   // purple
+      adaptive(rgba(224, 64, 122, 1), rgba(242, 96, 143, 1)),    // pink
+      adaptive(rgba(152, 114, 76, 1), rgba(176, 140, 102, 1)),   // brown
+      adaptive(rgba(42, 168, 216, 1), rgba(90, 200, 238, 1)),    // cyan
   };
   return colors;
 }

@@ -33,8 +33,7 @@ Switch::Switch(const QString& title, QWidget* parent) : QAbstractButton(parent) 
 QSize Switch::sizeHint() const {
   const QFontMetrics metrics(font());
   const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text()) + kSpacing;
-  return {textWidth + int(kTrackWidth) + kRingRoom,
-          std::max(metrics.height(), int(kTrackHeight) + 2 * kRingRoom)};
+  return {textWidth + int(kTrackWidth) + kRingRoom, std::max(metrics.height(), int(kTrackHeight) + 2 * kRingRoom)};
 }
 
 QRectF Switch::track() const {

@@ -41,8 +41,8 @@ void paint(QPainter& painter, const QString& name, const QRectF& rect, const QCo
   const QSizeF natural = svg.viewBoxF().size();
   if (rect.isEmpty() || natural.isEmpty()) return;
   const QSizeF fitted = natural.scaled(rect.size(), Qt::KeepAspectRatio);
-  const QRectF target(rect.center().x() - fitted.width() / 2, rect.center().y() - fitted.height() / 2,
-                      fitted.width(), fitted.height());
+  const QRectF target(rect.center().x() - fitted.width() / 2, rect.center().y() - fitted.height() / 2, fitted.width(),
+                      fitted.height());
 
   // Drawn in black at the device's scale, then tinted: the glyph's ink takes the colour.
   const double scale = std::max(deviceScale(painter), 1.0);

@@ -170,9 +170,7 @@ QSize TextView::minimumSizeHint() const {
   return QSize(int(std::ceil(QFontMetricsF(font()).averageCharWidth() * 4)), int(std::ceil(lineHeight())));
 }
 
-int TextView::heightForWidth(int width) const {
-  return int(std::ceil(double(linesAt(width).size()) * lineHeight()));
-}
+int TextView::heightForWidth(int width) const { return int(std::ceil(double(linesAt(width).size()) * lineHeight())); }
 
 void TextView::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -33,8 +33,7 @@ WindowFit::WindowFit(QWidget& window, QSize ideal, QMargins assumed)
 }
 
 QRect WindowFit::centredOver(const QRect& rect, QSize size) {
-  return QRect(rect.topLeft() + QPoint((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2),
-               size);
+  return QRect(rect.topLeft() + QPoint((rect.width() - size.width()) / 2, (rect.height() - size.height()) / 2), size);
 }
 
 void WindowFit::place(QWidget& window, QSize ideal, std::optional<QRect> wanted, const QWidget* over) {
@@ -51,8 +50,7 @@ void WindowFit::apply(QWidget& window, QSize ideal, std::optional<QRect> wanted,
   const QScreen* screen = screenFor(window, wanted, window.parentWidget());
   if (!screen) return;
   const QSize content = window.minimumSizeHint().expandedTo(window.minimumSize());
-  const WindowPlacement placement =
-      WindowPlacement::place(wanted, ideal, content, screen->availableGeometry(), frame);
+  const WindowPlacement placement = WindowPlacement::place(wanted, ideal, content, screen->availableGeometry(), frame);
   window.setMinimumSize(placement.minimum);
   window.setGeometry(placement.frame);
 }

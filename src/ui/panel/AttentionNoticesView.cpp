@@ -94,7 +94,8 @@ class AttentionNoticesView::Line final : public QWidget {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    kind_ = new SymbolView(QStringLiteral("cpu"), QSize(16, 16), QSizeF(13, 13), TextTone::of(NamedColor::orange), this);
+    kind_ =
+        new SymbolView(QStringLiteral("cpu"), QSize(16, 16), QSizeF(13, 13), TextTone::of(NamedColor::orange), this);
     icon_ = new IconView(this);
     sentence_ = new TextView(QString(), TextStyle::callout, this);
     sentence_->setWrapping(true);
@@ -246,7 +247,8 @@ void AttentionNoticesView::followIconCache() {
   if (cache != followedCache_) {
     disconnect(cacheConnection_);
     followedCache_ = cache;
-    if (cache) cacheConnection_ = connect(cache, &AppIconCache::revisionChanged, this, &AttentionNoticesView::refreshIcons);
+    if (cache)
+      cacheConnection_ = connect(cache, &AppIconCache::revisionChanged, this, &AttentionNoticesView::refreshIcons);
   }
   refreshIcons();
 }
@@ -262,8 +264,9 @@ QString AttentionNoticesView::kindSymbol(AttentionNotice::Kind kind) {
 QString AttentionNoticesView::reviewToolTip(const AttentionNotice& notice) {
   const QString sort = notice.kind == AttentionNotice::Kind::memory ? QStringLiteral("RAM") : QStringLiteral("CPU");
   return QStringLiteral("Open ") + ForeignText::isolated(notice.name) +
-         QStringLiteral("'s details in What's Using RAM and CPU?, with this warning. All Programs then lists "
-                        "everything, sorted by ") +
+         QStringLiteral(
+             "'s details in What's Using RAM and CPU?, with this warning. All Programs then lists "
+             "everything, sorted by ") +
          sort + u'.';
 }
 

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/CoreGridView.h"
-#include "ui/panel/MetricHeaderRow.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
+#include "ui/panel/CoreGridView.h"
+#include "ui/panel/MetricHeaderRow.h"
 
 namespace tw {
 namespace {
@@ -70,12 +70,12 @@ QString CPUSectionView::summaryLine(const std::optional<CPUUsage>& usage, std::o
   return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-QString CPUSectionView::bannerSentence(double sustainedFor, std::optional<double> sustainedCores,
-                                       std::size_t coreCount, bool onBattery) {
-  QString sentence = QStringLiteral("Working hard for ") + Format::longDuration(std::isfinite(sustainedFor) ? sustainedFor : 0);
+QString CPUSectionView::bannerSentence(double sustainedFor, std::optional<double> sustainedCores, std::size_t coreCount,
+                                       bool onBattery) {
+  QString sentence =
+      QStringLiteral("Working hard for ") + Format::longDuration(std::isfinite(sustainedFor) ? sustainedFor : 0);
   if (sustainedCores && coreCount > 0) {
-    const QString cores =
-        std::isfinite(*sustainedCores) ? QString::number(std::llround(*sustainedCores)) : kMissing;
+    const QString cores = std::isfinite(*sustainedCores) ? QString::number(std::llround(*sustainedCores)) : kMissing;
     sentence += QStringLiteral(": about %1 of %2 cores busy").arg(cores).arg(coreCount);
   }
   sentence += onBattery ? QStringLiteral(", on battery.") : QStringLiteral(".");
@@ -113,8 +113,8 @@ void CPUSectionView::setFields(const Fields& fields, std::optional<SparklineMoti
   fitSummary();
   const bool alerting = fields.alert != AlertLevel::none;
   if (alerting) {
-    bannerText_->setText(bannerSentence(fields.sustainedFor, fields.sustainedCores, fields.coreLoads.size(),
-                                        fields.onBattery));
+    bannerText_->setText(
+        bannerSentence(fields.sustainedFor, fields.sustainedCores, fields.coreLoads.size(), fields.onBattery));
     bannerText_->setTone(TextTone::of(Style::alertColorName(fields.alert)));
   }
   banner_->setVisible(alerting);

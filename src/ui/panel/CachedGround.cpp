@@ -39,11 +39,8 @@ bool CachedGround::eventFilter(QObject*, QEvent* event) {
     case QEvent::Resize:
     case QEvent::PaletteChange:
     case QEvent::StyleChange:
-    case QEvent::ScreenChangeInternal:
-      invalidate();
-      break;
-    default:
-      break;
+    case QEvent::ScreenChangeInternal: invalidate(); break;
+    default: break;
   }
   return false;
 }

@@ -33,8 +33,8 @@ class ClusterBars final : public QWidget {
   explicit ClusterBars(const ViewContext* context, QWidget* parent = nullptr);
 
   // `loads`: one per core, absent where the core has no reading.
-  void setInputs(const std::vector<std::optional<double>>& loads, const Style::AdaptiveColor& tint,
-                 double interval, bool animated);
+  void setInputs(const std::vector<std::optional<double>>& loads, const Style::AdaptiveColor& tint, double interval,
+                 bool animated);
 
   // 0 for an absent, non-finite or non-positive load, 1 above 1, else the load.
   static double level(std::optional<double> load);

@@ -144,14 +144,12 @@ QString ConsumerRow::nameToolTip(const MemoryUsageSnapshot::Group& group, const 
 std::optional<QString> ConsumerRow::kindWord(const MemoryUsageSnapshot::Group& group) {
   switch (group.kind) {
     case MemoryUsageSnapshot::Kind::simulatorApp:
-    case MemoryUsageSnapshot::Kind::simulatorSystem:
-      return QStringLiteral("Simulator");
+    case MemoryUsageSnapshot::Kind::simulatorSystem: return QStringLiteral("Simulator");
     case MemoryUsageSnapshot::Kind::background:
       if (group.hint && group.hint->location == ProgramHint::Location::windowsProgram)
         return QStringLiteral("Windows program");
       return QStringLiteral("Background");
-    case MemoryUsageSnapshot::Kind::host:
-      break;
+    case MemoryUsageSnapshot::Kind::host: break;
   }
   return std::nullopt;
 }
@@ -281,8 +279,7 @@ bool ConsumerRow::event(QEvent* event) {
       }
       return true;
     }
-    default:
-      break;
+    default: break;
   }
   return QWidget::event(event);
 }

@@ -22,8 +22,8 @@ ConsumerSearchField::ConsumerSearchField(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 3, 6, 3);
   layout->setSpacing(4);
-  auto* glass = new SymbolView(QStringLiteral("magnifyingglass"), QSize(11, 11), QSizeF(10, 10),
-                               TextTone::secondary(), this);
+  auto* glass =
+      new SymbolView(QStringLiteral("magnifyingglass"), QSize(11, 11), QSizeF(10, 10), TextTone::secondary(), this);
   field_ = new QLineEdit(this);
   field_->setFrame(false);
   field_->setPlaceholderText(QStringLiteral("Filter by name"));
@@ -31,8 +31,8 @@ ConsumerSearchField::ConsumerSearchField(QWidget* parent) : QWidget(parent) {
   field_->setAccessibleName(QStringLiteral("Filter by name"));
   field_->setTextMargins(0, 0, 0, 0);
   field_->installEventFilter(this);
-  clear_ = new SymbolButton(QStringLiteral("xmark.circle.fill"), QSize(12, 12), QSizeF(11, 11),
-                            TextTone::secondary(), this);
+  clear_ =
+      new SymbolButton(QStringLiteral("xmark.circle.fill"), QSize(12, 12), QSizeF(11, 11), TextTone::secondary(), this);
   clear_->setAccessibleName(QStringLiteral("Clear filter"));
   clear_->setVisible(false);
   layout->addWidget(glass, 0, Qt::AlignVCenter);

@@ -5,10 +5,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "ui/panel/ClusterBars.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ClusterBars.h"
 
 namespace tw {
 namespace {
@@ -49,10 +49,11 @@ int CoreGridView::busyCount(const CoreCluster& cluster, const std::vector<std::o
 }
 
 QString CoreGridView::accessibilityValue(const std::vector<CoreCluster>& clusters,
-                                        const std::vector<std::optional<double>>& loads) {
+                                         const std::vector<std::optional<double>>& loads) {
   QStringList parts;
   for (const CoreCluster& cluster : clusters) {
-    parts << QStringLiteral("%1: %2 of %3 busy").arg(cluster.name).arg(busyCount(cluster, loads)).arg(coreCount(cluster));
+    parts
+        << QStringLiteral("%1: %2 of %3 busy").arg(cluster.name).arg(busyCount(cluster, loads)).arg(coreCount(cluster));
   }
   return parts.join(QStringLiteral(", "));
 }

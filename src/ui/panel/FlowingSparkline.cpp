@@ -90,7 +90,8 @@ std::vector<QPointF> FlowingSparkline::points(const std::vector<double>& values,
   result.reserve(kept);
   for (std::size_t j = taken - kept; j < taken; ++j) {
     const auto age = static_cast<double>(taken - 1 - j);
-    result.emplace_back(W + step * (a - age), H - (Sparkline::margin + (H - 2 * Sparkline::margin) * Sparkline::clamped(smooth[j])));
+    result.emplace_back(W + step * (a - age),
+                        H - (Sparkline::margin + (H - 2 * Sparkline::margin) * Sparkline::clamped(smooth[j])));
   }
   return result;
 }

@@ -5,10 +5,10 @@
 
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
-#include "ui/panel/GPUAppsRow.h"
-#include "ui/panel/MetricHeaderRow.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
+#include "ui/panel/GPUAppsRow.h"
+#include "ui/panel/MetricHeaderRow.h"
 
 namespace tw {
 namespace {

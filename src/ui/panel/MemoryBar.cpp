@@ -4,8 +4,8 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "ui/panel/MemorySegment.h"
 #include "ui/kit/Style.h"
+#include "ui/panel/MemorySegment.h"
 
 namespace tw {
 

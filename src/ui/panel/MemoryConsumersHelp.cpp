@@ -21,8 +21,7 @@ MemoryConsumersHelp::MemoryConsumersHelp(const std::optional<MemoryUsageSnapshot
   const QStringList lines = texts(snapshot, hiddenTiny, hiddenUnavailable, locale);
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const bool title = i == 0;
-    auto* text = new TextView(lines[i], title ? Style::TextStyle::headline : Style::TextStyle::callout,
-                              this);
+    auto* text = new TextView(lines[i], title ? Style::TextStyle::headline : Style::TextStyle::callout, this);
     text->setWrapping(true);
     if (!title) text->setTone(TextTone::secondary());
     layout->addWidget(text);

@@ -291,7 +291,8 @@ void MemoryConsumersView::updateRows(std::vector<MemoryUsageSnapshot::Group> gro
   const bool moved = rowViews_.sync(
       rows_, keyOf,
       [&](const MemoryUsageSnapshot::Group& group) {
-        auto* view = new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, listBox_);
+        auto* view =
+            new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, listBox_);
         connect(view, &ConsumerRow::widthChanged, this, [this](int width) { setRowsWidth(width); });
         hold_->watch(*view);
         update(view, group);
@@ -311,9 +312,9 @@ void MemoryConsumersView::updateTrailing() {
   switch (emptyState_) {
     case EmptyState::none: return;
     case EmptyState::programCount:
-      trailing_ = insetLine(programCountLine(trimmedOfWhiteSpace(search_), filter_,
-                                             [this] { setFilter(ProgramFilter::all()); }),
-                            8, listBox_);
+      trailing_ = insetLine(
+          programCountLine(trimmedOfWhiteSpace(search_), filter_, [this] { setFilter(ProgramFilter::all()); }), 8,
+          listBox_);
       break;
     case EmptyState::noMatch: trailing_ = insetLine(captionText(noMatchText(search_), nullptr), 8, listBox_); break;
     case EmptyState::hidden:
@@ -326,8 +327,8 @@ void MemoryConsumersView::updateTrailing() {
 
 void MemoryConsumersView::updateHelp() {
   if (!showsHelp_) return;
-  auto* help = new MemoryConsumersHelp(snapshot_, snapshot_ ? hiddenTiny_ : 0, snapshot_ ? hiddenUnavailable_ : 0,
-                                       locale());
+  auto* help =
+      new MemoryConsumersHelp(snapshot_, snapshot_ ? hiddenTiny_ : 0, snapshot_ ? hiddenUnavailable_ : 0, locale());
   helpPopover_->setContent(help);
 }
 
@@ -353,8 +354,10 @@ MemoryConsumersView::EmptyState MemoryConsumersView::emptyState(bool hasRows, Pr
 }
 
 QString MemoryConsumersView::trimmedOfWhiteSpace(const QString& text) {
-  const auto blank = [](QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar::LineSeparator &&
-                                          c != QChar::ParagraphSeparator && c != u'\v' && c != u'\f'; };
+  const auto blank = [](QChar c) {
+    return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar::LineSeparator && c != QChar::ParagraphSeparator &&
+           c != u'\v' && c != u'\f';
+  };
   qsizetype start = 0;
   qsizetype end = text.size();
   while (start < end && blank(text[start])) ++start;
@@ -397,8 +400,9 @@ QString MemoryConsumersView::hiddenText(int idle, int unavailable, const QLocale
   const QString zero = Format::gigabytes(0, locale);
   if (idle < 1 && unavailable > 0) {
     return QStringLiteral("All ") + entries(unavailable) +
-           QStringLiteral(" read so far couldn't be measured (unknown, not zero) and are hidden. Settings › Include "
-                          "Unavailable Entries lists them.");
+           QStringLiteral(
+               " read so far couldn't be measured (unknown, not zero) and are hidden. Settings › Include "
+               "Unavailable Entries lists them.");
   }
   if (unavailable < 1) {
     return QStringLiteral("All ") + entries(idle) + QStringLiteral(" read so far are idle (0%, ") + zero +
@@ -406,8 +410,9 @@ QString MemoryConsumersView::hiddenText(int idle, int unavailable, const QLocale
   }
   return QStringLiteral("All entries are hidden: ") + entries(idle) + QStringLiteral(" are idle (0%, ") + zero +
          QStringLiteral(") and ") + entries(unavailable) +
-         QStringLiteral(" couldn't be read (unknown, not zero). Settings › Include Idle Entries and Include "
-                        "Unavailable Entries list them.");
+         QStringLiteral(
+             " couldn't be read (unknown, not zero). Settings › Include Idle Entries and Include "
+             "Unavailable Entries list them.");
 }
 
 QString MemoryConsumersView::nothingReadText() { return QStringLiteral("No apps could be read."); }

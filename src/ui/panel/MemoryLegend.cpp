@@ -100,7 +100,8 @@ std::vector<std::vector<MemorySegment>> MemoryLegend::rows(int columns) {
   std::vector<std::vector<MemorySegment>> result;
   for (std::size_t start = 0; start < allMemorySegments.size(); start += perRow) {
     const std::size_t end = std::min(start + perRow, allMemorySegments.size());
-    result.emplace_back(allMemorySegments.begin() + std::ptrdiff_t(start), allMemorySegments.begin() + std::ptrdiff_t(end));
+    result.emplace_back(allMemorySegments.begin() + std::ptrdiff_t(start),
+                        allMemorySegments.begin() + std::ptrdiff_t(end));
   }
   return result;
 }

@@ -4,15 +4,15 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "ui/kit/AccessibleElement.h"
+#include "ui/kit/Style.h"
+#include "ui/kit/TextView.h"
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryLegend.h"
 #include "ui/panel/PressureBadge.h"
-#include "ui/kit/AccessibleElement.h"
-#include "ui/kit/Style.h"
 #include "ui/panel/RAMUsedFigure.h"
 #include "ui/panel/Sparkline.h"
 #include "ui/panel/SwapLines.h"
-#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {

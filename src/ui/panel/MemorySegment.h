@@ -14,9 +14,9 @@ namespace tw {
 // right and of the legend's cells. Free memory has no segment: it is the bar's uncovered rest.
 enum class MemorySegment { app, wired, compressed, other, cachedFiles };
 
-inline constexpr std::array<MemorySegment, 5> allMemorySegments{
-    MemorySegment::app, MemorySegment::wired, MemorySegment::compressed, MemorySegment::other,
-    MemorySegment::cachedFiles};
+inline constexpr std::array<MemorySegment, 5> allMemorySegments{MemorySegment::app, MemorySegment::wired,
+                                                                MemorySegment::compressed, MemorySegment::other,
+                                                                MemorySegment::cachedFiles};
 
 QString title(MemorySegment segment);
 // Shades of green for what counts as used, gray for cached files.

@@ -81,9 +81,9 @@ PanelWindow* MenuBarController::makePanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   // exit(), not quit(): the panel and the tray's stand-in refuse to close, which would refuse quit().
   // The recorder's flush on aboutToQuit still runs.
-  panelView_ = new PanelView(PanelView::Services{monitor_, launchAtLogin_, systemMonitorLauncher_, clock_,
-                                                 [] { QCoreApplication::exit(0); }},
-                             &context_, false, backdrop);
+  panelView_ = new PanelView(
+      PanelView::Services{monitor_, launchAtLogin_, systemMonitorLauncher_, clock_, [] { QCoreApplication::exit(0); }},
+      &context_, false, backdrop);
   layout->addWidget(panelView_);
   auto* panel = new PanelWindow(backdrop);
   if (panel->isTranslucent()) backdrop->setCornerRadius(PanelWindow::cornerRadius);

@@ -104,8 +104,8 @@ MenuBarLabelView::Layout MenuBarLabelView::layout() const {
       const double level = reading.value && *reading.value > 0 ? std::min(*reading.value, 1.0) : 0;
       const double fill = level * gaugeHeight;
       parts.push_back({Part::Kind::gaugeTrack, track, {}, partColor, partOpacity});
-      parts.push_back({Part::Kind::gaugeFill, QRectF(x, track.bottom() - fill, gaugeWidth, fill), {}, partColor,
-                       partOpacity});
+      parts.push_back(
+          {Part::Kind::gaugeFill, QRectF(x, track.bottom() - fill, gaugeWidth, fill), {}, partColor, partOpacity});
       x += gaugeWidth + blockSpacing;
     }
     const QString label = metricLabel(reading.metric);
@@ -115,7 +115,9 @@ MenuBarLabelView::Layout MenuBarLabelView::layout() const {
     if (reading.attention) {
       // Over the label at its trailing edge, moved 6 right and half a point up.
       const QRectF dot(labelFrame.right() - dotSize + 6, labelFrame.center().y() - dotSize / 2 - 0.5, dotSize, dotSize);
-      parts.push_back({Part::Kind::attentionDot, dot, {},
+      parts.push_back({Part::Kind::attentionDot,
+                       dot,
+                       {},
                        layer == Layer::alerts ? alertColor(AlertLevel::warning) : ink(),
                        layer == Layer::plain ? 0.0 : 1.0});
     }
@@ -129,7 +131,10 @@ MenuBarLabelView::Layout MenuBarLabelView::layout() const {
   if (thermalAlert != AlertLevel::none) {
     if (x > 0) x += spacing;
     const QRectF frame(x, (height - thermometerHeight()) / 2, thermometerWidth(), thermometerHeight());
-    parts.push_back({Part::Kind::thermometer, frame, {}, layer == Layer::alerts ? alertColor(thermalAlert) : ink(),
+    parts.push_back({Part::Kind::thermometer,
+                     frame,
+                     {},
+                     layer == Layer::alerts ? alertColor(thermalAlert) : ink(),
                      layer == Layer::plain ? 0.0 : 1.0});
     x = frame.right();
   }
@@ -167,9 +172,7 @@ void MenuBarLabelView::paint(QPainter& painter) const {
         painter.setBrush(part.color);
         painter.drawEllipse(part.frame);
         break;
-      case Part::Kind::thermometer:
-        Symbols::paint(painter, kThermometer, part.frame, part.color);
-        break;
+      case Part::Kind::thermometer: Symbols::paint(painter, kThermometer, part.frame, part.color); break;
     }
   }
   painter.restore();

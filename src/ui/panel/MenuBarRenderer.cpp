@@ -10,10 +10,9 @@ namespace tw {
 
 std::optional<MenuBarImage> MenuBarRenderer::render(const std::vector<MenuBarReading>& readings, bool showGauges,
                                                     AlertLevel thermalAlert) {
-  const bool alerting =
-      thermalAlert != AlertLevel::none || std::any_of(readings.begin(), readings.end(), [](const MenuBarReading& r) {
-        return r.alert != AlertLevel::none || r.attention;
-      });
+  const bool alerting = thermalAlert != AlertLevel::none ||
+                        std::any_of(readings.begin(), readings.end(),
+                                    [](const MenuBarReading& r) { return r.alert != AlertLevel::none || r.attention; });
   const double scale = screenScale();
   if (!alerting) {
     QImage all = renderLayer({readings, showGauges, AlertLevel::none, MenuBarLabelView::Layer::all}, scale);

@@ -1,7 +1,7 @@
 #include "ui/panel/MessageBoxAlerts.h"
 
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tw {
 

@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
-#include "ui/panel/Sparkline.h"
 #include "ui/kit/TextView.h"
+#include "ui/panel/Sparkline.h"
 
 namespace tw {
 

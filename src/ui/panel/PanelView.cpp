@@ -12,9 +12,9 @@
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
 #include "ui/kit/AccessibleElement.h"
-#include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AttentionNoticesView.h"
@@ -120,10 +120,10 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
   sections->addWidget(consumers_);
 
   column->addWidget(new Divider(Qt::Horizontal, this));
-  footer_ = new FooterView(FooterView::Services{settings, services_.launchAtLogin, monitor.history(),
-                                                services_.systemMonitor, monitor.hardware(),
-                                                &VersionInfo::ofThisBuild, services_.quit},
-                           context, this);
+  footer_ =
+      new FooterView(FooterView::Services{settings, services_.launchAtLogin, monitor.history(), services_.systemMonitor,
+                                          monitor.hardware(), &VersionInfo::ofThisBuild, services_.quit},
+                     context, this);
   column->addWidget(footer_);
 
   hideFromAccessibility(*new WindowVisibilityObserver([this](bool visible) { visibilityChanged(visible); }, this));
@@ -221,11 +221,10 @@ void PanelView::followReadings() {
   for (const auto changed :
        {&SystemMonitor::cpuChanged, &SystemMonitor::memoryChanged, &SystemMonitor::gpuChanged,
         &SystemMonitor::swapActivityChanged, &SystemMonitor::coreLoadsChanged, &SystemMonitor::busyCoresChanged,
-        &SystemMonitor::cpuAlertChanged, &SystemMonitor::gpuAlertChanged,
-        &SystemMonitor::cpuSustainedForChanged, &SystemMonitor::cpuSustainedCoresChanged,
-        &SystemMonitor::cpuHistoryChanged, &SystemMonitor::gpuHistoryChanged, &SystemMonitor::memoryHistoryChanged,
-        &SystemMonitor::uptimeChanged, &SystemMonitor::thermalStateChanged, &SystemMonitor::thermalReadingChanged,
-        &SystemMonitor::fanStatusChanged, &SystemMonitor::onBatteryChanged})
+        &SystemMonitor::cpuAlertChanged, &SystemMonitor::gpuAlertChanged, &SystemMonitor::cpuSustainedForChanged,
+        &SystemMonitor::cpuSustainedCoresChanged, &SystemMonitor::cpuHistoryChanged, &SystemMonitor::gpuHistoryChanged,
+        &SystemMonitor::memoryHistoryChanged, &SystemMonitor::uptimeChanged, &SystemMonitor::thermalStateChanged,
+        &SystemMonitor::thermalReadingChanged, &SystemMonitor::fanStatusChanged, &SystemMonitor::onBatteryChanged})
     readings_.push_back(connect(&monitor, changed, this, &PanelView::scheduleRedraw));
   // The GPU list comes from its worker after the tick's own readings were drawn: a list equal to the
   // one shown would only draw the panel a second time.
@@ -251,17 +250,18 @@ void PanelView::redraw() {
   // Right after a show the collector has no list yet: the one from the last hide stands in.
   shownList_ = shown_.memoryApps ? shown_.memoryApps : (frozen_ ? frozen_->memoryApps : std::nullopt);
   motion_.reset();
-  if (shown_.uptime) motion_ = SparklineMotion{*shown_.uptime, static_cast<double>(rawValue(settings.updateInterval()))};
+  if (shown_.uptime)
+    motion_ = SparklineMotion{*shown_.uptime, static_cast<double>(rawValue(settings.updateInterval()))};
 
-  cpu_->setFields(CPUSectionView::Fields{shown_.cpu, shown_.cpuHistory, monitor.coreClusters(), shown_.coreLoads,
-                                         shown_.busyCores, shown_.cpuAlert, shown_.cpuSustainedFor,
-                                         shown_.cpuSustainedCores, shown_.onBattery},
-                  motion_);
+  cpu_->setFields(
+      CPUSectionView::Fields{shown_.cpu, shown_.cpuHistory, monitor.coreClusters(), shown_.coreLoads, shown_.busyCores,
+                             shown_.cpuAlert, shown_.cpuSustainedFor, shown_.cpuSustainedCores, shown_.onBattery},
+      motion_);
   gpu_->setFields(GPUSectionView::Fields{shown_.gpu, shown_.gpuHistory, shown_.gpuApps, shown_.gpuAlert}, motion_);
   thermal_->setVisible(shown_.showsThermalRow());
   if (shown_.showsThermalRow())
-    thermal_->setValues(ThermalRowValues{shown_.thermalState, shown_.thermalCelsius, shown_.fanRPM,
-                                         settings.temperatureUnit(), true});
+    thermal_->setValues(
+        ThermalRowValues{shown_.thermalState, shown_.thermalCelsius, shown_.fanRPM, settings.temperatureUnit(), true});
   memory_->setValues(shown_.memory, shown_.memoryHistory, shown_.swapActivity, true);
   memory_->setMotion(motion_);
   consumers_->setSnapshot(shownList_);
@@ -276,10 +276,9 @@ void PanelView::showNotices() {
   const bool offersReview = context_ && context_->appWindows();
   if (offersReview != offersReview_) {
     offersReview_ = offersReview;
-    notices_->setOnReview(offersReview ? AttentionNoticesView::Action([this](const AttentionNotice& notice) {
-      review(notice);
-    })
-                                       : AttentionNoticesView::Action());
+    notices_->setOnReview(offersReview
+                              ? AttentionNoticesView::Action([this](const AttentionNotice& notice) { review(notice); })
+                              : AttentionNoticesView::Action());
   }
   notices_->setNotices(notices);
   notices_->setVisible(!notices.empty());

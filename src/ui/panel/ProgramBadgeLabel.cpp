@@ -57,27 +57,18 @@ Style::AdaptiveColor ProgramBadgeLabel::tint(const ProgramBadge& badge) {
       const QColor slate = QColor::fromRgbF(0.40f, 0.47f, 0.56f);
       return {slate, slate};
     }
-    case ProgramBadge::Kind::utilities:
-      return tw::Style::color(NamedColor::cyan);
-    case ProgramBadge::Kind::category:
-      break;
+    case ProgramBadge::Kind::utilities: return tw::Style::color(NamedColor::cyan);
+    case ProgramBadge::Kind::category: break;
   }
   switch (badge.category) {
-    case WorkflowCategory::gaming:
-      return tw::Style::color(NamedColor::purple);
-    case WorkflowCategory::photoDesign:
-      return tw::Style::color(NamedColor::pink);
-    case WorkflowCategory::video:
-      return tw::Style::color(NamedColor::teal);
-    case WorkflowCategory::development:
-      return tw::Style::color(NamedColor::blue);
-    case WorkflowCategory::localAI:
-      return tw::Style::color(NamedColor::indigo);
-    case WorkflowCategory::everyday:
-      return tw::Style::color(NamedColor::brown);
+    case WorkflowCategory::gaming: return tw::Style::color(NamedColor::purple);
+    case WorkflowCategory::photoDesign: return tw::Style::color(NamedColor::pink);
+    case WorkflowCategory::video: return tw::Style::color(NamedColor::teal);
+    case WorkflowCategory::development: return tw::Style::color(NamedColor::blue);
+    case WorkflowCategory::localAI: return tw::Style::color(NamedColor::indigo);
+    case WorkflowCategory::everyday: return tw::Style::color(NamedColor::brown);
     case WorkflowCategory::mixed:
-    case WorkflowCategory::none:
-      break;
+    case WorkflowCategory::none: break;
   }
   return tw::Style::color(NamedColor::gray);
 }
@@ -87,8 +78,8 @@ bool ProgramBadgeLabel::showsGlass() const {
 }
 
 QFont ProgramBadgeLabel::titleFont() const {
-  QFont font = tw::Style::font(
-      style_ == Style::large ? tw::Style::TextStyle::callout : tw::Style::TextStyle::caption, *this);
+  QFont font =
+      tw::Style::font(style_ == Style::large ? tw::Style::TextStyle::callout : tw::Style::TextStyle::caption, *this);
   font.setWeight(style_ == Style::large ? QFont::DemiBold : QFont::Medium);
   return font;
 }

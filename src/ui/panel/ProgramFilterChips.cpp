@@ -11,13 +11,13 @@
 #include <utility>
 
 #include "processes/ForeignText.h"
-#include "ui/panel/ProgramBadgeLabel.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {

@@ -79,7 +79,7 @@ class ProgramFilterChips final : public QWidget {
   Candidate shown_;
   KeyedViews<QString, QAbstractButton*> chips_;
   QToolButton* more_ = nullptr;
-  std::vector<ProgramFilter> overflow_;  // the More menu's items
+  std::vector<ProgramFilter> overflow_;      // the More menu's items
   mutable std::optional<double> moreWidth_;  // measured once per font
 };
 

@@ -80,8 +80,7 @@ QSize measuredOnce(QSize& kept, int& measuredAtDpi, int dpi, Run run) {
 
 BaselineRun headerRun(const QWidget& widget, const RAMUsedFigure& figure, const QString& tail) {
   return {{{figure.used, largeFont(widget), Style::primaryText(widget.palette())},
-           {tail, Style::systemFont(headerTailPixels, QFont::Medium, widget),
-            Style::secondaryText(widget.palette())}},
+           {tail, Style::systemFont(headerTailPixels, QFont::Medium, widget), Style::secondaryText(widget.palette())}},
           0};
 }
 

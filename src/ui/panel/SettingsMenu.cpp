@@ -3,9 +3,9 @@
 #include <QActionGroup>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QMenu>
 
 #include "history/HistoryRecorder.h"
 #include "settings/Settings.h"
@@ -77,11 +77,11 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
   setMenu(menu_);
   connect(menu_, &QMenu::aboutToShow, this, [this] { populate(*menu_); });
 
-  for (auto signal : {&Settings::shownMetricsChanged, &Settings::updateIntervalChanged,
-                      &Settings::notifyWhenDrainingChanged, &Settings::recordHistoryChanged,
-                      &Settings::includeAppUsageChanged, &Settings::showTinyMemoryEntriesChanged,
-                      &Settings::showUnavailableMemoryEntriesChanged, &Settings::temperatureUnitChanged,
-                      &Settings::showGaugesChanged})
+  for (auto signal :
+       {&Settings::shownMetricsChanged, &Settings::updateIntervalChanged, &Settings::notifyWhenDrainingChanged,
+        &Settings::recordHistoryChanged, &Settings::includeAppUsageChanged, &Settings::showTinyMemoryEntriesChanged,
+        &Settings::showUnavailableMemoryEntriesChanged, &Settings::temperatureUnitChanged,
+        &Settings::showGaugesChanged})
     connect(&settings_, signal, this, &SettingsMenu::rebuildIfOpen);
   connect(&launchAtLogin_, &LaunchAtLogin::statusChanged, this, &SettingsMenu::rebuildIfOpen);
 }
@@ -110,44 +110,45 @@ void SettingsMenu::populate(QMenu& menu) {
     menu.addSeparator();
   }
 
-  picker<UpdateInterval>(
-      menu, QStringLiteral("Update Every"),
-      {{UpdateInterval::oneSecond, QStringLiteral("1 s")},
-       {UpdateInterval::twoSeconds, QStringLiteral("2 s")},
-       {UpdateInterval::fiveSeconds, QStringLiteral("5 s")}},
-      settings_.updateInterval(), [this](UpdateInterval interval) { settings_.setUpdateInterval(interval); });
-  picker<TemperatureUnit>(
-      menu, QStringLiteral("Temperature Unit"),
-      {{TemperatureUnit::celsius, QStringLiteral("Celsius (°C)")},
-       {TemperatureUnit::fahrenheit, QStringLiteral("Fahrenheit (°F)")}},
-      settings_.temperatureUnit(), [this](TemperatureUnit unit) { settings_.setTemperatureUnit(unit); });
+  picker<UpdateInterval>(menu, QStringLiteral("Update Every"),
+                         {{UpdateInterval::oneSecond, QStringLiteral("1 s")},
+                          {UpdateInterval::twoSeconds, QStringLiteral("2 s")},
+                          {UpdateInterval::fiveSeconds, QStringLiteral("5 s")}},
+                         settings_.updateInterval(),
+                         [this](UpdateInterval interval) { settings_.setUpdateInterval(interval); });
+  picker<TemperatureUnit>(menu, QStringLiteral("Temperature Unit"),
+                          {{TemperatureUnit::celsius, QStringLiteral("Celsius (°C)")},
+                           {TemperatureUnit::fahrenheit, QStringLiteral("Fahrenheit (°F)")}},
+                          settings_.temperatureUnit(),
+                          [this](TemperatureUnit unit) { settings_.setTemperatureUnit(unit); });
 
   sectionTitle(menu, QStringLiteral("Show in Menu Bar"));
   const std::set<Metric>& shown = settings_.shownMetrics();
-  for (const auto& [metric, label] : {std::pair{Metric::cpu, QStringLiteral("CPU")},
-                                      std::pair{Metric::gpu, QStringLiteral("GPU")},
-                                      std::pair{Metric::ram, QStringLiteral("RAM")}}) {
+  for (const auto& [metric, label] :
+       {std::pair{Metric::cpu, QStringLiteral("CPU")}, std::pair{Metric::gpu, QStringLiteral("GPU")},
+        std::pair{Metric::ram, QStringLiteral("RAM")}}) {
     QAction* action = addToggle(menu, label, shown.contains(metric),
-                             [this, metric = metric](bool on) { settings_.setMetricShown(metric, on); });
+                                [this, metric = metric](bool on) { settings_.setMetricShown(metric, on); });
     action->setEnabled(shown != std::set<Metric>{metric});
   }
-  addToggle(menu, QStringLiteral("Mini Gauges"), settings_.showGauges(), [this](bool on) { settings_.setShowGauges(on); });
+  addToggle(menu, QStringLiteral("Mini Gauges"), settings_.showGauges(),
+            [this](bool on) { settings_.setShowGauges(on); });
 
   sectionTitle(menu, QStringLiteral("Panel Memory List"));
   addToggle(menu, QStringLiteral("Include Idle Entries (0%, 0.0 GB)"), settings_.showTinyMemoryEntries(),
-         [this](bool on) { settings_.setShowTinyMemoryEntries(on); });
+            [this](bool on) { settings_.setShowTinyMemoryEntries(on); });
   addToggle(menu, QStringLiteral("Include Unavailable Entries"), settings_.showUnavailableMemoryEntries(),
-         [this](bool on) { settings_.setShowUnavailableMemoryEntries(on); });
+            [this](bool on) { settings_.setShowUnavailableMemoryEntries(on); });
   menu.addSeparator();
   // Turning on asks for permission first; the setting follows the answer.
   addToggle(menu, QStringLiteral("Notify If Draining Battery"), settings_.notifyWhenDraining(),
-         [this](bool on) { settings_.setNotifyWhenDraining(on); });
+            [this](bool on) { settings_.setNotifyWhenDraining(on); });
 
   menu.addSeparator();
   const LoginItemStatus status = launchAtLogin_.status();
   addToggle(menu, QStringLiteral("Launch at Login"),
-         status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval,
-         [this](bool on) { launchAtLogin_.setEnabled(on); });
+            status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval,
+            [this](bool on) { launchAtLogin_.setEnabled(on); });
   // No update items: updates come with the system's packages, and a toggle for checks that never
   // happen would promise what the program does not do.
 }

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "sampling/Format.h"
-#include "ui/panel/FlowingSparkline.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/panel/FlowingSparkline.h"
 
 namespace tw {
 double Sparkline::clamped(double value) {
@@ -84,7 +84,8 @@ std::vector<double> Sparkline::smoothed(const std::vector<double>& values) {
 std::vector<QPointF> Sparkline::stillPoints(const std::vector<double>& values, std::size_t capacity, QSizeF size) {
   if (values.empty() || capacity <= 1 || !(size.width() > 0) || !(size.height() > 0)) return {};
   const std::size_t n = std::min(values.size(), capacity);
-  const std::vector<double> s = smoothed(std::vector<double>(values.end() - static_cast<std::ptrdiff_t>(n), values.end()));
+  const std::vector<double> s =
+      smoothed(std::vector<double>(values.end() - static_cast<std::ptrdiff_t>(n), values.end()));
   const double perIndex = size.width() / static_cast<double>(capacity - 1);
   std::vector<QPointF> points;
   points.reserve(n);

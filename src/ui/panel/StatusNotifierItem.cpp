@@ -150,10 +150,9 @@ bool StatusNotifierItem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void StatusNotifierItem::registerWithWatcher() {
-  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(watcherService),
-                                                     QStringLiteral("/StatusNotifierWatcher"),
-                                                     QString::fromLatin1(watcherService),
-                                                     QStringLiteral("RegisterStatusNotifierItem"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QString::fromLatin1(watcherService), QStringLiteral("/StatusNotifierWatcher"),
+                                     QString::fromLatin1(watcherService), QStringLiteral("RegisterStatusNotifierItem"));
   call << serviceName_;
   bus_.asyncCall(call);
 }

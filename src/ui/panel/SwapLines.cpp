@@ -19,8 +19,8 @@ SwapLines::SwapLines(Qt::Alignment alignment, QWidget* parent) : QWidget(parent)
     line->setAlignment(alignment);
     layout->addWidget(line, 0, alignment);
   }
-  occupied_->setToolTip(QStringLiteral(
-      "Space used in the swap file on disk. It can stay high after the demand that filled it is gone."));
+  occupied_->setToolTip(
+      QStringLiteral("Space used in the swap file on disk. It can stay high after the demand that filled it is gone."));
   activity_->setToolTip(QStringLiteral(
       "Data moved between memory and swap recently, from the system's swap counters. A quiet few minutes says "
       "nothing about other times."));
@@ -28,7 +28,8 @@ SwapLines::SwapLines(Qt::Alignment alignment, QWidget* parent) : QWidget(parent)
 }
 
 QString SwapLines::occupiedText(const std::optional<SwapUsage>& swap, const QLocale& locale) {
-  return QStringLiteral("Swap occupied %1 on disk").arg(swap ? Format::gigabytes(swap->used, locale) : QStringLiteral("\u2013"));
+  return QStringLiteral("Swap occupied %1 on disk")
+      .arg(swap ? Format::gigabytes(swap->used, locale) : QStringLiteral("\u2013"));
 }
 
 void SwapLines::setSwap(const std::optional<SwapUsage>& swap, const std::optional<SwapActivity::Reading>& activity) {

@@ -55,7 +55,7 @@ struct Run {
   double height() const {
     double tallest = 0;
     for (const Piece& piece : pieces) {
-      const double h = piece.kind == Piece::Kind::text ? QFontMetricsF(piece.font).height()
+      const double h = piece.kind == Piece::Kind::text  ? QFontMetricsF(piece.font).height()
                        : piece.kind == Piece::Kind::dot ? dotSide
                                                         : piece.glyph.height();
       tallest = std::max(tallest, h);
@@ -122,16 +122,16 @@ Piece text(const QString& content, const QFont& font, QColor color, double gapBe
 }
 
 QColor accent(const QWidget& widget) {
-  return Style::color(Style::PaletteColor::accent)
-      .resolve(Style::isDarkAppearance(widget.palette()));
+  return Style::color(Style::PaletteColor::accent).resolve(Style::isDarkAppearance(widget.palette()));
 }
 
 Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
   Run run;
   // The thermometer in a frame 10 wide, as tall as the row's capitals and a little more.
   run.pieces.push_back(glyph(QStringLiteral("thermometer.medium"), 10, {7.2, 12}, accent(widget), 0));
-  if (wide) run.pieces.push_back(text(QStringLiteral("Thermal"), rowFont(widget, QFont::DemiBold),
-                                      Style::primaryText(widget.palette()), 4));
+  if (wide)
+    run.pieces.push_back(
+        text(QStringLiteral("Thermal"), rowFont(widget, QFont::DemiBold), Style::primaryText(widget.palette()), 4));
   if (values.state) {
     const QColor stateColor = ThermalRow::stateTone(*values.state).resolve(widget.palette());
     Piece dot;
@@ -140,18 +140,17 @@ Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
     dot.width = dotSide;
     dot.color = stateColor;
     run.pieces.push_back(dot);
-    run.pieces.push_back(text(ThermalRow::stateWord(*values.state), rowFont(widget, QFont::DemiBold), stateColor, 4,
-                              {{QStringLiteral("Normal"), QStringLiteral("Fair"), QStringLiteral("Serious"),
-                                QStringLiteral("Critical")},
-                               Qt::AlignLeft}));
+    run.pieces.push_back(
+        text(ThermalRow::stateWord(*values.state), rowFont(widget, QFont::DemiBold), stateColor, 4,
+             {{QStringLiteral("Normal"), QStringLiteral("Fair"), QStringLiteral("Serious"), QStringLiteral("Critical")},
+              Qt::AlignLeft}));
   }
   if (values.showsTemperature) {
     const QString shown = Format::temperature(values.celsius, values.unit);
     const bool known = Format::temperatureValue(values.celsius, values.unit).has_value();
     run.pieces.push_back(text(shown, Style::systemFont(temperaturePixels, QFont::Bold, widget),
-                              known ? Style::primaryText(widget.palette())
-                                    : Style::secondaryText(widget.palette()),
-                              6, {{ThermalRow::temperaturePlaceholder(values.unit)}, Qt::AlignLeft}));
+                              known ? Style::primaryText(widget.palette()) : Style::secondaryText(widget.palette()), 6,
+                              {{ThermalRow::temperaturePlaceholder(values.unit)}, Qt::AlignLeft}));
   }
   return run;
 }

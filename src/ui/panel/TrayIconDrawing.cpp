@@ -171,9 +171,8 @@ void TrayIconDrawing::paint(QPainter& painter, const QRectF& square) const {
 }
 
 QIcon TrayIconDrawing::icon() const {
-  return QIcon(new PaintedIconEngine([drawing = *this](QPainter& painter, const QRectF& rect) {
-    drawing.paint(painter, rect);
-  }));
+  return QIcon(new PaintedIconEngine(
+      [drawing = *this](QPainter& painter, const QRectF& rect) { drawing.paint(painter, rect); }));
 }
 
 QIcon TrayIconDrawing::markIcon() {

@@ -74,9 +74,9 @@ void UsageAdvisorButton::paintEvent(QPaintEvent*) {
   BrandMark::paint(painter, QRectF(left, bounds.center().y() - mark.height() / 2, mark.width(), mark.height()));
   painter.setPen(Style::primaryText(palette()));
   painter.setFont(font());
-  painter.drawText(QRectF(left + mark.width() + spacing, bounds.top(), metrics.horizontalAdvance(text()) + 1,
-                          bounds.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text());
+  painter.drawText(
+      QRectF(left + mark.width() + spacing, bounds.top(), metrics.horizontalAdvance(text()) + 1, bounds.height()),
+      Qt::AlignLeft | Qt::AlignVCenter, text());
   if (hasFocus()) {
     const QRectF ring = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
     paintFocusRing(painter, palette(), ring, ring.height() / 2);

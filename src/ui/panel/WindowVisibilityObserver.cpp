@@ -35,8 +35,7 @@ bool WindowVisibilityObserver::eventFilter(QObject* watched, QEvent* event) {
         report();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "FakeReportRecorder.h"
-#include "RenderHarness.h"
 #include "PlayedMonth.h"
+#include "RenderHarness.h"
 #include "analysis/HistoryInspectionModel.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QAbstractItemView>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -93,16 +93,28 @@ TEST(AppUsageSectionTest, StatesBeforeAndWithHistory) {
       {"nothing, app usage off", noRows, true, false, kTurnOn, false, {}, {kYet, kNone, "Memory", kOff}},
       {"nothing, app usage on, recording", noRows, true, true, kStays, false, {kYet}, {kNone, "Memory"}},
       {"nothing, app usage on, not recording", noRows, false, true, kStays, false, {kNone}, {kYet, kPaused}},
-      {"history, app usage off", appsReport(2), true, false, "Whole period · App history recorded since", true,
-       {kOff, "Memory", "CPU", "App 1"}, {kPaused}},
+      {"history, app usage off",
+       appsReport(2),
+       true,
+       false,
+       "Whole period · App history recorded since",
+       true,
+       {kOff, "Memory", "CPU", "App 1"},
+       {kPaused}},
       {"history, paused", appsReport(2), false, true, "Whole period · ", true, {kPaused}, {kOff}},
-      {"collection time without rows", coverageOnly, true, true, "Whole period · ", true, {kUnavailable},
+      {"collection time without rows",
+       coverageOnly,
+       true,
+       true,
+       "Whole period · ",
+       true,
+       {kUnavailable},
        {"Memory", kOff, kPaused}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    AppUsageSection section({test.report, test.recording, test.included, QTimeZone::utc()}, {std::nullopt, "Selected day"},
-                            false, {}, &context);
+    AppUsageSection section({test.report, test.recording, test.included, QTimeZone::utc()},
+                            {std::nullopt, "Selected day"}, false, {}, &context);
     section.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_TRUE(section.subtitle().startsWith(test.subtitlePrefix)) << section.subtitle().toStdString();
     EXPECT_EQ(section.picker() != nullptr, test.picker);
@@ -142,8 +154,9 @@ TEST(AppUsageSectionTest, RowsAreRankedNumberedAndSayWhenUnreadable) {
 TEST(AppUsageSectionTest, TheDayScopeFollowsTheSelectedDay) {
   ViewContext context;
   std::vector<bool> reported;
-  AppUsageSection section({appsReport(2), true, true, QTimeZone::utc()}, {std::nullopt, "Selected day"}, false,
-                          [&](bool day) { reported.push_back(day); }, &context);
+  AppUsageSection section(
+      {appsReport(2), true, true, QTimeZone::utc()}, {std::nullopt, "Selected day"}, false,
+      [&](bool day) { reported.push_back(day); }, &context);
   QComboBox* picker = section.picker();
   ASSERT_NE(picker, nullptr);
   auto* model = qobject_cast<QStandardItemModel*>(picker->model());

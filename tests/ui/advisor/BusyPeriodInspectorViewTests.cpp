@@ -123,7 +123,8 @@ TEST(BusyPeriodInspectorViewTest, StoreErrorsShowAboveTheContent) {
   const HistoryStoreError interval = HistoryStoreError::damaged("interval");
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                               nullptr);
   harness.answer({std::nullopt, day});
   EXPECT_EQ(view.errorText(), day.message());
   harness.model.loadDay(reportDay().interval);
@@ -140,7 +141,8 @@ TEST(BusyPeriodInspectorViewTest, StoreErrorsShowAboveTheContent) {
 TEST(BusyPeriodInspectorViewTest, FromAndToBeforeAndAfterTheLoad) {
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                               nullptr);
   EXPECT_EQ(view.range(), (BusyPeriodInspectorView::Range{kDayStart, kDayStart}));
   harness.answer({loadedDay(), std::nullopt});
   EXPECT_EQ(view.range(), (BusyPeriodInspectorView::Range{kDayStart + 600 * 60, kDayStart + 630 * 60}));
@@ -152,7 +154,8 @@ TEST(BusyPeriodInspectorViewTest, FromAndToBeforeAndAfterTheLoad) {
   ASSERT_EQ(harness.selections.size(), 1u);
   EXPECT_EQ(harness.selections[0], std::make_pair(kFirstMinute + 600, kFirstMinute + 630));
   // A view built over a day already loaded starts from its minutes.
-  BusyPeriodInspectorView later(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  BusyPeriodInspectorView later(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                                nullptr);
   EXPECT_EQ(later.range(), (BusyPeriodInspectorView::Range{kDayStart + 600 * 60, kDayStart + 630 * 60}));
 }
 
@@ -163,7 +166,8 @@ TEST(BusyPeriodInspectorViewTest, WholeMinutesAndShow) {
   EXPECT_EQ(first, kFirstMinute + 600);
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                               nullptr);
   harness.answer({loadedDay(), std::nullopt});
   view.toPicker()->setMinute(view.fromPicker()->minute());
   EXPECT_FALSE(view.showButton()->isEnabled());
@@ -176,7 +180,8 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
     SCOPED_TRACE("a finished day reaches the next midnight, shown with its date");
     Harness harness;
     harness.model.loadDay(reportDay().interval);
-    BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);
+    BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                                 nullptr);
     harness.answer({loadedDay(), std::nullopt});
     EXPECT_EQ(view.captionText(), "Any whole minutes of this day.");
     view.toPicker()->setMinute(kFirstMinute + 5000);
@@ -189,8 +194,8 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
     SCOPED_TRACE("today stops at the minute in progress");
     Harness harness;
     harness.model.loadDay(reportDay(false, true).interval);
-    BusyPeriodInspectorView view(reportDay(false, true), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
-                                 nullptr);
+    BusyPeriodInspectorView view(reportDay(false, true), harness.model, test::utcDates(), {}, TemperatureUnit::celsius,
+                                 false, nullptr);
     harness.answer({loadedDay(true, kFirstMinute + 627), std::nullopt});
     EXPECT_EQ(view.captionText(), "Up to the last completed minute; the minute in progress isn't included.");
     EXPECT_EQ(view.range().through, kDayStart + 627 * 60);
@@ -202,7 +207,8 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
 TEST(BusyPeriodInspectorViewTest, SelectFirstPeriodTakesTheEarliestNotTheBusiest) {
   Harness harness;
   harness.model.loadDay(reportDay().interval);
-  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, true, nullptr);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, true,
+                               nullptr);
   EXPECT_TRUE(harness.selections.empty());
   harness.answer({loadedDay(), std::nullopt});
   ASSERT_EQ(harness.selections.size(), 1u);

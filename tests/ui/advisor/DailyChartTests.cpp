@@ -73,9 +73,8 @@ struct Chart {
     config.unit = unit;
     std::map<double, std::optional<double>> byDay;
     for (std::size_t i = 0; i < values.size(); ++i) byDay[domain.days[i].interval.start.secondsSince1970] = values[i];
-    config.bars = {{"Series", Style::NamedColor::blue, [byDay](const HistoryReport::Day& day) {
-                      return byDay.at(day.interval.start.secondsSince1970);
-                    }}};
+    config.bars = {{"Series", Style::NamedColor::blue,
+                    [byDay](const HistoryReport::Day& day) { return byDay.at(day.interval.start.secondsSince1970); }}};
     config.isRecorded = [byDay](const HistoryReport::Day& day) {
       return byDay.at(day.interval.start.secondsSince1970).has_value();
     };

@@ -10,7 +10,8 @@ namespace tw::test {
 
 // A report of `days` UTC days ending on the day of `through`, each given `observed` seconds of
 // normal pressure (and of CPU readings); the last day is today, still running.
-HistoryReport makeReport(int days, Date through, double observedPerDay, const HistoryRange& range = HistoryRange::last(30));
+HistoryReport makeReport(int days, Date through, double observedPerDay,
+                         const HistoryRange& range = HistoryRange::last(30));
 
 // A month of use through `now`: working hours most days, some memory pressure midweek, swap
 // traffic, CPU and GPU load, warm afternoons, nothing on two days.

@@ -19,16 +19,16 @@ namespace {
 const QString kArea = "advisor";
 
 // The page's top over the played month, the period chosen handed straight back.
-void renderHeader(const QString &name, int width, bool flat, bool custom) {
+void renderHeader(const QString& name, int width, bool flat, bool custom) {
   ViewContext context;
   context.setFlatSurfaces(flat);
   // The period's selection drawn where it ends, not mid-move.
   context.setReduceMotion(true);
-  HistoryReportView *view = nullptr;
+  HistoryReportView* view = nullptr;
   HistoryReportActions actions;
   const HistoryReport& month = test::playedMonthReport();
   actions.now = [&month] { return month.through; };
-  actions.setRange = [&view](const HistoryRange &range) {
+  actions.setRange = [&view](const HistoryRange& range) {
     HistoryReportInputs inputs = view->inputs();
     inputs.range = range;
     // Custom over 30 days keeps the same days: the month stands for the report the store would load.
@@ -44,8 +44,7 @@ void renderHeader(const QString &name, int width, bool flat, bool custom) {
   page.setInputs(inputs);
   page.resize(width, 420);
   page.show();
-  if (custom)
-    page.rangeControl()->segment(4)->click();
+  if (custom) page.rangeControl()->segment(4)->click();
   // The sections of a new period are made through queued calls.
   QCoreApplication::processEvents();
   EXPECT_FALSE(test::renderAll(page, kArea, name).empty());
@@ -126,9 +125,11 @@ TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
     if (width == 700) {
       EXPECT_GT(error->heightForWidth(error->width()), error->fontMetrics().height());
     }
-    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("long-error-%1%2").arg(width).arg(withReport ? "" : "-no-report")).empty());
+    EXPECT_FALSE(
+        test::renderAll(page, kArea, QStringLiteral("long-error-%1%2").arg(width).arg(withReport ? "" : "-no-report"))
+            .empty());
   }
 }
 
-} // namespace
-} // namespace tw
+}  // namespace
+}  // namespace tw

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,20 +21,20 @@
 #include "PaintCounter.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ComparisonCard.h"
-#include "ui/advisor/MoreDetails.h"
-#include "ui/advisor/PressureSection.h"
-#include "ui/advisor/SwapSection.h"
-#include "ui/kit/Disclosure.h"
-#include "ui/kit/Popover.h"
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/MoreDetails.h"
+#include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportSection.h"
+#include "ui/advisor/SwapSection.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/Popover.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -53,8 +53,8 @@ struct Page {
     HistoryReportActions actions;
     actions.onDelete = [this] {
       ++deletes;
-      inspectorOpenAtDelete = view->inspectedDay().has_value() ||
-                              (view->inspectorSheet() && view->inspectorSheet()->isVisible());
+      inspectorOpenAtDelete =
+          view->inspectedDay().has_value() || (view->inspectorSheet() && view->inspectorSheet()->isVisible());
     };
     if (withInspection) {
       HistoryInspectionSource source;
@@ -408,7 +408,8 @@ TEST(HistoryReportViewInPlaceTest, AnUnchangedReportChangesNoWidgetAndKeepsFocus
     const char* name;
     std::optional<QString> error;
   };
-  for (const Case& c : {Case{"the same inputs", std::nullopt}, Case{"the same report, another status", "Saving failed"}}) {
+  for (const Case& c :
+       {Case{"the same inputs", std::nullopt}, Case{"the same report, another status", "Saving failed"}}) {
     SCOPED_TRACE(c.name);
     Page page;
     QApplication::setActiveWindow(page.view.get());

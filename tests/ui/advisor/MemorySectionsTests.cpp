@@ -82,7 +82,8 @@ TEST(PressureSectionTest, Rows) {
     totals.swap = c.swap;
     const Figures rows = PressureSection::figures(totals);
     EXPECT_EQ(labels(rows), c.labels);
-    for (const Figure& figure : c.expected) EXPECT_EQ(valueOf(rows, figure.label), figure.value) << figure.label.toStdString();
+    for (const Figure& figure : c.expected)
+      EXPECT_EQ(valueOf(rows, figure.label), figure.value) << figure.label.toStdString();
   }
 }
 
@@ -156,7 +157,8 @@ TEST(SwapSectionTest, Rows) {
        SwapMinute{minuteStart, 1024 * kMiB, 60},
        {{"Written to swap", "1.5 GB"},
         {"Read back from swap", "512 MB"},
-        {"Most swap traffic in a minute", "1.0 GB" + at + " (60 s of readings), about 50% of the recorded reads and writes"},
+        {"Most swap traffic in a minute",
+         "1.0 GB" + at + " (60 s of readings), about 50% of the recorded reads and writes"},
         {"Intervals with swap traffic", "at most 2 min"}}},
   };
   for (const Case& c : cases) {
@@ -233,8 +235,8 @@ TEST(MemorySectionsTest, CoverageLinesAndCollapsedDisclosures) {
   ViewContext context;
   DaySelection selection;
   std::unique_ptr<ReportSection> pressure(new PressureSection::View(report.totals, &context, nullptr));
-  std::unique_ptr<ReportSection> swap(
-      new SwapSection::View(report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
+  std::unique_ptr<ReportSection> swap(new SwapSection::View(
+      report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
   EXPECT_EQ(pressure->coverage(), "No known pressure in the recorded time");
   EXPECT_EQ(swap->coverage(), "No swap counters in the recorded time");
   for (ReportSection* section : {pressure.get(), swap.get()}) {

@@ -131,7 +131,8 @@ TEST(MemoryVerdictCardTest, TheCardShowsOnlyWhatItsInputsHold) {
     report.totals.memory.pressure.unknown = 3600;
     const MemoryVerdict verdict(report);
     ASSERT_EQ(verdict.level, MemoryVerdict::Level::notEnoughHistory);
-    RamFitSection::VerdictCardInputs inputs = RamFitSection::verdictCardInputs(report, verdict, {}, true, test::utcDates());
+    RamFitSection::VerdictCardInputs inputs =
+        RamFitSection::verdictCardInputs(report, verdict, {}, true, test::utcDates());
     inputs.facts.clear();
     MemoryVerdictCard card(
         verdict, inputs, test::utcDates(), [] {}, false, &context);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "FakeReportRecorder.h"
 #include "AccessibleTree.h"
+#include "FakeReportRecorder.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ObservationsCard.h"
 #include "ui/kit/Disclosure.h"

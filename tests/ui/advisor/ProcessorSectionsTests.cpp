@@ -33,8 +33,14 @@ TEST(LoadSectionTest, Rows) {
        {{"Average", "25%"},
         {"At least 90% busy, in total", "30 min (50%)"},
         {"Busiest recorded minute", "87%" + at + " (42 s of readings)"}}},
-      {"a tiny share", {36000, 3600, 10, 0.5}, std::nullopt, {{"Average", "10%"}, {"At least 90% busy, in total", "<1 min (<1%)"}}},
-      {"nearly all", {36000, 36000 * 0.95, 35900, 1}, std::nullopt, {{"Average", "95%"}, {"At least 90% busy, in total", "9 h 58 min (>99%)"}}},
+      {"a tiny share",
+       {36000, 3600, 10, 0.5},
+       std::nullopt,
+       {{"Average", "10%"}, {"At least 90% busy, in total", "<1 min (<1%)"}}},
+      {"nearly all",
+       {36000, 36000 * 0.95, 35900, 1},
+       std::nullopt,
+       {{"Average", "95%"}, {"At least 90% busy, in total", "9 h 58 min (>99%)"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,9 +66,9 @@ TEST(LoadSectionTest, CoverageChartAndDisclosure) {
     report.totals.cpu.seconds = c.cpuSeconds;
     ViewContext context;
     DaySelection selection;
-    std::unique_ptr<ReportSection> section(new LoadSection::View(
-        LoadSection::Processor::cpu, report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context,
-        nullptr));
+    std::unique_ptr<ReportSection> section(new LoadSection::View(LoadSection::Processor::cpu, report,
+                                                                 ChartDomain(report.recordedDays(), test::utcDates()),
+                                                                 selection, &context, nullptr));
     EXPECT_EQ(section->coverage(), c.coverage);
     const QList<Disclosure*> details = section->findChildren<Disclosure*>();
     EXPECT_EQ(details.size(), c.details ? 1 : 0);
@@ -74,9 +80,9 @@ TEST(LoadSectionTest, CoverageChartAndDisclosure) {
   report.totals.gpu.seconds = 0;
   ViewContext context;
   DaySelection selection;
-  std::unique_ptr<ReportSection> gpu(new LoadSection::View(
-      LoadSection::Processor::gpu, report, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context,
-      nullptr));
+  std::unique_ptr<ReportSection> gpu(new LoadSection::View(LoadSection::Processor::gpu, report,
+                                                           ChartDomain(report.recordedDays(), test::utcDates()),
+                                                           selection, &context, nullptr));
   EXPECT_EQ(gpu->coverage(), "No GPU readings in the recorded time");
 }
 
@@ -159,12 +165,14 @@ TEST(ThermalSectionTest, CoverageAndChartDays) {
   report.totals.observedSeconds = 79200;
   ViewContext context;
   DaySelection selection;
-  std::unique_ptr<ReportSection> section(new ThermalSection::View(
-      report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
+  std::unique_ptr<ReportSection> section(new ThermalSection::View(report, TemperatureUnit::celsius,
+                                                                  ChartDomain(report.recordedDays(), test::utcDates()),
+                                                                  selection, &context, nullptr));
   EXPECT_EQ(section->coverage(), "Shares of 20 h with known thermal state, of 22 h recorded; 2 h unknown");
   report.totals.thermal = {0, 0, 0, 0, 600};
-  std::unique_ptr<ReportSection> unknown(new ThermalSection::View(
-      report, TemperatureUnit::celsius, ChartDomain(report.recordedDays(), test::utcDates()), selection, &context, nullptr));
+  std::unique_ptr<ReportSection> unknown(new ThermalSection::View(report, TemperatureUnit::celsius,
+                                                                  ChartDomain(report.recordedDays(), test::utcDates()),
+                                                                  selection, &context, nullptr));
   EXPECT_EQ(unknown->coverage(), "No known thermal state in the recorded time");
 
   const DailyChart::Config chart = ThermalSection::chart();

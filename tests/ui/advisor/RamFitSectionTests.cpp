@@ -57,9 +57,9 @@ TEST(RamFitSectionTest, ReviewSelectsThePeakDayAndInspectsOnlyWithMinutesAndASou
     std::vector<DateInterval> investigated;
     ViewContext context;
     const ChartDomain domain(report.recordedDays(), test::utcDates());
-    RamFitSection section({report, std::nullopt, true, c.canInspect, domain}, selection,
-                          [&investigated](const HistoryReport::Day& day) { investigated.push_back(day.interval); },
-                          &context);
+    RamFitSection section(
+        {report, std::nullopt, true, c.canInspect, domain}, selection,
+        [&investigated](const HistoryReport::Day& day) { investigated.push_back(day.interval); }, &context);
     ASSERT_EQ(section.verdict().peakDayHasMinutes, !c.summarized);
     section.review();
     EXPECT_EQ(selection.value(), section.verdict().peakDay);

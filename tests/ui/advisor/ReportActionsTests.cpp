@@ -26,16 +26,13 @@ namespace tw {
 namespace {
 
 Date at(int year, int month, int day, int hour = 0) {
-  return Date{static_cast<double>(
-      QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc())
-          .toSecsSinceEpoch())};
+  return Date{
+      static_cast<double>(QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc()).toSecsSinceEpoch())};
 }
 
 const Date kNow = at(2023, 12, 13, 15);
 
-QDate pickerDay(int year, int month, int day) {
-  return QDate(year, month, day);
-}
+QDate pickerDay(int year, int month, int day) { return QDate(year, month, day); }
 
 // A page over a fixed clock, its period choices kept and handed back as the
 // recorder would.
@@ -53,8 +50,7 @@ struct PeriodPage {
       inputs.range = chosen;
       page->setInputs(inputs);
     };
-    page = std::make_unique<HistoryReportView>(
-        std::move(actions), HistoryReportPresets{}, &context);
+    page = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
     HistoryReportInputs inputs;
     inputs.range = range;
     page->setInputs(inputs);
@@ -74,8 +70,7 @@ TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
   };
   const Case cases[] = {
       {"30 days", HistoryRange::last(30), at(2023, 11, 14), at(2023, 12, 13)},
-      {"1 year: from 364 days ago", HistoryRange::last(365), at(2022, 12, 14),
-       at(2023, 12, 13)},
+      {"1 year: from 364 days ago", HistoryRange::last(365), at(2022, 12, 14), at(2023, 12, 13)},
       {"7 days", HistoryRange::last(7), at(2023, 12, 7), at(2023, 12, 13)},
   };
   for (const Case &c : cases) {
@@ -89,10 +84,7 @@ TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
     // Both pickers show the kept days within the bounds.
     const QDateEdit &from = *period.control().fromPicker();
     const QDateEdit &through = *period.control().throughPicker();
-    EXPECT_EQ(from.date(),
-              QDateTime::fromSecsSinceEpoch(qint64(c.from.secondsSince1970),
-                                            QTimeZone::utc())
-                  .date());
+    EXPECT_EQ(from.date(), QDateTime::fromSecsSinceEpoch(qint64(c.from.secondsSince1970), QTimeZone::utc()).date());
     EXPECT_EQ(from.minimumDate(), pickerDay(2022, 12, 13));
     EXPECT_EQ(from.maximumDate(), through.date());
     EXPECT_EQ(through.date(), pickerDay(2023, 12, 13));
@@ -117,13 +109,11 @@ TEST(HistoryRangeControlTest, DateFieldsWriteDaysAsThePageDoes) {
     period.page->setLocale(c.locale);
     period.click(kCustom);
     EXPECT_EQ(period.control().fromPicker()->text(), c.from);
-    EXPECT_EQ(period.control().throughPicker()->text(),
-              period.page->dates().year(at(2023, 12, 13)));
+    EXPECT_EQ(period.control().throughPicker()->text(), period.page->dates().year(at(2023, 12, 13)));
   }
 }
 
-TEST(HistoryRangeControlTest,
-     SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {
+TEST(HistoryRangeControlTest, SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {
   PeriodPage period(HistoryRange::last(30));
   EXPECT_TRUE(period.control().segment(1)->isChecked());
   EXPECT_FALSE(period.control().dateRow()->isVisibleTo(period.page.get()));
@@ -140,12 +130,10 @@ TEST(HistoryRangeControlTest,
   EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
   // A pick commits while custom.
   period.control().fromPicker()->setDate(pickerDay(2023, 12, 10));
-  EXPECT_EQ(period.written.back(),
-            HistoryRange::custom(at(2023, 12, 10), at(2023, 12, 13)));
+  EXPECT_EQ(period.written.back(), HistoryRange::custom(at(2023, 12, 10), at(2023, 12, 13)));
   // Last 1 day is no preset: no segment is selected.
   PeriodPage today(HistoryRange::last(1));
-  for (int i = 0; i < HistoryRangeControl::segmentCount; ++i)
-    EXPECT_FALSE(today.control().segment(i)->isChecked());
+  for (int i = 0; i < HistoryRangeControl::segmentCount; ++i) EXPECT_FALSE(today.control().segment(i)->isChecked());
 }
 
 TEST(HistoryRangeControlTest, TheSelectionMovesUnlessMotionIsReduced) {
@@ -164,8 +152,7 @@ TEST(HistoryRangeControlTest, TheSelectionMovesUnlessMotionIsReduced) {
     SCOPED_TRACE(c.name);
     PeriodPage period(HistoryRange::last(30));
     period.context.setReduceMotion(c.reduceMotion);
-    if (c.shown)
-      period.page->show();
+    if (c.shown) period.page->show();
     EXPECT_FALSE(period.control().isAnimating());
     period.click(0);
     EXPECT_EQ(period.control().isAnimating(), c.animates);
@@ -185,33 +172,18 @@ TEST(HistoryRangeControlTest, BoundsKeepEveryPickerRangeValid) {
     HistoryRangeControl::Bounds bounds;
   };
   const Case cases[] = {
-      {"inside",
-       at(2023, 11, 1),
-       at(2023, 11, 20),
-       {earliest, kNow, at(2023, 11, 1), at(2023, 11, 20)}},
-      {"from before the earliest day",
-       at(2022, 6, 1),
-       at(2023, 1, 5),
-       {earliest, kNow, earliest, at(2023, 1, 5)}},
-      {"reversed",
-       at(2023, 12, 1),
-       at(2023, 11, 1),
-       {earliest, kNow, at(2023, 11, 1), at(2023, 11, 1)}},
-      {"through in the future",
-       at(2023, 12, 1),
-       at(2024, 2, 1),
-       {earliest, kNow, at(2023, 12, 1), kNow}},
+      {"inside", at(2023, 11, 1), at(2023, 11, 20), {earliest, kNow, at(2023, 11, 1), at(2023, 11, 20)}},
+      {"from before the earliest day", at(2022, 6, 1), at(2023, 1, 5), {earliest, kNow, earliest, at(2023, 1, 5)}},
+      {"reversed", at(2023, 12, 1), at(2023, 11, 1), {earliest, kNow, at(2023, 11, 1), at(2023, 11, 1)}},
+      {"through in the future", at(2023, 12, 1), at(2024, 2, 1), {earliest, kNow, at(2023, 12, 1), kNow}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(HistoryRangeControl::customBounds(kNow, QTimeZone::utc(), c.from,
-                                                c.through),
-              c.bounds);
+    EXPECT_EQ(HistoryRangeControl::customBounds(kNow, QTimeZone::utc(), c.from, c.through), c.bounds);
   }
   // A stored start before the earliest day shows the earliest day without
   // rewriting the range.
-  const HistoryRange stored =
-      HistoryRange::custom(at(2022, 6, 1), at(2023, 1, 5));
+  const HistoryRange stored = HistoryRange::custom(at(2022, 6, 1), at(2023, 1, 5));
   PeriodPage period(stored);
   period.page->show();
   EXPECT_EQ(period.control().fromPicker()->date(), pickerDay(2022, 12, 13));
@@ -221,10 +193,9 @@ TEST(HistoryRangeControlTest, BoundsKeepEveryPickerRangeValid) {
 
 // A clipboard that keeps what it is given, or refuses it.
 class FakeClipboard final : public Clipboard {
-public:
+ public:
   void setText(const QString &text) override {
-    if (!refuses)
-      contents = text;
+    if (!refuses) contents = text;
   }
   QString text() const override { return contents; }
 
@@ -233,7 +204,7 @@ public:
 };
 
 class FakeAnnouncer final : public Announcer {
-public:
+ public:
   void announce(const QString &text) override { spoken.push_back(text); }
   std::vector<QString> spoken;
 };
@@ -252,14 +223,11 @@ struct CopyPage {
     actions.announcer = &announcer;
     actions.scheduler = &scheduler;
     actions.now = [this] { return clock.now(); };
-    page = std::make_unique<HistoryReportView>(
-        std::move(actions), HistoryReportPresets{}, &context);
+    page = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
     page->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     page->setInputs(std::move(inputs));
   }
-  QToolButton &copyButton() const {
-    return *page->actionButtons()->copyButton();
-  }
+  QToolButton &copyButton() const { return *page->actionButtons()->copyButton(); }
 };
 
 HistoryReportInputs reportInputs() {
@@ -278,17 +246,14 @@ TEST(CopyReportTest, RecordingStatusText) {
   const Case cases[] = {
       {true, false, false, "on"},
       {false, true, false, "paused; saving history currently fails"},
-      {true, false, true,
-       "on; waiting for the clock to pass already-recorded time"},
+      {true, false, true, "on; waiting for the clock to pass already-recorded time"},
       {true, true, true,
        "on; saving history currently fails; waiting for the clock to pass "
        "already-recorded time"},
       {false, false, true, "paused"},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(
-        HistoryReportView::recordingStatusText(c.recording, c.failing, c.waits),
-        QString::fromUtf8(c.text));
+    EXPECT_EQ(HistoryReportView::recordingStatusText(c.recording, c.failing, c.waits), QString::fromUtf8(c.text));
   }
 }
 
@@ -302,30 +267,22 @@ TEST(CopyReportTest, WritesTheMarkdownOfTheReportShown) {
     bool dayScope;
     bool names;
   };
-  const Case cases[] = {{"whole period, names off", false, false},
-                        {"a selected day, names on", true, true}};
+  const Case cases[] = {{"whole period, names off", false, false}, {"a selected day, names on", true, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const Date day = inputs.report->days[20].interval.start;
-    copy.page->selection().set(c.dayScope ? std::optional<Date>(day)
-                                          : std::nullopt);
+    copy.page->selection().set(c.dayScope ? std::optional<Date>(day) : std::nullopt);
     copy.page->setSelectedAppScope(c.dayScope);
     copy.page->footer()->appNamesBox()->setChecked(c.names);
     const std::optional<DateInterval> interval =
-        c.dayScope
-            ? std::optional<DateInterval>(inputs.report->days[20].interval)
-            : std::nullopt;
-    EXPECT_EQ(copy.page->appScopeLabel(), c.dayScope
-                                              ? QStringLiteral("Dec 4, 2023")
-                                              : QStringLiteral("Whole period"));
+        c.dayScope ? std::optional<DateInterval>(inputs.report->days[20].interval) : std::nullopt;
+    EXPECT_EQ(copy.page->appScopeLabel(), c.dayScope ? QStringLiteral("Dec 4, 2023") : QStringLiteral("Whole period"));
     copy.copyButton().click();
     EXPECT_EQ(copy.clipboard.contents,
               HistorySummary::markdownReport(
-                  *inputs.report, std::nullopt, kNow,
-                  QLocale(QLocale::English, QLocale::UnitedStates),
-                  QStringLiteral("paused; saving history currently fails"),
-                  c.names, interval, copy.page->appScopeLabel(), false, false,
-                  TemperatureUnit::celsius));
+                  *inputs.report, std::nullopt, kNow, QLocale(QLocale::English, QLocale::UnitedStates),
+                  QStringLiteral("paused; saving history currently fails"), c.names, interval,
+                  copy.page->appScopeLabel(), false, false, TemperatureUnit::celsius));
   }
 }
 
@@ -374,8 +331,7 @@ TEST(CopyReportTest, CompactHeaderShowsIconsAndKeepsTheSpokenNames) {
   ASSERT_TRUE(copy.page->header()->isCompact());
   EXPECT_EQ(copy.copyButton().toolButtonStyle(), Qt::ToolButtonIconOnly);
   EXPECT_EQ(copy.copyButton().accessibleName(), "Copy Report");
-  EXPECT_EQ(copy.page->actionButtons()->shareButton()->accessibleName(),
-            "Share Report");
+  EXPECT_EQ(copy.page->actionButtons()->shareButton()->accessibleName(), "Share Report");
   copy.page->resize(1000, 800);
   QApplication::processEvents();
   ASSERT_FALSE(copy.page->header()->isCompact());
@@ -441,11 +397,10 @@ TEST(ReportFooterTest, AboutTexts) {
       "processes may be missing. Helper footprints are accounting totals, not unique RAM."};
   ASSERT_EQ(texts.size(), expected.size());
   for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(texts[i], expected[i]) << i;
-  for (const QString &text : texts)
-    EXPECT_FALSE(text.contains("Mac")) << text.toStdString();
-  EXPECT_TRUE(ReportFooter::privacyNote().startsWith(
-      "Stored only on this computer, in Tidewatcher's own data folder, and "
-      "never sent anywhere. Copy Report"));
+  for (const QString &text : texts) EXPECT_FALSE(text.contains("Mac")) << text.toStdString();
+  EXPECT_TRUE(
+      ReportFooter::privacyNote().startsWith("Stored only on this computer, in Tidewatcher's own data folder, and "
+                                             "never sent anywhere. Copy Report"));
 }
 
 TEST(ReportFooterTest, AppNamesAreOffInEveryNewPageAndDeleteOnlyAsks) {
@@ -479,5 +434,5 @@ TEST(ReportFooterTest, AboutFollowsTheDisclosure) {
   EXPECT_TRUE(page.showsAbout());
 }
 
-} // namespace
-} // namespace tw
+}  // namespace
+}  // namespace tw

@@ -18,7 +18,7 @@ void PrintTo(const ReportHeader::Run& run, std::ostream* os) {
 
 namespace {
 
-constexpr Date kNow{1'700'000'000};  // Tue Nov 14 2023, 22:13 UTC
+constexpr Date kNow{1'700'000'000};      // Tue Nov 14 2023, 22:13 UTC
 constexpr Date kNewYear{1'767'441'600};  // Sat Jan 3 2026, 12:00 UTC
 
 using Runs = std::vector<ReportHeader::Run>;
@@ -38,16 +38,26 @@ TEST(ReportHeaderTest, PeriodSummary) {
   const std::vector<Case> cases{
       {"a single day, today",
        test::makeReport(1, kNow, 7500, HistoryRange::last(1)),
-       {{"Today", true}, {" \u00b7 ", false}, {"Nov 14 (today, so far) \u00b7 ", false}, {"2 h 5 min", true},
-        {" recorded on ", false}, {"1 day", true}}},
+       {{"Today", true},
+        {" \u00b7 ", false},
+        {"Nov 14 (today, so far) \u00b7 ", false},
+        {"2 h 5 min", true},
+        {" recorded on ", false},
+        {"1 day", true}}},
       {"across a new year, custom",
        test::makeReport(15, kNewYear, 3600, HistoryRange::custom(kNewYear - 14 * 86400, kNewYear)),
-       {{"Dec 20, 2025 \u2013 Jan 3, 2026 (today, so far) \u00b7 ", false}, {"15 h", true}, {" recorded on ", false},
+       {{"Dec 20, 2025 \u2013 Jan 3, 2026 (today, so far) \u00b7 ", false},
+        {"15 h", true},
+        {" recorded on ", false},
         {"15 days", true}}},
       {"5 of 30 days",
        fiveOfThirty,
-       {{"Last 30 days", true}, {" \u00b7 ", false}, {"Nov 10 \u2013 Nov 14 (today, so far) \u00b7 ", false},
-        {"5 h", true}, {" recorded on ", false}, {"5 days", true}}},
+       {{"Last 30 days", true},
+        {" \u00b7 ", false},
+        {"Nov 10 \u2013 Nov 14 (today, so far) \u00b7 ", false},
+        {"5 h", true},
+        {" recorded on ", false},
+        {"5 days", true}}},
       {"nothing recorded", test::makeReport(30, kNow, 0), {}},
   };
   for (const Case& c : cases) {
@@ -55,7 +65,8 @@ TEST(ReportHeaderTest, PeriodSummary) {
     const Runs runs = ReportHeader::periodSummary(c.report, test::utcDates());
     EXPECT_EQ(runs, c.runs);
   }
-  EXPECT_EQ(ReportHeader::spoken(cases[0].runs), "Today \u00b7 Nov 14 (today, so far) \u00b7 2 h 5 min recorded on 1 day");
+  EXPECT_EQ(ReportHeader::spoken(cases[0].runs),
+            "Today \u00b7 Nov 14 (today, so far) \u00b7 2 h 5 min recorded on 1 day");
 }
 
 TEST(ReportHeaderTest, StatusLinePrecedence) {

@@ -64,19 +64,20 @@ TEST(ReportImageEncodingTest, FilterChunks) {
       {"eight bytes or less", signature.left(7), std::nullopt},
       {"wrong signature byte", wrongSignature, std::nullopt},
       {"length past the end", signature + ihdr + lengthField(40, "IDAT") + "short" + iend, std::nullopt},
-      {"largest length", signature + ihdr + lengthField(0xFFFFFFFF, "IDAT") + QByteArray(8, '\0') + iend,
-       std::nullopt},
+      {"largest length", signature + ihdr + lengthField(0xFFFFFFFF, "IDAT") + QByteArray(8, '\0') + iend, std::nullopt},
       {"header cut short", signature + ihdr + QByteArray("\0\0", 2), std::nullopt},
       {"no IEND", signature + ihdr + idat1, std::nullopt},
       {"after IEND dropped", signature + ihdr + idat1 + iend + chunk("tEXt", "x") + "garbage",
        signature + ihdr + idat1 + iend},
       {"unknown chunk removed", signature + ihdr + chunk("tEXt", "Software\0Qt") + chunk("prIv", "z") + idat1 + iend,
        signature + ihdr + idat1 + iend},
-      {"wrong CRC kept", signature + ihdr + chunk("IDAT", "data", 1) + iend, signature + ihdr + chunk("IDAT", "data", 1) + iend},
+      {"wrong CRC kept", signature + ihdr + chunk("IDAT", "data", 1) + iend,
+       signature + ihdr + chunk("IDAT", "data", 1) + iend},
       {"several IDAT in order", signature + ihdr + idat1 + chunk("tIME", "1234567") + idat2 + iend,
        signature + ihdr + idat1 + idat2 + iend},
-      {"colour chunks kept", signature + ihdr + chunk("sRGB", "\0") + chunk("gAMA", "abcd") + chunk("pHYs", "123456789") +
-                                 chunk("eXIf", "x") + idat1 + iend,
+      {"colour chunks kept",
+       signature + ihdr + chunk("sRGB", "\0") + chunk("gAMA", "abcd") + chunk("pHYs", "123456789") +
+           chunk("eXIf", "x") + idat1 + iend,
        signature + ihdr + chunk("sRGB", "\0") + chunk("gAMA", "abcd") + chunk("pHYs", "123456789") + idat1 + iend},
   };
   for (const Case& c : cases) {

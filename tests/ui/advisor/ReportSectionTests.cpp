@@ -32,7 +32,8 @@ TEST(ReportSectionTest, TheTitleIsAHeadingAndEachFigureRowIsReadOnce) {
   ReportSection section(QStringLiteral("CPU"), QStringLiteral("cpu"), std::nullopt, &context);
   auto* grid = new FigureGrid(Style::TextStyle::callout, &section);
   section.column()->addWidget(grid);
-  grid->setFigures({{QStringLiteral("Average"), QStringLiteral("12%")}, {QStringLiteral("Peak"), QStringLiteral("95%")}});
+  grid->setFigures(
+      {{QStringLiteral("Average"), QStringLiteral("12%")}, {QStringLiteral("Peak"), QStringLiteral("95%")}});
 
   QAccessibleInterface* title = findAccessible(section, QStringLiteral("CPU"));
   ASSERT_NE(title, nullptr);
@@ -52,7 +53,8 @@ TEST(ReportSectionTest, TheTitleIsAHeadingAndEachFigureRowIsReadOnce) {
   EXPECT_EQ(nameless(card), 0);
 
   // Updated in place, the row keeps one element with the new figure.
-  grid->setFigures({{QStringLiteral("Average"), QStringLiteral("12%")}, {QStringLiteral("Peak"), QStringLiteral("97%")}});
+  grid->setFigures(
+      {{QStringLiteral("Average"), QStringLiteral("12%")}, {QStringLiteral("Peak"), QStringLiteral("97%")}});
   EXPECT_EQ(accessibleNames(section), QStringList({"CPU", "Average, 12%", "Peak, 97%"}));
 }
 
@@ -88,9 +90,9 @@ TEST(ReportSectionTest, MoreDetailsStartsClosedAndShowsItsEntriesInTheCalloutFon
   EXPECT_EQ(value->font().pointSizeF(), callout.pointSizeF());
   EXPECT_NE(callout.pointSizeF(), Style::font(Style::TextStyle::body, window).pointSizeF());
   window.layout()->activate();
-  EXPECT_EQ(details->column()->parentWidget()->mapTo(details, QPoint()).y() -
-                (disclosure->button()->geometry().bottom() + 1),
-            4);
+  EXPECT_EQ(
+      details->column()->parentWidget()->mapTo(details, QPoint()).y() - (disclosure->button()->geometry().bottom() + 1),
+      4);
 
   // Built afresh, it is closed again.
   MoreDetails rebuilt(QStringLiteral("More CPU figures"), &context);

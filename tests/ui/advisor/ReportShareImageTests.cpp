@@ -60,8 +60,8 @@ TEST(ReportShareImageTest, StripCellsFollowTheDayCount) {
     double width;
     double radius;
   };
-  const Case cases[] = {{1, 4, 636, 3},      {7, 4, 87.43, 3},     {14, 4, 41.71, 3},   {15, 2, 40.53, 3},
-                        {30, 2, 19.27, 3},   {60, 2, 8.63, 2.88},  {61, 0.5, 9.93, 3},  {90, 0.5, 6.57, 2.19},
+  const Case cases[] = {{1, 4, 636, 3},         {7, 4, 87.43, 3},      {14, 4, 41.71, 3},  {15, 2, 40.53, 3},
+                        {30, 2, 19.27, 3},      {60, 2, 8.63, 2.88},   {61, 0.5, 9.93, 3}, {90, 0.5, 6.57, 2.19},
                         {365, 0.5, 1.24, 0.41}, {366, 0.5, 1.24, 0.41}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
@@ -99,12 +99,14 @@ TEST(ReportShareImageTest, ColumnSpacings) {
   EXPECT_EQ(period->frame.top(), hardware->frame.bottom() + 4 + 6);
 
   const Item* scope = textItem(image, "Memory pressure, swap and CPU cover the whole system.");
-  const auto cards = itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 12; });
+  const auto cards =
+      itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 12; });
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(cards[0]->frame.top(), scope->frame.bottom() + 18);
   EXPECT_EQ(cards[0]->frame.width(), 648);
 
-  const auto tiles = itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 10; });
+  const auto tiles =
+      itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 10; });
   ASSERT_EQ(tiles.size(), 3u);
   for (const Item* tile : tiles) {
     EXPECT_EQ(tile->frame.top(), cards[0]->frame.bottom() + 10);
@@ -142,9 +144,10 @@ TEST(ReportShareImageTest, AssessmentWithoutFactsHasNoTiles) {
   ReportShareContent content = test::tightMonthContent();
   content.assessment->facts.clear();
   const ReportShareImage image(content, {});
-  EXPECT_TRUE(itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 10; })
-                  .empty());
-  const auto cards = itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 12; });
+  EXPECT_TRUE(
+      itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 10; }).empty());
+  const auto cards =
+      itemsWhere(image, [](const Item& item) { return item.kind == Item::Kind::shape && item.radius == 12; });
   ASSERT_EQ(cards.size(), 1u);
   EXPECT_EQ(textItem(image, "Memory pressure by day")->frame.top(), cards[0]->frame.bottom() + 18);
 }
@@ -235,8 +238,7 @@ TEST(ReportShareAppsTest, ListsShareTheWidth) {
   EXPECT_EQ(empty->frame.top(), textItem(image, "Share of one core while running")->frame.bottom() + 6);
 
   // A long name is cut to one line; the figures keep their natural width at the column's edge.
-  const Item* longName =
-      textItem(image, "A Very Long Integrated Development Environment Name That Does Not Fit");
+  const Item* longName = textItem(image, "A Very Long Integrated Development Environment Name That Does Not Fit");
   ASSERT_NE(longName, nullptr);
   EXPECT_TRUE(longName->elided);
   const Item* amount = textItem(image, "1.8 GB");
@@ -284,10 +286,10 @@ void saveAsCopied(const ReportShareImage& image, const QString& file) {
 }
 
 TEST(ReportShareImageTest, RendersAsCopied) {
-  saveAsCopied(ReportShareImage(test::tightMonthContent(),
-                                {{"org.example.Browser", test::solidIcon(QColor(40, 120, 220))},
-                                 {"org.example.Editor", test::solidIcon(QColor(60, 170, 90))}}),
-               "report-image-tight-month.png");
+  saveAsCopied(
+      ReportShareImage(test::tightMonthContent(), {{"org.example.Browser", test::solidIcon(QColor(40, 120, 220))},
+                                                   {"org.example.Editor", test::solidIcon(QColor(60, 170, 90))}}),
+      "report-image-tight-month.png");
   saveAsCopied(ReportShareImage(test::bareShareContent(), {}), "report-image-no-assessment.png");
   saveAsCopied(ReportShareImage(test::tightMonthContent(365), {}), "report-image-365-days.png");
 }

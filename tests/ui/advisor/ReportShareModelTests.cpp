@@ -39,8 +39,8 @@ class ReportShareModelTest : public ::testing::Test {
       : cache_(source_, processes_, holdLoads ? std::make_unique<HeldWorker>() : nullptr) {}
 
   std::unique_ptr<Model> makeModel() {
-    auto model = std::make_unique<Model>(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), &cache_,
-                                         scheduler_, clipboard_);
+    auto model = std::make_unique<Model>(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                         &cache_, scheduler_, clipboard_);
     model->setRenderer([this](const ReportShareContent& content, const Model::Icons& icons) {
       calls_.push_back({content.includesAppNames, icons.keys()});
       if (failing_) return std::optional<ReportShareImageOutput>();
@@ -125,8 +125,7 @@ TEST_F(ReportShareModelTest, CachedIconsNeedNoWaitAndEachIdIsAskedOnce) {
 }
 
 TEST_F(ReportShareModelTest, WithoutACacheEveryIconIsGenericAtOnce) {
-  Model model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), nullptr, scheduler_,
-              clipboard_);
+  Model model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), nullptr, scheduler_, clipboard_);
   Model::Icons gathered;
   ReportShareContent content = test::tightMonthContent();
   model.gatherIcons(content, [&gathered](Model::Icons icons) { gathered = std::move(icons); });

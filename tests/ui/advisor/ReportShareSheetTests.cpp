@@ -59,9 +59,9 @@ class ReportShareSheetTest : public ::testing::Test {
                                          bool cachedIcons = false) {
     auto* model = new Model(test::shareRequest(withApps), QLocale(QLocale::English, QLocale::UnitedStates),
                             cachedIcons ? &instantCache_ : &cache_, scheduler_, clipboard_);
-    if (failing) model->setRenderer([](const ReportShareContent&, const Model::Icons&) {
-        return std::optional<ReportShareImageOutput>();
-      });
+    if (failing)
+      model->setRenderer(
+          [](const ReportShareContent&, const Model::Icons&) { return std::optional<ReportShareImageOutput>(); });
     auto sheet = std::make_unique<ReportShareSheet>(model);
     sheet->setPalette(test::palette(test::Appearance::light));
     QObject::connect(sheet.get(), &ReportShareSheet::announced, [this](const QString& text) { announced_ << text; });
@@ -189,8 +189,8 @@ TEST_F(ReportShareSheetTest, CopiedLastsTwoSecondsFromTheFirstCopy) {
 
 TEST_F(ReportShareSheetTest, AFailedWriteIsNotAnnounced) {
   test::FakeClipboard refusing(false);
-  auto* model = new Model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), &cache_, scheduler_,
-                          refusing);
+  auto* model =
+      new Model(test::shareRequest(), QLocale(QLocale::English, QLocale::UnitedStates), &cache_, scheduler_, refusing);
   ReportShareSheet sheet(model);
   QObject::connect(&sheet, &ReportShareSheet::announced, [this](const QString& text) { announced_ << text; });
   sheet.show();

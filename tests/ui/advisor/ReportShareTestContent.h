@@ -42,13 +42,14 @@ inline ReportShareContent tightMonthContent(int days = 30) {
       "Memory pressure was elevated for 6 h 12 min (3% of the known time), on 9 of 30 days. The busiest day was "
       "Feb 21.");
   assessment.nextAction = QStringLiteral("Close unused apps on busy days, or consider more RAM if this grows.");
-  assessment.facts = {{QStringLiteral("Elevated pressure"), QStringLiteral("3%"), QStringLiteral("6 h 12 min of 212 h")},
-                      {QStringLiteral("Days with pressure"), QStringLiteral("9"), QStringLiteral("of 30 recorded days")},
-                      {QStringLiteral("Busy CPU time"), QStringLiteral("11%"),
-                       QStringLiteral("23 h 10 min at 80% or more of all cores")}};
+  assessment.facts = {
+      {QStringLiteral("Elevated pressure"), QStringLiteral("3%"), QStringLiteral("6 h 12 min of 212 h")},
+      {QStringLiteral("Days with pressure"), QStringLiteral("9"), QStringLiteral("of 30 recorded days")},
+      {QStringLiteral("Busy CPU time"), QStringLiteral("11%"),
+       QStringLiteral("23 h 10 min at 80% or more of all cores")}};
   content.assessment = assessment;
   using State = PressureTimeline::State;
-  const State pattern[] = {State::normal, State::normal, State::tight,   State::normal, State::frequent,
+  const State pattern[] = {State::normal, State::normal,  State::tight,   State::normal, State::frequent,
                            State::normal, State::missing, State::unknown, State::normal, State::tight};
   for (int day = 0; day < days; ++day) content.timeline.push_back(pattern[day % 10]);
   content.timelineSpan = QStringLiteral("Feb 4 – Mar 5");

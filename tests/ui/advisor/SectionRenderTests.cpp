@@ -12,8 +12,8 @@
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/LoadSection.h"
 #include "ui/advisor/ObservationsCard.h"
-#include "ui/advisor/RecordingDetailsSection.h"
 #include "ui/advisor/PressureSection.h"
+#include "ui/advisor/RecordingDetailsSection.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
 #include "ui/advisor/ThermalSection.h"
@@ -99,9 +99,8 @@ TEST(SectionRenderTest, ProcessorAndThermalSections) {
   Format::ReportDates berlin = usDates();
   berlin.timeZone = month.window.calendar;
   DaySelection none;
-  std::unique_ptr<QWidget> thermal(new ThermalSection::View(month, TemperatureUnit::celsius,
-                                                        ChartDomain(month.recordedDays(), berlin), none, &context,
-                                                        nullptr));
+  std::unique_ptr<QWidget> thermal(new ThermalSection::View(
+      month, TemperatureUnit::celsius, ChartDomain(month.recordedDays(), berlin), none, &context, nullptr));
   const auto* chart = thermal->findChild<DailyChart*>();
   ASSERT_TRUE(chart);
   EXPECT_TRUE(chart->hasTinyValues());
@@ -130,8 +129,7 @@ TEST(SectionRenderTest, ObservationsAndComparison) {
   card.disclosure()->setExpanded(true);
   renderSection(card, "section-comparison");
   DaySelection selection;
-  RecordingDetailsSection details(report, ChartDomain(report.recordedDays(), usDates()), selection, true, {},
-                                  &context);
+  RecordingDetailsSection details(report, ChartDomain(report.recordedDays(), usDates()), selection, true, {}, &context);
   renderSection(details, "section-recording-details");
 }
 

@@ -36,8 +36,8 @@ AppUsageRow app(const QString& id, double cpuSeconds, double footprint) {
 TEST(SelectedMinutesReadoutTest, Headings) {
   const InspectedInterval one = intervalOf(1, 1, 60);
   EXPECT_EQ(Readout::title(one, test::utcDates()), test::utcDates().weekday(Date::fromMinute(kTenOhFive)) + ", " +
-                                                 test::utcDates().time(Date::fromMinute(kTenOhFive)) + " – " +
-                                                 test::utcDates().time(Date::fromMinute(kTenOhFive + 1)));
+                                                       test::utcDates().time(Date::fromMinute(kTenOhFive)) + " – " +
+                                                       test::utcDates().time(Date::fromMinute(kTenOhFive + 1)));
   EXPECT_TRUE(Readout::title(one, test::utcDates()).startsWith("Tue, Mar 5, 10:05"));
   EXPECT_EQ(Readout::detail(one), "1 minute selected · readings in 1 of them · 1 min recorded");
   EXPECT_EQ(Readout::detail(intervalOf(4, 0, 0)), "4 minutes selected · readings in 0 of them · 0 min recorded");

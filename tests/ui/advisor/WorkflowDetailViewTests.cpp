@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FakeReportRecorder.h"
-#include "ui/advisor/WorkflowDetailView.h"
 #include "sampling/Format.h"
+#include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowSessionChart.h"
 #include "ui/kit/ViewContext.h"
 
@@ -35,7 +35,9 @@ TEST(WorkflowDetailViewTest, SessionLinesAndChart) {
     bool chart;
   };
   const std::vector<Case> cases{
-      {0, 3, 0,
+      {0,
+       3,
+       0,
        {"No recent sessions in this period.", "Plus 3 older days kept as daily totals only (no sessions counted)."},
        false},
       {1, 1, 1, {"Plus 1 older day kept as daily totals only (no sessions counted)."}, false},

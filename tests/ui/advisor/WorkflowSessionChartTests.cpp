@@ -23,10 +23,8 @@ TEST(WorkflowSessionChartTest, SessionColours) {
     Tone tone;
   };
   const std::vector<Case> cases{
-      {1000, 50, {Style::NamedColor::red}},
-      {1000, 49, {Style::NamedColor::orange}},
-      {1000, 0, {Style::NamedColor::green, 0.8}},
-      {0, 30, {Style::NamedColor::gray, 0.5}},
+      {1000, 50, {Style::NamedColor::red}},       {1000, 49, {Style::NamedColor::orange}},
+      {1000, 0, {Style::NamedColor::green, 0.8}}, {0, 30, {Style::NamedColor::gray, 0.5}},
       {0, 0, {Style::NamedColor::gray, 0.5}},
   };
   for (const Case& test : cases) {

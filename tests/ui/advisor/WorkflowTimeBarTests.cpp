@@ -26,12 +26,15 @@ TEST(WorkflowTimeBarTest, PartsAndShares) {
     QStringList expected;  // "<title> <duration> · <share>"
   };
   const std::vector<Case> cases{
-      {"filled exactly", reportOf(120, {{C::development, 90}, {C::everyday, 30}}),
+      {"filled exactly",
+       reportOf(120, {{C::development, 90}, {C::everyday, 30}}),
        {"Development 1 h 30 min · 75%", "Everyday work 30 min · 25%"}},
       {"one workflow, all the time", reportOf(60, {{C::video, 60}}), {"Video work 1 h · 100%"}},
-      {"tiny and nearly all", reportOf(10000, {{C::development, 9960}, {C::gaming, 10}}),
+      {"tiny and nearly all",
+       reportOf(10000, {{C::development, 9960}, {C::gaming, 10}}),
        {"Development 166 h · >99%", "Gaming 10 min · <1%", "Idle, away or other apps 30 min · <1%"}},
-      {"beyond the observed", reportOf(30, {{C::localAI, 50}, {C::everyday, 10}}),
+      {"beyond the observed",
+       reportOf(30, {{C::localAI, 50}, {C::everyday, 10}}),
        {"Local AI 50 min · 100%", "Everyday work 10 min · 33%"}},
       {"no workflows", reportOf(45, {}), {"Idle, away or other apps 45 min · 100%"}},
       {"a workflow without minutes", reportOf(45, {{C::mixed, 0}}), {"Idle, away or other apps 45 min · 100%"}},
@@ -69,11 +72,20 @@ TEST(FlowLayoutTest, Geometry) {
   const std::vector<Case> cases{
       {"nothing", {}, 100, QSize(0, 0), {}},
       {"one line", {{30, 10}, {40, 12}}, 200, QSize(84, 12), {{0, 0, 30, 10}, {44, 0, 40, 12}}},
-      {"wraps, tops shared", {{30, 10}, {40, 12}, {50, 8}}, 90, QSize(84, 26),
+      {"wraps, tops shared",
+       {{30, 10}, {40, 12}, {50, 8}},
+       90,
+       QSize(84, 26),
        {{0, 0, 30, 10}, {44, 0, 40, 12}, {0, 18, 50, 8}}},
-      {"too wide alone on its line", {{30, 10}, {150, 10}, {20, 10}}, 100, QSize(100, 42),
+      {"too wide alone on its line",
+       {{30, 10}, {150, 10}, {20, 10}},
+       100,
+       QSize(100, 42),
        {{0, 0, 30, 10}, {0, 16, 150, 10}, {0, 32, 20, 10}}},
-      {"no width offered", {{30, 10}, {150, 10}, {20, 10}}, std::nullopt, QSize(228, 10),
+      {"no width offered",
+       {{30, 10}, {150, 10}, {20, 10}},
+       std::nullopt,
+       QSize(228, 10),
        {{0, 0, 30, 10}, {44, 0, 150, 10}, {208, 0, 20, 10}}},
   };
   for (const Case& test : cases) {

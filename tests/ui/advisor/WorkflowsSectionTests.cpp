@@ -121,7 +121,8 @@ TEST(WorkflowsSectionTest, RowFigures) {
   for (const Summary& summary : summaries) {
     EXPECT_EQ(WorkflowsSection::sessionSummary(summary.workflow), summary.expected);
   }
-  EXPECT_EQ(WorkflowsSection::rowLabel(workflowOf(C::development, 90, 1, 0)), "Development, 1 h 30 min, Still learning");
+  EXPECT_EQ(WorkflowsSection::rowLabel(workflowOf(C::development, 90, 1, 0)),
+            "Development, 1 h 30 min, Still learning");
 }
 
 TEST(WorkflowsSectionTest, PeriodNote) {
@@ -132,17 +133,18 @@ TEST(WorkflowsSectionTest, PeriodNote) {
   inputs.report.firstObserved = kStart;
   EXPECT_EQ(WorkflowsSection::periodNote(inputs), first + last);
   inputs.report.firstObserved = kStart + 3600;
-  EXPECT_EQ(WorkflowsSection::periodNote(inputs),
-            first + " Workflows are recognised from the app you're using since " +
-                test::utcDates().dayAndTime(kStart + 3600) + "; earlier time isn't inferred." + last);
+  EXPECT_EQ(WorkflowsSection::periodNote(inputs), first + " Workflows are recognised from the app you're using since " +
+                                                      test::utcDates().dayAndTime(kStart + 3600) +
+                                                      "; earlier time isn't inferred." + last);
 }
 
 TEST(WorkflowsSectionTest, RowsOpenTheirWorkflowAndHelpToggles) {
   ViewContext context;
-  WorkflowsSection section(inputsOf(300, {workflowOf(WorkflowCategory::development, 200, 3, 0),
-                                          workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
-                                    true),
-                           &context);
+  WorkflowsSection section(
+      inputsOf(300,
+               {workflowOf(WorkflowCategory::development, 200, 3, 0), workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
+               true),
+      &context);
   section.resize(700, 500);
   section.show();
   ASSERT_EQ(section.rows().size(), 2u);
@@ -175,19 +177,20 @@ TEST(WorkflowsSectionTest, RowsOpenTheirWorkflowAndHelpToggles) {
 // loses its own, and the open help stays open.
 TEST(WorkflowsSectionTest, ANewReportKeepsRowsByKindAndTheOpenHelp) {
   ViewContext context;
-  WorkflowsSection section(inputsOf(300, {workflowOf(WorkflowCategory::development, 200, 3, 0),
-                                          workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
-                                    true),
-                           &context);
+  WorkflowsSection section(
+      inputsOf(300,
+               {workflowOf(WorkflowCategory::development, 200, 3, 0), workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
+               true),
+      &context);
   section.resize(700, 500);
   section.show();
   section.setShowsHelp(true);
   const std::vector<QAbstractButton*> before = section.rows();
   ASSERT_EQ(before.size(), 2u);
 
-  section.setInputs(inputsOf(301, {workflowOf(WorkflowCategory::development, 201, 3, 0),
-                                   workflowOf(WorkflowCategory::video, 30, 1, 0)},
-                             true));
+  section.setInputs(inputsOf(
+      301, {workflowOf(WorkflowCategory::development, 201, 3, 0), workflowOf(WorkflowCategory::video, 30, 1, 0)},
+      true));
   const std::vector<QAbstractButton*> after = section.rows();
   ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0], before[0]);

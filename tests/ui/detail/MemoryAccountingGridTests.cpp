@@ -140,7 +140,6 @@ TEST(MemoryAccountingGridTest, NewFiguresChangeTheTextsInPlace) {
   EXPECT_TRUE(test::sameWidgets(before, grid));
   EXPECT_TRUE(texts().contains("11.0 GB"));
 
-
   // Without a snapshot the measured rows go: the rows are made again.
   grid.setReadings(next, std::nullopt);
   EXPECT_FALSE(test::sameWidgets(before, grid));

@@ -5,15 +5,15 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTimer>
-#include <functional>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <functional>
 
 #include "WidgetTree.h"
 #include "ui/detail/MemoryDetailView.h"
-#include "ui/detail/ProgramListView.h"
 #include "ui/detail/ProgramDetailView.h"
+#include "ui/detail/ProgramListView.h"
 #include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/ViewContext.h"

@@ -62,7 +62,8 @@ TEST_F(MemoryWindowRenderTest, TheBusyDeskWithTheBreakdownOpen) {
   const QPoint inHeader = header.mapTo(window.get(), QPoint(header.width() - 4, 4));
   const QPoint beside(4, inHeader.y());
   for (const test::Render& render : test::renderAll(*window, kArea, QStringLiteral("busy-breakdown"))) {
-    EXPECT_EQ(render.image.pixelColor(inHeader * render.scale).name(), render.image.pixelColor(beside * render.scale).name())
+    EXPECT_EQ(render.image.pixelColor(inHeader * render.scale).name(),
+              render.image.pixelColor(beside * render.scale).name())
         << test::name(render.appearance).toStdString() << " @" << render.scale;
   }
 }

@@ -27,12 +27,13 @@ TEST(ProgramCategoryPickerTest, TheChoiceSelectsOneRow) {
     ProgramCategoryPicker picker(ProgramBadge::of(WorkflowCategory::development), c.chosen, nullptr);
     EXPECT_EQ(ProgramCategoryPicker::selectedOption(c.chosen), c.option);
     EXPECT_EQ(picker.automaticRow()->isChecked(), c.automatic);
-    for (std::size_t i = 0; i < picker.optionRows().size(); ++i) EXPECT_EQ(picker.optionRows()[i]->isChecked(), c.option == i);
+    for (std::size_t i = 0; i < picker.optionRows().size(); ++i)
+      EXPECT_EQ(picker.optionRows()[i]->isChecked(), c.option == i);
   }
   QStringList titles;
   for (const ProgramBadge& option : ProgramCategoryPicker::options()) titles.append(option.title());
-  EXPECT_EQ(titles, (QStringList{"Gaming", "Photo & design", "Video", "Development", "Local AI", "Everyday", "Utilities",
-                                 "Unclassified"}));
+  EXPECT_EQ(titles, (QStringList{"Gaming", "Photo & design", "Video", "Development", "Local AI", "Everyday",
+                                 "Utilities", "Unclassified"}));
 }
 
 TEST(ProgramCategoryPickerTest, EveryClickReportsAlsoOnTheChosenRow) {

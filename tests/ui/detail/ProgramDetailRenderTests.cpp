@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <algorithm>
 #include <QPainter>
+#include <algorithm>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"

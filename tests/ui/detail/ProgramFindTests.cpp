@@ -73,16 +73,19 @@ TEST(ProgramFindTest, TheSearchTermFollowsTheKindAndTheLargestProcess) {
       {"equal footprints: the earlier one",
        group("process:webkit:web-content", "Web Content", Kind::background,
              {member(1, 500, QStringLiteral("WebKitWebProcess")), member(2, 500, QStringLiteral("other"))}),
-       {}, QStringLiteral("WebKitWebProcess")},
+       {},
+       QStringLiteral("WebKitWebProcess")},
       {"none counts as 0 and never wins",
        group("simulator:com.example.Game", "Game", Kind::simulatorApp,
              {member(1, std::nullopt, QStringLiteral("first")), member(2, std::nullopt, QStringLiteral("second"))}),
-       {}, QStringLiteral("first")},
-      {"simulator runtime, remembered",
-       group("simulator-runtime", "Simulator", Kind::simulatorSystem, members), remembered,
-       QStringLiteral("Tool Studio")},
+       {},
+       QStringLiteral("first")},
+      {"simulator runtime, remembered", group("simulator-runtime", "Simulator", Kind::simulatorSystem, members),
+       remembered, QStringLiteral("Tool Studio")},
       {"no members", group("simulator:com.example.Game", "Game", Kind::simulatorApp, {}), {}, std::nullopt},
-      {"an unnamed largest process", group("process:ab", "", Kind::background, {member(1, 5, std::nullopt)}), {},
+      {"an unnamed largest process",
+       group("process:ab", "", Kind::background, {member(1, 5, std::nullopt)}),
+       {},
        std::nullopt},
   };
   for (const Case& c : cases) {
@@ -104,9 +107,8 @@ class ProgramFindPageTest : public ::testing::Test {
   ViewContext context;
   FakeClipboard clipboard;
   FakeSystemMonitorLauncher launcher;
-  ProgramDetailView page{QStringLiteral("org.example.Tool"), ProgramPageServices{nullptr, nullptr, nullptr, &clipboard,
-                                                                                 &launcher},
-                         std::nullopt, &context};
+  ProgramDetailView page{QStringLiteral("org.example.Tool"),
+                         ProgramPageServices{nullptr, nullptr, nullptr, &clipboard, &launcher}, std::nullopt, &context};
 };
 
 TEST_F(ProgramFindPageTest, FindCopiesTheTermNotesItAndOpensSystemMonitor) {
@@ -165,7 +167,8 @@ TEST(ProgramFindLongTermTest, ALongTermIsCutInTheMiddleAndNeverWidensThePage) {
   FakeSystemMonitorLauncher launcher;
   for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
     ProgramDetailView page(QStringLiteral("process:ab"),
-                           ProgramPageServices{nullptr, nullptr, nullptr, &clipboard, &launcher}, std::nullopt, &context);
+                           ProgramPageServices{nullptr, nullptr, nullptr, &clipboard, &launcher}, std::nullopt,
+                           &context);
     page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     page.setPalette(test::palette(appearance));
     page.setSnapshot(snapshot);

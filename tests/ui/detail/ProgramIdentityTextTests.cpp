@@ -38,9 +38,9 @@ TEST(ProgramIdentityTextTest, TheParagraphNamesTheSourceTheIdentityTheHelpersAnd
       " Origin: every process runs a program file installed in the system's own folders (/usr, /lib, /bin, /sbin) "
       "and owned by root. System component. This identifies its origin, not whether its current resource use is "
       "normal.");
-  const QString webKitTail =
-      QStringLiteral(" working for this %1, which System Monitor lists as its own web content, network and graphics "
-                     "processes.");
+  const QString webKitTail = QStringLiteral(
+      " working for this %1, which System Monitor lists as its own web content, network and graphics "
+      "processes.");
   struct Case {
     const char* name;
     std::optional<RecognitionSource> source;
@@ -54,11 +54,11 @@ TEST(ProgramIdentityTextTest, TheParagraphNamesTheSourceTheIdentityTheHelpersAnd
        "From the app's own declared category. App identity: " + fsi + "gimp" + pdi + "." + tail},
       {"game library", RecognitionSource::gameLibrarySuggestion, group("steam.game", "Game", Kind::host),
        "Suggested by where it runs (a game library folder). App identity: " + fsi + "steam.game" + pdi + "." + tail},
-      {"not recognised, simulator app", std::nullopt,
-       group("simulator:com.example.Game", "Game", Kind::simulatorApp),
+      {"not recognised, simulator app", std::nullopt, group("simulator:com.example.Game", "Game", Kind::simulatorApp),
        "Not recognised: no category is assumed. Simulator app identity: " + fsi + "com.example.Game" + pdi + "." +
            tail},
-      {"user, simulator runtime", RecognitionSource::user, group("simulator-runtime", "Simulator", Kind::simulatorSystem),
+      {"user, simulator runtime", RecognitionSource::user,
+       group("simulator-runtime", "Simulator", Kind::simulatorSystem),
        "Set by you. Processes inside a simulator runtime, grouped together." + tail},
       {"web engine group", RecognitionSource::location,
        group("process:webkit:web-content", "Web Content", Kind::background, 2),

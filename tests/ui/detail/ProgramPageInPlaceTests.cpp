@@ -77,7 +77,8 @@ TEST_F(ProgramPageInPlaceTest, TheSameReadingAgainChangesNothing) {
 // A new reading changes the figures in the widgets that show them; focus, the disclosure and the
 // kind picker stay as the user left them.
 TEST_F(ProgramPageInPlaceTest, ANewReadingChangesOnlyTheFigures) {
-  for (QWidget* focused : {static_cast<QWidget*>(page.kindButton()), static_cast<QWidget*>(page.processes()->button())}) {
+  for (QWidget* focused :
+       {static_cast<QWidget*>(page.kindButton()), static_cast<QWidget*>(page.processes()->button())}) {
     focused->setFocus();
     ASSERT_TRUE(focused->hasFocus());
     const auto before = test::widgetsUnder(page);

@@ -68,9 +68,9 @@ TEST(ProgramProcessListTest, NotesForAProgramThatLeftAndEndedRowsAfterTheLiveOne
 
   for (bool incomplete : {false, true}) {
     ProgramProcessList gone(state, *state.lastSeen(), false, incomplete);
-    EXPECT_EQ(gone.notes(), QStringList{incomplete
-                                            ? "The latest reading was incomplete; these were its processes when last seen."
-                                            : "Not in the latest reading; these were its processes when last seen."});
+    EXPECT_EQ(gone.notes(),
+              QStringList{incomplete ? "The latest reading was incomplete; these were its processes when last seen."
+                                     : "Not in the latest reading; these were its processes when last seen."});
     for (const ProcessRow* row : gone.rows()) EXPECT_EQ(row->cpuText(), "Not seen");
   }
 
@@ -94,8 +94,8 @@ TEST(ProcessRowTest, TheRowShowsAndFindsTheAppNameWhenOneIsRemembered) {
     QString ram;
   };
   const Case cases[] = {
-      {"remembered", member(1, 3 * (1ull << 29)), QStringLiteral("Tool Studio"), "Tool Studio",
-       "Tool Studio · worker", QStringLiteral("Tool Studio"), "50%", "1.5 GB"},
+      {"remembered", member(1, 3 * (1ull << 29)), QStringLiteral("Tool Studio"), "Tool Studio", "Tool Studio · worker",
+       QStringLiteral("Tool Studio"), "50%", "1.5 GB"},
       {"own name, two cores", member(2, 0, QStringLiteral("worker"), 2.0), std::nullopt, "worker", "worker",
        QStringLiteral("worker"), "200%", "0.0 GB"},
       {"no name, unreadable", member(3, std::nullopt, std::nullopt, std::nullopt), std::nullopt, "Process", "Process",

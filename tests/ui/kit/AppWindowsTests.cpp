@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -183,8 +183,8 @@ TEST_F(AppWindowsTest, AWindowOpensInsideTheScreenWhateverItsSavedFrameOrMinimum
   windows.showMemoryWindow();
   QWidget* window = windows.memory();
   EXPECT_TRUE(available().contains(window->frameGeometry()))
-      << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
-      << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+      << window->frameGeometry().x() << "," << window->frameGeometry().y() << " " << window->frameGeometry().width()
+      << "x" << window->frameGeometry().height();
   EXPECT_LE(window->minimumWidth(), available().width());
   EXPECT_LE(window->minimumHeight(), available().height());
 }

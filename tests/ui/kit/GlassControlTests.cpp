@@ -57,8 +57,8 @@ TEST(GlassControlRenderTest, BothLooks) {
         new GlassControl(QStringLiteral("Find in System Monitor"), QStringLiteral("magnifyingglass"), &context));
     layout->addWidget(new GlassControl(QStringLiteral("Reset to Automatic"), QString(), &context));
     row.resize(row.sizeHint());
-    test::renderAll(row, QStringLiteral("kit"), flat ? QStringLiteral("glass-control-bordered")
-                                                      : QStringLiteral("glass-control-glass"));
+    test::renderAll(row, QStringLiteral("kit"),
+                    flat ? QStringLiteral("glass-control-bordered") : QStringLiteral("glass-control-glass"));
   }
 }
 

@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "RenderHarness.h"
-#include "ui/kit/FootprintBar.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/FootprintBar.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
@@ -145,8 +145,7 @@ TEST(SurfacesTest, RowsUseTheirOwnFillsAndAThinnerRim) {
 
 TEST(SurfacesTest, ReducedTransparencyMakesEverySurfaceFlat) {
   ViewContext context;
-  SurfaceView card(CardSurface{12, Style::color(PaletteColor::cardFill), std::nullopt, std::nullopt},
-                   &context);
+  SurfaceView card(CardSurface{12, Style::color(PaletteColor::cardFill), std::nullopt, std::nullopt}, &context);
   Backdrop backdrop(Backdrop::Kind::panel, &context);
   card.setPalette(test::palette(test::Appearance::light));
   backdrop.setPalette(test::palette(test::Appearance::light));

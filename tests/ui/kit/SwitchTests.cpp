@@ -67,9 +67,9 @@ TEST(SwitchTest, Renders) {
     window.activateWindow();
     focused->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(test::saveArtifact(test::grab(window, 2), "kit",
-                                   appearance == test::Appearance::light ? "switch-light@2x.png"
-                                                                         : "switch-dark@2x.png"));
+    EXPECT_TRUE(
+        test::saveArtifact(test::grab(window, 2), "kit",
+                           appearance == test::Appearance::light ? "switch-light@2x.png" : "switch-dark@2x.png"));
   }
 }
 

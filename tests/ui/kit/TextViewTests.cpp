@@ -39,7 +39,8 @@ TEST(TextViewTest, EveryChangeOfTheLayoutsInputsLaysTheTextOutAgain) {
     std::function<void(TextView&)> change;
   };
   const std::vector<Case> cases = {
-      {"text", [](TextView& v) { v.setText(QStringLiteral("Working hard for 3 min: about 6 of 8 cores busy, on battery.")); }},
+      {"text",
+       [](TextView& v) { v.setText(QStringLiteral("Working hard for 3 min: about 6 of 8 cores busy, on battery.")); }},
       {"font", [](TextView& v) { v.setFont(Style::font(Style::TextStyle::title, v)); }},
       {"weight", [](TextView& v) { v.setWeight(QFont::Bold); }},
       {"wrapping", [](TextView& v) { v.setWrapping(false); }},
@@ -111,7 +112,8 @@ TEST(TextViewTest, AOneLineTextTooWideEndsInAnEllipsisAndShowsInFullAsItsTooltip
 // Cut in the middle, a name keeps its start and its end, within the width it is given.
 TEST(TextViewTest, MiddleElisionKeepsBothEnds) {
   const QString term = QStringLiteral("com.example.VeryLongHelperProcessNameThatGoesOnAndOn");
-  const QString note = QStringLiteral("Copied “") + term + QStringLiteral("”. In System Monitor, press Ctrl+F, then Ctrl+V.");
+  const QString note =
+      QStringLiteral("Copied “") + term + QStringLiteral("”. In System Monitor, press Ctrl+F, then Ctrl+V.");
   struct Case {
     const char* name;
     QString text;

@@ -7,12 +7,12 @@
 #include "processes/AttentionNotice.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppIconCache.h"
-#include "ui/kit/ViewContext.h"
-#include "ui/panel/AttentionNoticesView.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
+#include "ui/panel/AttentionNoticesView.h"
 
 namespace tw {
 namespace {
@@ -166,8 +166,9 @@ TEST(AttentionNoticesViewTest, ALongSentenceIsCutAfterTwoLines) {
   TextView text(QString(), Style::TextStyle::callout);
   text.setWrapping(true);
   text.setMaximumLines(2);
-  text.setText(QStringLiteral("A sentence that says rather more than two short lines can hold, so the second "
-                              "line ends in an ellipsis instead of running on."));
+  text.setText(
+      QStringLiteral("A sentence that says rather more than two short lines can hold, so the second "
+                     "line ends in an ellipsis instead of running on."));
   const QStringList lines = text.linesAt(140);
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[1].endsWith(u'…'));

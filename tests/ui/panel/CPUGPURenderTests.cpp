@@ -26,8 +26,8 @@ constexpr int kColumnWidth = 338;
 
 // Two performance levels: 6 cores in one cluster, 4 in another.
 std::vector<CoreCluster> twoClusters() {
-  return CoreCluster::layout({CoreType{QStringLiteral("Performance"), 6, 6}, CoreType{QStringLiteral("Efficiency"), 4, 4}},
-                             10);
+  return CoreCluster::layout(
+      {CoreType{QStringLiteral("Performance"), 6, 6}, CoreType{QStringLiteral("Efficiency"), 4, 4}}, 10);
 }
 
 // The section on the window colour with a little room around it, rendered light and dark.
@@ -149,7 +149,8 @@ TEST(CPUGPURenderTest, StillAndFlowingSparklines) {
   // The scenario holds its load; a history that moves shows the smoothing, one not yet full
   // shows the still graph starting part-way across.
   RingBuffer<double> moving(SystemMonitor::kHistoryCapacity);
-  for (int i = 0; i < 150; ++i) moving.append(0.45 + 0.4 * std::sin(i / 6.0) * ((i % 9) / 8.0) + (i % 23 == 0 ? 0.3 : 0));
+  for (int i = 0; i < 150; ++i)
+    moving.append(0.45 + 0.4 * std::sin(i / 6.0) * ((i % 9) / 8.0) + (i % 23 == 0 ? 0.3 : 0));
   RingBuffer<double> starting(SystemMonitor::kHistoryCapacity);
   for (int i = 0; i < 60; ++i) starting.append(i % 10 < 5 ? 0.2 : 0.7);
   ViewContext context;
@@ -167,7 +168,8 @@ TEST(CPUGPURenderTest, StillAndFlowingSparklines) {
       graph->setHistory(history);
       graph->setTint(Style::alertColor(alert));
       graph->setMotion(flowing ? std::optional(motionOf(busy, hard)) : std::nullopt);
-      layout->addWidget(new QLabel((flowing ? QStringLiteral("Flowing, last minute: ") : QStringLiteral("Still: ")) + title));
+      layout->addWidget(
+          new QLabel((flowing ? QStringLiteral("Flowing, last minute: ") : QStringLiteral("Still: ")) + title));
       layout->addWidget(graph);
     }
   }

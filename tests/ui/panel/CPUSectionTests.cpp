@@ -3,12 +3,12 @@
 #include <QLocale>
 #include <cmath>
 
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/CPUSectionView.h"
 #include "ui/panel/ClusterBars.h"
 #include "ui/panel/CoreGridView.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/kit/TextView.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
@@ -60,8 +60,7 @@ TEST(CPUSectionTest, BannerSentence) {
 
 TEST(CoreGridTest, AnOfflineCPUKeepsItsBarEmptyInItsPlace) {
   CoreGridView grid(nullptr);
-  grid.setInputs({{"Cores", {0, 4}}}, {0.8, std::nullopt, 0.6, 0.4}, Style::alertColor(AlertLevel::none),
-                 std::nullopt);
+  grid.setInputs({{"Cores", {0, 4}}}, {0.8, std::nullopt, 0.6, 0.4}, Style::alertColor(AlertLevel::none), std::nullopt);
   grid.resize(grid.sizeHint());
   ASSERT_EQ(grid.bars().size(), 1u);
   const std::vector<double> heights = grid.bars()[0]->shownHeights();
@@ -79,8 +78,8 @@ TEST(CoreGridTest, BusyFromHalfAndMissingCoresNeverBusy) {
     int busy;
     std::size_t count;
   };
-  for (const Case& c : {Case{{"P", {0, 2}}, 1, 2}, Case{{"P", {0, 6}}, 3, 6}, Case{{"E", {4, 10}}, 1, 6},
-                        Case{{"X", {8, 12}}, 0, 4}}) {
+  for (const Case& c :
+       {Case{{"P", {0, 2}}, 1, 2}, Case{{"P", {0, 6}}, 3, 6}, Case{{"E", {4, 10}}, 1, 6}, Case{{"X", {8, 12}}, 0, 4}}) {
     EXPECT_EQ(CoreGridView::busyCount(c.cluster, loads), c.busy) << c.cluster.cores.lowerBound;
     EXPECT_EQ(CoreGridView::clusterLoads(c.cluster, loads).size(), c.count);
   }

@@ -178,10 +178,12 @@ TEST(CachedGroundTest, WhatCanChangeTheGroundLetsItGo) {
   };
   const std::vector<Case> cases = {
       {"the window resized", [](MovingParts& p) { p.backdrop.resize(p.backdrop.width(), p.backdrop.height() + 20); }},
-      {"a row it lies in moved", [](MovingParts& p) { p.graph->parentWidget()->move(p.graph->parentWidget()->pos() + QPoint(0, 1)); }},
+      {"a row it lies in moved",
+       [](MovingParts& p) { p.graph->parentWidget()->move(p.graph->parentWidget()->pos() + QPoint(0, 1)); }},
       {"the palette", [](MovingParts& p) { p.backdrop.setPalette(test::palette(test::Appearance::dark)); }},
       {"the view context", [](MovingParts& p) { p.context.setFlatSurfaces(!p.context.surfacesAreFlat()); }},
-      {"another parent", [](MovingParts& p) {
+      {"another parent",
+       [](MovingParts& p) {
          auto* holder = new QWidget(&p.backdrop);
          auto* layout = new QVBoxLayout(holder);
          layout->addWidget(p.graph->parentWidget());
@@ -223,8 +225,7 @@ TEST(CachedGroundTest, WhatLiesOverTheGraphOrClipsItStaysAsAWholeRepaintShowsIt)
   const std::vector<Case> cases = {
       {"a widget of the backdrop raised over the graph's row",
        [&](MovingParts& p) { patch(&p.backdrop, QRect(p.graph->parentWidget()->geometry().center(), QSize(30, 12))); }},
-      {"a widget of the graph's own container above it",
-       [&](MovingParts& p) { patch(p.graph, QRect(40, 4, 20, 10)); }},
+      {"a widget of the graph's own container above it", [&](MovingParts& p) { patch(p.graph, QRect(40, 4, 20, 10)); }},
       {"the graph partly outside its row", [](MovingParts& p) { p.graph->move(-12, p.graph->y()); }},
   };
   for (const Case& c : cases) {

@@ -22,8 +22,7 @@ TEST(ClusterBarsTest, BarsAreTwoApartAndShareTheRest) {
 TEST(ClusterBarsTest, LevelsClampAndMissingReadingsAreEmpty) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   const std::vector<std::pair<std::optional<double>, double>> cases{
-      {std::nullopt, 0}, {-0.5, 0}, {0, 0},   {0.3, 0.3},
-      {1, 1},            {1.7, 1},  {std::nan(""), 0}, {inf, 0}};
+      {std::nullopt, 0}, {-0.5, 0}, {0, 0}, {0.3, 0.3}, {1, 1}, {1.7, 1}, {std::nan(""), 0}, {inf, 0}};
   for (const auto& [load, level] : cases) EXPECT_DOUBLE_EQ(ClusterBars::level(load), level) << load.value_or(-99);
 }
 

@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/kit/Glyphs.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
 #include "ui/panel/ConsumerSearchField.h"
-#include "ui/kit/Glyphs.h"
 #include "ui/panel/MemoryConsumersHelp.h"
 
 namespace tw {
@@ -92,8 +92,9 @@ TEST(MemoryConsumersHelpTest, WithoutASnapshotOnlyTheStandingTextsShow) {
   EXPECT_TRUE(texts[1].startsWith("Measured footprints, ranked, as in System Monitor's Memory column."));
   EXPECT_TRUE(texts[2].startsWith("Each bar compares"));
   EXPECT_TRUE(texts[3].contains("The CPU figure at the top of the panel is the whole computer."));
-  EXPECT_TRUE(texts[4].contains("System marks components of the system itself, verified by where their program file "
-                                "is installed."));
+  EXPECT_TRUE(
+      texts[4].contains("System marks components of the system itself, verified by where their program file "
+                        "is installed."));
   EXPECT_TRUE(texts[5].startsWith("Footprints are each process's own accounting"));
   EXPECT_TRUE(texts[6].startsWith("If memory pressure stays elevated"));
 }
@@ -104,19 +105,23 @@ TEST(MemoryConsumersHelpTest, ConditionalTextsFollowTheSnapshotAndTheHiddenCount
   ASSERT_EQ(texts.size(), 11);
   EXPECT_TRUE(texts[5].startsWith("Background process rows are measured processes with no app owner."));
   EXPECT_EQ(texts[7], "Coverage: " + snapshot.footnote());
-  EXPECT_EQ(texts[8], "2 idle entries (0% CPU, 0.0 GB) are hidden from this list. Settings › Include Idle Entries "
-                      "lists them.");
-  EXPECT_EQ(texts[9], "1 entry has no readable footprint (unknown, not zero) and is hidden from this list. They're "
-                      "still counted in the coverage above. Settings › Include Unavailable Entries lists them.");
+  EXPECT_EQ(texts[8],
+            "2 idle entries (0% CPU, 0.0 GB) are hidden from this list. Settings › Include Idle Entries "
+            "lists them.");
+  EXPECT_EQ(texts[9],
+            "1 entry has no readable footprint (unknown, not zero) and is hidden from this list. They're "
+            "still counted in the coverage above. Settings › Include Unavailable Entries lists them.");
 
   const QStringList singular = MemoryConsumersHelp::texts(MemoryUsageSnapshot{}, 1, 3, QLocale(QLocale::German));
   ASSERT_EQ(singular.size(), 10);  // no background text for a snapshot without background groups
   EXPECT_EQ(singular[6].left(10), "Coverage: ");
-  EXPECT_EQ(singular[7], "1 idle entry (0% CPU, 0,0 GB) is hidden from this list. Settings › Include Idle Entries "
-                         "lists them.");
-  EXPECT_EQ(singular[8], "3 entries have no readable footprint (unknown, not zero) and are hidden from this list. "
-                         "They're still counted in the coverage above. Settings › Include Unavailable Entries lists "
-                         "them.");
+  EXPECT_EQ(singular[7],
+            "1 idle entry (0% CPU, 0,0 GB) is hidden from this list. Settings › Include Idle Entries "
+            "lists them.");
+  EXPECT_EQ(singular[8],
+            "3 entries have no readable footprint (unknown, not zero) and are hidden from this list. "
+            "They're still counted in the coverage above. Settings › Include Unavailable Entries lists "
+            "them.");
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ TEST_F(ConsumerListRenderTest, TheListOfTheBusyDesk) {
   EXPECT_EQ(view.rows().size(), 6u);
   EXPECT_EQ(view.hiddenTiny(), 1);
   render(view, QStringLiteral("consumers-list"));
-  EXPECT_EQ(view.columnHeaders()->geometry(), QRect(0, view.columnHeaders()->y(), int(view.rowsWidth()), view.columnHeaders()->height()));
+  EXPECT_EQ(view.columnHeaders()->geometry(),
+            QRect(0, view.columnHeaders()->y(), int(view.rowsWidth()), view.columnHeaders()->height()));
 }
 
 TEST_F(ConsumerListRenderTest, AChipWithoutProgramsOffersShowAll) {

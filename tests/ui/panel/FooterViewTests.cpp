@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QMenu>
-#include <QTimeZone>
 #include <QPushButton>
+#include <QTimeZone>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
@@ -62,8 +62,8 @@ class FooterViewTest : public ::testing::Test {
 
   std::unique_ptr<FooterView> footer(HistoryRecorder* history) {
     return std::make_unique<FooterView>(
-        FooterView::Services{fixture_.settings(), launchAtLogin_, history, systemMonitor_, {}, {},
-                             [this] { ++quits_; }},
+        FooterView::Services{
+            fixture_.settings(), launchAtLogin_, history, systemMonitor_, {}, {}, [this] { ++quits_; }},
         &context_);
   }
 

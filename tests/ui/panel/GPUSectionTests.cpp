@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/GPUAppsRow.h"
 #include "ui/panel/GPUSectionView.h"
 #include "ui/panel/MetricHeaderRow.h"
-#include "ui/kit/TextView.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {

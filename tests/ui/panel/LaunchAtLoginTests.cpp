@@ -15,8 +15,7 @@ class LaunchAtLoginTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QObject::connect(&model, &LaunchAtLogin::statusChanged, [this] { ++statusChanges; });
-    QObject::connect(&model, &LaunchAtLogin::errorMessageChanged,
-                     [this] { messages.push_back(model.errorMessage()); });
+    QObject::connect(&model, &LaunchAtLogin::errorMessageChanged, [this] { messages.push_back(model.errorMessage()); });
   }
 
   // A file where the autostart folder should be: nothing can be written there.

@@ -91,8 +91,7 @@ MemoryUsageSnapshot::Group group(const QString& id, const QString& name, std::op
 // An editor and a browser at work, one idle tool, one program that couldn't be measured.
 MemoryUsageSnapshot desk() {
   MemoryUsageSnapshot snapshot;
-  snapshot.groups = {group("code", "Visual Studio Code", 3 * GB, 0.4),
-                     group("firefox-esr", "Firefox ESR", 2 * GB, 0.2),
+  snapshot.groups = {group("code", "Visual Studio Code", 3 * GB, 0.4), group("firefox-esr", "Firefox ESR", 2 * GB, 0.2),
                      group("org.example.Idle.desktop", "Idle Tool", 10'000'000, 0.0),
                      group("org.example.Sealed.desktop", "Sealed", std::nullopt, std::nullopt)};
   snapshot.processCount = 4;

@@ -3,16 +3,16 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/MemoryBar.h"
 #include "ui/panel/MemoryLegend.h"
 #include "ui/panel/MemorySectionView.h"
 #include "ui/panel/MemorySegment.h"
 #include "ui/panel/PressureBadge.h"
 #include "ui/panel/RAMUsedFigure.h"
-#include "ui/panel/SwapLines.h"
 #include "ui/panel/Sparkline.h"
-#include "ui/kit/TextView.h"
-#include "ui/kit/ViewContext.h"
+#include "ui/panel/SwapLines.h"
 
 namespace tw {
 namespace {

@@ -74,8 +74,10 @@ TEST(MenuBarImageTest, EveryValueColumnIsAsWideAsOneHundredPercent) {
   EXPECT_DOUBLE_EQ(without.width(), 3 * column + 2 * 6);
   // The width does not follow the values.
   const MenuBarLabelView other{
-      {reading(Metric::cpu, 1.0), reading(Metric::gpu, std::nullopt), reading(Metric::ram, 0.0)}, true,
-      AlertLevel::none, Layer::all};
+      {reading(Metric::cpu, 1.0), reading(Metric::gpu, std::nullopt), reading(Metric::ram, 0.0)},
+      true,
+      AlertLevel::none,
+      Layer::all};
   EXPECT_DOUBLE_EQ(other.width(), withGauges.width());
 }
 
@@ -114,10 +116,12 @@ TEST(MenuBarImageTest, BothPartialLayersShareOneLayout) {
 }
 
 TEST(MenuBarImageTest, TheDotSitsRightOfTheLabelAndTheGaugeStandsOnTheBottom) {
-  const auto parts = MenuBarLabelView{{reading(Metric::ram, 1.3, AlertLevel::none, true),
-                                       reading(Metric::gpu, std::nullopt)},
-                                      true, AlertLevel::none, Layer::all}
-                         .parts();
+  const auto parts =
+      MenuBarLabelView{{reading(Metric::ram, 1.3, AlertLevel::none, true), reading(Metric::gpu, std::nullopt)},
+                       true,
+                       AlertLevel::none,
+                       Layer::all}
+          .parts();
   const Part* label = find(parts, Part::Kind::label, 0);
   const Part* dot = find(parts, Part::Kind::attentionDot, 0);
   EXPECT_DOUBLE_EQ(dot->frame.right(), label->frame.right() + 6);

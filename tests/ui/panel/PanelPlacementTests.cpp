@@ -22,13 +22,25 @@ TEST(PanelPlacementTest, ThePanelHangsNextToTheButtonInsideTheVisibleArea) {
       {"centred under the button", QRectF(600, 0, 22, 24), screen, {411, 30}, Edge::top, 30},
       {"near the right edge: 6 inside", QRectF(1250, 0, 22, 24), screen, {874, 30}, Edge::top, 30},
       {"near the left edge: 6 inside", QRectF(4, 0, 22, 24), screen, {6, 30}, Edge::top, 30},
-      {"a visible area whose top lies below the button", QRectF(600, 0, 22, 24), QRectF(0, 40, 1280, 760),
-       {411, 40}, Edge::top, 40},
+      {"a visible area whose top lies below the button",
+       QRectF(600, 0, 22, 24),
+       QRectF(0, 40, 1280, 760),
+       {411, 40},
+       Edge::top,
+       40},
       {"a tray at the bottom: above it", QRectF(600, 776, 22, 24), screen, {411, 470}, Edge::bottom, 770},
-      {"a bottom tray whose area ends above it", QRectF(600, 776, 22, 24), QRectF(0, 0, 1280, 740), {411, 440},
-       Edge::bottom, 740},
-      {"wider than the area: the right edge wins", QRectF(600, 0, 22, 24), QRectF(0, 0, 300, 800), {-106, 30},
-       Edge::top, 30},
+      {"a bottom tray whose area ends above it",
+       QRectF(600, 776, 22, 24),
+       QRectF(0, 0, 1280, 740),
+       {411, 440},
+       Edge::bottom,
+       740},
+      {"wider than the area: the right edge wins",
+       QRectF(600, 0, 22, 24),
+       QRectF(0, 0, 300, 800),
+       {-106, 30},
+       Edge::top,
+       30},
       {"no screen: the button stands for it", QRectF(600, 0, 22, 24), std::nullopt, {216, 30}, Edge::top, 30},
       {"a pointer position (no tray geometry)", QRectF(900, 12, 0, 0), screen, {700, 18}, Edge::top, 18},
   };
@@ -57,17 +69,22 @@ TEST(PanelPlacementTest, WithoutAClickPositionThePanelOpensInTheCornerByTheBar) 
       {"no bar reserved: top right", screen, std::nullopt, {620, 6}, Edge::top},
       {"bars at both edges, the bottom one taller", QRectF(0, 24, 1366, 704), std::nullopt, {620, 122}, Edge::bottom},
       {"a left dock and a top bar", QRectF(64, 28, 1302, 740), std::nullopt, {620, 34}, Edge::top},
-      {"a click on a bottom bar: above the point", QRectF(0, 0, 1366, 738), QPointF(1300, 750), {620, 138},
+      {"a click on a bottom bar: above the point",
+       QRectF(0, 0, 1366, 738),
+       QPointF(1300, 750),
+       {620, 138},
        Edge::bottom},
       {"a click on a top bar by the middle", QRectF(0, 30, 1366, 738), QPointF(700, 12), {330, 30}, Edge::top},
-      {"a click left of the middle of a bottom bar", QRectF(0, 0, 1366, 738), QPointF(100, 760), {6, 138},
+      {"a click left of the middle of a bottom bar",
+       QRectF(0, 0, 1366, 738),
+       QPointF(100, 760),
+       {6, 138},
        Edge::bottom},
       {"a click the area does not hold (stale or foreign)", screen, QPointF(5000, 5000), {620, 168}, Edge::bottom},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const QRectF button =
-        c.click ? QRectF(*c.click, QSizeF(0, 0)) : PanelPlacement::unknownButton(screen, c.visible);
+    const QRectF button = c.click ? QRectF(*c.click, QSizeF(0, 0)) : PanelPlacement::unknownButton(screen, c.visible);
     const PanelPlacement placement = PanelPlacement::place(button, c.visible, panel);
     EXPECT_EQ(placement.origin, c.origin);
     EXPECT_EQ(placement.edge, c.edge);

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <memory>
 
+#include "monitor/FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
-#include "monitor/FakeSensorWorkers.h"
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/panel/PanelSnapshot.h"
@@ -41,8 +41,8 @@ class PanelSnapshotTest : public ::testing::Test {
   PanelSnapshotTest() {
     platform.fakeHardware().setHardwareInfo(HardwareInfo{QStringLiteral("Test Chip"), 4, {}});
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
-    monitor = std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform),
-                                              SensorWorkers{thermal, fan});
+    monitor =
+        std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform), SensorWorkers{thermal, fan});
     platform.manualScheduler().runDue();
   }
 

@@ -2,16 +2,16 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QPainter>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
+#include "monitor/FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
-#include "monitor/FakeSensorWorkers.h"
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
@@ -48,9 +48,9 @@ class PanelRig {
     auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context);
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(0, 0, 0, 0);
-    view = new PanelView(PanelView::Services{monitor, *launchAtLogin, platform.systemMonitor(),
-                                             platform.clock(), [this] { ++quits; }},
-                         &context, false, backdrop);
+    view = new PanelView(
+        PanelView::Services{monitor, *launchAtLogin, platform.systemMonitor(), platform.clock(), [this] { ++quits; }},
+        &context, false, backdrop);
     layout->addWidget(view);
     window = std::make_unique<PanelWindow>(backdrop);
     windows->willShowWindow = [this] { window->orderOut(); };
@@ -107,8 +107,8 @@ TEST(PanelViewTest, TheNoticesTakeTheirRoomFromTheList) {
     double noticeHeight;
     int listHeight;
   };
-  for (const Case c : {Case{true, 0, 414}, Case{true, 120, 282}, Case{true, 202, 200}, Case{true, 300, 200},
-                       Case{false, 120, 414}}) {
+  for (const Case c :
+       {Case{true, 0, 414}, Case{true, 120, 282}, Case{true, 202, 200}, Case{true, 300, 200}, Case{false, 120, 414}}) {
     EXPECT_EQ(PanelView::listHeight(c.shown, c.noticeHeight), c.listHeight) << c.noticeHeight;
   }
 }
@@ -333,8 +333,7 @@ void renderPanel(PanelRig& rig, const QString& name) {
   rig.show();
   rig.tick(2);
   rig.backdrop().adjustSize();
-  EXPECT_EQ(test::renderAll(rig.backdrop(), QStringLiteral("panel"), QStringLiteral("whole-panel-") + name).size(),
-            4u);
+  EXPECT_EQ(test::renderAll(rig.backdrop(), QStringLiteral("panel"), QStringLiteral("whole-panel-") + name).size(), 4u);
 }
 
 TEST(PanelRenderTest, TheBusyDeskWithAndWithoutItsNotice) {
@@ -363,7 +362,6 @@ TEST(PanelRenderTest, BeforeTheFirstSample) {
   renderPanel(rig, QStringLiteral("before-first-sample"));
 }
 
-
 // The panel on common screens with the tray at the top and at the bottom, with and without a notice
 // card: it lies 6 inside the screen's available area, beside the tray, its list giving up the height
 // it lacks. Renders of the 1366x768 screen go to panel/screen-*.png.
@@ -377,13 +375,19 @@ TEST(PanelOnScreenTest, ThePanelLiesInsideTheAvailableArea) {
     int listHeight;
   };
   const std::vector<Case> cases{
-      {{1920, 1080}, Edge::top, false, 414}, {{1920, 1080}, Edge::bottom, false, 414},
-      {{1920, 1080}, Edge::top, true, 341},  {{1920, 1080}, Edge::bottom, true, 341},
-      {{1366, 768}, Edge::top, false, 313},  {{1366, 768}, Edge::bottom, false, 313},
-      {{1366, 768}, Edge::top, true, 240},   {{1366, 768}, Edge::bottom, true, 240},
+      {{1920, 1080}, Edge::top, false, 414},
+      {{1920, 1080}, Edge::bottom, false, 414},
+      {{1920, 1080}, Edge::top, true, 341},
+      {{1920, 1080}, Edge::bottom, true, 341},
+      {{1366, 768}, Edge::top, false, 313},
+      {{1366, 768}, Edge::bottom, false, 313},
+      {{1366, 768}, Edge::top, true, 240},
+      {{1366, 768}, Edge::bottom, true, 240},
       // Below the list's usual minimum: it scrolls.
-      {{1280, 720}, Edge::top, false, 265},  {{1280, 720}, Edge::bottom, false, 265},
-      {{1280, 720}, Edge::top, true, 192},   {{1280, 720}, Edge::bottom, true, 192},
+      {{1280, 720}, Edge::top, false, 265},
+      {{1280, 720}, Edge::bottom, false, 265},
+      {{1280, 720}, Edge::top, true, 192},
+      {{1280, 720}, Edge::bottom, true, 192},
   };
   for (const bool notice : {false, true}) {
     ScenarioPanel panel(QStringLiteral("panel-busy"));
@@ -419,15 +423,15 @@ TEST(PanelOnScreenTest, ThePanelLiesInsideTheAvailableArea) {
       EXPECT_EQ(top ? frame.top() : frame.bottom(), top ? button.bottom() + 6 : button.top() - 6);
       const QAbstractButton* quit = buttonNamed(rig.view->footer(), QStringLiteral("Quit"));
       ASSERT_TRUE(quit);
-      EXPECT_TRUE(area.contains(QRectF(QRect(quit->mapTo(rig.window.get(), QPoint()), quit->size())).translated(
-          frame.topLeft())));
+      EXPECT_TRUE(area.contains(
+          QRectF(QRect(quit->mapTo(rig.window.get(), QPoint()), quit->size())).translated(frame.topLeft())));
       if (c.screen.width() == 1366) {
         QImage screenImage(c.screen, QImage::Format_ARGB32_Premultiplied);
         screenImage.fill(QColor(58, 84, 110));
         QPainter painter(&screenImage);
-        painter.fillRect(screen.adjusted(0, top ? 0 : screen.height() - trayHeight, 0,
-                                         top ? trayHeight - screen.height() : 0),
-                         QColor(36, 36, 40));
+        painter.fillRect(
+            screen.adjusted(0, top ? 0 : screen.height() - trayHeight, 0, top ? trayHeight - screen.height() : 0),
+            QColor(36, 36, 40));
         TrayIconDrawing::markIcon().paint(&painter, button.toRect());
         painter.drawImage(frame.topLeft(), test::grab(rig.backdrop(), 1));
         painter.end();

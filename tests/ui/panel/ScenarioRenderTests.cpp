@@ -96,8 +96,7 @@ QWidget* surfaceColumn(const QString& title, ViewContext& context, const MemoryU
   add(CardSurface{12, fill, std::nullopt, std::nullopt}, QStringLiteral("Card"));
   add(CardSurface{12, fill, Style::color(Style::NamedColor::orange), std::nullopt},
       QStringLiteral("Card with its own border"));
-  add(CardSurface{12, fill, std::nullopt,
-                          Style::adaptive(QColor(255, 149, 0, 36), QColor(255, 159, 10, 56))},
+  add(CardSurface{12, fill, std::nullopt, Style::adaptive(QColor(255, 149, 0, 36), QColor(255, 159, 10, 56))},
       QStringLiteral("Card with a tint"));
   add(RowSurface{10, false}, QStringLiteral("Row"));
   add(RowSurface{10, true}, QStringLiteral("Row under the pointer"));

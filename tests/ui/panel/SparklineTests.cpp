@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "PaintCounter.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/FlowingSparkline.h"
 #include "ui/panel/Sparkline.h"
-#include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
@@ -17,7 +17,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void expectNear(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
-  for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-12) << what << " [" << i << "]";
+  for (std::size_t i = 0; i < actual.size(); ++i)
+    EXPECT_NEAR(actual[i], expected[i], 1e-12) << what << " [" << i << "]";
 }
 
 TEST(SparklineTest, StillSmoothingLeavesMissingNeighboursOut) {
@@ -29,9 +30,7 @@ TEST(SparklineTest, StillSmoothingLeavesMissingNeighboursOut) {
   const std::vector<Case> cases{
       {"empty", {}, {}},
       {"a lone value stays", {0.4}, {0.4}},
-      {"both ends and the middle",
-       {0.1, 0.2, 0.3, 0.4, 0.5},
-       {1.7 / 11, 3.2 / 15, 0.3, 5.8 / 15, 4.9 / 11}},
+      {"both ends and the middle", {0.1, 0.2, 0.3, 0.4, 0.5}, {1.7 / 11, 3.2 / 15, 0.3, 5.8 / 15, 4.9 / 11}},
       {"clamped before smoothing; not finite is 0", {-1, 2, kNaN}, {4.0 / 11, 6.0 / 14, 4.0 / 11}},
   };
   for (const Case& c : cases) expectNear(Sparkline::smoothed(c.values), c.smoothed, c.what);
@@ -114,7 +113,8 @@ TEST(SparklineTest, AccessibilityValueNamesTheUnclampedRange) {
 
 TEST(FlowingSparklineTest, SamplesPerMinuteShowOneMinuteAcross) {
   const std::vector<std::pair<double, int>> cases{{1, 60}, {2, 30}, {5, 12}, {20, 4}, {0, 30}, {-2, 30}, {kNaN, 30}};
-  for (const auto& [interval, steps] : cases) EXPECT_EQ(FlowingSparkline::samplesPerMinute(interval), steps) << interval;
+  for (const auto& [interval, steps] : cases)
+    EXPECT_EQ(FlowingSparkline::samplesPerMinute(interval), steps) << interval;
 }
 
 TEST(FlowingSparklineTest, PointsCountAndPositionsAnimatedAndNot) {
@@ -144,8 +144,8 @@ TEST(FlowingSparklineTest, TrailingSmoothingThenClamping) {
   const std::vector<QPointF> points = FlowingSparkline::points({0, 1, 1, 4, kNaN, -8}, false, 2, {120, 36});
   ASSERT_EQ(points.size(), 6u);
   const auto heightOf = [](double v) { return 36 - (0.75 + 34.5 * v); };
-  const std::vector<double> expected{heightOf(0), heightOf(1.0 / 3), heightOf(0.75), heightOf(1), heightOf(1),
-                                     heightOf(0)};
+  const std::vector<double> expected{heightOf(0), heightOf(1.0 / 3), heightOf(0.75),
+                                     heightOf(1), heightOf(1),       heightOf(0)};
   for (std::size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(points[i].y(), expected[i], 1e-12) << i;
 }
 

@@ -8,8 +8,8 @@
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
-#include "ui/panel/ThermalRow.h"
 #include "ui/kit/WidthReservingText.h"
+#include "ui/panel/ThermalRow.h"
 
 namespace tw {
 namespace {
@@ -48,7 +48,8 @@ TEST(ThermalRowTest, TheSpokenStateCarriesTheTemperatureInTheUsersUnit) {
       {values(ThermalState::fair, nan, TemperatureUnit::celsius), "\u2013",
        "Thermal: Fair, chip sensor temperature unavailable"},
       {values(ThermalState::critical, 64.4, TemperatureUnit::celsius, false), "64\u00B0C", "Thermal: Critical"},
-      {values(std::nullopt, 64.4, TemperatureUnit::celsius), "64\u00B0C", "Thermal: chip sensor maximum 64 degrees Celsius"},
+      {values(std::nullopt, 64.4, TemperatureUnit::celsius), "64\u00B0C",
+       "Thermal: chip sensor maximum 64 degrees Celsius"},
       {values(std::nullopt, std::nullopt, TemperatureUnit::celsius), "\u2013",
        "Thermal: chip sensor temperature unavailable"},
   };
@@ -75,7 +76,7 @@ TEST(ThermalRowTest, FansAreWrittenGroupedAndSpokenOneByOne) {
 
 TEST(ThermalRowTest, FanSpeedsAlignTowardsTheirSeparators) {
   const std::vector<std::tuple<std::size_t, std::size_t, Qt::Alignment>> cases{
-      {0, 1, Qt::AlignRight}, {0, 2, Qt::AlignRight}, {1, 2, Qt::AlignLeft},
+      {0, 1, Qt::AlignRight}, {0, 2, Qt::AlignRight},   {1, 2, Qt::AlignLeft},
       {0, 3, Qt::AlignRight}, {1, 3, Qt::AlignHCenter}, {2, 3, Qt::AlignLeft},
   };
   for (const auto& [index, count, alignment] : cases)
@@ -100,8 +101,9 @@ TEST(ThermalRowTest, TheHelpNamesTheDieSensorsAndExplainsFansOnlyWithFans) {
   EXPECT_TRUE(without.contains("not a CPU or whole-computer temperature"));
   EXPECT_FALSE(without.contains("fan figures"));
   EXPECT_EQ(ThermalRow::helpText(true),
-            without + "\n\nThe fan figures are each fan's current speed in the computer's own fan order, read with "
-                      "the temperature; \u2013 means that fan couldn't be read.");
+            without +
+                "\n\nThe fan figures are each fan's current speed in the computer's own fan order, read with "
+                "the temperature; \u2013 means that fan couldn't be read.");
 }
 
 TEST(ThermalRowTest, TheRowLeavesOutWhatItIsNotGivenAndDropsItsLabelWhenNarrow) {

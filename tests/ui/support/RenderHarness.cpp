@@ -100,8 +100,8 @@ std::vector<Render> renderAll(QWidget& widget, const QString& area, const QStrin
     widget.setPalette(palette(appearance));
     for (const double scale : {1.0, 2.0}) {
       QImage image = grab(widget, scale);
-      EXPECT_TRUE(saveArtifact(image, area,
-                               QStringLiteral("%1-%2@%3x.png").arg(name, tw::test::name(appearance)).arg(scale)));
+      EXPECT_TRUE(
+          saveArtifact(image, area, QStringLiteral("%1-%2@%3x.png").arg(name, tw::test::name(appearance)).arg(scale)));
       renders.push_back({appearance, scale, std::move(image)});
     }
   }
