@@ -165,7 +165,10 @@ for line in open(truth):
     tenth, _, pid = line.split()
     truths.append((int(tenth) / 10, foot if pid == "wayland" else pid))
 for t, _, pid, known, idle, named in readings:
-    seen = {p for tt, p in truths if t - 1.0 <= tt <= t + 0.2}
+    # The truth is sampled about every half second, slower under load: the focus in effect when the
+    # second began counts too.
+    earlier = [p for tt, p in truths if tt < t - 1.0]
+    seen = {p for tt, p in truths if t - 1.0 <= tt <= t + 0.2} | set(earlier[-1:])
     if front_told and 5 <= t <= 22 and seen and pid not in seen:
         problems.append(f"reading at {t}: front {pid}, expected {' or '.join(sorted(seen))}")
     # The toplevel list names apps; Xwayland names the X terminal's process, never the native one's.
