@@ -158,17 +158,18 @@ if choice != expected_choice:
     problems.append(f"sources {choice}, expected {expected_choice}")
 front_told = expected_choice.split("/")[1] != "none"
 # Readings during the phases name the window the compositor has in front (a Wayland window, where
-# only X windows can be told from outside, is the native terminal), as it was within the second
-# before (or leave the front untold).
+# only X windows can be told from outside, is the native terminal), as it was around the reading
+# (or leave the front untold).
 truths = []
 for line in open(truth):
     tenth, _, pid = line.split()
     truths.append((int(tenth) / 10, foot if pid == "wayland" else pid))
 for t, _, pid, known, idle, named in readings:
-    # The truth is sampled about every half second, slower under load: the focus in effect when the
-    # second began counts too.
-    earlier = [p for tt, p in truths if tt < t - 1.0]
-    seen = {p for tt, p in truths if t - 1.0 <= tt <= t + 0.2} | set(earlier[-1:])
+    # The truth is sampled after each focus change and key, about every half second and slower under
+    # load, and the probe hears of a change in its own time: within 1.5 s of a change either window
+    # counts, and the focus in effect before the window too.
+    earlier = [p for tt, p in truths if tt < t - 1.5]
+    seen = {p for tt, p in truths if t - 1.5 <= tt <= t + 1.5} | set(earlier[-1:])
     if front_told and 5 <= t <= 22 and seen and pid not in seen:
         problems.append(f"reading at {t}: front {pid}, expected {' or '.join(sorted(seen))}")
     # The toplevel list names apps; Xwayland names the X terminal's process, never the native one's.
