@@ -75,16 +75,16 @@ ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), 
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(8);
 
-  firstRow_ = new QWidget(this);
-  auto* row = new QHBoxLayout(firstRow_);
+  auto* firstRow = new QWidget(this);
+  auto* row = new QHBoxLayout(firstRow);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(16);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(2);
   auto* titleLine = new QHBoxLayout;
   titleLine->setSpacing(10);
-  titleLine->addWidget(new BrandMark(19, firstRow_), 0, Qt::AlignVCenter);
-  auto* title = new TextView(QStringLiteral("Usage Advisor"), Style::TextStyle::largeTitle, firstRow_);
+  titleLine->addWidget(new BrandMark(19, firstRow), 0, Qt::AlignVCenter);
+  auto* title = new TextView(QStringLiteral("Usage Advisor"), Style::TextStyle::largeTitle, firstRow);
   title->setWeight(QFont::Bold);
   title->setAccessibleName(title->text());
   makeAccessibleHeading(*title);
@@ -93,24 +93,24 @@ ReportHeader::ReportHeader(Actions actions, QWidget* parent) : QWidget(parent), 
   titleLine->addWidget(title, 0, Qt::AlignVCenter);
   titleLine->addStretch(1);
   titles->addLayout(titleLine);
-  hardware_ = new TextView(QString(), Style::TextStyle::body, firstRow_);
+  hardware_ = new TextView(QString(), Style::TextStyle::body, firstRow);
   hardware_->setTone(TextTone::secondary());
   titles->addWidget(hardware_);
   row->addLayout(titles, 1);
-  buttonSlot_ = new QWidget(firstRow_);
+  buttonSlot_ = new QWidget(firstRow);
   auto* buttons = new QHBoxLayout(buttonSlot_);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(8);
   row->addWidget(buttonSlot_, 0, Qt::AlignTop);
   auto* switches = new QVBoxLayout;
   switches->setSpacing(6);
-  record_ = new Switch(QStringLiteral("Record Usage History"), firstRow_);
-  apps_ = new Switch(QStringLiteral("Include app usage"), firstRow_);
+  record_ = new Switch(QStringLiteral("Record Usage History"), firstRow);
+  apps_ = new Switch(QStringLiteral("Include app usage"), firstRow);
   apps_->setToolTip(QStringLiteral("Also record which apps use the most memory and CPU. Kept only on this computer."));
   switches->addWidget(record_, 0, Qt::AlignRight);
   switches->addWidget(apps_, 0, Qt::AlignRight);
   row->addLayout(switches);
-  column->addWidget(firstRow_);
+  column->addWidget(firstRow);
   // A change goes to the setting; the box then shows the setting as read back, so a refused
   // change does not stay on screen.
   connect(record_, &Switch::toggled, this, [this](bool on) {

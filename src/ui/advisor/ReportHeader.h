@@ -90,7 +90,6 @@ class ReportHeader final : public QWidget {
   Actions actions_;
   Inputs inputs_;
   bool compact_ = false;
-  QWidget* firstRow_;
   TextView* hardware_;
   QWidget* buttonSlot_;
   Switch* record_;
