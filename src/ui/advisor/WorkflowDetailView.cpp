@@ -11,6 +11,7 @@
 #include "sampling/Format.h"
 #include "ui/advisor/WorkflowSessionChart.h"
 #include "ui/advisor/WorkflowStyle.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Surfaces.h"
@@ -151,8 +152,9 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
   column->addWidget(new TextView(QStringLiteral("Sessions"), Style::TextStyle::headline, this));
   if (workflow.sessions.size() >= 2) {
     column->addWidget(new WorkflowSessionChart(workflow.sessions, dates, this));
+    // The chart's own label says what a screen reader needs; the legend is for the eye.
     auto* legend = new QWidget(this);
-    legend->setAccessibleName({});
+    hideFromAccessibility(*legend);
     auto* legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 0, 0, 0);
     legendRow->setSpacing(14);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
 #include "sampling/Format.h"
 #include "ui/advisor/WorkflowDetailView.h"
@@ -63,6 +64,21 @@ TEST(WorkflowDetailViewTest, SessionLinesAndChart) {
   const std::vector<QStringList> two = WorkflowDetailView::sessionRows(withSessions(2), test::utcDates());
   EXPECT_EQ(two[0][2], "1% elevated");
   EXPECT_EQ(two[1][2], "Pressure unknown");
+}
+
+// The chart is heard as one element by its own label; the legend under it is for the eye only.
+TEST(WorkflowDetailViewTest, TheChartIsHeardAndItsLegendIsNot) {
+  ViewContext context;
+  const WorkflowReport::Workflow workflow = withSessions(4);
+  WorkflowDetailView view(workflow, test::utcDates(), {}, &context);
+  view.show();
+  const QStringList names = accessibleNames(view);
+  for (const char* legend : {"No elevated pressure", "Some", "Frequent", "Unknown"})
+    EXPECT_FALSE(names.contains(legend)) << legend;
+  QAccessibleInterface* chart = findAccessible(view, WorkflowSessionChart::accessibleLabel(workflow.sessions));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->childCount(), 0);
+  EXPECT_EQ(names.count(WorkflowSessionChart::accessibleLabel(workflow.sessions)), 1);
 }
 
 TEST(WorkflowDetailViewTest, Tiles) {
