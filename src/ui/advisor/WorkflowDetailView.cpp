@@ -180,16 +180,20 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
   auto* list = new QVBoxLayout;
   list->setSpacing(4);
   for (const QStringList& row : sessionRows(workflow, dates)) {
-    auto* line = new QHBoxLayout;
+    // A session is heard as one line: equal figures of different sessions are not siblings.
+    auto* session = new QWidget(this);
+    makeOneAccessibleElement(*session, QAccessible::ListItem);
+    session->setAccessibleName(row.join(QStringLiteral(", ")));
+    auto* line = new QHBoxLayout(session);
     line->setContentsMargins(0, 3, 0, 3);
-    line->addWidget(new TextView(row[0], Style::TextStyle::callout, this), 1);
+    line->addWidget(new TextView(row[0], Style::TextStyle::callout, session), 1);
     for (int i = 1; i < 3; ++i) {
-      auto* figure = new TextView(row[i], Style::TextStyle::callout, this);
+      auto* figure = new TextView(row[i], Style::TextStyle::callout, session);
       figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       figure->setFixedWidth(i == 1 ? 80 : 120);
       line->addWidget(figure);
     }
-    list->addLayout(line);
+    list->addWidget(session);
   }
   for (const QString& note : listNotes(workflow)) {
     list->addWidget(

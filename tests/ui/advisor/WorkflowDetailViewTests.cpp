@@ -66,8 +66,16 @@ TEST(WorkflowDetailViewTest, SessionLinesAndChart) {
   EXPECT_EQ(two[1][2], "Pressure unknown");
 }
 
-// The chart is heard as one element by its own label; the legend under it is for the eye only.
-TEST(WorkflowDetailViewTest, TheChartIsHeardAndItsLegendIsNot) {
+// Elements a screen reader would stop at with nothing to say: no name and no children.
+void collectNameless(QAccessibleInterface* element, int& count) {
+  if (!element || element->state().invisible) return;
+  if (element->childCount() == 0 && element->text(QAccessible::Name).isEmpty()) ++count;
+  for (int i = 0; i < element->childCount(); ++i) collectNameless(element->child(i), count);
+}
+
+// The sheet is heard once through: the advice by its words, each session as one line, the chart by its
+// own label; the advice's dot and the legend under the chart are for the eye only.
+TEST(WorkflowDetailViewTest, TheSheetIsHeardOnce) {
   ViewContext context;
   const WorkflowReport::Workflow workflow = withSessions(4);
   WorkflowDetailView view(workflow, test::utcDates(), {}, &context);
@@ -79,6 +87,17 @@ TEST(WorkflowDetailViewTest, TheChartIsHeardAndItsLegendIsNot) {
   ASSERT_NE(chart, nullptr);
   EXPECT_EQ(chart->childCount(), 0);
   EXPECT_EQ(names.count(WorkflowSessionChart::accessibleLabel(workflow.sessions)), 1);
+  EXPECT_EQ(names.count("Still learning"), 1);
+  for (const QStringList& row : WorkflowDetailView::sessionRows(workflow, test::utcDates())) {
+    QAccessibleInterface* line = findAccessible(view, row.join(", "));
+    ASSERT_NE(line, nullptr) << row.join(", ").toStdString();
+    EXPECT_EQ(line->role(), QAccessible::ListItem);
+    EXPECT_EQ(line->childCount(), 0);
+  }
+  EXPECT_FALSE(names.contains("Pressure unknown"));
+  int nameless = 0;
+  collectNameless(QAccessible::queryAccessibleInterface(&view), nameless);
+  EXPECT_EQ(nameless, 0);
 }
 
 TEST(WorkflowDetailViewTest, Tiles) {
