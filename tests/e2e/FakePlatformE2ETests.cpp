@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,6 +66,7 @@
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/advisor/ReportShareSheet.h"
 #include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/advisor/WorkflowSessionChart.h"
 #include "ui/advisor/WorkflowsSection.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramCategoryPicker.h"
@@ -196,8 +198,10 @@ class FakePlatformE2ETest : public ::testing::Test {
   }
 
   // The program over the advisor-month scenario, its Usage Advisor open on the report's sections.
-  void openAdvisorMonth(HistoryReportView*& page) {
-    ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
+  void openAdvisorMonth(HistoryReportView*& page) { openAdvisor(page, QStringLiteral("advisor-month")); }
+
+  void openAdvisor(HistoryReportView*& page, const QString& script) {
+    ASSERT_NO_FATAL_FAILURE(start(false, script));
     AppWindows& windows = shell_->controller().windows();
     windows.showUsageAdvisor();
     ASSERT_TRUE(settled([&windows, &page] {
@@ -1140,11 +1144,12 @@ TEST(ReportImageClipboardE2ETest, AnotherProgramReadsTheCopiedPNG) {
 struct Spoken {
   QString role;
   QString name;
+  QString description;
   QStringList states;
   std::vector<Spoken> children;
 
   static Spoken from(const QJsonObject& object) {
-    Spoken element{object[u"role"].toString(), object[u"name"].toString(), {}, {}};
+    Spoken element{object[u"role"].toString(), object[u"name"].toString(), object[u"description"].toString(), {}, {}};
     for (const QJsonValue state : object[u"states"].toArray()) element.states << state.toString();
     for (const QJsonValue child : object[u"children"].toArray()) element.children.push_back(from(child.toObject()));
     return element;
@@ -1157,6 +1162,7 @@ struct Spoken {
   std::string describe() const { return (role + QStringLiteral(" \"") + name + u'"').toStdString(); }
   void dump(QTextStream& out, int depth) const {
     out << QString(depth * 2, u' ') << role << " \"" << name << '"';
+    if (!description.isEmpty()) out << " (" << description << ')';
     if (!states.isEmpty()) out << " [" << states.join(u' ') << ']';
     out << '\n';
     for (const Spoken& child : children) child.dump(out, depth + 1);
@@ -1240,6 +1246,15 @@ void expectReadOnce(const Spoken& window, const QStringList& headings) {
         << "\"" << heading.toStdString()
         << "\" is no heading: " << (found.empty() ? std::string("not in the tree") : found.front()->describe());
   }
+}
+
+// The smallest part of `tree` that holds an element of each of `names`: one section of a window.
+const Spoken* holderOf(const Spoken& tree, const QStringList& names) {
+  for (const QString& name : names)
+    if (tree.named(name).empty()) return nullptr;
+  for (const Spoken& child : tree.children)
+    if (const Spoken* found = holderOf(child, names)) return found;
+  return &tree;
 }
 
 // A row or tile is heard once, by the name its parts compose, as one element.
@@ -1478,6 +1493,58 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
   EXPECT_GE(rows, 4);
   const KeyboardWalk walk = walkWithTab(advisor, QStringLiteral("accessibility-advisor-focus"));
   expectEveryStopReached(advisor, walk);
+}
+
+// A day of development and everyday work: each workflow row is one button named by its title, duration and
+// advice, with its hint, and shows its focus; the detail sheet's chart is heard by its own label, its legend
+// is not.
+TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisor(page, QStringLiteral("advisor-workflows")));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  auto* workflows = page->findChild<WorkflowsSection*>();
+  ASSERT_TRUE(workflows);
+  ASSERT_EQ(workflows->rows().size(), 2u) << "the played day recorded no workflows";
+  screenshot(QStringLiteral("accessibility-workflows"));
+  const std::optional<Spoken> tree = accessibleTree(advisor, QStringLiteral("advisor-workflows"));
+  ASSERT_TRUE(tree);
+  QStringList parts{QStringLiteral("Your Workflows")};
+  for (const QAbstractButton* row : workflows->rows()) parts << row->accessibleName();
+  const Spoken* section = holderOf(*tree, parts);
+  ASSERT_TRUE(section) << "the section's heading and rows are not in the tree";
+  std::cout << "workflows section: " << section->count() << " elements\n";
+  expectReadOnce(*section, {QStringLiteral("Your Workflows")});
+  for (const QAbstractButton* row : workflows->rows()) {
+    expectOneElement(*tree, row->accessibleName());
+    for (const Spoken* element : tree->named(row->accessibleName())) {
+      EXPECT_EQ(element->role, QStringLiteral("push button"));
+      EXPECT_EQ(element->description, QStringLiteral("Shows the measured sessions"));
+    }
+  }
+
+  // Development, with three sessions, leads: its sheet has the chart.
+  QAbstractButton& development = *workflows->rows().front();
+  clickAt(centreOf(development));
+  ASSERT_TRUE(waitFor([workflows] { return workflows->detailSheet() && workflows->detailSheet()->isVisible(); }))
+      << "the row did not open its sheet";
+  QDialog& sheet = *workflows->detailSheet();
+  screenshot(QStringLiteral("accessibility-workflow-detail"));
+  const std::optional<Spoken> sheetTree = accessibleTree(sheet, QStringLiteral("workflow-detail"));
+  ASSERT_TRUE(sheetTree);
+  expectReadOnce(*sheetTree, {});
+  ASSERT_EQ(workflows->selected()->sessions.size(), 3u);
+  expectOneElement(*sheetTree, WorkflowSessionChart::accessibleLabel(workflows->selected()->sessions));
+  for (const QString& legend : {QStringLiteral("No elevated pressure"), QStringLiteral("Some"),
+                                QStringLiteral("Frequent"), QStringLiteral("Unknown")})
+    EXPECT_TRUE(sheetTree->named(legend).empty()) << "the legend's \"" << legend.toStdString() << "\" is read";
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([workflows] { return !workflows->selected(); })) << "Escape left the sheet open";
+
+  const KeyboardWalk walk = walkWithTab(advisor, QStringLiteral("accessibility-workflows-focus"));
+  expectEveryStopReached(advisor, walk);
+  for (const QAbstractButton* row : workflows->rows())
+    EXPECT_TRUE(walk.heard.contains(row->accessibleName())) << row->accessibleName().toStdString();
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
   atspi-client.py focus PID          prints "ready", then one JSON line per element of the program
                                      that gains the focus, until standard input closes
 
-Each element is {"role", "name", "states", "children"}; "states" holds the few the checks read.
+Each element is {"role", "name", "description", "states", "children"}; "description" is the hint a screen
+reader speaks after a control's name, "states" holds the few the checks read.
 """
 import json
 import sys
@@ -27,6 +28,8 @@ def describe(accessible):
     return {
         "role": accessible.getRoleName(),
         "name": accessible.name or "",
+        # A control's hint; asked of controls only, as every question is a round trip to the program.
+        "description": (accessible.description or "") if states.contains(pyatspi.STATE_FOCUSABLE) else "",
         "states": [text for state, text in STATES.items() if states.contains(state)],
     }
 

@@ -11,6 +11,7 @@
 #include "sampling/Format.h"
 #include "ui/advisor/WorkflowSessionChart.h"
 #include "ui/advisor/WorkflowStyle.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Surfaces.h"
@@ -151,8 +152,9 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
   column->addWidget(new TextView(QStringLiteral("Sessions"), Style::TextStyle::headline, this));
   if (workflow.sessions.size() >= 2) {
     column->addWidget(new WorkflowSessionChart(workflow.sessions, dates, this));
+    // The chart's own label says what a screen reader needs; the legend is for the eye.
     auto* legend = new QWidget(this);
-    legend->setAccessibleName({});
+    hideFromAccessibility(*legend);
     auto* legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 0, 0, 0);
     legendRow->setSpacing(14);
@@ -178,16 +180,20 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
   auto* list = new QVBoxLayout;
   list->setSpacing(4);
   for (const QStringList& row : sessionRows(workflow, dates)) {
-    auto* line = new QHBoxLayout;
+    // A session is heard as one line: equal figures of different sessions are not siblings.
+    auto* session = new QWidget(this);
+    makeOneAccessibleElement(*session, QAccessible::ListItem);
+    session->setAccessibleName(row.join(QStringLiteral(", ")));
+    auto* line = new QHBoxLayout(session);
     line->setContentsMargins(0, 3, 0, 3);
-    line->addWidget(new TextView(row[0], Style::TextStyle::callout, this), 1);
+    line->addWidget(new TextView(row[0], Style::TextStyle::callout, session), 1);
     for (int i = 1; i < 3; ++i) {
-      auto* figure = new TextView(row[i], Style::TextStyle::callout, this);
+      auto* figure = new TextView(row[i], Style::TextStyle::callout, session);
       figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
       figure->setFixedWidth(i == 1 ? 80 : 120);
       line->addWidget(figure);
     }
-    list->addLayout(line);
+    list->addWidget(session);
   }
   for (const QString& note : listNotes(workflow)) {
     list->addWidget(

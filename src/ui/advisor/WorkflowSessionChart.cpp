@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/NiceNumber.h"
 
 namespace tw {
@@ -55,7 +56,7 @@ std::optional<QString> WorkflowSessionChart::minutesLabel(double minutes) {
 std::vector<double> WorkflowSessionChart::minuteTicks(const std::vector<WorkflowReport::Session>& sessions) {
   int longest = 1;
   for (const WorkflowReport::Session& session : sessions) longest = std::max(longest, session.minutes);
-  const double step = std::max(1.0, niceNumber(longest / 3.0));
+  const double step = std::max(1.0, niceMinutes(longest / 3.0));
   std::vector<double> ticks;
   for (double value = 0; value < longest + step; value += step) ticks.push_back(value);
   return ticks;
@@ -65,15 +66,13 @@ std::vector<Date> WorkflowSessionChart::dateTicks(const std::vector<WorkflowRepo
                                                   const Format::ReportDates& dates) {
   if (sessions.empty()) return {};
   const auto [first, last] = std::ranges::minmax(sessions, {}, &WorkflowReport::Session::start);
-  const double seconds = span(sessions);
-  // Whole hours up to two days, whole days beyond, about four of them.
-  const bool days = seconds > 2 * kDay;
-  const double unit = days ? kDay : kHour;
-  const double step = std::max(1.0, std::ceil(seconds / 4 / unit)) * unit;
-  QDateTime start = QDateTime::fromSecsSinceEpoch(qint64(first.start.secondsSince1970), dates.timeZone);
-  start.setTime(days ? QTime(0, 0) : QTime(start.time().hour(), 0));
+  // About four round clock times or days, counted from the first start's midnight.
+  const double step = std::max(1.0, niceMinutes(span(sessions) / 4 / 60)) * 60;
+  const QDateTime midnight = QDateTime::fromSecsSinceEpoch(qint64(first.start.secondsSince1970), dates.timeZone)
+                                 .date()
+                                 .startOfDay(dates.timeZone);
   std::vector<Date> ticks;
-  for (double at = double(start.toSecsSinceEpoch()); at <= last.start.secondsSince1970; at += step) {
+  for (double at = double(midnight.toSecsSinceEpoch()); at <= last.start.secondsSince1970; at += step) {
     if (at >= first.start.secondsSince1970) ticks.push_back(Date{at});
   }
   return ticks;
@@ -92,6 +91,7 @@ WorkflowSessionChart::WorkflowSessionChart(std::vector<WorkflowReport::Session> 
     : QWidget(parent), sessions_(std::move(sessions)), dates_(std::move(dates)) {
   setFixedHeight(chartHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  makeOneAccessibleElement(*this, QAccessible::Graphic);
   setAccessibleName(accessibleLabel(sessions_));
 }
 

@@ -34,7 +34,8 @@ class WorkflowSessionChart final : public QWidget {
   static QString dateLabel(Date date, DateFormat format, const Format::ReportDates& dates);
   // The duration of a whole number of minutes; none for a value that is not one.
   static std::optional<QString> minutesLabel(double minutes);
-  // About three steps of round minutes up to the longest session, and about four whole hours or days.
+  // About three steps of round durations (15 min, 30 min, 1 h, 2 h…) up to the longest session, and about
+  // four round clock times or days.
   static std::vector<double> minuteTicks(const std::vector<WorkflowReport::Session>& sessions);
   static std::vector<Date> dateTicks(const std::vector<WorkflowReport::Session>& sessions,
                                      const Format::ReportDates& dates);

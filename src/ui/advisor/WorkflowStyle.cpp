@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/TextView.h"
 
@@ -10,10 +11,7 @@ namespace tw::WorkflowStyle {
 
 class AdviceLabel::Dot final : public QWidget {
  public:
-  Dot(int side, TextTone tone, QWidget* parent) : QWidget(parent), tone_(tone) {
-    setFixedSize(side, side);
-    setAccessibleName({});
-  }
+  Dot(int side, TextTone tone, QWidget* parent) : QWidget(parent), tone_(tone) { setFixedSize(side, side); }
 
   void setTone(TextTone tone) {
     if (tone == tone_) return;
@@ -102,6 +100,8 @@ TextTone adviceTone(const WorkflowAdvice& advice) {
 
 AdviceLabel::AdviceLabel(const WorkflowAdvice& advice, int dot, Style::TextStyle style, QWidget* parent)
     : QWidget(parent), dot_(new Dot(dot, adviceTone(advice), this)), words_(new TextView(QString(), style, this)) {
+  // Heard as its words once: the dot is for the eye.
+  makeOneAccessibleElement(*this);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);

@@ -117,7 +117,7 @@ QString WorkflowTimeBar::accessibleLabel(const WorkflowReport& report) {
 // One part in the legend: its dot, its title and its duration and share.
 class WorkflowTimeBar::LegendItem final : public QWidget {
  public:
-  LegendItem(const Part& part, QWidget* parent) : QWidget(parent) {
+  LegendItem(const Part& part, const QString& figures, QWidget* parent) : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(5);
@@ -125,7 +125,7 @@ class WorkflowTimeBar::LegendItem final : public QWidget {
     auto* title = new TextView(part.title, Style::TextStyle::caption, this);
     title->setWeight(QFont::Medium);
     row->addWidget(title);
-    figures_ = new TextView(QString(), Style::TextStyle::caption, this);
+    figures_ = new TextView(figures, Style::TextStyle::caption, this);
     figures_->setTone(TextTone::secondary());
     row->addWidget(figures_);
   }
@@ -153,12 +153,13 @@ void WorkflowTimeBar::setReport(const WorkflowReport& report) {
   const std::vector<Part> shown = parts(report);
   const int scale = total(report);
   static_cast<Bar*>(bar_)->setParts(shown, scale);
+  const auto figures = [scale](const Part& part) {
+    return durationText(part) + QStringLiteral(" · ") + shareText(part, scale);
+  };
   const bool moved = items_.sync(
       shown, [](const Part& part) { return part.title; },
-      [this](const Part& part) { return new LegendItem(part, legend_); },
-      [scale](LegendItem* item, const Part& part) {
-        item->setFigures(durationText(part) + QStringLiteral(" · ") + shareText(part, scale));
-      });
+      [this, &figures](const Part& part) { return new LegendItem(part, figures(part), legend_); },
+      [&figures](LegendItem* item, const Part& part) { item->setFigures(figures(part)); });
   if (moved) {
     // The flow has no places to insert at: its items are laid out again in the parts' order.
     while (QLayoutItem* item = flow_->takeAt(0)) delete item;

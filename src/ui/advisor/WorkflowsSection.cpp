@@ -18,14 +18,17 @@
 #include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowStyle.h"
 #include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BarTrack.h"
 #include "ui/kit/CloseKey.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
 
 namespace tw {
@@ -43,7 +46,6 @@ class CategoryTile final : public QWidget {
  public:
   CategoryTile(WorkflowCategory category, QWidget* parent) : QWidget(parent), category_(category) {
     setFixedSize(30, 30);
-    setAccessibleName({});
   }
 
  protected:
@@ -69,7 +71,6 @@ class ShareBar final : public QWidget {
   ShareBar(double filled, WorkflowCategory category, QWidget* parent)
       : QWidget(parent), filled_(filled), category_(category) {
     setFixedSize(int(WorkflowsSection::shareBarLength), 5);
-    setAccessibleName({});
   }
 
   void setFilled(double filled) {
@@ -90,47 +91,47 @@ class ShareBar final : public QWidget {
   WorkflowCategory category_;
 };
 
-// One workflow: the whole row is the click target, on the shared row surface. A new report hands
-// the row its workflow's new figures; the kind of work, its key, stays.
+// One workflow: the whole row is the click target, on the shared row surface, and a screen reader
+// hears it as one button named by its title, duration and advice. A new report hands the row its
+// workflow's new figures; the kind of work, its key, stays.
 class WorkflowRow final : public QAbstractButton {
  public:
+  static constexpr double radius = 10;
+
   WorkflowRow(const WorkflowReport::Workflow& workflow, int observedMinutes, const ViewContext* context,
               QWidget* parent)
-      : QAbstractButton(parent), workflow_(workflow) {
+      : QAbstractButton(parent), workflow_(workflow), context_(context) {
+    makeOneAccessibleElement(*this, QAccessible::Button);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleDescription(QStringLiteral("Shows the measured sessions"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* surface = new SurfaceView(RowSurface{10, false}, context, this);
-    surface->setAttribute(Qt::WA_TransparentForMouseEvents);
-    outer->addWidget(surface);
-    auto* row = new QHBoxLayout(surface);
+    if (context_) connect(context_, &ViewContext::changed, this, qOverload<>(&QWidget::update));
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
-    row->addWidget(new CategoryTile(workflow.category, surface), 0, Qt::AlignVCenter);
+    row->addWidget(new CategoryTile(workflow.category, this), 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    auto* title = new TextView(WorkflowStyle::title(workflow.category), 13.5, QFont::DemiBold, surface);
+    auto* title = new TextView(WorkflowStyle::title(workflow.category), 13.5, QFont::DemiBold, this);
     titles->addWidget(title);
-    // The summary keeps to one line: the column grows to hold it (at least 150 wide) and the advice
-    // beside it takes what is left, so the summary never runs under the share bar.
-    summary_ = secondaryText(QString(), Style::TextStyle::caption, surface);
+    // The summary is never cut: the column grows to hold it on one line (at least 150 wide) and the
+    // advice beside it wraps in what is left.
+    summary_ = secondaryText(QString(), Style::TextStyle::caption, this);
     summary_->setWrapping(false);
+    summary_->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     titles->addWidget(summary_);
-    share_ = new ShareBar(0, workflow.category, surface);
+    share_ = new ShareBar(0, workflow.category, this);
     titles->addWidget(share_);
-    auto* titleColumn = new QWidget(surface);
+    auto* titleColumn = new QWidget(this);
     titleColumn->setLayout(titles);
     titles->setContentsMargins(0, 0, 0, 0);
     titleColumn->setMinimumWidth(150);
     row->addWidget(titleColumn, 0, Qt::AlignVCenter);
-    advice_ = new WorkflowStyle::AdviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, surface);
+    advice_ = new WorkflowStyle::AdviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, this);
     row->addWidget(advice_, 1, Qt::AlignVCenter);
-    auto* chevron =
-        new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11), TextTone::tertiary(), surface);
-    chevron->setAccessibleName({});
-    row->addWidget(chevron, 0, Qt::AlignVCenter);
+    row->addWidget(
+        new SymbolView(QStringLiteral("chevron.right"), QSize(10, 14), QSizeF(7, 11), TextTone::tertiary(), this), 0,
+        Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setWorkflow(workflow, observedMinutes);
   }
@@ -151,10 +152,19 @@ class WorkflowRow final : public QAbstractButton {
   int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {}
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    const SurfaceLook look = RowSurface{radius, false}.look(SurfaceEnvironment::of(*this, context_));
+    paintSurfaceFills(painter, bounds, radius, look);
+    paintSurfaceStroke(painter, bounds, radius, look);
+    if (hasFocus()) paintFocusRing(painter, palette(), bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5);
+  }
 
  private:
   WorkflowReport::Workflow workflow_;
+  const ViewContext* context_;
   TextView* summary_;
   ShareBar* share_;
   WorkflowStyle::AdviceLabel* advice_;

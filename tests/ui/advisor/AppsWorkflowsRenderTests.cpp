@@ -15,6 +15,7 @@
 #include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -175,6 +176,74 @@ TEST(AppsWorkflowsRenderTest, WorkflowsSection) {
   EXPECT_GE(scroll->viewport()->width(), WorkflowDetailView::sheetWidth);
   EXPECT_FALSE(test::renderAll(sheet, kArea, "workflow-detail-sheet").empty());
   sheet.reject();
+}
+
+// A year of work: hundreds of hours, dozens of sessions and most days kept as daily totals, each kind
+// with the longest advice words.
+WorkflowReport yearOfWork(Date through) {
+  WorkflowReport report;
+  const std::vector<std::tuple<WorkflowCategory, int, int, int>> kinds{{WorkflowCategory::development, 58'380, 34, 335},
+                                                                       {WorkflowCategory::everyday, 24'100, 128, 331},
+                                                                       {WorkflowCategory::photoDesign, 6'000, 12, 140},
+                                                                       {WorkflowCategory::localAI, 1'330, 9, 1}};
+  for (const auto& [category, minutes, sessions, days] : kinds) {
+    WorkflowReport::Workflow workflow;
+    workflow.category = category;
+    workflow.minutes = minutes;
+    workflow.summarizedDays = days;
+    workflow.known = minutes * 54.0;
+    workflow.elevated = workflow.known * 0.05;
+    workflow.unknown = minutes * 6.0;
+    workflow.cpu = minutes * 60.0;
+    workflow.cpuHigh = minutes * 3.0;
+    for (int i = 0; i < sessions; ++i) {
+      WorkflowReport::Session session{category, through - (sessions - i) * 86400.0 + 9 * 3600, 60 + i * 41 % 400};
+      session.known = session.minutes * 60 * (i % 7 == 3 ? 0 : 1);
+      // The first holds most of the elevated time, some others a little.
+      session.elevated = i == 0 ? workflow.elevated * 0.8 : (i % 5 == 1 ? session.known * 0.02 : 0);
+      workflow.sessions.push_back(session);
+    }
+    report.workflows.push_back(workflow);
+    report.observedMinutes += minutes + 2'000;
+  }
+  report.firstObserved = through - 365 * 86400.0;
+  return report;
+}
+
+// A year's workflows at the window's ideal width: every summary whole on one line, the advice beside
+// it wrapping; and the detail sheet of the longest.
+TEST(AppsWorkflowsRenderTest, AYearOfWork) {
+  ASSERT_TRUE(test::fontsResolve());
+  ViewContext context;
+  HistoryReportView page({}, {}, &context);
+  page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  HistoryReportInputs inputs;
+  inputs.report = test::makeReport(365, kNow, 3600, HistoryRange::last(365));
+  inputs.report->workflows = yearOfWork(kNow);
+  inputs.appRecording = true;
+  page.setInputs(inputs);
+  page.resize(780, 900);
+  page.show();
+  QCoreApplication::processEvents();
+  auto* section = page.findChild<WorkflowsSection*>();
+  ASSERT_NE(section, nullptr);
+  ASSERT_EQ(section->rows().size(), 4u);
+  const WorkflowReport& work = inputs.report->workflows;
+  EXPECT_EQ(WorkflowsSection::sessionSummary(work.workflows[0]), "973 h · 34 sessions · plus 335 older days");
+  int summaries = 0;
+  for (const QAbstractButton* row : section->rows()) {
+    for (const TextView* text : row->findChildren<TextView*>()) {
+      if (!text->text().contains(QStringLiteral(" · "))) continue;
+      ++summaries;
+      EXPECT_EQ(text->linesAt(text->width()), QStringList{text->text()}) << text->text().toStdString();
+    }
+  }
+  EXPECT_EQ(summaries, 4);
+  EXPECT_FALSE(test::renderAll(*section, kArea, "workflows-year").empty());
+
+  WorkflowDetailView detail(work.workflows.front(), test::utcDates(), {}, &context);
+  detail.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_FALSE(test::renderAll(detail, kArea, "workflow-detail-year").empty());
 }
 
 // The top of the page: workflows, the RAM card and the apps, as the window shows them.

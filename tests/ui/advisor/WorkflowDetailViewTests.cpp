@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
 #include "sampling/Format.h"
 #include "ui/advisor/WorkflowDetailView.h"
@@ -63,6 +64,40 @@ TEST(WorkflowDetailViewTest, SessionLinesAndChart) {
   const std::vector<QStringList> two = WorkflowDetailView::sessionRows(withSessions(2), test::utcDates());
   EXPECT_EQ(two[0][2], "1% elevated");
   EXPECT_EQ(two[1][2], "Pressure unknown");
+}
+
+// Elements a screen reader would stop at with nothing to say: no name and no children.
+void collectNameless(QAccessibleInterface* element, int& count) {
+  if (!element || element->state().invisible) return;
+  if (element->childCount() == 0 && element->text(QAccessible::Name).isEmpty()) ++count;
+  for (int i = 0; i < element->childCount(); ++i) collectNameless(element->child(i), count);
+}
+
+// The sheet is heard once through: the advice by its words, each session as one line, the chart by its
+// own label; the advice's dot and the legend under the chart are for the eye only.
+TEST(WorkflowDetailViewTest, TheSheetIsHeardOnce) {
+  ViewContext context;
+  const WorkflowReport::Workflow workflow = withSessions(4);
+  WorkflowDetailView view(workflow, test::utcDates(), {}, &context);
+  view.show();
+  const QStringList names = accessibleNames(view);
+  for (const char* legend : {"No elevated pressure", "Some", "Frequent", "Unknown"})
+    EXPECT_FALSE(names.contains(legend)) << legend;
+  QAccessibleInterface* chart = findAccessible(view, WorkflowSessionChart::accessibleLabel(workflow.sessions));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->childCount(), 0);
+  EXPECT_EQ(names.count(WorkflowSessionChart::accessibleLabel(workflow.sessions)), 1);
+  EXPECT_EQ(names.count("Still learning"), 1);
+  for (const QStringList& row : WorkflowDetailView::sessionRows(workflow, test::utcDates())) {
+    QAccessibleInterface* line = findAccessible(view, row.join(", "));
+    ASSERT_NE(line, nullptr) << row.join(", ").toStdString();
+    EXPECT_EQ(line->role(), QAccessible::ListItem);
+    EXPECT_EQ(line->childCount(), 0);
+  }
+  EXPECT_FALSE(names.contains("Pressure unknown"));
+  int nameless = 0;
+  collectNameless(QAccessible::queryAccessibleInterface(&view), nameless);
+  EXPECT_EQ(nameless, 0);
 }
 
 TEST(WorkflowDetailViewTest, Tiles) {

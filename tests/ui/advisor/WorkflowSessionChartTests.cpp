@@ -71,8 +71,55 @@ TEST(WorkflowSessionChartTest, MinuteLabelsAndTicks) {
   EXPECT_EQ(WorkflowSessionChart::minutesLabel(600), "10 h");
   EXPECT_EQ(WorkflowSessionChart::minutesLabel(90), "1 h 30 min");
   EXPECT_EQ(WorkflowSessionChart::minutesLabel(2.5), std::nullopt);
-  const std::vector<double> ticks = WorkflowSessionChart::minuteTicks({session(0, 130, 0, 0), session(60, 20, 0, 0)});
-  EXPECT_EQ(ticks, (std::vector<double>{0, 50, 100, 150}));
+}
+
+// The leading axis steps by durations read at a glance, about three steps up to the longest session.
+TEST(WorkflowSessionChartTest, DurationAxisStepsReadAtAGlance) {
+  struct Case {
+    int longest;
+    QStringList labels;
+  };
+  const std::vector<Case> cases{
+      {1, {"0 min", "1 min"}},
+      {20, {"0 min", "10 min", "20 min"}},
+      {45, {"0 min", "15 min", "30 min", "45 min"}},
+      {90, {"0 min", "30 min", "1 h", "1 h 30 min"}},
+      {130, {"0 min", "1 h", "2 h", "3 h"}},
+      {300, {"0 min", "2 h", "4 h", "6 h"}},
+      {600, {"0 min", "6 h", "12 h"}},
+      {1000, {"0 min", "6 h", "12 h", "18 h"}},
+      {3000, {"0 min", "24 h", "48 h", "72 h"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.longest);
+    QStringList labels;
+    for (const double tick : WorkflowSessionChart::minuteTicks({session(0, test.longest, 0, 0), session(60, 1, 0, 0)}))
+      labels << WorkflowSessionChart::minutesLabel(tick).value_or("?");
+    EXPECT_EQ(labels.join(" | ").toStdString(), test.labels.join(" | ").toStdString());
+  }
+}
+
+// The time axis marks round clock times, or midnights, between the first and the last start.
+TEST(WorkflowSessionChartTest, TimeAxisMarksRoundClockTimes) {
+  struct Case {
+    double span;
+    QStringList labels;  // the first start is at 10:13 PM, UTC
+  };
+  const std::vector<Case> cases{
+      {50 * 60, {"10:15\u202FPM", "10:30\u202FPM", "10:45\u202FPM", "11:00\u202FPM"}},
+      {5 * 3600 + 59 * 60, {"12:00\u202FAM", "2:00\u202FAM", "4:00\u202FAM"}},
+      {26 * 3600, {"11/15, 12\u202FAM", "11/15, 12\u202FPM", "11/16, 12\u202FAM"}},
+      {10 * 86400, {"11/19", "11/24"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.span);
+    const std::vector<WorkflowReport::Session> sessions{session(0, 30, 0, 0), session(test.span, 30, 0, 0)};
+    const WorkflowSessionChart::DateFormat format = WorkflowSessionChart::axisDateFormat(sessions);
+    QStringList labels;
+    for (const Date tick : WorkflowSessionChart::dateTicks(sessions, test::utcDates()))
+      labels << WorkflowSessionChart::dateLabel(tick, format, test::utcDates());
+    EXPECT_EQ(labels.join(" | ").toStdString(), test.labels.join(" | ").toStdString());
+  }
 }
 
 TEST(WorkflowSessionChartTest, SpokenLabel) {

@@ -2,6 +2,7 @@
 
 #include "ui/advisor/FlowLayout.h"
 #include "ui/advisor/WorkflowTimeBar.h"
+#include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
@@ -59,6 +60,18 @@ TEST(WorkflowTimeBarTest, SpokenLabel) {
   EXPECT_EQ(WorkflowTimeBar::accessibleLabel(report),
             "Observed time: Development 1 h 30 min, 75%; Idle, away or other apps 30 min, 25%");
   EXPECT_EQ(WorkflowTimeBar(report).accessibleName(), WorkflowTimeBar::accessibleLabel(report));
+}
+
+// The minute's report may bring a kind of work the last one did not have, and the first time away from
+// it: their legend items show their figures at once, as the items that stay do.
+TEST(WorkflowTimeBarTest, PartsNewWithALaterReportShowTheirFigures) {
+  using C = WorkflowCategory;
+  WorkflowTimeBar bar(reportOf(90, {{C::development, 90}}));
+  bar.setReport(reportOf(120, {{C::development, 90}, {C::video, 20}}));
+  QStringList legend;
+  for (const TextView* text : bar.findChildren<TextView*>()) legend << text->text();
+  EXPECT_EQ(legend, (QStringList{"Development", "1 h 30 min · 75%", "Video work", "20 min · 17%",
+                                 "Idle, away or other apps", "10 min · 8%"}));
 }
 
 TEST(FlowLayoutTest, Geometry) {

@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
 
+#include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
+#include "RenderHarness.h"
 #include "ui/advisor/WorkflowTimeBar.h"
 #include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -203,6 +207,52 @@ TEST(WorkflowsSectionTest, ANewReportKeepsRowsByKindAndTheOpenHelp) {
   ASSERT_TRUE(section.selected());
   EXPECT_EQ(section.selected()->minutes, 201);
   section.closeDetails();
+}
+
+// A row is one button for a screen reader, named by its title, duration and advice: its tile, summary,
+// share bar, advice words and chevron are not elements of their own, nameless or repeating the name.
+TEST(WorkflowsSectionTest, ARowIsHeardAsOneButton) {
+  ViewContext context;
+  WorkflowsSection section(
+      inputsOf(300,
+               {workflowOf(WorkflowCategory::development, 200, 3, 2), workflowOf(WorkflowCategory::everyday, 60, 1, 0)},
+               true),
+      &context);
+  section.resize(700, 500);
+  section.show();
+  const QStringList names = accessibleNames(section);
+  for (QAbstractButton* row : section.rows()) {
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::Button);
+    EXPECT_EQ(element->childCount(), 0);
+    EXPECT_EQ(element->text(QAccessible::Description), "Shows the measured sessions");
+    EXPECT_TRUE(element->actionInterface() &&
+                element->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    EXPECT_EQ(names.count(row->accessibleName()), 1);
+  }
+  EXPECT_EQ(section.rows()[0]->accessibleName(), "Development, 3 h 20 min, Still learning");
+  for (const char* part : {"Development", "3 h 20 min · 3 sessions · plus 2 older days", "Still learning"})
+    EXPECT_FALSE(names.contains(part)) << part;
+}
+
+// Tab reaches a row, and the row shows it: the kit's focus ring in the focus accent along its edge.
+TEST(WorkflowsSectionTest, AFocusedRowDrawsTheFocusRing) {
+  ViewContext context;
+  WorkflowsSection section(inputsOf(300, {workflowOf(WorkflowCategory::development, 200, 3, 0)}, true), &context);
+  section.setPalette(test::palette(test::Appearance::light));
+  section.resize(700, 500);
+  section.show();
+  QApplication::setActiveWindow(&section);
+  QAbstractButton& row = *section.rows()[0];
+  EXPECT_EQ(row.focusPolicy(), Qt::TabFocus);
+  const QImage unfocused = row.grab().toImage();
+  row.setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(row.hasFocus());
+  const QImage focused = row.grab().toImage();
+  EXPECT_NE(focused, unfocused);
+  EXPECT_EQ(focused.pixelColor(focused.width() / 2, 0).rgb(), Style::accentOfFocus(row.palette()).rgb());
+  EXPECT_TRUE(test::saveArtifact(focused, "advisor", "workflow-row-focused.png"));
 }
 
 }  // namespace

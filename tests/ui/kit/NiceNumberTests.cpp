@@ -34,5 +34,17 @@ TEST(NiceNumberTest, RoundsUpToOneTwoOrFiveTimesAPowerOfTen) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(niceNumber(c.value), c.expected) << c.value;
 }
 
+TEST(NiceNumberTest, DurationStepsReadAsMinutesHoursOrDays) {
+  const struct {
+    double minutes;
+    double expected;
+  } cases[] = {
+      {0.3, 1},     {1, 1},       {3, 5},        {11, 15},   {16, 30},    {31, 60},
+      {100, 120},   {121, 180},   {200, 360},    {361, 720}, {721, 1440}, {1440, 1440},
+      {2000, 2880}, {3000, 7200}, {8000, 14400}, {0, 0},     {-5, 0},     {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(niceMinutes(c.minutes), c.expected) << c.minutes;
+}
+
 }  // namespace
 }  // namespace tw
