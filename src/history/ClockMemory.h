@@ -30,9 +30,7 @@ struct ClockMemory {
   // Whether a step still holds something back: the held time counts only then.
   bool holdsBack() const { return behindThrough || agedAgainst(); }
   // While a step ahead has not held a day: the time rows are aged against instead of the clock.
-  std::optional<Date> agedAgainst() const {
-    return heldSeconds < deletionHoldSeconds ? steppedFrom : std::nullopt;
-  }
+  std::optional<Date> agedAgainst() const { return heldSeconds < deletionHoldSeconds ? steppedFrom : std::nullopt; }
   // The same steps, whatever time has held since.
   bool sameSteps(const ClockMemory& other) const {
     return steppedFrom == other.steppedFrom && steppedBy == other.steppedBy && behindThrough == other.behindThrough;

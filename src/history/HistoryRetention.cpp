@@ -84,7 +84,8 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
   return HistoryWindow(HistoryRange::last(minuteDetailDays), now, calendar).start.minuteCeil();
 }
 
-ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar, const std::optional<ClockMemory>& told) {
+ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
+                  const std::optional<ClockMemory>& told) {
   repairFrontiers(database);
   const ClockMemory clock = rememberClock(database, now, told);
   // Behind what was recorded: nothing is trimmed, folded or lowered until the clock is believed.

@@ -15,8 +15,8 @@
 namespace tw {
 
 // The system rows of the history file: minutes, day summaries, the recorded-through time (meta
-// key 1) and what is remembered of the clock (meta keys 6 to 9). Every operation throws SQLiteError on the first failing call; writers run inside a
-// transaction their caller opened.
+// key 1) and what is remembered of the clock (meta keys 6 to 9). Every operation throws SQLiteError on the first
+// failing call; writers run inside a transaction their caller opened.
 namespace SystemHistoryTables {
 
 // The 31 figures in column order, starting at parameter `firstIndex`. Byte counts above the Int64

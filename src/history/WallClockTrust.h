@@ -49,7 +49,6 @@ class WallClockTrust {
   // The date to record and trim against for a reading just checked: the reading itself, or while
   // a step ahead is not yet recorded against, where the clock would be without it.
   Date dateFor(Date date, double continuous) const;
-  bool isTrusted() const { return !before_; }
   const ClockMemory& memory() const { return memory_; }
 
  private:

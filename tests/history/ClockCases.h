@@ -64,7 +64,8 @@ inline std::vector<ClockCase> clockCases() {
     const char* held;
     double seconds;
     int kept;
-  } aheads[] = {{"5 min", 5 * minute, 180}, {"11 min", 11 * minute, 180}, {"23 h", 23 * hour, 180}, {"25 h", 25 * hour, 0}};
+  } aheads[] = {
+      {"5 min", 5 * minute, 180}, {"11 min", 11 * minute, 180}, {"23 h", 23 * hour, 180}, {"25 h", 25 * hour, 0}};
   for (const auto& ahead : aheads) {
     const std::string name = std::string("+2 years held ") + ahead.held;
     const ClockCaseStep step{Kind::clockStep, twoYears};
@@ -73,7 +74,8 @@ inline std::vector<ClockCase> clockCases() {
     const ClockCaseStep restart{Kind::restart};
     cases.push_back({name + ", set right", {step, held, back, last30}, ahead.kept, 30});
     cases.push_back({name + ", restart while ahead", {step, held, restart, last30}, ahead.kept, 30});
-    cases.push_back({name + ", restart, set right", {step, held, restart, {Kind::run, minute}, back, last30}, ahead.kept, 30});
+    cases.push_back(
+        {name + ", restart, set right", {step, held, restart, {Kind::run, minute}, back, last30}, ahead.kept, 30});
   }
 
   // Found behind what was recorded, with no step to explain it: nothing is given up and recording
@@ -89,13 +91,16 @@ inline std::vector<ClockCase> clockCases() {
                  {"2 years behind, held 1 h", twoYears, hour, 180, 0},
                  {"2 years behind, held 25 h", twoYears, 25 * hour, 0, 30}};
   for (const auto& behind : behinds) {
-    cases.push_back({behind.name, {{Kind::clockStep, -behind.behind}, {Kind::run, behind.held}, last30}, behind.kept,
+    cases.push_back({behind.name,
+                     {{Kind::clockStep, -behind.behind}, {Kind::run, behind.held}, last30},
+                     behind.kept,
                      behind.recordedAfter});
   }
-  cases.push_back({"2 years behind, held 12 h, restart, 13 h more",
-                   {{Kind::clockStep, -twoYears}, {Kind::run, 12 * hour}, {Kind::restart}, {Kind::run, 13 * hour}, last30},
-                   0,
-                   30});
+  cases.push_back(
+      {"2 years behind, held 12 h, restart, 13 h more",
+       {{Kind::clockStep, -twoYears}, {Kind::run, 12 * hour}, {Kind::restart}, {Kind::run, 13 * hour}, last30},
+       0,
+       30});
 
   // Time asleep is time held: a sleep is never a step, whenever the wake notice comes.
   for (const int days : {2, 7}) {
@@ -134,18 +139,21 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
   RawSQLite db(path);
   const std::int64_t first = start.minuteFloor();
   const std::int64_t last = first + static_cast<std::int64_t>(clockCaseSetup / 60);
-  const QString window = QStringLiteral("minute BETWEEN %1 AND %2").arg((end - clockCaseWindow).minuteFloor()).arg(end.minuteFloor());
+  const QString window =
+      QStringLiteral("minute BETWEEN %1 AND %2").arg((end - clockCaseWindow).minuteFloor()).arg(end.minuteFloor());
   const auto count = [&](const QString& sql) { return static_cast<int>(db.integer(sql).value_or(0)); };
   const auto minutes = [&](const QString& sql) { return static_cast<int>(std::lround(db.real(sql).value_or(0) / 60)); };
   const QString coverage = QStringLiteral("app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = ''");
 
   ClockCaseFigures figures;
-  figures.kept = count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2").arg(first).arg(last));
+  figures.kept =
+      count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2").arg(first).arg(last));
   figures.recordedAfter = minutes(QStringLiteral("SELECT sum(observed_s) FROM minutes WHERE %1").arg(window));
-  figures.appKept = count(
-      QStringLiteral("SELECT count(*) FROM %1 AND m.minute >= %2 AND m.minute < %3").arg(coverage).arg(first).arg(last));
-  figures.appRecordedAfter =
-      minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, window));
+  figures.appKept = count(QStringLiteral("SELECT count(*) FROM %1 AND m.minute >= %2 AND m.minute < %3")
+                              .arg(coverage)
+                              .arg(first)
+                              .arg(last));
+  figures.appRecordedAfter = minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, window));
   figures.released = count(QStringLiteral("SELECT count(*) FROM meta WHERE key = 6 OR (key = 7 AND coalesce((SELECT "
                                           "value FROM meta WHERE key = 9), 0) < 86400)")) == 0;
   const QTimeZone utc = QTimeZone::utc();
@@ -153,9 +161,15 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
   const std::int64_t limit = (end + HistoryRetention::aheadLimitSeconds).minuteFloor();
   const std::int64_t keepFrom = HistoryWindow::retentionStart(end, utc).value().minuteCeil();
   figures.rowsBeyondRetention =
-      count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1 OR minute >= %2").arg(detailStart).arg(limit)) +
-      count(QStringLiteral("SELECT count(*) FROM app_minutes WHERE minute < %1 OR minute >= %2").arg(detailStart).arg(limit)) +
-      count(QStringLiteral("SELECT count(*) FROM day_summaries WHERE end_minute <= %1 OR end_minute > %2").arg(keepFrom).arg(limit));
+      count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1 OR minute >= %2")
+                .arg(detailStart)
+                .arg(limit)) +
+      count(QStringLiteral("SELECT count(*) FROM app_minutes WHERE minute < %1 OR minute >= %2")
+                .arg(detailStart)
+                .arg(limit)) +
+      count(QStringLiteral("SELECT count(*) FROM day_summaries WHERE end_minute <= %1 OR end_minute > %2")
+                .arg(keepFrom)
+                .arg(limit));
   figures.largestMinute = db.real(QStringLiteral("SELECT coalesce(max(observed_s), 0) FROM minutes")).value_or(0);
   return figures;
 }

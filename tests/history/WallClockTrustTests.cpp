@@ -191,7 +191,9 @@ TEST(WallClockTrust, AStartFindsStepsAgainstWhatWasRecorded) {
        through + 3 * day,
        {}},
       {"more than a day behind", {}, through - day - 1, {.behindThrough = through}},
-      {"behind and held, restarted", {.behindThrough = through, .heldSeconds = 20 * hour}, through - twoYears,
+      {"behind and held, restarted",
+       {.behindThrough = through, .heldSeconds = 20 * hour},
+       through - twoYears,
        {.behindThrough = through, .heldSeconds = 20 * hour}},
       {"behind, restarted past it", {.behindThrough = through, .heldSeconds = 20 * hour}, through, {}},
   };

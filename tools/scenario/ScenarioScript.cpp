@@ -100,9 +100,9 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
   }
   if (event == QLatin1String("wake")) {
     allowOnly(object, {"event", "after", "noticeAfter"}, where);
-    return Wake{nonNegative(object, QStringLiteral("after"), where),
-                object.contains(QStringLiteral("noticeAfter")) ? nonNegative(object, QStringLiteral("noticeAfter"), where)
-                                                               : 0};
+    return Wake{
+        nonNegative(object, QStringLiteral("after"), where),
+        object.contains(QStringLiteral("noticeAfter")) ? nonNegative(object, QStringLiteral("noticeAfter"), where) : 0};
   }
   if (event == QLatin1String("stall")) {
     allowOnly(object, {"event", "seconds"}, where);
