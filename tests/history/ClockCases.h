@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QTimeZone>
 #include <cctype>
 #include <cmath>
@@ -40,9 +42,9 @@ struct ClockCase {
 
 inline void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
-inline std::string clockCaseTestName(const ClockCase& c) {
+inline std::string clockCaseTestName(const ::testing::TestParamInfo<ClockCase>& info) {
   std::string name;
-  for (const char ch : c.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  for (const char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 }
 
@@ -172,6 +174,20 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
                 .arg(limit));
   figures.largestMinute = db.real(QStringLiteral("SELECT coalesce(max(observed_s), 0) FROM minutes")).value_or(0);
   return figures;
+}
+
+// Whichever way a case was played, its file shows the case's figures; the app minutes follow the
+// system minutes; once nothing is held back, no row lies beyond what retention keeps; and no minute
+// holds more than 60 s.
+inline void expectClockCaseFigures(const ClockCase& c, const ClockCaseFigures& figures) {
+  EXPECT_EQ(figures.kept, c.kept);
+  EXPECT_EQ(figures.recordedAfter, c.recordedAfter);
+  EXPECT_EQ(figures.appKept, c.kept);
+  EXPECT_EQ(figures.appRecordedAfter, c.recordedAfter);
+  if (figures.released) {
+    EXPECT_EQ(figures.rowsBeyondRetention, 0);
+  }
+  EXPECT_LE(figures.largestMinute, 60 + 1e-9);
 }
 
 }  // namespace tw::test

@@ -65,20 +65,10 @@ TEST_P(HistoryClockCaseTest, RealMinutesAreKeptAndRecordingGoesOnOnceTheClockIsB
   ASSERT_EQ(now(), test::clockCaseEnd(c, start));
 
   const test::ClockCaseFigures figures = test::clockCaseFigures(path(), start, now());
-  EXPECT_EQ(figures.kept, c.kept);
-  EXPECT_EQ(figures.recordedAfter, c.recordedAfter);
-  EXPECT_EQ(figures.appKept, c.kept);
-  EXPECT_EQ(figures.appRecordedAfter, c.recordedAfter);
-  if (figures.released) {
-    EXPECT_EQ(figures.rowsBeyondRetention, 0);
-  }
-  EXPECT_LE(figures.largestMinute, 60 + 1e-9);
+  test::expectClockCaseFigures(c, figures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HistoryClockCaseTest, ::testing::ValuesIn(test::clockCases()),
-                         [](const ::testing::TestParamInfo<test::ClockCase>& info) {
-                           return test::clockCaseTestName(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryClockCaseTest, ::testing::ValuesIn(test::clockCases()), test::clockCaseTestName);
 
 }  // namespace
 }  // namespace tw
