@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "history/HistoryRetention.h"
 #include "history/HistoryStore.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/ProgramCatalogue.h"
@@ -54,7 +53,6 @@ void AppUsageRecorder::prepare(Done done) {
                        if (generation == generation_) {
                          accumulator_.advanceFrontier(prepared.recordedThrough);
                          workflows_.advanceFrontier(prepared.recordedThrough);
-                         waitsForClock_ = prepared.waitsForClock;
                          setError(prepared.error);
                          ready_ = !prepared.error;
                        }
@@ -63,18 +61,25 @@ void AppUsageRecorder::prepare(Done done) {
 }
 
 void AppUsageRecorder::record(const AppUsageSample& sample, int epoch) {
-  if (!enabled_ || !collecting_ || epoch != epoch_ || !clockCheck_(sample.date, sample.uptime)) return;
+  if (!enabled_ || !collecting_ || epoch != epoch_ || clockCheck_(sample.date) == WallClockTrust::Verdict::ahead) {
+    return;
+  }
   updatePresence(sample);
   workflows_.observe(sample, classify_);
 }
 
 void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::function<void()> done) {
-  if (!enabled_ || !collecting_ || epoch != epoch_ || !clockCheck_(sample.date, sample.uptime)) {
+  if (!enabled_ || !collecting_ || epoch != epoch_) {
+    done();
+    return;
+  }
+  const WallClockTrust::Verdict clock = clockCheck_(sample.date);
+  if (clock == WallClockTrust::Verdict::ahead) {
     done();
     return;
   }
   updatePresence(sample);
-  const bool urgent = accumulate(sample, epoch);
+  const bool urgent = accumulate(sample, epoch, clock == WallClockTrust::Verdict::behind);
   // A frontier pulled back goes to the store at once, so the rows beyond it are gone before
   // anything is recorded for those minutes again.
   if (urgent || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
@@ -93,25 +98,29 @@ void AppUsageRecorder::updatePresence(const AppUsageSample& sample) {
   workflows_.notePresence(*presence);
 }
 
-bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
+bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch, bool waitsForClock) {
   if (!enabled_ || epoch != epoch_) return false;
   const std::optional<Date> frontier = accumulator_.frontier;
-  if (!frontier || *frontier <= sample.date) waitsForClock_ = false;
-  // A clock more than a day behind what was recorded was reset, not corrected: nothing recorded
-  // is given up, and recording waits until the clock has passed it, also once it is within a day.
-  if (frontier && (waitsForClock_ || *frontier - sample.date > HistoryRetention::clockResetSeconds)) {
-    // The store sees this clock at once, so it keeps waiting too once the clock is within a day.
+  // A clock found more than a day behind what was recorded gives up nothing and records nothing
+  // until it is believed; the store sees it at once.
+  if (waitsForClock) {
     const bool found = !waitsForClock_;
     waitsForClock_ = true;
     accumulator_.previous.reset();
     return found;
   }
+  waitsForClock_ = false;
   accumulator_.add(sample);
   if (!lastFlush_) lastFlush_ = sample.date;
   const bool pulledBack = frontier && accumulator_.frontier && *accumulator_.frontier < *frontier;
   // The write that follows drops the workflow minutes beyond it too.
   if (pulledBack) workflows_.pullFrontierBack(*accumulator_.frontier);
   return pulledBack;
+}
+
+void AppUsageRecorder::resumeFrom(Date frontier) {
+  if (accumulator_.frontier && *accumulator_.frontier > frontier) accumulator_.frontier = frontier;
+  workflows_.pullFrontierBack(frontier);
 }
 
 void AppUsageRecorder::flush(Done done) {

@@ -10,6 +10,7 @@
 
 #include "history/AppHistoryBatch.h"
 #include "history/HistoryStoreError.h"
+#include "history/WallClockTrust.h"
 #include "history/WorkflowPresence.h"
 #include "history/WorkflowTracker.h"
 #include "platform/Date.h"
@@ -62,8 +63,11 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
 
   void setClassify(WorkflowClassifier classify) { classify_ = std::move(classify); }
   void setPresence(Presence presence) { presence_ = std::move(presence); }
-  // Whether a sample's wall clock may be recorded against; samples it refuses are ignored.
-  void setClockCheck(std::function<bool(Date date, double uptime)> check) { clockCheck_ = std::move(check); }
+  // Whether a sample's wall clock may be recorded against: samples of a clock ahead are ignored, and
+  // while it is behind what was recorded nothing is pulled back.
+  void setClockCheck(std::function<WallClockTrust::Verdict(Date date)> check) { clockCheck_ = std::move(check); }
+  // Recording goes on from `frontier` (see HistoryRecorder::resumeFrom).
+  void resumeFrom(Date frontier);
 
   // The result of the last preparation or app write; none when it succeeded.
   const std::optional<HistoryStoreError>& error() const { return error_; }
@@ -93,7 +97,7 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   void updatePresence(const AppUsageSample& sample);
   // Whether the store must see the sample's clock at once: it pulled the app frontier back, or it
   // was found more than a day behind.
-  bool accumulate(const AppUsageSample& sample, int epoch);
+  bool accumulate(const AppUsageSample& sample, int epoch, bool waitsForClock);
   void awaitInFlight(std::int64_t generation, Done next);
   void send(std::int64_t generation, Done done);
   AppHistoryBatch takeBatch();
@@ -111,12 +115,11 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   WorkflowTracker workflows_;
   WorkflowClassifier classify_;
   Presence presence_;
-  std::function<bool(Date, double)> clockCheck_ = [](Date, double) { return true; };
+  std::function<WallClockTrust::Verdict(Date)> clockCheck_ = [](Date) { return WallClockTrust::Verdict::trusted; };
   bool enabled_ = false;
   bool ready_ = false;
   std::optional<Date> lastFlush_;
-  // The clock was found more than a day behind the app frontier: nothing is pulled back until it
-  // has passed it.
+  // The last sample found the clock behind what was recorded.
   bool waitsForClock_ = false;
   Now now_;
   Calendar calendar_;

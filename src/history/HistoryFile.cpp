@@ -112,17 +112,18 @@ void HistoryFile::clampPendingFrontier(Date now) {
   }
 }
 
-void HistoryFile::trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
-  inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, calendar, agedAgainst_); });
+ClockMemory HistoryFile::trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
+  ClockMemory clock;
+  inImmediateTransaction(database, [&] { clock = HistoryRetention::apply(database, now, calendar, told_); });
+  return clock;
 }
 
 HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) {
   clampPendingFrontier(now);
   try {
     SQLiteDatabase& database = openDatabase();
-    trim(database, now, calendar);
-    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt,
-            HistoryRetention::waitsForClock(database)};
+    const ClockMemory clock = trim(database, now, calendar);
+    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt, clock};
   } catch (...) {
     return {pendingFrontier_, writeFailure()};
   }
@@ -140,7 +141,7 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
     inImmediateTransaction(database, [&] {
       SystemHistoryTables::writeMinutes(database, pending_);
       if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
-      HistoryRetention::apply(database, now, calendar, agedAgainst_);
+      HistoryRetention::apply(database, now, calendar, told_);
     });
     pending_.clear();
     pendingFrontier_.reset();
@@ -158,8 +159,8 @@ void HistoryFile::capPending() {
 HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calendar) {
   try {
     SQLiteDatabase& database = openDatabase();
-    trim(database, now, calendar);
-    return {AppHistoryTables::appFrontier(database), std::nullopt, HistoryRetention::waitsForClock(database)};
+    const ClockMemory clock = trim(database, now, calendar);
+    return {AppHistoryTables::appFrontier(database), std::nullopt, clock};
   } catch (...) {
     return {std::nullopt, writeFailure()};
   }
@@ -190,7 +191,7 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
       WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);
       if (appPendingFrontier_) AppHistoryTables::raiseAppFrontier(database, *appPendingFrontier_);
       if (appTruncated_) AppHistoryTables::markDropped(database);
-      HistoryRetention::apply(database, now, calendar, agedAgainst_);
+      HistoryRetention::apply(database, now, calendar, told_);
     });
     appPending_.clear();
     appPendingFrontier_.reset();

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "history/AppHistoryBatch.h"
+#include "history/ClockMemory.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFileCopy.h"
 #include "history/HistoryInspection.h"
@@ -29,8 +30,8 @@ class HistoryFile {
   struct Prepared {
     std::optional<Date> recordedThrough;
     std::optional<HistoryStoreError> error;
-    // The clock was found more than a day behind it: nothing is pulled back until it has passed it.
-    bool waitsForClock = false;
+    // What the file remembers of the clock, as the start found it; absent when it could not be read.
+    std::optional<ClockMemory> clock{};
 
     friend bool operator==(const Prepared&, const Prepared&) = default;
   };
@@ -74,9 +75,9 @@ class HistoryFile {
   // pending rows give.
   InspectedDayResult inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar);
   InspectedIntervalResult inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar);
-  // While a clock stepped far ahead has not held long enough to delete against: the time it stepped
-  // from, which every later retention pass ages rows against instead. Absent releases it.
-  void setAgedAgainst(std::optional<Date> agedAgainst) { agedAgainst_ = agedAgainst; }
+  // The recorder's word on the clock, which every later retention pass goes by and keeps in the
+  // file. Until it comes, each pass goes by what the file remembers, as a start finds it.
+  void setClockMemory(const ClockMemory& clock) { told_ = clock; }
   // Forgets everything pending, closes the file and removes it with its side files.
   std::optional<HistoryStoreError> deleteHistory(std::int64_t generation);
 
@@ -84,7 +85,7 @@ class HistoryFile {
   SQLiteDatabase& openDatabase();
   HistoryStoreError writeFailure();
   void clampPendingFrontier(Date now);
-  void trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
+  ClockMemory trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
   void capPending();
 
   QString directory_;
@@ -95,7 +96,7 @@ class HistoryFile {
   std::int64_t generation_ = 0;
   std::int64_t lastSequence_ = 0;
   std::optional<Date> pendingFrontier_;
-  std::optional<Date> agedAgainst_;
+  std::optional<ClockMemory> told_;
   std::map<AppUsageKey, AppUsageMinute> appPending_;
   std::optional<Date> appPendingFrontier_;
   std::int64_t appLastSequence_ = 0;

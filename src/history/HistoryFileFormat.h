@@ -23,12 +23,17 @@ inline constexpr std::int64_t currentVersion = 4;
 
 // Meta keys (every value REAL): 1 and 2 the recorded-through times of the system and the app
 // minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
-// workflow minute ever written; 6, while the clock is found more than a day behind, the
-// recorded-through time it must pass before anything is trimmed again.
+// workflow minute ever written; 6 to 9 what is remembered of the clock (ClockMemory): 6, while the
+// clock is found more than a day behind, the recorded-through time it must pass; 7 and 8 where the
+// last step of more than a day ahead came from and how far it went; 9 the seconds the clock has
+// held since its last step.
 inline constexpr std::int64_t systemFrontierKey = 1;
 inline constexpr std::int64_t appFrontierKey = 2;
 inline constexpr std::int64_t firstWorkflowKey = 5;
-inline constexpr std::int64_t clockHeldKey = 6;
+inline constexpr std::int64_t clockBehindThroughKey = 6;
+inline constexpr std::int64_t clockSteppedFromKey = 7;
+inline constexpr std::int64_t clockSteppedByKey = 8;
+inline constexpr std::int64_t clockHeldSecondsKey = 9;
 
 // One figure of UsageTotals as a column of the minutes table. A sum adds when two values of the
 // same minute meet; a peak keeps the larger.

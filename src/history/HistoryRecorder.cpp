@@ -45,7 +45,7 @@ HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& 
           *store_, [this] { return now(); }, calendar, std::move(collector), installedRAM)),
       clock_(clock),
       calendar_(std::move(calendar)) {
-  apps_->setClockCheck([this](Date date, double uptime) { return clockTrusted(date, uptime); });
+  apps_->setClockCheck([this](Date date) { return checkClock(date); });
   // The user's kind of work for a program reaches workflow recording from the next minute on.
   apps_->setClassify(
       [settings = QPointer<Settings>(&settings)](const AppIdentity& app, const std::optional<ProgramHint>& hint) {
@@ -66,9 +66,13 @@ void HistoryRecorder::start() {
   const std::int64_t generation = generation_;
   store_->prepare(now(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
     isReady_ = true;
+    // Without what the file remembers, the store keeps going by it and is told nothing.
+    if (prepared.clock) {
+      clockTrust_.adopt(*prepared.clock);
+      toldClock_ = prepared.clock;
+    }
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);
-    waitsForClock_ = prepared.waitsForClock;
     setReadError(prepared.error);
     startFailed_ = prepared.error && prepared.error->kind() == HistoryStoreError::Kind::failed;
   });
@@ -78,11 +82,7 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
   events.observe(this, SystemEvents::Observer{
                            // The sleep waits for the write: the delay goes once the write is done.
                            .willSleep = [this](const SleepDelay& delay) { prepareForSleep([delay] {}); },
-                           .didWake =
-                               [this] {
-                                 clockTrust_.forget();
-                                 resetPairing();
-                               },
+                           .didWake = [this] { resetPairing(); },
                            .clockDidChange = [this] { resetPairing(); },
                            .willPowerOff = [this] { flushForTermination(); },
                        });
@@ -90,8 +90,13 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
 }
 
 void HistoryRecorder::record(const HistorySample& sample) {
-  if (!settings_.recordHistory() || !isReady_ || !clockTrusted(sample.date, sample.uptime)) return;
-  pullFrontierBack(sample.date);
+  if (!settings_.recordHistory() || !isReady_) return;
+  const WallClockTrust::Verdict verdict = checkClock(sample.date);
+  // A step found or left behind reaches the file at once, so a crash cannot forget it.
+  if (toldClock_ && !toldClock_->sameSteps(clockTrust_.memory())) writeRequested_ = true;
+  if (verdict == WallClockTrust::Verdict::ahead) return;
+  // Behind what was recorded, nothing is pulled back: recording waits until the clock is believed.
+  if (verdict == WallClockTrust::Verdict::trusted) pullFrontierBack(sample.date);
   accumulator_.add(sample);
 
   const std::optional<Date>& frontier = accumulator_.frontier;
@@ -109,15 +114,34 @@ void HistoryRecorder::record(const HistorySample& sample) {
 }
 
 Date HistoryRecorder::now() {
-  const Date date = clockTrust_.trusted(clock_.now(), clock_.uptime(), recordedThrough());
-  noteClockTrust(clockTrust_.isTrusted());
-  return date;
+  const Date wall = clock_.now();
+  checkClock(wall);
+  // Queued before the store call that follows, so that call already goes by it.
+  if (toldClock_ && *toldClock_ != clockTrust_.memory()) {
+    toldClock_ = clockTrust_.memory();
+    store_->setClockMemory(*toldClock_);
+  }
+  return clockTrust_.dateFor(wall, clock_.continuous());
 }
 
-bool HistoryRecorder::clockTrusted(Date date, double uptime) {
-  const bool trusted = clockTrust_.check(date, uptime, recordedThrough());
-  noteClockTrust(trusted);
-  return trusted;
+WallClockTrust::Verdict HistoryRecorder::checkClock(Date date) {
+  const WallClockTrust::Reading reading = clockTrust_.check(date, clock_.continuous(), recordedThrough());
+  if (reading.setRightTo) resumeFrom(*reading.setRightTo);
+  if (reading.believedBehind) resumeFrom(date + HistoryRetention::aheadLimitSeconds);
+  if (const bool ahead = reading.verdict == WallClockTrust::Verdict::ahead; ahead != clockAhead_) {
+    clockAhead_ = ahead;
+    publishError();
+  }
+  return reading.verdict;
+}
+
+void HistoryRecorder::resumeFrom(Date frontier) {
+  // What was recorded after it lies ahead of the clock; the next write drops it.
+  if (accumulator_.frontier && *accumulator_.frontier > frontier) {
+    accumulator_.frontier = frontier;
+    writeRequested_ = true;
+  }
+  apps_->resumeFrom(frontier);
 }
 
 std::optional<Date> HistoryRecorder::recordedThrough() const {
@@ -127,29 +151,9 @@ std::optional<Date> HistoryRecorder::recordedThrough() const {
   return std::max(*system, *apps);
 }
 
-void HistoryRecorder::noteClockTrust(bool trusted) {
-  // Queued before the store call that follows, so that call already ages rows against it.
-  if (const std::optional<Date> aged = clockTrust_.agedAgainst(); aged != agedAgainst_) {
-    agedAgainst_ = aged;
-    store_->setAgedAgainst(aged);
-  }
-  if (clockAhead_ == !trusted) return;
-  clockAhead_ = !trusted;
-  publishError();
-}
-
 void HistoryRecorder::pullFrontierBack(Date sampleDate) {
   const std::optional<Date>& frontier = accumulator_.frontier;
-  if (!frontier || *frontier <= sampleDate) waitsForClock_ = false;
   if (!frontier || *frontier <= sampleDate + HistoryRetention::aheadLimitSeconds) return;
-  // A clock more than a day behind was reset rather than corrected: nothing is given up, and
-  // recording waits until the clock has passed what was recorded, also once it is within a day.
-  if (waitsForClock_ || *frontier - sampleDate > HistoryRetention::clockResetSeconds) {
-    // The store sees this clock at once, so it keeps waiting too once the clock is within a day.
-    if (!waitsForClock_) writeRequested_ = true;
-    waitsForClock_ = true;
-    return;
-  }
   accumulator_.frontier = sampleDate + HistoryRetention::aheadLimitSeconds;
   writeRequested_ = true;
 }

@@ -117,13 +117,15 @@ class HistoryRecorder final : public QObject {
  private:
   void start();
   // The time to record and trim against: the wall clock, unless it jumped too far ahead to trust.
+  // Tells the store what is remembered of the clock.
   Date now();
   // Whether a sample's clock may be recorded against; system and app recording follow one answer.
-  bool clockTrusted(Date date, double uptime);
-  // The time history is recorded or held through, system or apps: a step back to it is a correction.
+  WallClockTrust::Verdict checkClock(Date date);
+  // The time history is recorded or held through, system or apps: steps are found against it.
   std::optional<Date> recordedThrough() const;
-  // Publishes the clock's trust, and tells the store what to age rows against.
-  void noteClockTrust(bool trusted);
+  // A wrong clock was set right, or a clock behind what was recorded is believed: recording goes on
+  // from `frontier`, system and apps alike.
+  void resumeFrom(Date frontier);
   void pullFrontierBack(Date sampleDate);
   void appendUnsent(std::vector<MinuteSummary> minutes);
   void submit();
@@ -153,8 +155,9 @@ class HistoryRecorder final : public QObject {
   std::optional<HistoryStoreError> shownError_;
   const Clock& clock_;
   WallClockTrust clockTrust_;
+  // What the store was last told of the clock; nothing is told until the file's memory is known.
+  std::optional<ClockMemory> toldClock_;
   bool clockAhead_ = false;
-  std::optional<Date> agedAgainst_;
   Calendar calendar_;
   HistoryAccumulator accumulator_;
   std::optional<std::int64_t> currentMinute_;
@@ -164,9 +167,6 @@ class HistoryRecorder final : public QObject {
   // The frontier was pulled back: the next batch goes out even when empty, so the store drops the
   // rows beyond it before anything is recorded again.
   bool writeRequested_ = false;
-  // The clock was found more than a day behind the frontier: nothing is pulled back until it has
-  // passed it.
-  bool waitsForClock_ = false;
   std::vector<Done> idleWaiters_;
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;

@@ -12,6 +12,7 @@
 #include "history/HistoryWindow.h"
 #include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
+#include "history/WallClockTrust.h"
 #include "history/WorkflowHistoryTables.h"
 
 namespace tw::HistoryRetention {
@@ -21,37 +22,30 @@ namespace {
 // Minute detail covers today and the 30 days before it.
 constexpr int minuteDetailDays = 31;
 
-std::optional<double> heldThrough(SQLiteDatabase& database) {
-  auto query = database.reuse("SELECT value FROM meta WHERE key = ?");
-  query.bind(HistoryFileFormat::clockHeldKey, 1);
-  if (!query.step()) return std::nullopt;
-  return query.real(0);
-}
-
-// A clock more than a day behind what was already recorded was most likely reset (a machine
-// booting without its real-time clock). Trimming against it would delete every row as "ahead of
-// the clock", so nothing is trimmed, folded or lowered until the clock has passed the recorded-
-// through time, also once it has come within a day of it. The file remembers that time, so a
-// restart meanwhile waits as well.
-bool clockIsHeld(SQLiteDatabase& database, Date now) {
-  if (const std::optional<double> held = heldThrough(database)) {
-    if (now.secondsSince1970 < *held) return true;
-    auto release = database.reuse("DELETE FROM meta WHERE key = ?");
-    release.bind(HistoryFileFormat::clockHeldKey, 1);
-    release.step();
-    return false;
-  }
+std::optional<Date> recordedThrough(SQLiteDatabase& database) {
   auto query = database.reuse("SELECT max(value) FROM meta WHERE key IN (?, ?)");
   query.bind(HistoryFileFormat::systemFrontierKey, 1);
   query.bind(HistoryFileFormat::appFrontierKey, 2);
-  if (!query.step() || query.isNull(0)) return false;
-  const double through = query.real(0);
-  if (now.secondsSince1970 >= through - clockResetSeconds) return false;
-  auto hold = database.reuse("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
-  hold.bind(HistoryFileFormat::clockHeldKey, 1);
-  hold.bind(through, 2);
-  hold.step();
-  return true;
+  if (!query.step() || query.isNull(0)) return std::nullopt;
+  return Date::fromSeconds(query.real(0));
+}
+
+// The recorder's word on the clock once it has one; before that, what a start finds. A step the
+// file remembered and the clock no longer has was set right: what the wrong clock recorded lies
+// after where it stepped from (and goes as rows ahead of the clock), so the recorded-through times
+// go back there and recording goes on at once.
+ClockMemory rememberClock(SQLiteDatabase& database, Date now, const std::optional<ClockMemory>& told) {
+  const ClockMemory stored = SystemHistoryTables::clockMemory(database);
+  const ClockMemory clock = told ? *told : WallClockTrust::atStart(stored, now, recordedThrough(database));
+  if (stored.steppedFrom && !clock.steppedFrom) {
+    auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key IN (?, ?)");
+    lower.bind(stored.steppedFrom->secondsSince1970, 1);
+    lower.bind(HistoryFileFormat::systemFrontierKey, 2);
+    lower.bind(HistoryFileFormat::appFrontierKey, 3);
+    lower.step();
+  }
+  if (clock != stored) SystemHistoryTables::writeClockMemory(database, clock);
+  return clock;
 }
 
 // A recorded-through time lies at the end of the newest row it recorded. One more than a day
@@ -90,13 +84,16 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
   return HistoryWindow(HistoryRange::last(minuteDetailDays), now, calendar).start.minuteCeil();
 }
 
-void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar, std::optional<Date> agedAgainst) {
+ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
+                  const std::optional<ClockMemory>& told) {
   repairFrontiers(database);
-  if (clockIsHeld(database, now)) return;
-  const Date aged = agedAgainst ? std::min(now, *agedAgainst) : now;
+  const ClockMemory clock = rememberClock(database, now, told);
+  // Behind what was recorded: nothing is trimmed, folded or lowered until the clock is believed.
+  if (clock.behindThrough) return clock;
+  const Date aged = clock.agedAgainst() ? std::min(now, *clock.agedAgainst()) : now;
   // A calendar without days would put the start of the year kept at "now": it keeps nothing.
   const std::optional<Date> retentionStart = HistoryWindow::retentionStart(aged, calendar);
-  if (!retentionStart) return;
+  if (!retentionStart) return clock;
 
   const Date limit = now + aheadLimitSeconds;
   const std::int64_t keepFrom = retentionStart->minuteCeil();
@@ -127,9 +124,8 @@ void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar, std::o
   // Folding keeps every name referenced; only trimmed rows can leave one behind. Looking for
   // unreferenced names reads every app row, far too much for each minute's write.
   if (appRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
+  return clock;
 }
-
-bool waitsForClock(SQLiteDatabase& database) { return heldThrough(database).has_value(); }
 
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {
   auto oldestQuery = database.reuse(

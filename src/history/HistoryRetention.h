@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "history/ClockMemory.h"
 #include "platform/Date.h"
 
 namespace tw {
@@ -25,15 +26,13 @@ inline constexpr double clockResetSeconds = 24 * 3600;
 // The first minute that still has minute detail: the start of the local day 30 days before today.
 std::int64_t detailStartMinute(Date now, const QTimeZone& calendar);
 
-// Rows are aged (deleted as older than the year, folded as older than the minute detail) against
-// `agedAgainst` where it is earlier than `now`: the time a clock stepped far ahead stepped from,
-// until that clock has held long enough to delete against.
-void apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
-           std::optional<Date> agedAgainst = std::nullopt);
-
-// Whether the last pass found the clock behind a recorded-through time it was once more than a day
-// behind: until the clock has passed it, nothing recorded is given up.
-bool waitsForClock(SQLiteDatabase& database);
+// Goes by what the file remembers of the clock, brought up to date with `told` (the recorder's
+// word) or, before the recorder has one, with what a start finds at `now`; answers it. While the
+// clock is held behind what was recorded nothing is trimmed; while a step ahead has not held a day,
+// rows are aged (deleted as older than the year, folded as older than the minute detail) against
+// where it stepped from.
+ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
+                  const std::optional<ClockMemory>& told = std::nullopt);
 
 // Folds every minute before `cutoff` into day rows of `calendar`'s local days, then deletes them.
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar);

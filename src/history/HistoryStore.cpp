@@ -54,8 +54,8 @@ void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, Done
   queue_->run([this, generation] { return file_.deleteHistory(generation); }, context, std::move(done));
 }
 
-void HistoryStore::setAgedAgainst(std::optional<Date> agedAgainst) {
-  queue_->post([this, agedAgainst] { file_.setAgedAgainst(agedAgainst); });
+void HistoryStore::setClockMemory(const ClockMemory& clock) {
+  queue_->post([this, clock] { file_.setClockMemory(clock); });
 }
 
 std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar) {

@@ -49,8 +49,8 @@ class HistoryStore {
   void inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar, QObject* context,
                          HistoryInspectionSource::IntervalDone done);
   void deleteHistory(std::int64_t generation, QObject* context, Done done);
-  // See HistoryFile::setAgedAgainst; takes effect for every call made after it.
-  void setAgedAgainst(std::optional<Date> agedAgainst);
+  // See HistoryFile::setClockMemory; takes effect for every call made after it.
+  void setClockMemory(const ClockMemory& clock);
 
   // The termination write: blocks the calling thread until the worker has written the batch.
   std::optional<HistoryStoreError> submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar);

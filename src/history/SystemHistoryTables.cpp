@@ -2,8 +2,10 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "history/HistoryFileFormat.h"
 
@@ -231,6 +233,49 @@ std::optional<Date> frontier(SQLiteDatabase& database) {
   query.bind(HistoryFileFormat::systemFrontierKey, 1);
   if (!query.step()) return std::nullopt;
   return Date::fromSeconds(query.real(0));
+}
+
+ClockMemory clockMemory(SQLiteDatabase& database) {
+  auto query = database.reuse("SELECT key, value FROM meta WHERE key IN (?, ?, ?, ?)");
+  query.bind(HistoryFileFormat::clockBehindThroughKey, 1);
+  query.bind(HistoryFileFormat::clockSteppedFromKey, 2);
+  query.bind(HistoryFileFormat::clockSteppedByKey, 3);
+  query.bind(HistoryFileFormat::clockHeldSecondsKey, 4);
+  ClockMemory memory;
+  while (query.step()) {
+    const double value = query.real(1);
+    if (!std::isfinite(value)) continue;
+    switch (query.int64(0)) {
+      case HistoryFileFormat::clockBehindThroughKey: memory.behindThrough = Date::fromSeconds(value); break;
+      case HistoryFileFormat::clockSteppedFromKey: memory.steppedFrom = Date::fromSeconds(value); break;
+      case HistoryFileFormat::clockSteppedByKey: memory.steppedBy = value; break;
+      default: memory.heldSeconds = std::max(0.0, value); break;
+    }
+  }
+  if (!memory.steppedFrom || !(memory.steppedBy > ClockMemory::stepSeconds)) {
+    memory.steppedFrom.reset();
+    memory.steppedBy = 0;
+  }
+  return memory;
+}
+
+void writeClockMemory(SQLiteDatabase& database, const ClockMemory& memory) {
+  const std::pair<std::int64_t, std::optional<double>> values[] = {
+      {HistoryFileFormat::clockBehindThroughKey,
+       memory.behindThrough ? std::optional(memory.behindThrough->secondsSince1970) : std::nullopt},
+      {HistoryFileFormat::clockSteppedFromKey,
+       memory.steppedFrom ? std::optional(memory.steppedFrom->secondsSince1970) : std::nullopt},
+      {HistoryFileFormat::clockSteppedByKey, memory.steppedFrom ? std::optional(memory.steppedBy) : std::nullopt},
+      {HistoryFileFormat::clockHeldSecondsKey,
+       memory.heldSeconds > 0 ? std::optional(memory.heldSeconds) : std::nullopt},
+  };
+  for (const auto& [key, value] : values) {
+    auto statement = database.reuse(value ? "INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)"
+                                          : "DELETE FROM meta WHERE key = ?");
+    statement.bind(key, 1);
+    if (value) statement.bind(*value, 2);
+    statement.step();
+  }
 }
 
 }  // namespace tw::SystemHistoryTables

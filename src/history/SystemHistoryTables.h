@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "history/ClockMemory.h"
 #include "history/DaySummary.h"
 #include "history/MinuteSummary.h"
 #include "history/SQLiteDatabase.h"
@@ -13,9 +14,9 @@
 
 namespace tw {
 
-// The system rows of the history file: minutes, day summaries and the recorded-through time (meta
-// key 1). Every operation throws SQLiteError on the first failing call; writers run inside a
-// transaction their caller opened.
+// The system rows of the history file: minutes, day summaries, the recorded-through time (meta
+// key 1) and what is remembered of the clock (meta keys 6 to 9). Every operation throws SQLiteError on the first
+// failing call; writers run inside a transaction their caller opened.
 namespace SystemHistoryTables {
 
 // The 31 figures in column order, starting at parameter `firstIndex`. Byte counts above the Int64
@@ -41,6 +42,11 @@ void writeDaySummary(SQLiteDatabase& database, const DaySummary& summary);
 // Meta key 1: raised to `frontier` (the larger value stays).
 void raiseFrontier(SQLiteDatabase& database, Date frontier);
 std::optional<Date> frontier(SQLiteDatabase& database);
+
+// A value that is no date or no duration, or a step of no more than a day, is not remembered: the
+// clock is found anew.
+ClockMemory clockMemory(SQLiteDatabase& database);
+void writeClockMemory(SQLiteDatabase& database, const ClockMemory& memory);
 
 }  // namespace SystemHistoryTables
 

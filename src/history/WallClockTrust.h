@@ -2,49 +2,71 @@
 
 #include <optional>
 
+#include "history/ClockMemory.h"
 #include "platform/Date.h"
 
 namespace tw {
 
-// Whether the wall clock may be recorded against. A clock that moves more than a day further ahead
-// than uptime says, while the program runs, is not trusted yet: a clock stepped far ahead for a
-// moment would otherwise trim the whole history as too old and leave a recorded-through time that
-// stops recording for as long as it jumped. Back within a day of the time uptime says, it is
-// trusted again as if nothing happened; held for 10 minutes of uptime, it is taken as right, but
-// rows are not aged against it until it has held for a day: deletions can wait, lost history
-// cannot come back. A step that brings the clock back to within a day of what was recorded is the
-// user setting a wrong clock right, trusted at once.
+// Whether the wall clock may be recorded and trimmed against. Readings are compared with the last
+// one through the continuous clock, which counts time asleep, so a sleep is never a step.
+//
+// - A step of more than a day ahead of where the clock was (or, at a start, of what was recorded)
+//   is remembered: rows are aged against where it came from until the new clock has held a day, as
+//   a clock set wrong would otherwise trim the whole year. A step seen while the program runs is
+//   not recorded against for its first 10 minutes either: a moment's jump leaves no rows.
+// - A clock back within a day of where it would be without a remembered step is a wrong clock set
+//   right, believed at once, however long it held: recording goes on from where it stepped from,
+//   and rows the wrong clock dated go.
+// - A clock more than a day behind what was recorded that no step explains gives up nothing and
+//   records nothing until it has passed what was recorded or held a day; then it is believed.
 class WallClockTrust {
  public:
-  static constexpr double aheadLimitSeconds = 24 * 3600;
+  static constexpr double stepSeconds = ClockMemory::stepSeconds;
   static constexpr double holdSeconds = 600;
-  static constexpr double deletionHoldSeconds = 24 * 3600;
 
-  // One reading of the wall clock and uptime; true when its date may be used. `recordedThrough` is
-  // the time history is recorded or held through, if any.
-  bool check(Date date, double uptime, std::optional<Date> recordedThrough);
-  // The date to record against: the reading itself when trusted, else the time uptime says.
-  Date trusted(Date date, double uptime, std::optional<Date> recordedThrough);
-  bool isTrusted() const { return !aheadSince_; }
-  // While a clock reached by a step of more than a day ahead has not held for a day of uptime: the
-  // time it stepped from, which rows are aged against instead.
-  std::optional<Date> agedAgainst() const;
-  // Uptime stood still while the machine slept and the wall clock went on: the next reading is
-  // taken as it is. A step still held back stays held: its day of uptime goes on after the wake.
-  void forget();
+  enum class Verdict {
+    trusted,
+    ahead,   // a step ahead not yet held 10 minutes: nothing is recorded against it
+    behind,  // found behind what was recorded: recording waits, and pulls nothing back
+  };
+  struct Reading {
+    Verdict verdict = Verdict::trusted;
+    // The reading set a wrong clock right: the time it had stepped from, where recording goes on.
+    std::optional<Date> setRightTo;
+    // The reading believed a clock that has held a day behind what was recorded: what was recorded
+    // ahead of it goes, as after any clock set back.
+    bool believedBehind = false;
+  };
+
+  // What a start makes of the clock the file remembers, with no reading before `now` to compare.
+  static ClockMemory atStart(const ClockMemory& remembered, Date now, std::optional<Date> recordedThrough);
+
+  // Takes over what the history file remembered; the clock goes on being read from here.
+  void adopt(const ClockMemory& memory) { memory_ = memory; }
+  // One reading of the wall clock and the continuous clock. `recordedThrough` is the time history
+  // is recorded through, if any.
+  Reading check(Date date, double continuous, std::optional<Date> recordedThrough);
+  // The date to record and trim against for a reading just checked: the reading itself, or while
+  // a step ahead is not yet recorded against, where the clock would be without it.
+  Date dateFor(Date date, double continuous) const;
+  const ClockMemory& memory() const { return memory_; }
 
  private:
-  struct Reading {
+  struct Point {
     Date date;
-    double uptime = 0;
+    double continuous = 0;
 
-    Date at(double later) const { return date + (later - uptime); }
+    Date at(double later) const { return date + (later - continuous); }
   };
-  std::optional<Reading> reference_;
-  std::optional<double> aheadSince_;
-  // The time uptime said when the clock stepped more than a day ahead, while that step holds
-  // deletions back.
-  std::optional<Reading> stepFrom_;
+  bool setsRight(Date date, std::optional<Date> expected) const;
+  void stepAhead(Date date, Date from, std::optional<Date> expected);
+  void stepBehind(Date recordedThrough, bool seen);
+
+  ClockMemory memory_;
+  std::optional<Point> last_;
+  // While a step ahead seen as it happened has not held 10 minutes: the reading before it, moved on.
+  std::optional<Point> before_;
+  double aheadSince_ = 0;
 };
 
 }  // namespace tw

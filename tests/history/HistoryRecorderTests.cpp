@@ -258,10 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 0, 86400 + 5, false},
         // A day ahead is still believed.
         ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false},
-        // Found more than a day behind: nothing is given up, then or later.
+        // Found more than a day behind: nothing is given up, until it has held a day. Then it is
+        // believed: the rows ahead of it go, and recording resumes an hour later.
         ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800, true},
-        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180, 10800,
-                      true},
+        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 0, 605, false},
         // Set right again, the clock is recorded against at once.
         ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 600, false}),
     [](const ::testing::TestParamInfo<ClockStepCase>& info) {

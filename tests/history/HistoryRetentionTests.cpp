@@ -91,15 +91,16 @@ TEST_F(HistoryRetentionTest, MinuteDetailCoversTodayAndThirtyDaysOlderMinutesAre
 TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheTimeAFarStepStartedFrom) {
   struct Case {
     const char* name;
-    std::optional<Date> agedAgainst;
+    ClockMemory clock;
     bool kept;  // the minute of an hour before the step, and a day row for the one 40 days before
   };
   const Date before = local(2025, 3, 20, 10, 15);
   const Date stepped = before + 2 * 365 * 86400.0;
   const Case cases[] = {
-      {"aged against the clock", std::nullopt, false},
-      {"aged against the time before the step", before, true},
-      {"a later time changes nothing", stepped + 86400, false},
+      {"aged against the clock", {}, false},
+      {"aged against the time before the step", {.steppedFrom = before, .steppedBy = stepped - before}, true},
+      {"held a day", {.steppedFrom = before, .steppedBy = stepped - before, .heldSeconds = 86400}, false},
+      {"a later time changes nothing", {.steppedFrom = stepped + 86400, .steppedBy = 2 * 86400}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,7 +109,7 @@ TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheTimeAFarStepStartedFrom) {
     const std::int64_t recent = minuteOf(before) - 60;
     const std::int64_t older = minuteOf(before) - 40 * 1440;
     write({observedMinute(recent, 60), observedMinute(older, 60), observedMinute(minuteOf(stepped), 60)});
-    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, stepped, berlin, c.agedAgainst); });
+    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, stepped, berlin, c.clock); });
     EXPECT_EQ(hasMinute(recent), c.kept);
     EXPECT_FALSE(hasMinute(older));
     EXPECT_EQ(days().size(), c.kept ? 1u : 0u);
@@ -352,6 +353,34 @@ TEST_F(HistoryRetentionTest, AClockFarBehindTheRecordedTimeChangesNothing) {
   EXPECT_TRUE(hasMinute(minuteOf(recordedThrough) - 1));
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key = 6")), 0);
+}
+
+// A step the file remembers and the clock no longer has was set right, while the program ran or
+// before it started: what the wrong clock recorded lies ahead of the clock and goes, and the
+// recorded-through times go back to where the clock stepped from.
+TEST_F(HistoryRetentionTest, AClockSetRightGoesBackToWhereItSteppedFrom) {
+  const Date from = local(2025, 3, 20, 10, 15);
+  const Date wrong = from + 2 * 365 * 86400.0;
+  const ClockMemory stepped{.steppedFrom = from, .steppedBy = wrong - from, .heldSeconds = 660};
+  for (const std::optional<ClockMemory> told : {std::optional(ClockMemory{}), std::optional<ClockMemory>()}) {
+    SCOPED_TRACE(told ? "told" : "found at a start");
+    exec(QStringLiteral("DELETE FROM minutes"));
+    write({observedMinute(minuteOf(from) - 1, 60), observedMinute(minuteOf(wrong), 60)});
+    exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
+             .arg((wrong + 60).secondsSince1970, 0, 'f'));
+    // While the wrong clock holds, and after a restart that finds it still ahead, nothing goes.
+    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, wrong + 60, berlin, stepped); });
+    EXPECT_EQ(HistoryRetention::apply(database_, wrong + 70, berlin), stepped);
+    EXPECT_TRUE(hasMinute(minuteOf(wrong)));
+
+    const Date right = from + 3600;
+    EXPECT_EQ(HistoryRetention::apply(database_, right, berlin, told), ClockMemory{});
+    EXPECT_TRUE(hasMinute(minuteOf(from) - 1));
+    EXPECT_FALSE(hasMinute(minuteOf(wrong)));
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), from.secondsSince1970);
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), from.secondsSince1970);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key >= 6")), 0);
+  }
 }
 
 TEST_F(HistoryRetentionTest, StoredValuesNeverFailTheFoldAndValuesOutOfRangeAreNotFolded) {

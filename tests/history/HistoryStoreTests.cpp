@@ -65,7 +65,7 @@ TEST_F(HistoryStoreBatchTest, NothingIsTouchedUntilThereIsSomethingToWrite) {
   EXPECT_EQ(submit({}, frontier), std::nullopt);
   EXPECT_EQ(test::RawSQLite(path()).real(QStringLiteral("SELECT value FROM meta WHERE key = 1")),
             frontier.secondsSince1970);
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{frontier, std::nullopt}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{frontier, std::nullopt, ClockMemory{}}));
 }
 
 TEST_F(HistoryStoreBatchTest, AMinuteWrittenInPartsIsStoredWhole) {
@@ -93,11 +93,11 @@ TEST_F(HistoryStoreBatchTest, OldSequencesAndOlderGenerationsAreIgnored) {
 }
 
 TEST_F(HistoryStoreBatchTest, PreparingAnswersTheLaterRecordedThroughTime) {
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt, ClockMemory{}}));
   EXPECT_TRUE(QFile::exists(path()));
   ASSERT_EQ(submit({}, now() - 30), std::nullopt);
   EXPECT_EQ(prepare().recordedThrough, now() - 30);
-  EXPECT_EQ(prepareApps(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
+  EXPECT_EQ(prepareApps(), (HistoryFile::Prepared{std::nullopt, std::nullopt, ClockMemory{}}));
   test::RawSQLite(path()).exec(
       QStringLiteral("INSERT INTO meta (key, value) VALUES (2, %1)").arg(noonSeconds - 90, 0, 'f'));
   EXPECT_EQ(prepareApps().recordedThrough, now() - 90);
@@ -211,7 +211,7 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryRemovesTheFileAndItsSideFiles) {
   EXPECT_TRUE(QDir(HistoryStore::directory(platform_)).exists());
 
   // Nothing pending survives a delete; the next write makes a new file.
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt, ClockMemory{}}));
   EXPECT_EQ(count(), 0);
 }
 

@@ -129,5 +129,24 @@ TEST_F(SystemHistoryTablesTest, TheRecordedThroughTimeOnlyRises) {
   EXPECT_EQ(SystemHistoryTables::frontier(database_), Date::fromSeconds(100.25));
 }
 
+TEST_F(SystemHistoryTablesTest, WhatIsRememberedOfTheClockReadsBackAndDamageIsForgotten) {
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_), ClockMemory{});
+  const ClockMemory memory{.steppedFrom = Date::fromSeconds(1000.5),
+                           .steppedBy = 63072000,
+                           .behindThrough = Date::fromSeconds(2000),
+                           .heldSeconds = 300.25};
+  SystemHistoryTables::writeClockMemory(database_, memory);
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_), memory);
+
+  // A step of no more than a day, or a time that is no number, is not remembered.
+  test::RawSQLite file(path_);
+  file.exec(QStringLiteral("UPDATE meta SET value = 3600 WHERE key = 8"));
+  file.exec(QStringLiteral("UPDATE meta SET value = 1e999 WHERE key = 6"));
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_), ClockMemory{.heldSeconds = 300.25});
+
+  SystemHistoryTables::writeClockMemory(database_, {});
+  EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM meta")), 0);
+}
+
 }  // namespace
 }  // namespace tw

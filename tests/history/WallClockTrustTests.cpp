@@ -2,94 +2,222 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "history/WallClockTrust.h"
 
 namespace tw {
 namespace {
 
+using Verdict = WallClockTrust::Verdict;
+
 constexpr double hour = 3600;
 constexpr double day = 24 * hour;
+constexpr double twoYears = 63072000;
 const Date start = Date::fromSeconds(1'750'000'000);
 
-// The wall clock is stepped by `step` after an hour of readings every 5 s; readings go on for
-// `after` seconds of uptime. History is recorded through `recordedAhead` seconds past the start
-// hour, when any.
-struct TrustCase {
-  const char* name;
-  double initialOffset;  // the wall clock's error during the first hour
-  double step;
-  std::optional<double> recordedAhead;
-  double after;
-  bool trustedAtStep;
-  bool trustedAtEnd;
-  bool agedAgainstAtEnd;  // rows are still aged against the time before the step
+// Readings of the wall and the continuous clock, history recorded through each trusted one; the
+// wall clock can be stepped and the machine put to sleep.
+class Readings {
+ public:
+  using Reading = WallClockTrust::Reading;
+
+  Reading read() {
+    const WallClockTrust::Reading reading = trust.check(wall, continuous, recordedThrough);
+    if (reading.verdict == Verdict::trusted && (!recordedThrough || wall > *recordedThrough)) recordedThrough = wall;
+    return reading;
+  }
+  // A reading every 5 s for `seconds`; the last one's answer.
+  Reading runFor(double seconds) {
+    Reading reading;
+    for (double t = 5; t <= seconds + 1e-9; t += 5) {
+      wall = wall + 5;
+      continuous += 5;
+      reading = read();
+    }
+    return reading;
+  }
+  // The clock set by `seconds` between two readings 5 s apart.
+  Reading step(double seconds) {
+    wall = wall + seconds + 5;
+    continuous += 5;
+    return read();
+  }
+  Reading sleep(double seconds) {
+    wall = wall + seconds;
+    continuous += seconds;
+    return read();
+  }
+
+  WallClockTrust trust;
+  Date wall = start;
+  double continuous = 1000;
+  std::optional<Date> recordedThrough;
 };
 
-void PrintTo(const TrustCase& c, std::ostream* os) { *os << c.name; }
+TEST(WallClockTrust, AStepOfADayIsBelieved) {
+  Readings r;
+  r.read();
+  r.runFor(hour);
+  EXPECT_EQ(r.step(day - 5).verdict, Verdict::trusted);
+  EXPECT_EQ(r.trust.memory(), ClockMemory{});
+}
 
-class WallClockTrustTest : public ::testing::TestWithParam<TrustCase> {};
+TEST(WallClockTrust, AFarStepAheadIsRecordedAgainstAfterTenMinutesAndDeletedAgainstAfterADay) {
+  Readings r;
+  r.read();
+  r.runFor(hour);
+  const Date from = r.wall + 5;  // where the clock was when it stepped
+  const Date before = r.wall;
+  EXPECT_EQ(r.step(2 * day).verdict, Verdict::ahead);
+  EXPECT_EQ(r.trust.memory().steppedFrom, from);
+  EXPECT_EQ(r.trust.memory().steppedBy, 2 * day);
+  // Meanwhile rows and reports go by the time the clock would be without the step.
+  EXPECT_EQ(r.trust.dateFor(r.wall, r.continuous), before + 5);
+  EXPECT_EQ(r.runFor(595).verdict, Verdict::ahead);
+  EXPECT_EQ(r.runFor(5).verdict, Verdict::trusted);
+  EXPECT_EQ(r.trust.dateFor(r.wall, r.continuous), r.wall);
 
-TEST_P(WallClockTrustTest, StepsAreTrustedOrHeldBack) {
-  const TrustCase& c = GetParam();
-  WallClockTrust trust;
-  const std::optional<Date> recorded = c.recordedAhead ? std::optional(start + hour + *c.recordedAhead) : std::nullopt;
-  double uptime = 1000;
-  double wall = start.secondsSince1970 + c.initialOffset;
-  for (double t = 0; t < hour; t += 5) ASSERT_TRUE(trust.check(Date::fromSeconds(wall + t), uptime + t, recorded));
-  uptime += hour;
-  wall += hour + c.step;
-  EXPECT_EQ(trust.check(Date::fromSeconds(wall), uptime, recorded), c.trustedAtStep);
-  bool trusted = c.trustedAtStep;
-  for (double t = 5; t <= c.after; t += 5) trusted = trust.check(Date::fromSeconds(wall + t), uptime + t, recorded);
-  EXPECT_EQ(trusted, c.trustedAtEnd);
-  EXPECT_EQ(trust.agedAgainst().has_value(), c.agedAgainstAtEnd);
-  if (c.agedAgainstAtEnd) {
-    EXPECT_EQ(trust.agedAgainst(), start + c.initialOffset + hour);
+  EXPECT_EQ(r.runFor(day - 600 - 5).verdict, Verdict::trusted);
+  EXPECT_EQ(r.trust.memory().agedAgainst(), from);
+  r.runFor(5);
+  EXPECT_EQ(r.trust.memory().agedAgainst(), std::nullopt);
+  // Still remembered: the clock may yet be set right.
+  EXPECT_EQ(r.trust.memory().steppedFrom, from);
+}
+
+// A wrong clock set right is believed at once, however long it held and however far it moved the
+// recorded-through time: recording goes on from where it stepped from.
+TEST(WallClockTrust, AClockSetBackToWhereItSteppedFromIsSetRight) {
+  for (const double held : {10.0, 660.0, 23 * hour, 25 * hour}) {
+    SCOPED_TRACE(held);
+    Readings r;
+    r.read();
+    r.runFor(hour);
+    const Date from = r.wall + 5;
+    r.step(twoYears);
+    r.runFor(held);
+    const WallClockTrust::Reading back = r.step(-twoYears);
+    EXPECT_EQ(back.verdict, Verdict::trusted);
+    EXPECT_EQ(back.setRightTo, from);
+    EXPECT_EQ(r.trust.memory(), ClockMemory{});
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WallClockTrustTest,
-    ::testing::Values(
-        TrustCase{"a day ahead is believed", 0, day, 0, 60, true, true, false},
-        TrustCase{"two days ahead for nine minutes is not", 0, 2 * day, 0, 540, false, false, false},
-        // Held ten minutes it is recorded against, but rows are not aged against it for a day.
-        TrustCase{"two days ahead held ten minutes", 0, 2 * day, 0, 600, false, true, true},
-        TrustCase{"two days ahead held a day less five seconds", 0, 2 * day, 0, day - 5, false, true, true},
-        TrustCase{"two days ahead held a day", 0, 2 * day, 0, day, false, true, false},
-        // A clock two days behind what was recorded, set right: a correction.
-        TrustCase{"two days behind set right", -2 * day, 2 * day, 0, 0, true, true, false},
-        TrustCase{"two days behind set a day past what was recorded", -2 * day, 3 * day, 0, 0, true, true, false},
-        TrustCase{"two days behind set three days ahead", -2 * day, 4 * day, 0, 0, false, false, false},
-        // Nothing recorded to correct to: a jump like any other.
-        TrustCase{"two days behind set right with nothing recorded", -2 * day, 2 * day, std::nullopt, 0, false, false,
-                  false}),
-    [](const ::testing::TestParamInfo<TrustCase>& info) {
-      std::string name = info.param.name;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
-
-TEST(WallClockTrust, AClockSetBackToWhereItSteppedFromIsNoLongerHeld) {
-  WallClockTrust trust;
-  double uptime = 1000;
-  ASSERT_TRUE(trust.check(start, uptime, std::nullopt));
-  for (double t = 5; t <= 605; t += 5) trust.check(start + 2 * day + t, uptime + t, std::nullopt);
-  ASSERT_EQ(trust.agedAgainst(), start + 5);  // where uptime said the clock was when it stepped
-  EXPECT_TRUE(trust.check(start + 610, uptime + 610, std::nullopt));
-  EXPECT_EQ(trust.agedAgainst(), std::nullopt);
+TEST(WallClockTrust, ASecondStepAheadKeepsWhereTheFirstCameFromUntilItHasHeldADay) {
+  Readings r;
+  r.read();
+  r.runFor(hour);
+  const Date from = r.wall + 5;
+  r.step(twoYears);
+  r.runFor(hour);
+  r.step(2 * day);
+  EXPECT_EQ(r.trust.memory().steppedFrom, from);
+  EXPECT_EQ(r.trust.memory().steppedBy, twoYears + 2 * day);
+  EXPECT_EQ(r.trust.memory().heldSeconds, 0);
+  r.runFor(day);
+  // Believed; a later step is a new one.
+  const Date later = r.wall + 5;
+  r.step(2 * day);
+  EXPECT_EQ(r.trust.memory().steppedFrom, later);
+  EXPECT_EQ(r.trust.memory().steppedBy, 2 * day);
 }
 
-TEST(WallClockTrust, AStepStillHeldStaysHeldAcrossASleep) {
-  WallClockTrust trust;
-  ASSERT_TRUE(trust.check(start, 1000, std::nullopt));
-  for (double t = 5; t <= 605; t += 5) trust.check(start + 2 * day + t, 1000 + t, std::nullopt);
-  trust.forget();
-  EXPECT_TRUE(trust.check(start + 3 * day, 1700, std::nullopt));
-  EXPECT_EQ(trust.agedAgainst(), start + 5);
+// The continuous clock counts time asleep: a sleep is no step, and a step held back goes on
+// holding while the machine sleeps.
+TEST(WallClockTrust, TimeAsleepIsTimeHeld) {
+  Readings r;
+  r.read();
+  r.runFor(hour);
+  EXPECT_EQ(r.sleep(7 * day).verdict, Verdict::trusted);
+  EXPECT_EQ(r.trust.memory(), ClockMemory{});
+
+  r.step(twoYears);
+  r.runFor(hour);
+  r.sleep(23 * hour);
+  EXPECT_EQ(r.trust.memory().heldSeconds, day);
+  EXPECT_EQ(r.trust.memory().agedAgainst(), std::nullopt);
+}
+
+TEST(WallClockTrust, AClockFarBehindWhatWasRecordedWaitsUntilItHasPassedItOrHeldADay) {
+  struct Case {
+    const char* name;
+    double behind;
+    double held;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"a day behind is believed", day - 10, 60, Verdict::trusted},
+      {"25 hours behind for an hour", 25 * hour, hour, Verdict::behind},
+      {"25 hours behind until it has passed what was recorded", 25 * hour, 25 * hour, Verdict::trusted},
+      {"two years behind for a day less five seconds", twoYears, day - 5, Verdict::behind},
+      {"two years behind for a day", twoYears, day, Verdict::trusted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Readings r;
+    r.read();
+    r.runFor(hour);
+    const Date through = *r.recordedThrough;
+    const Verdict found = r.step(-c.behind).verdict;
+    EXPECT_EQ(found, c.behind > day ? Verdict::behind : Verdict::trusted);
+    if (c.behind > day) {
+      EXPECT_EQ(r.trust.memory().behindThrough, through);
+    }
+    EXPECT_EQ(r.runFor(c.held).verdict, c.verdict);
+    if (c.verdict == Verdict::trusted) {
+      EXPECT_EQ(r.trust.memory(), ClockMemory{});
+    }
+  }
+}
+
+// A start has no earlier reading: it finds steps against what was recorded, and takes over what the
+// file remembered.
+TEST(WallClockTrust, AStartFindsStepsAgainstWhatWasRecorded) {
+  const Date through = start;
+  struct Case {
+    const char* name;
+    ClockMemory remembered;
+    Date now;
+    ClockMemory expected;
+  };
+  const ClockMemory heldBack{.steppedFrom = through, .steppedBy = twoYears, .heldSeconds = 300};
+  const Case cases[] = {
+      {"a day after what was recorded", {}, through + day, {}},
+      {"more than a day after", {}, through + day + 1, {.steppedFrom = through, .steppedBy = day + 1}},
+      {"a step still held back, restarted ahead", heldBack, through + twoYears, heldBack},
+      {"a step held back, restarted set right", heldBack, through + hour, {}},
+      {"a believed step, restarted set right",
+       {.steppedFrom = through, .steppedBy = twoYears, .heldSeconds = 2 * day},
+       through + 3 * day,
+       {}},
+      {"more than a day behind", {}, through - day - 1, {.behindThrough = through}},
+      {"behind and held, restarted",
+       {.behindThrough = through, .heldSeconds = 20 * hour},
+       through - twoYears,
+       {.behindThrough = through, .heldSeconds = 20 * hour}},
+      {"behind, restarted past it", {.behindThrough = through, .heldSeconds = 20 * hour}, through, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WallClockTrust::atStart(c.remembered, c.now, through), c.expected);
+  }
+  // What was recorded under a wrong clock does not make a clock set right behind.
+  EXPECT_EQ(WallClockTrust::atStart(heldBack, through + hour, through + twoYears), ClockMemory{});
+}
+
+// What the file remembers goes on from where it was, also after a reboot has set the continuous
+// clock back to zero: only time the program saw counts.
+TEST(WallClockTrust, AdoptedHeldTimeGoesOnFromWhereItWas) {
+  Readings r;
+  r.continuous = 3;
+  r.recordedThrough = start + 20 * hour;
+  r.wall = start + 20 * hour;
+  r.trust.adopt({.steppedFrom = start - twoYears, .steppedBy = twoYears, .heldSeconds = 20 * hour});
+  r.read();
+  r.runFor(4 * hour - 5);
+  EXPECT_TRUE(r.trust.memory().agedAgainst());
+  r.runFor(5);
+  EXPECT_FALSE(r.trust.memory().agedAgainst());
 }
 
 }  // namespace

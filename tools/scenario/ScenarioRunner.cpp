@@ -134,11 +134,20 @@ void ScenarioRunner::compose() {
   session_->machine = std::make_unique<ScenarioMachine>(platform, script_.machine);
   ScenarioMachine& machine = *session_->machine;
   skipFileSyncs();
+  platform.manualScheduler().setBeforeEachTask([&machine] { machine.catchUp(); });
+  platform.fakeNotifications().setOnPost([&log](const Notification& notification) {
+    log.write(QStringLiteral("notification"),
+              {{QStringLiteral("title"), notification.title}, {QStringLiteral("body"), notification.body}});
+  });
+  session_->notices = std::make_unique<ScenarioNotices>(log);
+  startProgram();
+}
 
+void ScenarioRunner::startProgram() {
+  FakePlatform& platform = session_->platform;
+  ScenarioLog& log = session_->log;
   session_->core = Core::compose(platform, platform.launchContext());
   const std::unique_ptr<Core>& core = session_->core;
-  ManualScheduler& scheduler = platform.manualScheduler();
-  scheduler.setBeforeEachTask([&machine] { machine.catchUp(); });
 
   const SystemMonitor& monitor = core->monitor();
   const auto logLabel = [&log, &monitor] {
@@ -154,11 +163,6 @@ void ScenarioRunner::compose() {
                    [logAlert, &monitor] { logAlert("cpu", monitor.cpuAlert()); });
   QObject::connect(&monitor, &SystemMonitor::gpuAlertChanged, &monitor,
                    [logAlert, &monitor] { logAlert("gpu", monitor.gpuAlert()); });
-  platform.fakeNotifications().setOnPost([&log](const Notification& notification) {
-    log.write(QStringLiteral("notification"),
-              {{QStringLiteral("title"), notification.title}, {QStringLiteral("body"), notification.body}});
-  });
-  session_->notices = std::make_unique<ScenarioNotices>(log);
   ScenarioNotices& notices = *session_->notices;
   const AppUsageCollector& collector = monitor.appCollector();
   QObject::connect(&collector, &AppUsageCollector::attentionNoticesChanged, &collector,
@@ -188,9 +192,9 @@ void ScenarioRunner::play() {
   ManualClock& clock = platform.manualClock();
   ManualScheduler& scheduler = platform.manualScheduler();
   FakeSystemEvents& events = platform.fakeSystemEvents();
-  HistoryRecorder* recorder = core->recorder();
 
   for (const Step& step : script_.steps) {
+    HistoryRecorder* recorder = core->recorder();
     if (const auto* hold = std::get_if<Hold>(&step)) {
       if (hold->processes) holdProcesses(platform.fakeProcesses(), *hold->processes, start);
       machine.hold(hold->readings);
@@ -204,6 +208,8 @@ void ScenarioRunner::play() {
       scheduler.runDue();
     } else if (const auto* wake = std::get_if<Wake>(&step)) {
       clock.sleep(wake->after);
+      // What fell due while asleep runs as soon as the program runs again, before a late notice.
+      if (wake->noticeAfter > 0) scheduler.advance(wake->noticeAfter);
       events.wake();
       scheduler.runDue();
     } else if (const auto* stall = std::get_if<Stall>(&step)) {
@@ -234,6 +240,11 @@ void ScenarioRunner::play() {
     } else if (std::holds_alternative<Terminate>(step)) {
       platform.fakeTermination().terminate();
       break;
+    } else if (std::holds_alternative<Restart>(step)) {
+      platform.fakeTermination().terminate();
+      session_->core.reset();
+      startProgram();
+      scheduler.runDue();
     }
   }
 }

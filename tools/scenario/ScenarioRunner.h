@@ -32,6 +32,8 @@ class ScenarioRunner {
 
  private:
   struct Session;
+  // The program's start on the session's machine, and what it shows going to the log.
+  void startProgram();
 
   Script script_;
   QString dataFolder_;

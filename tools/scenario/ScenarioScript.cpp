@@ -99,8 +99,10 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
     return Sleep{};
   }
   if (event == QLatin1String("wake")) {
-    allowOnly(object, {"event", "after"}, where);
-    return Wake{nonNegative(object, QStringLiteral("after"), where)};
+    allowOnly(object, {"event", "after", "noticeAfter"}, where);
+    return Wake{
+        nonNegative(object, QStringLiteral("after"), where),
+        object.contains(QStringLiteral("noticeAfter")) ? nonNegative(object, QStringLiteral("noticeAfter"), where) : 0};
   }
   if (event == QLatin1String("stall")) {
     allowOnly(object, {"event", "seconds"}, where);
@@ -120,6 +122,10 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
   if (event == QLatin1String("terminate")) {
     allowOnly(object, {"event"}, where);
     return Terminate{};
+  }
+  if (event == QLatin1String("restart")) {
+    allowOnly(object, {"event"}, where);
+    return Restart{};
   }
   if (event == QLatin1String("copyReport")) return parseCopyReport(object, where);
   if (event == QLatin1String("panel")) {

@@ -77,7 +77,8 @@ struct ClockStep {
 };
 struct Sleep {};
 struct Wake {
-  double after = 0;  // seconds asleep
+  double after = 0;        // seconds asleep
+  double noticeAfter = 0;  // seconds the program runs awake before the wake notice goes out
 };
 struct Stall {
   double seconds = 0;  // the program does not run while every clock goes on
@@ -88,6 +89,9 @@ struct SettingChange {
 };
 struct DeleteHistory {};
 struct Terminate {};
+// The program quits as at terminate and starts again at once on the same data folder; every clock
+// goes on.
+struct Restart {};
 // The report as the Usage Advisor copies it: of the last `days` days, or of the calendar days from
 // `from` through `through` (ISO 8601, read like the script's start).
 struct CopyReport {
@@ -105,8 +109,8 @@ struct Panel {
 // The heap the program holds in use is logged, so a long script can show whether it stays flat.
 struct Heap {};
 
-using Step =
-    std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, CopyReport, Panel, Heap>;
+using Step = std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, Restart,
+                          CopyReport, Panel, Heap>;
 
 struct Script {
   QString timeZone;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/Date.h"
+
+namespace tw {
+
+// What the history file remembers of the wall clock, so that a restart, a crash or a logout
+// changes nothing about which clock rows are deleted against.
+struct ClockMemory {
+  // A step of more than this is not believed at once.
+  static constexpr double stepSeconds = 24 * 3600;
+  // Rows are not deleted against a clock reached by such a step until it has held this long.
+  static constexpr double deletionHoldSeconds = 24 * 3600;
+
+  // A step more than a day ahead: where it came from (the later of where the clock was and the
+  // time history was recorded through), and how far ahead the clock went. A clock back within a day
+  // of where it would be without the step is a wrong clock set right, however long it held; until
+  // then the step is kept, and a later one replaces it once it has held a day.
+  std::optional<Date> steppedFrom{};
+  double steppedBy = 0;
+  // The clock was found more than a day behind what was recorded, with no remembered step to
+  // explain it: the recorded-through time it must pass before anything recorded is given up.
+  std::optional<Date> behindThrough{};
+  // How long the clock has held since its last step, in seconds asleep or awake while the program
+  // ran. Time while the program did not run never counts: a reboot goes on from here.
+  double heldSeconds = 0;
+
+  // Whether a step still holds something back: the held time counts only then.
+  bool holdsBack() const { return behindThrough || agedAgainst(); }
+  // While a step ahead has not held a day: the time rows are aged against instead of the clock.
+  std::optional<Date> agedAgainst() const { return heldSeconds < deletionHoldSeconds ? steppedFrom : std::nullopt; }
+  // The same steps, whatever time has held since.
+  bool sameSteps(const ClockMemory& other) const {
+    return steppedFrom == other.steppedFrom && steppedBy == other.steppedBy && behindThrough == other.behindThrough;
+  }
+
+  friend bool operator==(const ClockMemory&, const ClockMemory&) = default;
+};
+
+}  // namespace tw

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "history/HistoryRetention.h"
+#include "history/HistoryWindow.h"
+#include "history/RawSQLite.h"
+#include "platform/Date.h"
+
+namespace tw::test {
+
+// The table of clock cases, played through the recorder and store on the manual clock and as
+// scenario scripts. Each case starts after three hours recorded every 5 s from noon UTC (the 180
+// real minutes) and ends with 30 minutes of running time; its figures are the real minutes kept
+// and the minutes recorded in those last 30 minutes.
+struct ClockCaseStep {
+  enum class Kind {
+    run,        // the program runs for `seconds`
+    clockStep,  // the user sets the wall clock by `seconds`
+    restart,    // the program quits and starts again at once on the same history
+    sleep,      // asleep for `seconds`; awake, the program runs `noticeAfter` seconds before the wake notice
+  };
+  Kind kind;
+  double seconds = 0;
+  double noticeAfter = 0;
+};
+
+struct ClockCase {
+  std::string name;
+  std::vector<ClockCaseStep> steps;
+  int kept;           // of the 180 real minutes
+  int recordedAfter;  // minutes recorded in the last 30 minutes
+};
+
+inline void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+inline std::string clockCaseTestName(const ::testing::TestParamInfo<ClockCase>& info) {
+  std::string name;
+  for (const char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name;
+}
+
+inline constexpr double clockCaseSetup = 3 * 3600;
+inline constexpr double clockCaseWindow = 1800;
+
+inline std::vector<ClockCase> clockCases() {
+  using Kind = ClockCaseStep::Kind;
+  constexpr double minute = 60;
+  constexpr double hour = 3600;
+  constexpr double twoYears = 63072000;
+  const ClockCaseStep last30{Kind::run, clockCaseWindow};
+  std::vector<ClockCase> cases;
+
+  // Two years ahead, then set right, restarted while still ahead, or restarted and then set right.
+  // Rows are deleted against the new clock only once it has held a day; set right, the clock is
+  // believed at once and recording goes on from where it stepped from.
+  const struct {
+    const char* held;
+    double seconds;
+    int kept;
+  } aheads[] = {
+      {"5 min", 5 * minute, 180}, {"11 min", 11 * minute, 180}, {"23 h", 23 * hour, 180}, {"25 h", 25 * hour, 0}};
+  for (const auto& ahead : aheads) {
+    const std::string name = std::string("+2 years held ") + ahead.held;
+    const ClockCaseStep step{Kind::clockStep, twoYears};
+    const ClockCaseStep held{Kind::run, ahead.seconds};
+    const ClockCaseStep back{Kind::clockStep, -twoYears};
+    const ClockCaseStep restart{Kind::restart};
+    cases.push_back({name + ", set right", {step, held, back, last30}, ahead.kept, 30});
+    cases.push_back({name + ", restart while ahead", {step, held, restart, last30}, ahead.kept, 30});
+    cases.push_back(
+        {name + ", restart, set right", {step, held, restart, {Kind::run, minute}, back, last30}, ahead.kept, 30});
+  }
+
+  // Found behind what was recorded, with no step to explain it: nothing is given up and recording
+  // waits until the clock has passed what was recorded or held a day; then rows ahead of it go.
+  const struct {
+    const char* name;
+    double behind;
+    double held;
+    int kept;
+    int recordedAfter;
+  } behinds[] = {{"25 h behind, held 1 h", 25 * hour, hour, 180, 0},
+                 {"25 h behind, held 25 h", 25 * hour, 25 * hour, 180, 30},
+                 {"2 years behind, held 1 h", twoYears, hour, 180, 0},
+                 {"2 years behind, held 25 h", twoYears, 25 * hour, 0, 30}};
+  for (const auto& behind : behinds) {
+    cases.push_back({behind.name,
+                     {{Kind::clockStep, -behind.behind}, {Kind::run, behind.held}, last30},
+                     behind.kept,
+                     behind.recordedAfter});
+  }
+  cases.push_back(
+      {"2 years behind, held 12 h, restart, 13 h more",
+       {{Kind::clockStep, -twoYears}, {Kind::run, 12 * hour}, {Kind::restart}, {Kind::run, 13 * hour}, last30},
+       0,
+       30});
+
+  // Time asleep is time held: a sleep is never a step, whenever the wake notice comes.
+  for (const int days : {2, 7}) {
+    const std::string name = "sleep " + std::to_string(days) + " days, wake notice ";
+    const double asleep = days * 24 * hour;
+    cases.push_back({name + "first", {{Kind::sleep, asleep}, last30}, 180, 30});
+    cases.push_back({name + "10 min late",
+                     {{Kind::sleep, asleep, 10 * minute}, {Kind::run, clockCaseWindow - 10 * minute}},
+                     180,
+                     30});
+  }
+  return cases;
+}
+
+// The wall clock at the end of a case played from `start`.
+inline Date clockCaseEnd(const ClockCase& c, Date start) {
+  Date end = start + clockCaseSetup;
+  for (const ClockCaseStep& step : c.steps) end = end + step.seconds + step.noticeAfter;
+  return end;
+}
+
+struct ClockCaseFigures {
+  int kept = 0;
+  int recordedAfter = 0;
+  int appKept = 0;
+  int appRecordedAfter = 0;
+  // Nothing is held back any more: no step ahead short of a day, no clock waited for.
+  bool released = false;
+  // Rows older than the year or the minute detail kept, or more than an hour ahead of the clock.
+  std::int64_t rowsBeyondRetention = 0;
+  double largestMinute = 0;
+};
+
+// Read from the history file at `path` after a case played from `start`.
+inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date end) {
+  RawSQLite db(path);
+  const std::int64_t first = start.minuteFloor();
+  const std::int64_t last = first + static_cast<std::int64_t>(clockCaseSetup / 60);
+  const QString window =
+      QStringLiteral("minute BETWEEN %1 AND %2").arg((end - clockCaseWindow).minuteFloor()).arg(end.minuteFloor());
+  const auto count = [&](const QString& sql) { return static_cast<int>(db.integer(sql).value_or(0)); };
+  const auto minutes = [&](const QString& sql) { return static_cast<int>(std::lround(db.real(sql).value_or(0) / 60)); };
+  const QString coverage = QStringLiteral("app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = ''");
+
+  ClockCaseFigures figures;
+  figures.kept =
+      count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2").arg(first).arg(last));
+  figures.recordedAfter = minutes(QStringLiteral("SELECT sum(observed_s) FROM minutes WHERE %1").arg(window));
+  figures.appKept = count(QStringLiteral("SELECT count(*) FROM %1 AND m.minute >= %2 AND m.minute < %3")
+                              .arg(coverage)
+                              .arg(first)
+                              .arg(last));
+  figures.appRecordedAfter = minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, window));
+  figures.released = count(QStringLiteral("SELECT count(*) FROM meta WHERE key = 6 OR (key = 7 AND coalesce((SELECT "
+                                          "value FROM meta WHERE key = 9), 0) < 86400)")) == 0;
+  const QTimeZone utc = QTimeZone::utc();
+  const std::int64_t detailStart = HistoryRetention::detailStartMinute(end, utc);
+  const std::int64_t limit = (end + HistoryRetention::aheadLimitSeconds).minuteFloor();
+  const std::int64_t keepFrom = HistoryWindow::retentionStart(end, utc).value().minuteCeil();
+  figures.rowsBeyondRetention =
+      count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1 OR minute >= %2")
+                .arg(detailStart)
+                .arg(limit)) +
+      count(QStringLiteral("SELECT count(*) FROM app_minutes WHERE minute < %1 OR minute >= %2")
+                .arg(detailStart)
+                .arg(limit)) +
+      count(QStringLiteral("SELECT count(*) FROM day_summaries WHERE end_minute <= %1 OR end_minute > %2")
+                .arg(keepFrom)
+                .arg(limit));
+  figures.largestMinute = db.real(QStringLiteral("SELECT coalesce(max(observed_s), 0) FROM minutes")).value_or(0);
+  return figures;
+}
+
+// Whichever way a case was played, its file shows the case's figures; the app minutes follow the
+// system minutes; once nothing is held back, no row lies beyond what retention keeps; and no minute
+// holds more than 60 s.
+inline void expectClockCaseFigures(const ClockCase& c, const ClockCaseFigures& figures) {
+  EXPECT_EQ(figures.kept, c.kept);
+  EXPECT_EQ(figures.recordedAfter, c.recordedAfter);
+  EXPECT_EQ(figures.appKept, c.kept);
+  EXPECT_EQ(figures.appRecordedAfter, c.recordedAfter);
+  if (figures.released) {
+    EXPECT_EQ(figures.rowsBeyondRetention, 0);
+  }
+  EXPECT_LE(figures.largestMinute, 60 + 1e-9);
+}
+
+}  // namespace tw::test
