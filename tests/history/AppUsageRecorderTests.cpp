@@ -396,18 +396,18 @@ TEST_F(AppUsageRecorderTest, AGameStartedByItsLauncherIsRecordedAndOwnsItsGPUTim
   const std::vector<AppUsageCollector::Reading>& readings = apps().collector().recentReadings();
   ASSERT_FALSE(readings.empty());
   const AppUsageSample& pass = readings.back().sample;
+  const GPUAppRecency::Lineages lineages{{5000, GPUAppRecency::lineage(*source, 5000)},
+                                         {5002, GPUAppRecency::lineage(*source, 5002)}};
+  EXPECT_EQ(
+      GPUAppRecency::apps({{5000, 0.05}, {5002, 0.8}}, lineages, GPUAppRecency::owningApplications(pass), 3, 0.01),
+      (std::vector<AppGPUUsage>{{bigGame.id, bigGame.name, 0.8, false}, {"steam", "Steam", 0.05, false}}));
+
   const auto gameReading = std::find_if(pass.processes.begin(), pass.processes.end(),
                                         [](const auto& entry) { return entry.first.pid == 5002; });
   ASSERT_NE(gameReading, pass.processes.end());
   EXPECT_EQ(gameReading->second.app, bigGame);
   EXPECT_EQ(ProgramClassification::make(gameReading->second.app, gameReading->second.hint, std::nullopt).category,
             WorkflowCategory::gaming);
-
-  const GPUAppRecency::Lineages lineages{{5000, GPUAppRecency::lineage(*source, 5000)},
-                                         {5002, GPUAppRecency::lineage(*source, 5002)}};
-  EXPECT_EQ(
-      GPUAppRecency::apps({{5000, 0.05}, {5002, 0.8}}, lineages, GPUAppRecency::owningApplications(pass), 3, 0.01),
-      (std::vector<AppGPUUsage>{{bigGame.id, bigGame.name, 0.8, false}, {"steam", "Steam", 0.05, false}}));
 }
 
 }  // namespace
