@@ -1,16 +1,20 @@
 // The window in front from sway's socket: scanning a tree of a busy desktop, as on every focus
-// change, and what a hostile socket's answers cost in resident memory (counters in MiB: before the
-// answer, at its peak and held once it was taken).
+// change, and what a hostile socket's answers cost in resident memory (counters in MiB: resident
+// before the answer, and how far it rose at its peak and while the front stays, once it was taken).
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/linux/SwayFront.h"
 
@@ -71,61 +75,89 @@ void resetPeak() {
   if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
-QByteArray message(std::uint32_t type, const QByteArray& payload) {
-  QByteArray bytes("i3-ipc");
-  const auto length = static_cast<std::uint32_t>(payload.size());
-  bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
-  bytes.append(reinterpret_cast<const char*>(&type), sizeof type);
-  return bytes + payload;
-}
+// A sway socket in a process of its own, so that only the front's memory is measured: every tree
+// request is answered with a tree of `bytes` of tiny nodes, the costliest kind to hold as a document.
+class HostileSway {
+ public:
+  HostileSway(const QString& path, qsizetype bytes) {
+    std::string tree = R"({"type":"root","nodes":[)";
+    const std::string node = R"({"type":"con","pid":7},)";
+    while (tree.size() + node.size() + 60 < std::size_t(bytes)) tree += node;
+    tree += R"({"type":"con","pid":42,"focused":true}]})";
+    std::string answer = "i3-ipc";
+    const auto length = static_cast<std::uint32_t>(tree.size());
+    const std::uint32_t type = 4;
+    answer.append(reinterpret_cast<const char*>(&length), sizeof length);
+    answer.append(reinterpret_cast<const char*>(&type), sizeof type);
+    answer += tree;
+    tree = std::string();
 
-// A socket that answers the tree request with a tree of `bytes` of tiny nodes, the costliest to hold
-// as a document, and then lets the front be; the front's answer or its refusal ends a round.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min<std::size_t>(name.size(), sizeof address.sun_path - 1));
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(server, 4) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) serve(server, answer);
+    ::close(server);
+  }
+  ~HostileSway() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGTERM);
+    ::waitpid(child_, nullptr, 0);
+  }
+
+ private:
+  [[noreturn]] static void serve(int server, const std::string& answer) {
+    ::signal(SIGPIPE, SIG_IGN);
+    for (;;) {
+      const int client = ::accept(server, nullptr, nullptr);
+      char header[14];
+      while (client >= 0 && ::recv(client, header, sizeof header, MSG_WAITALL) == sizeof header) {
+        std::uint32_t length = 0;
+        std::uint32_t type = 0;
+        std::memcpy(&length, header + 6, 4);
+        std::memcpy(&type, header + 10, 4);
+        std::string payload(length, '\0');
+        if (length && ::recv(client, payload.data(), length, MSG_WAITALL) != ssize_t(length)) break;
+        if (type != 4) continue;
+        for (std::size_t sent = 0; sent < answer.size();) {
+          const ssize_t wrote = ::send(client, answer.data() + sent, answer.size() - sent, 0);
+          if (wrote <= 0) break;
+          sent += std::size_t(wrote);
+        }
+      }
+      if (client >= 0) ::close(client);
+    }
+  }
+
+  pid_t child_ = -1;
+};
+
+// What the front holds while it takes the longest answer it accepts, and one near the size it
+// accepted before.
 void hostileAnswer(benchmark::State& state) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("sway-ipc.sock"));
-  QByteArray tree = R"({"type":"root","nodes":[)";
-  const QByteArray node = R"({"type":"con","pid":7},)";
-  tree += node.repeated((state.range(0) - tree.size() - 60) / node.size());
-  tree += R"({"type":"con","pid":42,"focused":true}]})";
-  const QByteArray answer = message(4, tree);
-  QLocalServer server;
-  QObject::connect(&server, &QLocalServer::newConnection, [&] {
-    QLocalSocket* client = server.nextPendingConnection();
-    QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-    QObject::connect(client, &QLocalSocket::readyRead, client, [client, &answer] {
-      if (client->readAll().contains(message(4, {}))) client->write(answer);
-    });
-  });
-  server.listen(path);
-  double before = 0;
-  double peak = 0;
-  double held = 0;
+  HostileSway sway(path, state.range(0));
   for (auto _ : state) {
-    state.PauseTiming();
     QCoreApplication::processEvents();
-    before = statusMiB("VmRSS:");
+    const double before = statusMiB("VmRSS:");
     resetPeak();
-    state.ResumeTiming();
-    {
-      SwayFront front(path.toLocal8Bit());
-      bool settled = false;
-      QObject::connect(&front, &SwayFront::settled, [&settled] { settled = true; });
-      QElapsedTimer waited;
-      waited.start();
-      while (!settled && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-      state.PauseTiming();
-      peak = statusMiB("VmHWM:");
-      held = statusMiB("VmRSS:");
-      state.counters["answered"] = front.answered();
-      state.ResumeTiming();
-    }
+    SwayFront front(path.toLocal8Bit());
+    bool settled = false;
+    QObject::connect(&front, &SwayFront::settled, [&settled] { settled = true; });
+    QElapsedTimer waited;
+    waited.start();
+    while (!settled && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    state.counters["answered"] = front.answered();
+    state.counters["rss_before_MiB"] = before;
+    state.counters["peak_rise_MiB"] = statusMiB("VmHWM:") - before;
+    state.counters["held_rise_MiB"] = statusMiB("VmRSS:") - before;
   }
-  state.counters["rss_before_MiB"] = before;
-  state.counters["rss_peak_MiB"] = peak;
-  state.counters["rss_held_MiB"] = held;
 }
-BENCHMARK(hostileAnswer)->Arg(4 << 20)->Arg(63 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(hostileAnswer)->Arg(4 << 20)->Arg(63 << 20)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tw
