@@ -319,8 +319,7 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
     EXPECT_EQ(app ? std::optional<QString>(app->id) : std::nullopt, c.app);
   }
   EXPECT_NE(heroicId, lutrisId);
-  EXPECT_EQ(source->open(5002)->app(game),
-            (DesktopApp{"game:steam:1850570", "Big Game", "", QStringLiteral("public.app-category.games")}));
+  EXPECT_EQ(source->open(5002)->app(game), (DesktopApp{"game:steam:1850570", "Big Game", "", std::nullopt}));
 }
 
 TEST(LinuxProcessSourceTest, AGameFolderIsTheLibraryAndTheFolderBelowIt) {
@@ -376,9 +375,8 @@ TEST(LinuxProcessSourceTest, ASteamManifestNamesAGameByItsNumberAndName) {
 
 // A game's id is stored with its history: the same folder gives the same id in every run.
 TEST(LinuxProcessSourceTest, AGameIsNamedByItsLibrarysManifestElseByItsFolder) {
-  const QString games = QStringLiteral("public.app-category.games");
   EXPECT_EQ(GameLibraries().game("/home/ana/Games/some-game/"),
-            (DesktopApp{"game:54e7e784ce9651963fe904effc7881cf", "some-game", "", games}));
+            (DesktopApp{"game:54e7e784ce9651963fe904effc7881cf", "some-game", "", std::nullopt}));
 
   test::TempFolder root;
   const auto write = [&](const QString& relative, const QByteArray& contents) {
@@ -398,7 +396,7 @@ TEST(LinuxProcessSourceTest, AGameIsNamedByItsLibrarysManifestElseByItsFolder) {
   const QString big = root.file("lib/steamapps/common/Big Game/");
   const QString unlisted = root.file("lib/steamapps/common/Unlisted/");
   GameLibraries libraries;
-  EXPECT_EQ(libraries.game(big), (DesktopApp{"game:steam:1850570", "Big Game: Deluxe", "", games}));
+  EXPECT_EQ(libraries.game(big), (DesktopApp{"game:steam:1850570", "Big Game: Deluxe", "", std::nullopt}));
   const DesktopApp byFolder = libraries.game(unlisted);
   EXPECT_TRUE(byFolder.id.startsWith(u"game:") && byFolder.id.size() == 37) << byFolder.id.toStdString();
   EXPECT_EQ(byFolder.name, "Unlisted");
@@ -412,7 +410,7 @@ TEST(LinuxProcessSourceTest, AGameIsNamedByItsLibrarysManifestElseByItsFolder) {
   ASSERT_EQ(::stat(steamApps.constData(), &folder), 0);
   const timespec times[2] = {folder.st_atim, {folder.st_mtim.tv_sec + 1, folder.st_mtim.tv_nsec}};
   ASSERT_EQ(::utimensat(AT_FDCWD, steamApps.constData(), times, 0), 0);
-  EXPECT_EQ(libraries.game(unlisted), (DesktopApp{"game:steam:40", "Unlisted", "", games}));
+  EXPECT_EQ(libraries.game(unlisted), (DesktopApp{"game:steam:40", "Unlisted", "", std::nullopt}));
 }
 
 TEST(LinuxProcessSourceTest, NoticesEntriesInstalledWhileItRuns) {

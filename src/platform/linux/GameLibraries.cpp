@@ -45,7 +45,7 @@ std::optional<QString> GameLibraries::gameFolder(const QString& path) const {
 
 DesktopApp GameLibraries::game(const QString& folder) {
   const QString name = folder.section(u'/', -2, -2);
-  DesktopApp app{{}, name, {}, QStringLiteral("public.app-category.games")};
+  DesktopApp app{{}, name, {}, std::nullopt};
   const qsizetype library = folder.indexOf(steamCommon, 0, Qt::CaseInsensitive);
   if (library >= 0) {
     // The manifests lie in the library's steamapps folder.
