@@ -132,7 +132,7 @@ std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProces
     built.executable = *path;
     built.app = *app;
     built.generation = ++nextOwnershipGeneration_;
-    // A game is where it runs from, whether or not its library's folder names itself one.
+    // A game is known by where it runs, in any library, also one whose path does not say so.
     built.hint = app->isGame() ? ProgramHint{std::nullopt, ProgramHint::Location::gameLibrary}
                                : ProgramHint::make(*path, bundle ? bundle->declaredCategory : std::nullopt,
                                                    source_.onSystemVolume(*path));
