@@ -132,8 +132,10 @@ std::optional<AppProcessReading> AppUsageSampler::processReading(const AppProces
     built.executable = *path;
     built.app = *app;
     built.generation = ++nextOwnershipGeneration_;
-    built.hint =
-        ProgramHint::make(*path, bundle ? bundle->declaredCategory : std::nullopt, source_.onSystemVolume(*path));
+    // A game is known by where it runs, in any library, also one whose path does not say so.
+    built.hint = app->isGame() ? ProgramHint{std::nullopt, ProgramHint::Location::gameLibrary}
+                               : ProgramHint::make(*path, bundle ? bundle->declaredCategory : std::nullopt,
+                                                   source_.onSystemVolume(*path));
     if (app->id.startsWith(u"process:") && built.hint && built.hint->location == ProgramHint::Location::systemVolume)
       built.webKitRole = ProgramCatalogue::webKitHelperName(*path);
     owner = owners_.insert_or_assign(identity, std::move(built)).first;

@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
+#include "processes/AppUsageSampler.h"
+#include "processes/DesktopSession.h"
+#include "processes/GPUAppRecency.h"
+#include "processes/ProgramClassification.h"
 
 namespace tw {
 namespace {
@@ -360,6 +365,49 @@ TEST_F(AppUsageRecorderTest, AClockMoreThanADayBehindDeletesNothingAndPullsNoFro
   deliver();
   EXPECT_DOUBLE_EQ(coveredSeconds(), 180);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), frontier->secondsSince1970);
+}
+
+// A game that its launcher started from the launcher's library, as the machine shows it: inside the
+// launcher's app scope, a child of the launcher. It is recorded under its own name, its kind of
+// work is gaming, and its GPU time is its own, not the launcher's.
+TEST_F(AppUsageRecorderTest, AGameStartedByItsLauncherIsRecordedAndOwnsItsGPUTimeUnderItsOwnName) {
+  test::DesktopSession session;
+  const QString steam = session.installProgram("steam");
+  const QString game = session.path("home/.local/share/Steam/steamapps/common/Big Game/bin/game.x86_64");
+  session.write("home/.local/share/Steam/steamapps/common/Big Game/bin/game.x86_64", "");
+  session.write("home/.local/share/Steam/steamapps/appmanifest_1850570.acf",
+                "\"AppState\"\n{\n\t\"appid\"\t\t\"1850570\"\n\t\"name\"\t\t\"Big Game\"\n"
+                "\t\"installdir\"\t\t\"Big Game\"\n}\n");
+  session.write("share/applications/steam.desktop", "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam %U\n");
+  const QByteArray steamUnit =
+      "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-steam-5000.scope\n";
+  session.addProcess(5000, 200000, steam, steamUnit);
+  session.addProcess(5002, 210000, game, steamUnit, 5000);
+  const auto source = session.source();
+  AppUsageSampler sampler(*source, clock());
+  passes_ = [&sampler](bool live) { return sampler.sample(live); };
+
+  platform_.manualScheduler().advance(75);
+  const AppIdentity bigGame{QStringLiteral("game:steam:1850570"), QStringLiteral("Big Game")};
+  EXPECT_GT(appSeconds(bigGame.id), 0);
+  EXPECT_EQ(file().text(QStringLiteral("SELECT name FROM apps WHERE bundle = 'game:steam:1850570'")), bigGame.name);
+  EXPECT_GT(appSeconds(QStringLiteral("steam")), 0);
+
+  const std::vector<AppUsageCollector::Reading>& readings = apps().collector().recentReadings();
+  ASSERT_FALSE(readings.empty());
+  const AppUsageSample& pass = readings.back().sample;
+  const GPUAppRecency::Lineages lineages{{5000, GPUAppRecency::lineage(*source, 5000)},
+                                         {5002, GPUAppRecency::lineage(*source, 5002)}};
+  EXPECT_EQ(
+      GPUAppRecency::apps({{5000, 0.05}, {5002, 0.8}}, lineages, GPUAppRecency::owningApplications(pass), 3, 0.01),
+      (std::vector<AppGPUUsage>{{bigGame.id, bigGame.name, 0.8, false}, {"steam", "Steam", 0.05, false}}));
+
+  const auto gameReading = std::find_if(pass.processes.begin(), pass.processes.end(),
+                                        [](const auto& entry) { return entry.first.pid == 5002; });
+  ASSERT_NE(gameReading, pass.processes.end());
+  EXPECT_EQ(gameReading->second.app, bigGame);
+  EXPECT_EQ(ProgramClassification::make(gameReading->second.app, gameReading->second.hint, std::nullopt).category,
+            WorkflowCategory::gaming);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QTimeZone>
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include "history/HistoryRecorder.h"
@@ -73,8 +74,8 @@ inline AppUsageSample editorSample(Date date, double uptime) {
 
 // A recorder on the fake platform with a store whose worker the test holds and releases. Samples
 // come every `interval` seconds at a steady 40 % CPU load. The app-usage collector's passes read
-// the editor, unless `collectorSamples` is off: then its passes never end and the test hands
-// samples to the app recorder itself.
+// the editor, or what `passes` reads when set, unless `collectorSamples` is off: then its passes
+// never end and the test hands samples to the app recorder itself.
 class HistoryRecorderTest : public ::testing::Test {
  protected:
   HistoryRecorderTest()
@@ -96,11 +97,13 @@ class HistoryRecorderTest : public ::testing::Test {
 
   std::unique_ptr<AppUsageCollector> makeCollector() {
     ManualClock& clock = platform_.manualClock();
-    return std::make_unique<AppUsageCollector>(clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
-                                               AppUsageCollector::defaultAttentionInterval,
-                                               [this, &clock](bool, std::function<void(AppUsageSample)> done) {
-                                                 if (collectorSamples_) done(editorSample(clock.now(), clock.uptime()));
-                                               });
+    return std::make_unique<AppUsageCollector>(
+        clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
+        AppUsageCollector::defaultAttentionInterval,
+        [this, &clock](bool live, std::function<void(AppUsageSample)> done) {
+          if (!collectorSamples_) return;
+          done(passes_ ? passes_(live) : editorSample(clock.now(), clock.uptime()));
+        });
   }
 
   QString directory() const { return HistoryStore::directory(platform_); }
@@ -162,6 +165,7 @@ class HistoryRecorderTest : public ::testing::Test {
   std::unique_ptr<HistoryRecorder> recorder_;
   double interval_ = 2;
   bool collectorSamples_ = true;
+  std::function<AppUsageSample(bool live)> passes_;
 };
 
 }  // namespace tw::test

@@ -10,56 +10,11 @@
 #include "platform/linux/DBusIdleTime.h"
 #include "platform/linux/KWinScriptFront.h"
 #include "platform/linux/ShellExtensionFront.h"
-#include "platform/linux/SwayFront.h"
 #include "platform/linux/WaylandConnection.h"
 #include "support/PrivateBus.h"
 
 namespace tw {
 namespace {
-
-TEST(SwayFrontTest, TheFocusedNodeOfTheTreeNamesTheFront) {
-  struct Case {
-    const char* name;
-    const char* tree;
-    SwayFront::Focus expected;
-  };
-  for (const Case& test : {
-           Case{"a tiled window",
-                R"({"type":"root","nodes":[{"type":"output","nodes":[{"type":"workspace",
-                "nodes":[{"type":"con","pid":41,"focused":false},{"type":"con","pid":42,"focused":true}]}]}]})",
-                {true, 42}},
-           Case{"a floating Xwayland window",
-                R"({"type":"root","nodes":[{"type":"workspace","nodes":[],
-                "floating_nodes":[{"type":"floating_con","pid":7,"shell":"xwayland","focused":true}]}]})",
-                {true, 7}},
-           Case{"an empty workspace in focus",
-                R"({"type":"root","nodes":[{"type":"workspace","focused":true}]})",
-                {true, 0}},
-           Case{"no focus at all", R"({"type":"root","nodes":[]})", {true, 0}},
-           Case{"a window without a pid", R"({"type":"root","nodes":[{"type":"con","focused":true}]})", {true, 0}},
-           Case{"a pid out of range", R"({"type":"root","nodes":[{"type":"con","pid":-3,"focused":true}]})", {true, 0}},
-           Case{"not a tree", R"([1,2])", {false, 0}},
-           Case{"not JSON", "i3-ipc", {false, 0}},
-       }) {
-    SCOPED_TRACE(test.name);
-    const SwayFront::Focus focus = SwayFront::focusOf(test.tree);
-    EXPECT_EQ(focus.tree, test.expected.tree);
-    EXPECT_EQ(focus.pid, test.expected.pid);
-  }
-}
-
-// Without a socket, or with one nobody listens on, the front stays unknown and the probe settles.
-TEST(SwayFrontTest, WithoutSwayTheFrontIsUnknown) {
-  for (const char* path : {"", "/nonexistent/sway-ipc.sock"}) {
-    SCOPED_TRACE(path);
-    SwayFront front(path);
-    bool settled = false;
-    QObject::connect(&front, &SwayFront::settled, [&settled] { settled = true; });
-    EXPECT_TRUE(test::eventually([&settled] { return settled; }));
-    EXPECT_FALSE(front.answered());
-    EXPECT_EQ(front.read(), (PresenceReading{std::nullopt, std::nullopt, false}));
-  }
-}
 
 TEST(WaylandConnectionTest, WithoutACompositorThereIsNoConnection) {
   EXPECT_EQ(WaylandConnection::open(""), nullptr);

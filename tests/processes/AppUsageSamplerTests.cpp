@@ -6,6 +6,7 @@
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/ManualClock.h"
 #include "processes/AppUsageSampler.h"
+#include "processes/ProgramCatalogue.h"
 
 namespace tw {
 namespace {
@@ -63,6 +64,29 @@ TEST(AppUsageSamplerTest, APassOverADesktopSessionCountsEveryReadableProcessUnde
   // The attributions were kept from the live pass.
   EXPECT_EQ(readingOf(quiet, 2001)->ownershipGeneration, firefox.ownershipGeneration);
   EXPECT_EQ(sampler.owners().size(), 10u);
+}
+
+// A game is recognised by where it runs, also from a library whose folder names no game store.
+TEST(AppUsageSamplerTest, AGameInAnyLibraryIsSuggestedAsAGame) {
+  DesktopSession session;
+  const QString steamGame = session.path("home/.local/share/Steam/steamapps/common/Big Game/game");
+  const QString lutrisGame = session.path("home/Games/some-game/run");
+  session.addProcess(5000, 200000, steamGame);
+  session.addProcess(5001, 200000, lutrisGame);
+  auto source = session.source();
+  ManualClock clock(start, 86400);
+  AppUsageSampler sampler(*source, clock);
+  const AppUsageSample sample = sampler.sample(false);
+  for (const std::int32_t pid : {5000, 5001}) {
+    SCOPED_TRACE(pid);
+    const AppProcessReading* game = readingOf(sample, pid);
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->app.isGame());
+    EXPECT_EQ(game->hint, (ProgramHint{std::nullopt, ProgramHint::Location::gameLibrary}));
+    EXPECT_EQ(ProgramCatalogue::recognize(game->app.id, game->app.name, game->hint),
+              (Recognition{WorkflowCategory::gaming, RecognitionSource::gameLibrarySuggestion,
+                           QStringLiteral("Runs from a game library folder"), std::nullopt, false}));
+  }
 }
 
 TEST(AppUsageSamplerTest, AReusedPidIsANewProcessAndAnExecIsANewAttribution) {

@@ -87,13 +87,15 @@ class DesktopSession {
     return file;
   }
 
-  // A process with a stat line started `startTicks` after boot, and optionally an executable.
+  // A process with a stat line started `startTicks` after boot by `parent`, and optionally an
+  // executable.
   void addProcess(int pid, std::uint64_t startTicks, const QString& executable = {},
-                  const QByteArray& cgroup = "0::/user.slice/user-1000.slice/session-3.scope\n") const {
+                  const QByteArray& cgroup = "0::/user.slice/user-1000.slice/session-3.scope\n", int parent = 1) const {
     const QString folder = QStringLiteral("proc/%1/").arg(pid);
-    write(folder + "stat", QStringLiteral("%1 (tool) S 1 %1 %1 0 -1 4194560 10 0 0 0 250 50 0 0 20 0 1 0 %2 1000 10\n")
+    write(folder + "stat", QStringLiteral("%1 (tool) S %3 %1 %1 0 -1 4194560 10 0 0 0 250 50 0 0 20 0 1 0 %2 1000 10\n")
                                .arg(pid)
                                .arg(startTicks)
+                               .arg(parent)
                                .toUtf8());
     write(folder + "status", "Name:\ttool\nRssAnon:\t  1024 kB\nRssShmem:\t     0 kB\nVmSwap:\t   512 kB\n");
     write(folder + "cgroup", cgroup);

@@ -1,9 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "DesktopSession.h"
+#include "platform/linux/SteamAppManifest.h"
 #include "processes/AppIdentity.h"
+#include "support/TempFolder.h"
 
 namespace tw {
 namespace {
@@ -261,6 +268,9 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
   const QString lutrisGame = program("home/Games/some-game/run");
   const QString puzzle = program("home/.local/share/Steam/steamapps/common/Puzzle/puzzle");
   const QString puzzleHelper = program("home/.local/share/Steam/steamapps/common/Puzzle/bin/crash-reporter");
+  session.write("home/.local/share/Steam/steamapps/appmanifest_1850570.acf",
+                "\"AppState\"\n{\n\t\"appid\"\t\t\"1850570\"\n\t\"name\"\t\t\"Big Game\"\n"
+                "\t\"installdir\"\t\t\"Big Game\"\n}\n");
   session.write("share/applications/steam.desktop", "[Desktop Entry]\nType=Application\nName=Steam\nExec=steam %U\n");
   session.write("share/applications/org.example.Editor.desktop",
                 "[Desktop Entry]\nType=Application\nName=Editor\nExec=fixture-editor %F\n");
@@ -271,6 +281,11 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
   const auto unit = [](const char* id) {
     return QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-") + id + "-5000.scope\n";
   };
+  const QByteArray noApp = "0::/user.slice/user-1000.slice/session-3.scope\n";
+  // Games without a manifest go by their folders.
+  GameLibraries libraries({session.path("home/Games/Heroic"), session.path("home/Games")});
+  const QString heroicId = libraries.game(session.path("home/Games/Heroic/Other Game/")).id;
+  const QString lutrisId = libraries.game(session.path("home/Games/some-game/")).id;
   struct Case {
     int pid;
     QString executable;
@@ -280,17 +295,19 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
   const std::vector<Case> cases{
       {5000, steam, unit("steam"), "steam"},
       {5001, webHelper, unit("steam"), "steam"},
-      {5002, game, unit("steam"), std::nullopt},
-      {5003, heroicGame, unit("steam"), std::nullopt},
-      {5004, lutrisGame, unit("steam"), std::nullopt},
+      {5002, game, unit("steam"), "game:steam:1850570"},
+      {5003, heroicGame, unit("steam"), heroicId},
+      {5004, lutrisGame, unit("steam"), lutrisId},
       {5005, editor, unit("steam"), "org.example.Editor"},
       {5100, editor, unit("org.example.Editor"), "org.example.Editor"},
       {5101, models, unit("org.example.Editor"), "org.example.Models"},
       {5102, compiler, unit("org.example.Editor"), "org.example.Editor"},
-      {5103, game, unit("org.example.Editor"), std::nullopt},
+      {5103, game, unit("org.example.Editor"), "game:steam:1850570"},
       {5200, puzzle, unit("org.example.Puzzle"), "org.example.Puzzle"},
       {5201, puzzleHelper, unit("org.example.Puzzle"), "org.example.Puzzle"},
-      {5202, game, unit("org.example.Puzzle"), std::nullopt},
+      {5202, game, unit("org.example.Puzzle"), "game:steam:1850570"},
+      {5300, lutrisGame, noApp, lutrisId},
+      {5301, puzzle, noApp, "org.example.Puzzle"},
   };
   for (const Case& c : cases) session.addProcess(c.pid, 200000, c.executable, c.cgroup);
   auto source = session.source();
@@ -301,6 +318,8 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
     const std::optional<DesktopApp> app = source->open(c.pid)->app(c.executable);
     EXPECT_EQ(app ? std::optional<QString>(app->id) : std::nullopt, c.app);
   }
+  EXPECT_NE(heroicId, lutrisId);
+  EXPECT_EQ(source->open(5002)->app(game), (DesktopApp{"game:steam:1850570", "Big Game", "", std::nullopt}));
 }
 
 TEST(LinuxProcessSourceTest, AGameFolderIsTheLibraryAndTheFolderBelowIt) {
@@ -320,6 +339,78 @@ TEST(LinuxProcessSourceTest, AGameFolderIsTheLibraryAndTheFolderBelowIt) {
   EXPECT_EQ(GameLibraries::fromEnvironment({{"HOME", "/home/ana"}}).gameFolder("/home/ana/Games/Heroic/G/g"),
             "/home/ana/Games/Heroic/G/");
   EXPECT_EQ(GameLibraries::fromEnvironment({}).gameFolder("/home/ana/Games/x/y"), std::nullopt);
+}
+
+TEST(LinuxProcessSourceTest, ASteamManifestNamesAGameByItsNumberAndName) {
+  const QByteArray full =
+      "\"AppState\"\n{\n\t\"appid\"\t\t\"1850570\"\n\t\"Universe\"\t\t\"1\"\n\t\"name\"\t\t\"Big \\\"Game\\\": "
+      "Deluxe\"\n"
+      "\t\"StateFlags\"\t\t\"4\"\n\t\"installdir\"\t\t\"Big "
+      "Game\"\n\t\"InstalledDepots\"\n\t{\n\t\t\"1850571\"\n\t\t{\n"
+      "\t\t\t\"manifest\"\t\t\"512\"\n\t\t\t\"name\"\t\t\"not the game\"\n\t\t}\n\t}\n\t\"UserConfig\"\n\t{\n\t}\n}\n";
+  const struct {
+    const char* name;
+    QByteArray text;
+    std::optional<SteamAppManifest> expected;
+  } cases[] = {
+      {"a manifest as Steam writes it", full, SteamAppManifest{"1850570", "Big \"Game\": Deluxe", "Big Game"}},
+      {"keys in other cases, a comment, bare words",
+       "// written by hand\nAppState { AppID 7 Name \"Old\" InstallDir old [$LINUX] }",
+       SteamAppManifest{"7", "Old", "old"}},
+      {"no name", "\"AppState\" { \"appid\" \"7\" \"installdir\" \"x\" }", SteamAppManifest{"7", "", "x"}},
+      {"an id that is no number", "\"AppState\" { \"appid\" \"7a\" \"installdir\" \"x\" }", std::nullopt},
+      {"a folder that is a path", "\"AppState\" { \"appid\" \"7\" \"installdir\" \"../x\" }", std::nullopt},
+      {"a folder that is the parent", "\"AppState\" { \"appid\" \"7\" \"installdir\" \"..\" }", std::nullopt},
+      {"no folder", "\"AppState\" { \"appid\" \"7\" }", std::nullopt},
+      {"another root", "\"LibraryFolders\" { \"appid\" \"7\" \"installdir\" \"x\" }", std::nullopt},
+      {"cut short", full.left(full.indexOf("UserConfig")), std::nullopt},
+      {"an unclosed string", "\"AppState\" { \"appid\" \"7\" \"installdir\" \"x", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parseSteamAppManifest(c.text), c.expected);
+  }
+}
+
+// A game's id is stored with its history: the same folder gives the same id in every run.
+TEST(LinuxProcessSourceTest, AGameIsNamedByItsLibrarysManifestElseByItsFolder) {
+  EXPECT_EQ(GameLibraries().game("/home/ana/Games/some-game/"),
+            (DesktopApp{"game:54e7e784ce9651963fe904effc7881cf", "some-game", "", std::nullopt}));
+
+  test::TempFolder root;
+  const auto write = [&](const QString& relative, const QByteArray& contents) {
+    QDir().mkpath(QFileInfo(root.file(relative)).path());
+    QFile file(root.file(relative));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+  };
+  const auto manifest = [](const char* id, const char* name, const char* folder) {
+    return QByteArray("\"AppState\"\n{\n\t\"appid\"\t\t\"") + id + "\"\n\t\"name\"\t\t\"" + name +
+           "\"\n\t\"installdir\"\t\t\"" + folder + "\"\n}\n";
+  };
+  write("lib/steamapps/appmanifest_1850570.acf", manifest("1850570", "Big Game: Deluxe", "Big Game"));
+  write("lib/steamapps/appmanifest_1850999.acf", manifest("1850999", "A leftover", "Big Game"));
+  write("lib/steamapps/appmanifest_20.acf", "not a manifest");
+  QDir().mkpath(root.file("lib/steamapps/appmanifest_30.acf"));  // a folder in a manifest's place
+  const QString big = root.file("lib/steamapps/common/Big Game/");
+  const QString unlisted = root.file("lib/steamapps/common/Unlisted/");
+  GameLibraries libraries;
+  EXPECT_EQ(libraries.game(big), (DesktopApp{"game:steam:1850570", "Big Game: Deluxe", "", std::nullopt}));
+  const DesktopApp byFolder = libraries.game(unlisted);
+  EXPECT_TRUE(byFolder.id.startsWith(u"game:") && byFolder.id.size() == 37) << byFolder.id.toStdString();
+  EXPECT_EQ(byFolder.name, "Unlisted");
+  EXPECT_EQ(GameLibraries().game(unlisted), byFolder);
+
+  // Installed later: its manifest is read once the library's folder changed. The folder's time is
+  // moved on by hand, since the kernel stamps it from a clock coarser than this test is quick.
+  write("lib/steamapps/appmanifest_40.acf", manifest("40", "", "Unlisted"));
+  const QByteArray steamApps = QFile::encodeName(root.file("lib/steamapps"));
+  struct stat folder {};
+  ASSERT_EQ(::stat(steamApps.constData(), &folder), 0);
+  const timespec times[2] = {folder.st_atim, {folder.st_mtim.tv_sec + 1, folder.st_mtim.tv_nsec}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, steamApps.constData(), times, 0), 0);
+  EXPECT_EQ(libraries.game(unlisted), (DesktopApp{"game:steam:40", "Unlisted", "", std::nullopt}));
 }
 
 TEST(LinuxProcessSourceTest, NoticesEntriesInstalledWhileItRuns) {

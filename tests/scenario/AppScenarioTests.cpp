@@ -40,5 +40,21 @@ TEST(AppScenarioTest, OneAppWithTwoProcessesIsStoredAsOneAppRowAMinuteBesideTheC
   EXPECT_EQ(db.real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), (noon + 5) * 60.0);
 }
 
+// A game that its launcher started from its library, inside the launcher's unit, is recorded and
+// reported under its own name.
+TEST(AppScenarioTest, AGameStartedByItsLauncherIsReportedUnderItsOwnName) {
+  const test::PlayedScript played("apps-game-from-launcher.json");
+  ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
+  const std::vector<QJsonObject> reports = test::scenarioLog(played.data.file(QStringLiteral("log.jsonl")), "report");
+  ASSERT_EQ(reports.size(), 1U);
+  const QString report = reports[0].value(QStringLiteral("text")).toString();
+  EXPECT_TRUE(
+      report.contains(QStringLiteral("| Big Game | 4.0 GB average | 5 min observed |\n"
+                                     "| Steam | 400 MB average | 5 min observed |\n")))
+      << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("| Big Game | 13 min CPU time | 5 min observed |\n")))
+      << report.toStdString();
+}
+
 }  // namespace
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ScenarioSettings.h"
+#include "platform/linux/GameLibraries.h"
 #include "platform/linux/SystemdAppScope.h"
 
 namespace tw::scenario {
@@ -156,10 +157,19 @@ std::optional<qint64> optionalBytes(const QJsonObject& object, const QString& ke
   return static_cast<qint64>(value);
 }
 
-// The app is the desktop id given, else the one the cgroup's app unit names.
-std::optional<DesktopApp> parseApp(const QJsonObject& object, const QString& where) {
+// The app is the desktop id given, else the game of a Steam library the executable lies in (as the
+// machine's process list counts a game its launcher started), else the one the cgroup's app unit
+// names.
+std::optional<DesktopApp> parseApp(const QJsonObject& object, const std::optional<QString>& executable,
+                                   const QString& where) {
   std::optional<QString> id = optionalString(object, QStringLiteral("desktopId"), where);
   const std::optional<QString> name = optionalString(object, QStringLiteral("desktopName"), where);
+  GameLibraries steam;
+  const std::optional<QString> game = executable ? steam.gameFolder(*executable) : std::nullopt;
+  if (game && !id) {
+    if (name) fail(where, QStringLiteral("\"desktopName\" needs \"desktopId\" for a game's executable"));
+    return steam.game(*game);
+  }
   if (const auto cgroup = optionalString(object, QStringLiteral("cgroup"), where); cgroup && !id) {
     const std::vector<QString> ids = appIdsOfCgroup(cgroup->toStdString());
     if (!ids.empty()) id = ids.front();
@@ -193,7 +203,7 @@ std::vector<Process> parseProcesses(const QJsonValue& value, const QString& wher
     pids.insert(process.pid);
     if (object.contains(QStringLiteral("started"))) process.started = number(object, QStringLiteral("started"), at);
     process.executable = optionalString(object, QStringLiteral("executable"), at);
-    process.app = parseApp(object, at);
+    process.app = parseApp(object, process.executable, at);
     const auto footprint = optionalBytes(object, QStringLiteral("footprint"), at);
     const auto resident = optionalBytes(object, QStringLiteral("resident"), at);
     if (resident && (!footprint || *resident > *footprint))

@@ -60,6 +60,12 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes) 
   return content;
 }
 
+std::optional<qint64> folderModifiedTime(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
 bool isExecutableFile(const QString& path) {
   const QByteArray name = QFile::encodeName(path);
   struct stat info {};

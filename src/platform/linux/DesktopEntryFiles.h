@@ -14,6 +14,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 
 bool isExecutableFile(const QString& path);
 
+// When the folder's entries last changed, in nanoseconds; absent when it is no folder. Lets a
+// reader of a folder's files read them again only after one was added, removed or replaced.
+std::optional<qint64> folderModifiedTime(const QString& path);
+
 // The real path of the program an Exec or TryExec names: an absolute path, or a bare name found in
 // `programFolders`. Absent when it is not an executable file.
 std::optional<QString> resolvedProgram(const QString& program, const QStringList& programFolders);

@@ -4,8 +4,6 @@
 // path below applications/ with '/' as '-' and without ".desktop"; its name the Name for the
 // locale; its icon Icon; its declared kind Categories, turned into an app-category token.
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -20,12 +18,6 @@ namespace tw {
 namespace {
 
 constexpr qint64 maxEntryBytes = 256 * 1024;
-
-std::optional<qint64> modifiedTime(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-}
 
 // Shells, interpreters and launchers run other programs' code, so an entry that starts one says
 // nothing about which app their processes are. Version suffixes ("python3.11") are ignored.
@@ -76,8 +68,9 @@ DesktopSearchPaths DesktopSearchPaths::fromEnvironment(const QMap<QString, QStri
 DesktopEntryIndex::DesktopEntryIndex(DesktopSearchPaths paths) : paths_(std::move(paths)) {}
 
 bool DesktopEntryIndex::refresh() {
-  if (scanned_ && std::all_of(stamps_.begin(), stamps_.end(),
-                              [](const FolderStamp& stamp) { return modifiedTime(stamp.path) == stamp.modified; }))
+  if (scanned_ && std::all_of(stamps_.begin(), stamps_.end(), [](const FolderStamp& stamp) {
+        return folderModifiedTime(stamp.path) == stamp.modified;
+      }))
     return false;
   scan();
   return true;
@@ -95,7 +88,7 @@ void DesktopEntryIndex::scan() {
   walkApplicationFolders(
       paths_.applicationFolders, [&](const QString& id, const QString& file) { addEntry(id, file, claims); },
       [this](const QString& folder) {
-        stamps_.push_back({folder, modifiedTime(folder)});
+        stamps_.push_back({folder, folderModifiedTime(folder)});
         return stamps_.back().modified.has_value();
       });
   // An executable named by several entries goes to one that menus list, else to the first found.

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+#include "platform/ProcessSource.h"
+#include "platform/linux/SteamAppManifest.h"
 
 namespace tw {
 
@@ -21,8 +25,23 @@ class GameLibraries {
   // folder in it, ending in '/'); absent outside every library.
   std::optional<QString> gameFolder(const QString& path) const;
 
+  // The game in `folder` (as gameFolder gives it) as an app of its own. Its id is stored with the
+  // history, so it stays the same from run to run: in a Steam library whose manifest names the
+  // folder, "game:steam:" and the game's number, with the manifest's name; elsewhere "game:" and the
+  // first 16 bytes of SHA-256 over the folder's UTF-8 in hex, with the folder's name. A library's
+  // manifests are read on first use and again after its folder changed.
+  DesktopApp game(const QString& folder);
+
  private:
-  QStringList folders_;  // each ending in '/'
+  struct SteamLibrary {
+    std::optional<qint64> modified;            // of its steamapps folder when its manifests were read
+    QHash<QString, SteamAppManifest> folders;  // by the game's folder name
+  };
+
+  const SteamAppManifest* steamManifest(const QString& steamApps, const QString& folderName);
+
+  QStringList folders_;                          // each ending in '/'
+  QHash<QString, SteamLibrary> steamLibraries_;  // by steamapps folder
 };
 
 }  // namespace tw

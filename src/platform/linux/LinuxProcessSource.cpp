@@ -232,11 +232,12 @@ std::optional<DesktopApp> LinuxProcessSource::appOfCgroup(std::string_view cgrou
   for (const QString& id : appIdsOfCgroup(cgroup)) {
     if (const auto unitApp = desktop_.application(id)) return appInUnit(*unitApp, executablePath);
   }
-  return desktop_.applicationForExecutable(executablePath);
+  if (auto app = desktop_.applicationForExecutable(executablePath)) return app;
+  if (const std::optional<QString> game = games_.gameFolder(executablePath)) return games_.game(*game);
+  return std::nullopt;
 }
 
-std::optional<DesktopApp> LinuxProcessSource::appInUnit(const DesktopApp& unitApp,
-                                                        const QString& executablePath) const {
+std::optional<DesktopApp> LinuxProcessSource::appInUnit(const DesktopApp& unitApp, const QString& executablePath) {
   const QStringList own = desktop_.executables(unitApp.id);
   if (own.contains(executablePath)) return unitApp;
   // An app started from another one (an editor from a terminal, a model runner from an IDE).
@@ -245,7 +246,7 @@ std::optional<DesktopApp> LinuxProcessSource::appInUnit(const DesktopApp& unitAp
   if (const std::optional<QString> game = games_.gameFolder(executablePath)) {
     const bool sameGame =
         std::any_of(own.begin(), own.end(), [&](const QString& path) { return path.startsWith(*game); });
-    if (!sameGame) return std::nullopt;
+    if (!sameGame) return games_.game(*game);
   }
   return unitApp;
 }

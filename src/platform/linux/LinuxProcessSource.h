@@ -17,10 +17,11 @@ namespace tw {
 // RAM RssAnon + RssShmem: swapped pages stand where compressed ones do elsewhere. The executable is
 // the /proc/PID/exe link, which other users' processes and kernel threads do not let us read. The
 // app is the desktop entry named by the process's systemd unit in /proc/PID/cgroup, else the one
-// whose Exec or TryExec starts its executable. Every child inherits its launcher's unit, so within
-// an app's unit a process whose executable is not the unit app's own counts as another app when its
-// executable is that app's Exec or TryExec, and as no app when it is a game in a game library (unless
-// the unit's app is that game); the unit app's helpers and everything else stay with the unit's app.
+// whose Exec or TryExec starts its executable, else the game whose library folder holds it. Every
+// child inherits its launcher's unit, so within an app's unit a process whose executable is not the
+// unit app's own counts as another app when its executable is that app's Exec or TryExec, and as
+// the game when it lies in a game library (unless the unit's app is that game); the unit app's
+// helpers and everything else stay with the unit's app.
 // A pass opens each process's folder once and reads its files relative to it, each once; what its
 // executable reads as and its app are kept while the process keeps its start time and executable.
 class LinuxProcessSource final : public ProcessSource {
@@ -57,7 +58,7 @@ class LinuxProcessSource final : public ProcessSource {
   // Once a pass: the entries are read again when their folders changed.
   void checkDesktop();
   std::optional<DesktopApp> appOfCgroup(std::string_view cgroup, const QString& executablePath);
-  std::optional<DesktopApp> appInUnit(const DesktopApp& unitApp, const QString& executablePath) const;
+  std::optional<DesktopApp> appInUnit(const DesktopApp& unitApp, const QString& executablePath);
 
   std::string procRoot_;
   kernelfiles::OpenFolder procFolder_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,8 @@ namespace tw {
 // The window in front as sway tells it over its IPC socket (SWAYSOCK): the focused node of the tree,
 // with the pid of its client, Wayland or Xwayland alike; an output or workspace in focus has none.
 // The tree is asked for again on every window and workspace event. The socket must belong to this
-// user. Tells no idle time.
+// user. Tells no idle time. A message is refused by its header when it is longer than any tree
+// sway sends; only a tree's text is kept, until it was scanned, and events are skipped unread.
 class SwayFront final : public QObject, public PresenceSource {
   Q_OBJECT
 
@@ -30,7 +32,8 @@ class SwayFront final : public QObject, public PresenceSource {
     bool tree = false;     // the answer was a tree
     std::int32_t pid = 0;  // of the focused window; 0 when the focus is on no window
   };
-  static Focus focusOf(const QByteArray& tree);
+  // Scans the text once, keeping nothing of it: no copy, no document.
+  static Focus focusOf(QByteArrayView tree);
 
  signals:
   // The first tree came, or the connection failed before it did.
@@ -41,8 +44,16 @@ class SwayFront final : public QObject, public PresenceSource {
   void readMessages();
   void end();
 
+  // The message being read, from its header on.
+  struct Incoming {
+    std::uint32_t type = 0;
+    std::uint32_t length = 0;
+    std::uint32_t read = 0;  // of its payload
+  };
+
   QLocalSocket* socket_;
-  QByteArray buffer_;
+  std::optional<Incoming> incoming_;
+  QByteArray tree_;  // the payload of a tree answer while it comes
   bool answered_ = false;
   bool settled_ = false;
   bool askedTree_ = false;
