@@ -4,14 +4,16 @@
 #include <QPainter>
 
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw::WorkflowStyle {
 
 class AdviceLabel::Dot final : public QWidget {
  public:
+  // `side` at the default font size: the dot grows with the words beside it.
   Dot(int side, TextTone tone, QWidget* parent) : QWidget(parent), tone_(tone) {
-    setFixedSize(side, side);
+    setFixedSize(Style::scaled(QSize(side, side)));
     setAccessibleName({});
   }
 
