@@ -125,7 +125,7 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   layout->addLayout(header);
 
   auto* box = new PreviewBox(this);
-  box->setFixedHeight(Style::scaled(previewHeight));
+  box->setFixedHeight(previewHeight);
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->setContentsMargins(1, 1, 1, 1);
   auto* scroll = new QScrollArea(box);
