@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/kit/AccessibleElement.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 
@@ -18,7 +19,7 @@ class SymbolTile final : public QWidget {
  public:
   SymbolTile(QString name, Style::NamedColor tint, QWidget* parent)
       : QWidget(parent), name_(std::move(name)), tint_(tint) {
-    setFixedSize(AdvisorSectionHeader::tileSide, AdvisorSectionHeader::tileSide);
+    setFixedSize(Style::scaled(QSize(AdvisorSectionHeader::tileSide, AdvisorSectionHeader::tileSide)));
   }
 
  protected:
@@ -32,7 +33,7 @@ class SymbolTile final : public QWidget {
     QPainterPath tile;
     tile.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(tile, gradient);
-    const QRectF glyph(QPointF(0, 0), QSizeF(16, 16));
+    const QRectF glyph(QPointF(0, 0), Style::scaled(QSizeF(16, 16)));
     Symbols::paint(painter, name_, glyph.translated(QRectF(rect()).center() - glyph.center()), Qt::white);
   }
 

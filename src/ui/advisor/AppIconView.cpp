@@ -3,13 +3,14 @@
 #include <QPainter>
 
 #include "ui/kit/AppIconCache.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
 
 AppIconView::AppIconView(const AppIdentity& app, int side, const ViewContext* context, QWidget* parent)
     : QWidget(parent), key_(app.iconBundleID()), context_(context) {
-  setFixedSize(side, side);
+  setFixedSize(Style::scaled(QSize(side, side)));
   setAccessibleName({});
   AppIconCache* cache = context_ ? context_->appIconCache() : nullptr;
   if (cache && !key_.isEmpty()) connect(cache, &AppIconCache::revisionChanged, this, [this] { refresh(); });

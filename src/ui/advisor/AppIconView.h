@@ -15,6 +15,7 @@ class AppIconView final : public QWidget {
   Q_OBJECT
 
  public:
+  // `side` at the default font size: the icon grows with the names beside it.
   AppIconView(const AppIdentity& app, int side, const ViewContext* context, QWidget* parent = nullptr);
 
  protected:

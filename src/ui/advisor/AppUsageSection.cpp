@@ -14,6 +14,7 @@
 #include "ui/advisor/AppIconView.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -253,7 +254,7 @@ void AppUsageSection::refreshLists() {
 }
 
 void AppUsageSection::arrangeLists() {
-  sideBySide_ = width_ >= sideBySideWidth;
+  sideBySide_ = width_ >= Style::scaled(sideBySideWidth);
   listsLayout_->setDirection(sideBySide_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   listsLayout_->setSpacing(sideBySide_ ? 32 : 20);
 }
@@ -262,7 +263,7 @@ void AppUsageSection::arrangeLists() {
 bool AppUsageSection::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Resize) {
     width_ = static_cast<QWidget*>(watched)->width();
-    if (sideBySide_ != (width_ >= sideBySideWidth)) arrangeLists();
+    if (sideBySide_ != (width_ >= Style::scaled(sideBySideWidth))) arrangeLists();
   }
   return SectionCard::eventFilter(watched, event);
 }

@@ -20,6 +20,7 @@
 #include "ui/advisor/SelectedMinutesReadout.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ScrolledColumn.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -105,7 +106,7 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
       selectFirstPeriod_(selectFirstPeriod),
       context_(context),
       range_(initialRange(day_, model.day())) {
-  setMinimumSize(leastWidth, leastHeight);
+  setMinimumSize(Style::scaled(leastWidth), leastHeight);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
@@ -159,7 +160,7 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
 }
 
 int BusyPeriodInspectorView::idealHeight() const {
-  const int width = isVisible() ? this->width() : idealWidth;
+  const int width = isVisible() ? this->width() : Style::scaled(idealWidth);
   const auto heightOf = [](const QLayout& layout, int width) {
     return layout.hasHeightForWidth() ? layout.totalHeightForWidth(width) : layout.totalSizeHint().height();
   };

@@ -68,6 +68,7 @@ class BusyPeriodInspectorView final : public QWidget {
   // before it is shown), never below the least height: the sheet that holds the view is this tall,
   // up to its screen, so the column ends at the sheet's end rather than above an empty stretch.
   int idealHeight() const;
+  // At the default font size; the sheet grows the widths with the desktop's (`Style::scaled`).
   static constexpr int idealWidth = 720;
   static constexpr int leastWidth = 620;
   static constexpr int leastHeight = 620;

@@ -10,6 +10,7 @@
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -65,7 +66,8 @@ QWidget* ruleContent() {
   auto* text = new TextView(BusyPeriods::ruleText(), Style::TextStyle::callout, content);
   text->setWrapping(true);
   layout->addWidget(text);
-  content->setFixedSize(kRuleWidth, layout->totalHeightForWidth(kRuleWidth));
+  const int width = Style::scaled(kRuleWidth);
+  content->setFixedSize(width, layout->totalHeightForWidth(width));
   return content;
 }
 

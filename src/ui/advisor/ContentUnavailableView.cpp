@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 
@@ -12,7 +13,9 @@ namespace {
 // The symbol in the secondary text colour, large above the title.
 class SymbolView final : public QWidget {
  public:
-  SymbolView(QString name, QWidget* parent) : QWidget(parent), name_(std::move(name)) { setFixedSize(44, 40); }
+  SymbolView(QString name, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
+    setFixedSize(Style::scaled(QSize(44, 40)));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -11,6 +11,7 @@
 #include "ui/advisor/DaySelection.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/NiceNumber.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -18,6 +19,7 @@ namespace {
 
 constexpr double kHeadroom = 1.1;
 constexpr double kMinimumShare = 0.02;
+// The legend and the day labels at the default font size; they and the chart grow with it.
 constexpr double kLegendHeight = 20;
 constexpr double kFootnoteGap = 4;
 constexpr double kXLabelHeight = 18;
@@ -80,7 +82,7 @@ void DailyChart::refreshFootnote() {
     footnote_->setSymbol(QStringLiteral("triangle.fill"));
     footnote_->setTone(TextTone::secondary());
     footnote_->setWrapping(true);
-    const int top = chartHeight + static_cast<int>(kFootnoteGap);
+    const int top = Style::scaled(chartHeight) + static_cast<int>(kFootnoteGap);
     footnote_->setGeometry(0, top, width(), footnote_->heightForWidth(std::max(width(), 200)));
     footnote_->show();
   }
@@ -197,7 +199,8 @@ double DailyChart::leftMargin() const {
 std::optional<QRectF> DailyChart::plotArea() const {
   if (domain_.days.empty()) return std::nullopt;
   const double left = leftMargin();
-  return QRectF(left, 6, std::max(1.0, width() - left - 4), chartHeight - kLegendHeight - 6 - kXLabelHeight);
+  return QRectF(left, 6, std::max(1.0, width() - left - 4),
+                Style::scaled(chartHeight) - Style::scaled(kLegendHeight) - 6 - Style::scaled(kXLabelHeight));
 }
 
 double DailyChart::xFor(Date date, const QRectF& plot) const {
@@ -227,7 +230,7 @@ void DailyChart::select(double x) {
 QSize DailyChart::sizeHint() const { return QSize(600, minimumSizeHint().height()); }
 
 QSize DailyChart::minimumSizeHint() const {
-  int height = chartHeight;
+  int height = Style::scaled(chartHeight);
   if (footnote_) height += static_cast<int>(kFootnoteGap) + footnote_->heightForWidth(std::max(width(), 200));
   return QSize(200, height);
 }
@@ -235,7 +238,7 @@ QSize DailyChart::minimumSizeHint() const {
 void DailyChart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (!footnote_) return;
-  const int top = chartHeight + static_cast<int>(kFootnoteGap);
+  const int top = Style::scaled(chartHeight) + static_cast<int>(kFootnoteGap);
   footnote_->setGeometry(0, top, width(), footnote_->heightForWidth(width()));
   updateGeometry();
 }
@@ -254,7 +257,8 @@ void DailyChart::paintEvent(QPaintEvent*) {
     paintAxes(painter, *plot);
     paintPlot(painter, *plot);
   }
-  paintLegend(painter, QRectF(0, chartHeight - kLegendHeight, width(), kLegendHeight));
+  paintLegend(painter, QRectF(0, Style::scaled(chartHeight) - Style::scaled(kLegendHeight), width(),
+                              Style::scaled(kLegendHeight)));
 }
 
 void DailyChart::paintAxes(QPainter& painter, const QRectF& plot) const {
@@ -273,7 +277,7 @@ void DailyChart::paintAxes(QPainter& painter, const QRectF& plot) const {
     painter.drawText(QRectF(0, y - metrics.height() / 2, plot.left() - 4, metrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, label);
   }
-  const QRectF labels(plot.left(), plot.bottom() + 2, plot.width(), kXLabelHeight - 2);
+  const QRectF labels(plot.left(), plot.bottom() + 2, plot.width(), Style::scaled(kXLabelHeight) - 2);
   if (domain_.isLong()) {
     const QLocale locale = domain_.dates.locale;
     for (const Date start : domain_.monthStarts()) {
@@ -283,7 +287,7 @@ void DailyChart::paintAxes(QPainter& painter, const QRectF& plot) const {
       const QDateTime local =
           QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(start.secondsSince1970 * 1000.0), domain_.dates.timeZone);
       painter.setPen(text);
-      painter.drawText(QRectF(x + 2, labels.top(), 80, labels.height()), Qt::AlignLeft | Qt::AlignTop,
+      painter.drawText(QRectF(x + 2, labels.top(), Style::scaled(80.0), labels.height()), Qt::AlignLeft | Qt::AlignTop,
                        locale.monthName(local.date().month(), QLocale::ShortFormat));
     }
     return;
@@ -297,8 +301,9 @@ void DailyChart::paintAxes(QPainter& painter, const QRectF& plot) const {
     const HistoryReport::Day* day = domain_.day(boundary);
     const QRectF cell = slot(*day, plot);
     painter.setPen(text);
-    painter.drawText(QRectF(cell.center().x() - 60, labels.top(), 120, labels.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, label);
+    painter.drawText(
+        QRectF(cell.center().x() - Style::scaled(60.0), labels.top(), Style::scaled(120.0), labels.height()),
+        Qt::AlignHCenter | Qt::AlignTop, label);
   }
 }
 
@@ -373,11 +378,13 @@ void DailyChart::paintLegend(QPainter& painter, const QRectF& area) const {
                        withAlpha(Style::color(Style::NamedColor::gray).resolve(dark), 0.5));
   double x = leftMargin();
   const double middle = area.center().y();
+  // The dots grow with the names beside them.
+  const double radius = Style::scaled(4.0);
   for (const auto& [name, color] : entries) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    painter.drawEllipse(QPointF(x + 4, middle), 4, 4);
-    x += 12;
+    painter.drawEllipse(QPointF(x + radius, middle), radius, radius);
+    x += 2 * radius + 4;
     painter.setPen(Style::secondaryText(palette()));
     const double advance = metrics.horizontalAdvance(name);
     painter.drawText(QRectF(x, area.top(), advance + 2, area.height()), Qt::AlignLeft | Qt::AlignVCenter, name);

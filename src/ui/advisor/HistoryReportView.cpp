@@ -48,6 +48,7 @@
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ScrolledColumn.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
@@ -55,6 +56,7 @@
 namespace tw {
 namespace {
 
+// At the default font size; the widths grow with the desktop's.
 constexpr int kColumnWidth = 820;
 constexpr QSize kMinimumSize(640, 560);
 constexpr int kPadding = 28;
@@ -120,7 +122,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   row->setContentsMargins(0, 0, 0, 0);
   row->setSizeConstraint(QLayout::SetNoConstraint);
   column_ = new QWidget(centerer);
-  column_->setMaximumWidth(kColumnWidth);
+  column_->setMaximumWidth(Style::scaled(kColumnWidth));
   // The header stays across reports (its switches, its period control); the rest is rebuilt.
   auto* page = new QVBoxLayout(column_);
   page->setSizeConstraint(QLayout::SetNoConstraint);
@@ -172,7 +174,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
 // At least as wide as the column can shrink to, so the window opens with all of it in view.
 QSize HistoryReportView::minimumSizeHint() const {
   const int column = scroll_->widget()->minimumSizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width();
-  return kMinimumSize.expandedTo(QSize(column, 0));
+  return QSize(Style::scaled(kMinimumSize.width()), kMinimumSize.height()).expandedTo(QSize(column, 0));
 }
 
 HistoryReportView::~HistoryReportView() {
@@ -281,7 +283,7 @@ void HistoryReportView::showEvent(QShowEvent* event) {
 // room beside the column here where other desktops draw it over the page, does not make it compact.
 void HistoryReportView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  header_->setRowWidth(std::min(kColumnWidth, width()) - 2 * kPadding);
+  header_->setRowWidth(std::min(Style::scaled(kColumnWidth), width()) - 2 * kPadding);
 }
 
 void HistoryReportView::applyPresets() {
@@ -329,7 +331,8 @@ void HistoryReportView::openInspectorSheet() {
   connect(inspectorView_, &BusyPeriodInspectorView::idealHeightChanged, this, &HistoryReportView::fitInspectorSheet);
   if (!inspectorSheet_->isVisible()) {
     // As tall as what it shows over the window, its frame kept inside the screen's available area.
-    WindowFit::place(*inspectorSheet_, QSize(BusyPeriodInspectorView::idealWidth, inspectorView_->idealHeight()),
+    WindowFit::place(*inspectorSheet_,
+                     QSize(Style::scaled(BusyPeriodInspectorView::idealWidth), inspectorView_->idealHeight()),
                      std::nullopt, window());
     inspectorSheet_->open();
   }

@@ -7,6 +7,7 @@
 #include "ui/advisor/ContentUnavailableView.h"
 #include "ui/advisor/LiveHistoryReport.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -22,7 +23,7 @@ HistoryReportWindow::HistoryReportWindow(ReportRecorder* recorder, std::optional
     return;
   }
   auto* backdrop = new Backdrop(Backdrop::Kind::window, context, this);
-  backdrop->setMinimumSize(480, 320);
+  backdrop->setMinimumSize(Style::scaled(480), 320);
   auto* inner = new QVBoxLayout(backdrop);
   inner->addStretch(1);
   inner->addWidget(

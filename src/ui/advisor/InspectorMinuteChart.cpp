@@ -15,10 +15,10 @@ namespace {
 
 // The pressure half of the busy-minute rule: enough known time, at least half of it elevated.
 constexpr double kDecidingSeconds = 30;
+// The axes hold labels: at the default font size, growing with it, as the whole chart does.
 constexpr double kAxisWidth = 38;
 constexpr double kTimeAxisHeight = 16;
 // The plot and its time axis below it.
-constexpr double kPlotHeight = InspectorMinuteChart::chartHeight - kTimeAxisHeight;
 
 struct Series {
   const char* name;
@@ -40,7 +40,7 @@ class LegendItem final : public QWidget {
  public:
   LegendItem(const Series& series, QWidget* parent) : QWidget(parent), series_(series) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 0, 0);
+    row->setContentsMargins(int(std::ceil(dotSide())) + 6, 0, 0, 0);
     row->setSpacing(4);
     auto* name = new TextView(QString::fromUtf8(series.name), Style::TextStyle::caption2, this);
     name->setTone(TextTone::secondary());
@@ -53,10 +53,14 @@ class LegendItem final : public QWidget {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colorOf(series_, Style::isDarkAppearance(palette())));
-    painter.drawEllipse(QRectF(2, height() / 2.0 - 3, 6, 6));
+    const double side = dotSide();
+    painter.drawEllipse(QRectF(2, (height() - side) / 2.0, side, side));
   }
 
  private:
+  // The dot grows with the name beside it.
+  static double dotSide() { return Style::scaled(6.0); }
+
   Series series_;
 };
 
@@ -66,7 +70,7 @@ class InspectorMinuteChart::Plot final : public QWidget {
  public:
   Plot(DateInterval day, std::vector<MinuteSummary> minutes, Format::ReportDates dates, InspectorMinuteChart& chart)
       : QWidget(&chart), day_(day), minutes_(std::move(minutes)), dates_(std::move(dates)), chart_(chart) {
-    setFixedHeight(chartHeight);
+    setFixedHeight(Style::scaled(chartHeight));
     setAccessibleName(QStringLiteral("CPU average and elevated RAM pressure for each recorded minute"));
   }
 
@@ -74,7 +78,9 @@ class InspectorMinuteChart::Plot final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     const bool dark = Style::isDarkAppearance(palette());
-    const QRectF plot(kAxisWidth, 0, std::max(width() - kAxisWidth, 1.0), kPlotHeight);
+    const double axisWidth = Style::scaled(kAxisWidth);
+    const double timeAxisHeight = Style::scaled(kTimeAxisHeight);
+    const QRectF plot(axisWidth, 0, std::max(width() - axisWidth, 1.0), height() - timeAxisHeight);
     const double duration = std::max(day_.duration(), 60.0);
     const auto xOf = [&](Date date) { return plot.left() + (date - day_.start) / duration * plot.width(); };
     const auto yOf = [&](double value) { return plot.bottom() - (value - bottom) / (top - bottom) * plot.height(); };
@@ -89,10 +95,11 @@ class InspectorMinuteChart::Plot final : public QWidget {
       const double y = yOf(mark);
       painter.fillRect(QRectF(plot.left(), y, plot.width(), 1), grid);
       painter.setPen(label);
-      painter.drawText(QRectF(0, y - 8, kAxisWidth - 6, 16), Qt::AlignRight | Qt::AlignVCenter, Format::percent(mark));
+      painter.drawText(QRectF(0, y - timeAxisHeight / 2, axisWidth - 6, timeAxisHeight),
+                       Qt::AlignRight | Qt::AlignVCenter, Format::percent(mark));
     }
     // Hour marks every three hours, or six on a narrow plot.
-    const int stepHours = plot.width() >= 480 ? 3 : 6;
+    const int stepHours = plot.width() >= Style::scaled(480.0) ? 3 : 6;
     for (int hour = 0; hour <= 24; hour += stepHours) {
       const Date at = day_.start + hour * 3600.0;
       if (at > day_.end) break;
@@ -100,8 +107,8 @@ class InspectorMinuteChart::Plot final : public QWidget {
       painter.fillRect(QRectF(x, plot.top(), 1, plot.height()), grid);
       if (hour == 24) continue;
       painter.setPen(label);
-      painter.drawText(QRectF(x + 2, plot.bottom() + 2, 80, kTimeAxisHeight - 2), Qt::AlignLeft | Qt::AlignVCenter,
-                       dates_.time(at));
+      painter.drawText(QRectF(x + 2, plot.bottom() + 2, Style::scaled(80.0), timeAxisHeight - 2),
+                       Qt::AlignLeft | Qt::AlignVCenter, dates_.time(at));
     }
 
     if (const auto& selection = chart_.selection()) {

@@ -17,6 +17,7 @@
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
@@ -26,8 +27,9 @@ namespace {
 
 constexpr double kRingSize = 104;
 constexpr double kBorderOpacity = 0.45;
-// The next step and the progress line up with the headline, after the 26-point symbol and its gap.
-constexpr int kTextIndent = 36;
+// The next step and the progress line up with the headline, after the 26-point symbol (which grows
+// with the text) and its gap of 10.
+int textIndent() { return Style::scaled(26) + 10; }
 constexpr int kMethodWidth = 380;
 
 Style::AdaptiveColor faded(Style::NamedColor name, double opacity) {
@@ -80,7 +82,8 @@ QWidget* methodContent() {
     text->setWrapping(true);
     layout->addWidget(text);
   }
-  content->setFixedSize(kMethodWidth, layout->totalHeightForWidth(kMethodWidth));
+  const int width = Style::scaled(kMethodWidth);
+  content->setFixedSize(width, layout->totalHeightForWidth(width));
   return content;
 }
 
@@ -93,7 +96,7 @@ TextView* wrapping(TextView* view) {
 class AccentSymbol final : public QWidget {
  public:
   AccentSymbol(QString name, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
-    setFixedSize(14, 14);
+    setFixedSize(Style::scaled(QSize(14, 14)));
     hideFromAccessibility(*this);
   }
 
@@ -102,7 +105,7 @@ class AccentSymbol final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor accent = Style::color(Style::PaletteColor::accent).resolve(Style::isDarkAppearance(palette()));
-    Symbols::paint(painter, name_, QRectF(1, 1, 12, 12), accent);
+    Symbols::paint(painter, name_, QRectF(rect()).adjusted(1, 1, -1, -1), accent);
   }
 
  private:
@@ -149,7 +152,7 @@ class MemoryVerdictCard::ProgressGrid final : public QWidget {
  public:
   explicit ProgressGrid(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(kTextIndent, 0, 0, 0);
+    grid->setContentsMargins(textIndent(), 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
     const std::array<QString, 2> titles{QStringLiteral("Known memory pressure"),
@@ -159,8 +162,8 @@ class MemoryVerdictCard::ProgressGrid final : public QWidget {
       title->setTone(TextTone::secondary());
       auto* bar = new ProgressTrack(this);
       bar->setRange(0, 1000);
-      bar->setMinimumWidth(120);
-      bar->setMaximumWidth(220);
+      bar->setMinimumWidth(Style::scaled(120));
+      bar->setMaximumWidth(Style::scaled(220));
       bar->setAccessibleName(titles[std::size_t(row)]);
       auto* text = new TextView(QString(), Style::TextStyle::callout, this);
       grid->addWidget(title, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -272,7 +275,7 @@ QWidget* MemoryVerdictCard::headerRow(QWidget* parent) {
 QWidget* MemoryVerdictCard::nextStepRow(QWidget* parent) {
   auto* box = new QWidget(parent);
   stepLayout_ = new QHBoxLayout(box);
-  stepLayout_->setContentsMargins(kTextIndent, 0, 0, 0);
+  stepLayout_->setContentsMargins(textIndent(), 0, 0, 0);
   stepLayout_->setSpacing(10);
   auto* arrow =
       new SymbolView(QStringLiteral("arrow.forward.circle"), QSize(16, 16), QSizeF(14, 14), TextTone::secondary(), box);

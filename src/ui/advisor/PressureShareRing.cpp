@@ -9,6 +9,7 @@
 
 #include "sampling/Format.h"
 #include "ui/kit/AccessibleElement.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -51,7 +52,8 @@ class RingDial final : public QWidget {
  public:
   RingDial(const PressureDurations& pressure, double size, QWidget* parent)
       : QWidget(parent), pressure_(pressure), size_(size) {
-    setFixedSize(QSize(int(std::ceil(size)), int(std::ceil(size))));
+    const int side = int(std::ceil(Style::scaled(size)));
+    setFixedSize(side, side);
   }
 
   void setPressure(const PressureDurations& pressure) {
@@ -65,7 +67,7 @@ class RingDial final : public QWidget {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool dark = Style::isDarkAppearance(palette());
     const QPointF centre(width() / 2.0, height() / 2.0);
-    const double outer = size_ / 2;
+    const double outer = width() / 2.0;
     const double inner = outer * kInnerRatio;
     const std::vector<PressureShareRing::Slice> slices = PressureShareRing::slices(pressure_);
     double total = 0;
@@ -116,7 +118,9 @@ class RingDial final : public QWidget {
 // The 6-point dot before a legend line.
 class LegendDot final : public QWidget {
  public:
-  LegendDot(Style::NamedColor color, QWidget* parent) : QWidget(parent), color_(color) { setFixedSize(6, 6); }
+  LegendDot(Style::NamedColor color, QWidget* parent) : QWidget(parent), color_(color) {
+    setFixedSize(Style::scaled(QSize(6, 6)));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {

@@ -44,7 +44,8 @@ class PressureShareRing final : public QWidget {
   static std::vector<LegendLine> legendLines(const PressureDurations& pressure);
   static QString accessibleLabel(const PressureDurations& pressure);
 
-  // `size`: the side of the square the ring is drawn in.
+  // `size`: the side of the square the ring is drawn in, at the default font size (its share text is a
+  // fifth of it).
   PressureShareRing(const PressureDurations& pressure, double size, QWidget* parent = nullptr);
 
   const PressureDurations& pressure() const { return pressure_; }

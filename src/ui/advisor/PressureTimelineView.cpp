@@ -29,10 +29,11 @@ using State = PressureTimeline::State;
 // The focus ring's room around the layout.
 constexpr double kRingRoom = 3;
 constexpr double kPadding = 7;
-constexpr double kCellHeight = 30;
+// The strip's cells and the width measured before a layout, growing with the dates under them.
+double cellHeight() { return Style::scaled(30.0); }
 constexpr double kLabelGap = 5;
 constexpr double kWellRadius = 9;
-constexpr double kUnmeasuredWidth = 600;
+double unmeasuredWidth() { return Style::scaled(600.0); }
 
 QColor stateFill(State state, bool dark) {
   const auto faded = [dark](Style::NamedColor name, double opacity) {
@@ -68,7 +69,7 @@ QString stripLabel(const PressureTimeline::Cell& cell, const Format::ReportDates
 // A legend entry's 10-point swatch.
 class Swatch final : public QWidget {
  public:
-  Swatch(State state, QWidget* parent) : QWidget(parent), state_(state) { setFixedSize(10, 10); }
+  Swatch(State state, QWidget* parent) : QWidget(parent), state_(state) { setFixedSize(Style::scaled(QSize(10, 10))); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -98,7 +99,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
   }
 
   bool isGrid() const { return view_.cells_.size() >= gridCells; }
-  double layoutWidth() const { return measured_ ? *measured_ : kUnmeasuredWidth; }
+  double layoutWidth() const { return measured_ ? *measured_ : unmeasuredWidth(); }
 
   // The faces in this widget's coordinates, for the given layout width.
   std::vector<QRectF> rects(double width) const {
@@ -110,7 +111,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
       const Strip layout = strip(count, width);
       for (std::size_t i = 0; i < count; ++i) {
         result.emplace_back(kPadding + double(i) * (layout.cellWidth + layout.gap), kPadding, layout.cellWidth,
-                            kCellHeight);
+                            cellHeight());
       }
     }
     for (QRectF& rect : result) rect.translate(kRingRoom, kRingRoom);
@@ -123,7 +124,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
       return PressureWeekGrid::size(PressureWeekGrid::geometry(view_.cells_, view_.dates_, width), font).height();
     }
     const QFont font = Style::font(Style::TextStyle::caption, *this);
-    return 2 * kPadding + kCellHeight + kLabelGap + QFontMetricsF(font).height();
+    return 2 * kPadding + cellHeight() + kLabelGap + QFontMetricsF(font).height();
   }
 
   bool hasHeightForWidth() const override { return true; }
@@ -131,7 +132,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
     return int(std::ceil(layoutHeight(width - 2 * kRingRoom) + 2 * kRingRoom));
   }
   QSize sizeHint() const override {
-    const int width = int(kUnmeasuredWidth + 2 * kRingRoom);
+    const int width = int(unmeasuredWidth() + 2 * kRingRoom);
     return {width, heightForWidth(width)};
   }
   QSize minimumSizeHint() const override { return {120, heightForWidth(width())}; }
@@ -226,7 +227,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
     const double natural =
         2 * kPadding + double(count) * layout.cellWidth + double(count > 0 ? count - 1 : 0) * layout.gap;
     QPainterPath well;
-    well.addRoundedRect(QRectF(0, 0, layout.capped ? natural : width, 2 * kPadding + kCellHeight), kWellRadius,
+    well.addRoundedRect(QRectF(0, 0, layout.capped ? natural : width, 2 * kPadding + cellHeight()), kWellRadius,
                         kWellRadius);
     painter.fillPath(well, Style::color(Style::PaletteColor::tileFill).resolve(Style::isDarkAppearance(palette())));
     if (cells.empty()) return;
@@ -234,12 +235,12 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
     const double lineHeight = QFontMetricsF(font).height();
     painter.setFont(font);
     painter.setPen(Style::secondaryText(palette()));
-    const double top = 2 * kPadding + kCellHeight + kLabelGap;
+    const double top = 2 * kPadding + cellHeight() + kLabelGap;
     if (layout.labelsEveryCell) {
       // Centred under each cell at its natural width, even where it runs past the cell.
       for (std::size_t i = 0; i < count; ++i) {
         const double centre = kPadding + double(i) * (layout.cellWidth + layout.gap) + layout.cellWidth / 2;
-        painter.drawText(QRectF(centre - 100, top, 200, lineHeight), Qt::AlignCenter,
+        painter.drawText(QRectF(centre - Style::scaled(100.0), top, Style::scaled(200.0), lineHeight), Qt::AlignCenter,
                          stripLabel(cells[i], view_.dates_));
       }
       return;
@@ -258,10 +259,10 @@ PressureTimelineView::Strip PressureTimelineView::strip(std::size_t count, doubl
   const double n = double(count);
   result.gap = count <= 14 ? 5 : 3;
   result.raw = (width - 2 * kPadding - result.gap * std::max(n - 1, 0.0)) / std::max(n, 1.0);
-  const double cap = count < 4 ? 120 : std::numeric_limits<double>::infinity();
+  const double cap = count < 4 ? Style::scaled(120.0) : std::numeric_limits<double>::infinity();
   result.cellWidth = std::min(std::max(result.raw, 6.0), cap);
   result.capped = result.cellWidth < result.raw;
-  result.labelsEveryCell = result.cellWidth >= 48;
+  result.labelsEveryCell = result.cellWidth >= Style::scaled(48.0);
   return result;
 }
 

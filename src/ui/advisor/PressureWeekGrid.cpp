@@ -10,13 +10,15 @@
 namespace tw::PressureWeekGrid {
 namespace {
 
-constexpr double kLabelColumn = 30;
+// The weekday names' column, the month names' row and the largest cell, growing with the names.
+double labelColumn() { return Style::scaled(30.0); }
+double monthRow() { return Style::scaled(12.0); }
+double largestCell() { return Style::scaled(16.0); }
 constexpr double kGap = 3;
 constexpr double kPadding = 7;
-constexpr double kMonthRow = 12;
 constexpr double kRowGap = 4;
 // The first slot's distance from the leading edge: the label column, its gap and the well's padding.
-constexpr double kGridLeading = kLabelColumn + kGap + kPadding;
+double gridLeading() { return labelColumn() + kGap + kPadding; }
 constexpr double kWellRadius = 9;
 
 QDate calendarDay(Date day, const Format::ReportDates& dates) {
@@ -33,7 +35,7 @@ QString rangeLabel(const PressureTimeline::Cell& cell, const Format::ReportDates
 QRectF wellRect(const Geometry& geometry) {
   const double width = 2 * kPadding + geometry.columns * geometry.size + std::max(geometry.columns - 1, 0) * kGap;
   const double height = 2 * kPadding + 7 * geometry.size + 6 * kGap;
-  return {kLabelColumn + kGap, kMonthRow + kRowGap, width, height};
+  return {labelColumn() + kGap, monthRow() + kRowGap, width, height};
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ Geometry geometry(const std::vector<PressureTimeline::Cell>& cells, const Format
   result.leading = (weekday(first, dates) - firstWeekday(dates.locale) + 7) % 7;
   result.columns = (int(cells.size()) + result.leading + 6) / 7;
   const int columns = std::max(result.columns, 1);
-  result.size = std::clamp((width - kLabelColumn - 2 * kPadding - kGap * columns) / columns, 6.0, 16.0);
+  result.size = std::clamp((width - labelColumn() - 2 * kPadding - kGap * columns) / columns, 6.0, largestCell());
   return result;
 }
 
@@ -116,18 +118,19 @@ void paintFrame(QPainter& painter, const std::vector<PressureTimeline::Cell>& ce
   const double lineHeight = QFontMetricsF(font).height();
   // Month names start at their column and may run past it.
   for (const auto& [column, label] : monthLabels(cells, dates, geometry.leading, geometry.columns)) {
-    const double x = kGridLeading + column * (geometry.size + kGap);
-    painter.drawText(QRectF(x, (kMonthRow - lineHeight) / 2, 200, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+    const double x = gridLeading() + column * (geometry.size + kGap);
+    painter.drawText(QRectF(x, (monthRow() - lineHeight) / 2, Style::scaled(200.0), lineHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, label);
   }
   const std::array<QString, 7> weekdays = weekdayLabels(dates);
   for (int row = 0; row < 7; ++row) {
     if (weekdays[std::size_t(row)].isEmpty()) continue;
     const double y = well.top() + kPadding + row * (geometry.size + kGap);
-    painter.drawText(QRectF(0, y + (geometry.size - lineHeight) / 2, kLabelColumn, lineHeight),
+    painter.drawText(QRectF(0, y + (geometry.size - lineHeight) / 2, labelColumn(), lineHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, weekdays[std::size_t(row)]);
   }
   if (cells.empty()) return;
-  const QRectF range(kGridLeading, well.bottom() + kRowGap, std::max(well.right() - kGridLeading, 0.0), lineHeight);
+  const QRectF range(gridLeading(), well.bottom() + kRowGap, std::max(well.right() - gridLeading(), 0.0), lineHeight);
   painter.drawText(range, Qt::AlignLeft | Qt::AlignVCenter, rangeLabel(cells.front(), dates));
   painter.drawText(range, Qt::AlignRight | Qt::AlignVCenter, rangeLabel(cells.back(), dates));
 }

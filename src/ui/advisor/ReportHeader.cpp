@@ -9,6 +9,7 @@
 #include "sampling/Format.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BrandMark.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
 
@@ -189,7 +190,7 @@ void ReportHeader::syncSwitches() {
 
 // From the width given, not the row's size hint, which would change with the labels and oscillate.
 void ReportHeader::setRowWidth(int width) {
-  const bool compact = width < compactWidth;
+  const bool compact = width < Style::scaled(compactWidth);
   if (compact == compact_) return;
   compact_ = compact;
   emit compactChanged(compact_);

@@ -24,7 +24,7 @@ class ReportHeader final : public QWidget {
   Q_OBJECT
 
  public:
-  // The first row is compact (icon-only buttons) below this width.
+  // The first row is compact (icon-only buttons) below this width, at the default font size.
   static constexpr int compactWidth = 720;
 
   struct Inputs {

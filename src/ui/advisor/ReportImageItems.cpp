@@ -61,7 +61,7 @@ void paintText(QPainter& painter, const ReportImageItem& item) {
 
 namespace ReportImageText {
 
-QFont font(double size, QFont::Weight weight) { return Style::systemFont(size, weight, measuringDevice()); }
+QFont font(double size, QFont::Weight weight) { return Style::pictureFont(size, weight, measuringDevice()); }
 
 double height(const QString& text, double size, QFont::Weight weight, double width) {
   const QFontMetricsF metrics(font(size, weight));

@@ -8,17 +8,19 @@
 
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
 namespace {
 
-// The section's symbol at 13 points in the accent colour, in a 26-point well of radius 7.
+// The section's symbol at 13 points in the accent colour, in a 26-point well of radius 7, both growing
+// with the title beside them.
 class SymbolWell final : public QWidget {
  public:
   SymbolWell(QString name, QWidget* parent) : QWidget(parent), name_(std::move(name)) {
-    setFixedSize(26, 26);
+    setFixedSize(Style::scaled(QSize(26, 26)));
     hideFromAccessibility(*this);
   }
 
@@ -31,7 +33,9 @@ class SymbolWell final : public QWidget {
     well.addRoundedRect(QRectF(rect()), 7, 7);
     // The shared accent well, the same faint fill as the rows'.
     painter.fillPath(well, Style::color(Style::PaletteColor::rowFill).resolve(dark));
-    Symbols::paint(painter, name_, QRectF(6.5, 6.5, 13, 13), Style::color(Style::PaletteColor::accent).resolve(dark));
+    const double inset = width() / 4.0;
+    Symbols::paint(painter, name_, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                   Style::color(Style::PaletteColor::accent).resolve(dark));
   }
 
  private:

@@ -57,7 +57,8 @@ class PreviewImage final : public QWidget {
     return static_cast<int>(std::round(width * double(image_.height()) / image_.width()));
   }
   QSize sizeHint() const override {
-    return {ReportShareSheet::sheetWidth - 40, heightForWidth(ReportShareSheet::sheetWidth - 40)};
+    const int width = Style::scaled(ReportShareSheet::sheetWidth) - 40;
+    return {width, heightForWidth(width)};
   }
 
  protected:
@@ -104,7 +105,7 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   model_->setParent(this);
   setWindowModality(Qt::WindowModal);
   setWindowTitle(QStringLiteral("Share Report"));
-  setFixedWidth(sheetWidth);
+  setFixedWidth(Style::scaled(sheetWidth));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 20);

@@ -22,6 +22,7 @@ class ReportShareSheet final : public QDialog {
   Q_OBJECT
 
  public:
+  // At the default font size; the sheet grows it with the desktop's. The preview scrolls: its height stays.
   static constexpr int sheetWidth = 560;
   static constexpr int previewHeight = 440;
   static constexpr double copiedSeconds = 2;

@@ -12,6 +12,7 @@
 #include "ui/advisor/AppIconView.h"
 #include "ui/advisor/ReadingIndicator.h"
 #include "ui/kit/AccessibleElement.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -226,7 +227,7 @@ QWidget* SelectedMinutesReadout::appColumn(const QString& title, const std::vect
     items->addWidget(new AppIconView(row.app, kIconSide, context_, line), 0, Qt::AlignVCenter);
     auto* name = new TextView(ForeignText::plain(row.app.name), Style::TextStyle::callout, line);
     // A long name ends in "…" rather than widening the sheet.
-    name->setMinimumWidth(40);
+    name->setMinimumWidth(Style::scaled(40));
     items->addWidget(name, 1, Qt::AlignVCenter);
     auto* figures = new QVBoxLayout;
     figures->setSpacing(0);

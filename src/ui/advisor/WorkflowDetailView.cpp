@@ -14,6 +14,7 @@
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 
@@ -33,7 +34,9 @@ QString share(double part, double whole) {
 
 class LegendDot final : public QWidget {
  public:
-  LegendDot(WorkflowSessionChart::Tone tone, QWidget* parent) : QWidget(parent), tone_(tone) { setFixedSize(8, 8); }
+  LegendDot(WorkflowSessionChart::Tone tone, QWidget* parent) : QWidget(parent), tone_(tone) {
+    setFixedSize(Style::scaled(QSize(8, 8)));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -101,7 +104,8 @@ QStringList WorkflowDetailView::listNotes(const WorkflowReport::Workflow& workfl
 WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow, const Format::ReportDates& dates,
                                        std::function<void()> onClose, const ViewContext* context, QWidget* parent)
     : QWidget(parent), onClose_(std::move(onClose)) {
-  setFixedWidth(sheetWidth);
+  const int sheet = Style::scaled(sheetWidth);
+  setFixedWidth(sheet);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 20, 20, 20);
   column->setSpacing(14);
@@ -190,7 +194,7 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
     for (int i = 1; i < 3; ++i) {
       auto* figure = new TextView(row[i], Style::TextStyle::callout, session);
       figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      figure->setFixedWidth(i == 1 ? 80 : 120);
+      figure->setFixedWidth(Style::scaled(i == 1 ? 80 : 120));
       line->addWidget(figure);
     }
     list->addWidget(session);
@@ -205,7 +209,7 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
                                         "one app. CPU is a supporting observation, not an upgrade prescription."),
                          Style::TextStyle::caption, true, this));
   // As tall as its content at its one width.
-  setFixedHeight(column->totalHeightForWidth(sheetWidth));
+  setFixedHeight(column->totalHeightForWidth(sheet));
 }
 
 void WorkflowDetailView::keyPressEvent(QKeyEvent* event) {

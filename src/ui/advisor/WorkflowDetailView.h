@@ -19,6 +19,7 @@ class WorkflowDetailView final : public QWidget {
   Q_OBJECT
 
  public:
+  // At the default font size; the sheet grows it with the desktop's.
   static constexpr int sheetWidth = 520;
   static constexpr std::size_t listedSessions = 8;
 

@@ -8,13 +8,15 @@
 #include "sampling/Format.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/NiceNumber.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
 namespace {
 
 constexpr double kHour = 3600;
 constexpr double kDay = 86400;
-constexpr int kLabelHeight = 16;
+// The date labels' row, growing with the font as the chart does.
+int labelHeight() { return Style::scaled(16); }
 
 double span(const std::vector<WorkflowReport::Session>& sessions) {
   if (sessions.empty()) return 0;
@@ -89,7 +91,7 @@ QString WorkflowSessionChart::accessibleLabel(const std::vector<WorkflowReport::
 WorkflowSessionChart::WorkflowSessionChart(std::vector<WorkflowReport::Session> sessions, Format::ReportDates dates,
                                            QWidget* parent)
     : QWidget(parent), sessions_(std::move(sessions)), dates_(std::move(dates)) {
-  setFixedHeight(chartHeight);
+  setFixedHeight(Style::scaled(chartHeight));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   makeOneAccessibleElement(*this, QAccessible::Graphic);
   setAccessibleName(accessibleLabel(sessions_));
@@ -111,7 +113,7 @@ void WorkflowSessionChart::paintEvent(QPaintEvent*) {
         std::max(axisWidth, double(painter.fontMetrics().horizontalAdvance(minutesLabel(value).value_or(QString()))));
   }
   axisWidth += 6;
-  const QRectF plot(axisWidth, 8, width() - axisWidth, height() - 8 - kLabelHeight);
+  const QRectF plot(axisWidth, 8, width() - axisWidth, height() - 8 - labelHeight());
 
   const double top = minutes.back();
   auto yOf = [&](double value) { return plot.bottom() - plot.height() * value / top; };
@@ -141,7 +143,7 @@ void WorkflowSessionChart::paintEvent(QPaintEvent*) {
     const double left = std::clamp(x - textWidth / 2, 0.0, width() - textWidth);
     if (left < labelEnd + 6) continue;
     painter.setPen(label);
-    painter.drawText(QRectF(left, plot.bottom() + 2, textWidth, kLabelHeight - 2), Qt::AlignCenter, text);
+    painter.drawText(QRectF(left, plot.bottom() + 2, textWidth, labelHeight() - 2), Qt::AlignCenter, text);
     labelEnd = left + textWidth;
   }
 

@@ -5,13 +5,17 @@
 
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw::WorkflowStyle {
 
 class AdviceLabel::Dot final : public QWidget {
  public:
-  Dot(int side, TextTone tone, QWidget* parent) : QWidget(parent), tone_(tone) { setFixedSize(side, side); }
+  // `side` at the default font size: the dot grows with the words beside it.
+  Dot(int side, TextTone tone, QWidget* parent) : QWidget(parent), tone_(tone) {
+    setFixedSize(Style::scaled(QSize(side, side)));
+  }
 
   void setTone(TextTone tone) {
     if (tone == tone_) return;

@@ -11,6 +11,7 @@
 #include "ui/advisor/WorkflowStyle.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -63,7 +64,7 @@ class Bar final : public QWidget {
 class LegendDot final : public QWidget {
  public:
   LegendDot(WorkflowTimeBar::Part part, QWidget* parent) : QWidget(parent), part_(std::move(part)) {
-    setFixedSize(8, 8);
+    setFixedSize(Style::scaled(QSize(8, 8)));
   }
 
  protected:

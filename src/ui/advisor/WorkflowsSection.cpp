@@ -25,6 +25,7 @@
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
@@ -41,11 +42,11 @@ TextView* secondaryText(const QString& text, Style::TextStyle style, QWidget* pa
   return view;
 }
 
-// The category's symbol in its tint on a faint tile of the tint.
+// The category's symbol in its tint on a faint tile of the tint, 30 square at the default font size.
 class CategoryTile final : public QWidget {
  public:
   CategoryTile(WorkflowCategory category, QWidget* parent) : QWidget(parent), category_(category) {
-    setFixedSize(30, 30);
+    setFixedSize(Style::scaled(QSize(30, 30)));
   }
 
  protected:
@@ -58,7 +59,10 @@ class CategoryTile final : public QWidget {
     QPainterPath tile;
     tile.addRoundedRect(QRectF(rect()), 8, 8);
     painter.fillPath(tile, fill);
-    Symbols::paint(painter, WorkflowStyle::symbol(category_), QRectF(7, 7, 16, 16), tint);
+    // 16 of the tile's 30.
+    const double inset = width() * 7.0 / 30.0;
+    Symbols::paint(painter, WorkflowStyle::symbol(category_), QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                   tint);
   }
 
  private:
@@ -125,7 +129,7 @@ class WorkflowRow final : public QAbstractButton {
     auto* titleColumn = new QWidget(this);
     titleColumn->setLayout(titles);
     titles->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setMinimumWidth(150);
+    titleColumn->setMinimumWidth(Style::scaled(150));
     row->addWidget(titleColumn, 0, Qt::AlignVCenter);
     advice_ = new WorkflowStyle::AdviceLabel(WorkflowAdvice(workflow), 8, Style::TextStyle::callout, this);
     row->addWidget(advice_, 1, Qt::AlignVCenter);
@@ -392,8 +396,9 @@ QWidget* WorkflowsSection::helpContent() {
     text->setWrapping(true);
     column->addWidget(text);
   }
-  content->setFixedWidth(400);
-  content->setFixedHeight(column->totalHeightForWidth(400));
+  const int width = Style::scaled(400);
+  content->setFixedWidth(width);
+  content->setFixedHeight(column->totalHeightForWidth(width));
   return content;
 }
 

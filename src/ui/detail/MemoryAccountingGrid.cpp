@@ -12,6 +12,7 @@
 #include "sampling/Format.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/MemoryLegend.h"
 
@@ -24,12 +25,13 @@ using Style::TextStyle;
 constexpr int kSwatch = 9;
 constexpr int kPartIndent = 12;
 
-// The row's colour in a 9 x 9 rounded square, or an empty cell of that size.
+// The row's colour in a 9 x 9 rounded square (at the default font size), or an empty cell of that size.
 class Swatch final : public QWidget {
  public:
   // As tall as the label's first line, so the square sits on it.
   Swatch(std::optional<MemorySegment> segment, int lineHeight, QWidget *parent) : QWidget(parent), segment_(segment) {
-    setFixedSize(kSwatch, std::max(lineHeight, kSwatch));
+    const int side = Style::scaled(kSwatch);
+    setFixedSize(side, std::max(lineHeight, side));
   }
 
  protected:
@@ -39,7 +41,7 @@ class Swatch final : public QWidget {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color(*segment_).resolve(Style::isDarkAppearance(palette())));
-    painter.drawRoundedRect(QRectF(0, (height() - kSwatch) / 2.0, kSwatch, kSwatch), 2, 2);
+    painter.drawRoundedRect(QRectF(0, (height() - width()) / 2.0, width(), width()), 2, 2);
   }
 
  private:

@@ -11,6 +11,7 @@
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/MemoryDetailFocus.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -25,7 +26,8 @@ MemoryDetailView::MemoryDetailView(MemoryDetailFocus *focus, const ViewContext *
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(stack_);
   stack_->addWidget(list_);
-  setMinimumSize(600, 520);
+  // As wide as its text needs at the desktop's font; the list scrolls below any height.
+  setMinimumSize(Style::scaled(600), 520);
   list_->onOpenProgram = [this](const QString &key) { openProgram(key); };
   if (focus_) {
     connect(focus_, &MemoryDetailFocus::tokenChanged, this, [this] {

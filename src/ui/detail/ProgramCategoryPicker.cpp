@@ -8,6 +8,7 @@
 
 #include "ui/kit/CapsuleSurface.h"
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/ProgramBadgeLabel.h"
@@ -19,7 +20,8 @@ using TextStyle = Style::TextStyle;
 constexpr double radius = 7;
 constexpr int horizontalPadding = 8;
 constexpr int verticalPadding = 5;
-constexpr int checkSide = 12;
+// The check mark grows with the title beside it.
+int checkSide() { return Style::scaled(12); }
 
 }  // namespace
 
@@ -32,7 +34,7 @@ PickerRow::PickerRow(QWidget* label, ProgramBadge tint, bool selected, QWidget* 
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding + (selected ? checkSide + 4 : 0),
+  layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding + (selected ? checkSide() + 4 : 0),
                              verticalPadding);
   layout->setSpacing(6);
   label->setParent(this);
@@ -53,7 +55,8 @@ void PickerRow::paintEvent(QPaintEvent*) {
   painter.setPen(isChecked() ? QPen(withOpacity(tint, 0.6), 1) : Qt::NoPen);
   painter.drawRoundedRect(bounds, radius, radius);
   if (isChecked()) {
-    const QRectF check(width() - horizontalPadding - checkSide, (height() - checkSide) / 2.0, checkSide, checkSide);
+    const QRectF check(width() - horizontalPadding - checkSide(), (height() - checkSide()) / 2.0, checkSide(),
+                       checkSide());
     Symbols::paint(painter, QStringLiteral("checkmark"), check,
                    Style::color(Style::PaletteColor::accent).resolve(dark));
   }
@@ -86,7 +89,7 @@ std::optional<std::size_t> ProgramCategoryPicker::selectedOption(const std::opti
 ProgramCategoryPicker::ProgramCategoryPicker(ProgramBadge automatic, std::optional<ProgramBadge> chosen,
                                              const ViewContext* context, QWidget* parent)
     : QWidget(parent) {
-  setFixedWidth(width);
+  setFixedWidth(Style::scaled(width));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(14, 14, 14, 14);
   layout->setSpacing(10);

@@ -23,6 +23,7 @@
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -400,7 +401,7 @@ void ProgramDetailView::makeHeader() {
   auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(14);
-  icon_ = new ProgramIcon(iconSize, context_, header_);
+  icon_ = new ProgramIcon(Style::scaled(iconSize), context_, header_);
   hideFromAccessibility(*icon_);
   auto* text = new QVBoxLayout;
   text->setSpacing(6);

@@ -10,6 +10,7 @@
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 
@@ -43,7 +44,7 @@ ProgramEditingSection::ProgramEditingSection(QString groupID, Settings* settings
     nameField_ = new QLineEdit(surface);
     nameField_->setPlaceholderText(QStringLiteral("Name (optional)"));
     nameField_->setAccessibleName(QStringLiteral("Name (optional)"));
-    nameField_->setMaximumWidth(fieldWidth);
+    nameField_->setMaximumWidth(Style::scaled(fieldWidth));
     nameField_->setToolTip(QStringLiteral("A display name for this program, at most %1 characters, saved when you "
                                           "press Return or leave the field. The original name stays in these details.")
                                .arg(aliasLimit));

@@ -22,6 +22,7 @@
 #include "ui/kit/OrderHold.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/SegmentButton.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -47,11 +48,12 @@ TextView *secondaryText(const QString &text, TextStyle style, QWidget *parent) {
   return view;
 }
 
+// `width` at the default font size, as the rows take their columns.
 QWidget *heading(const QString &text, int width, Qt::Alignment alignment, QWidget *parent) {
   auto *view = new TextView(text, TextStyle::caption, parent);
   view->setTone(TextTone::secondary());
   view->setAlignment(alignment | Qt::AlignVCenter);
-  if (width > 0) view->setFixedWidth(width);
+  if (width > 0) view->setFixedWidth(Style::scaled(width));
   return view;
 }
 
@@ -199,7 +201,7 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
     sortLayout->addWidget(segment);
   }
   searchField_ = new ConsumerSearchField(header_);
-  searchField_->setMaximumWidth(220);
+  searchField_->setMaximumWidth(Style::scaled(220));
   controls->addWidget(sortBox, 0, Qt::AlignVCenter);
   controls->addWidget(searchField_, 1, Qt::AlignVCenter);
   controls->addStretch(0);
@@ -210,7 +212,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   auto *headingsLayout = new QHBoxLayout(headings);
   headingsLayout->setContentsMargins(10, 0, 10, 0);
   headingsLayout->setSpacing(8);
-  headingsLayout->addSpacing(38 - 8);
+  // Over the rows' names: past the icon and its gap of 10.
+  headingsLayout->addSpacing(Style::scaled(iconSize) + 10 - 8);
   headingsLayout->addWidget(heading(QStringLiteral("Name"), 0, Qt::AlignLeft, headings));
   headingsLayout->addStretch(1);
   headingsLayout->addWidget(heading(QStringLiteral("Kind"), badgeWidth, Qt::AlignLeft, headings));
@@ -331,7 +334,7 @@ void ProgramListView::setShowsHelp(bool shows) {
     return;
   }
   auto *panel = new QWidget;
-  panel->setFixedWidth(400);
+  panel->setFixedWidth(Style::scaled(400));
   auto *layout = new QVBoxLayout(panel);
   layout->setContentsMargins(14, 14, 14, 14);
   layout->setSpacing(8);

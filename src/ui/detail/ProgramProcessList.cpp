@@ -12,6 +12,7 @@
 #include "ui/detail/ProgramPageState.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -41,11 +42,11 @@ ProcessRow::ProcessRow(const MemoryUsageSnapshot::Member& member, std::optional<
   pid_->setTone(TextTone::secondary());
   cpu_ = new TextView(QString(), TextStyle::callout, this);
   cpu_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  cpu_->setFixedWidth(cpuWidth);
+  cpu_->setFixedWidth(Style::scaled(cpuWidth));
   ram_ = new TextView(QString(), TextStyle::callout, this);
   ram_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  ram_->setFixedWidth(ramWidth);
-  name_->setMinimumWidth(40);
+  ram_->setFixedWidth(Style::scaled(ramWidth));
+  name_->setMinimumWidth(Style::scaled(40));
   layout->addWidget(name_, 1);
   layout->addWidget(pid_);
   layout->addWidget(cpu_);

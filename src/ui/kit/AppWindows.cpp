@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/kit/CloseKey.h"
 #include "ui/kit/PlaceholderPage.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
 
@@ -14,6 +15,9 @@ namespace tw {
 namespace {
 
 const char kFrameName[] = "frameName";
+// The windows' content at the default font size.
+constexpr QSize kAdvisorSize(780, 900);
+constexpr QSize kMemorySize(760, 780);
 
 }  // namespace
 
@@ -22,8 +26,8 @@ AppWindows::AppWindows(SystemMonitor& monitor, UserDefaults& frames, const ViewC
       monitor_(monitor),
       frames_(frames),
       context_(context),
-      slots_{Slot{{QStringLiteral("Usage Advisor"), QSize(780, 900), QStringLiteral("UsageAdvisor")}, {}, {}, {}},
-             Slot{{QStringLiteral("What's Using RAM and CPU?"), QSize(760, 780), QStringLiteral("MemoryList")},
+      slots_{Slot{{Window::usageAdvisor, QStringLiteral("Usage Advisor"), QStringLiteral("UsageAdvisor")}, {}, {}, {}},
+             Slot{{Window::memory, QStringLiteral("What's Using RAM and CPU?"), QStringLiteral("MemoryList")},
                   {},
                   {},
                   {}}} {}
@@ -38,6 +42,10 @@ AppWindows::~AppWindows() {
 }
 
 void AppWindows::setPageFactory(Window window, PageFactory factory) { slot(window).factory = std::move(factory); }
+
+QSize AppWindows::idealSize(Window window) {
+  return Style::scaled(window == Window::usageAdvisor ? kAdvisorSize : kMemorySize);
+}
 
 void AppWindows::showUsageAdvisor() { show(slot(Window::usageAdvisor)); }
 
@@ -68,11 +76,12 @@ void AppWindows::make(Slot& slot) {
 }
 
 void AppWindows::place(QWidget& window, const Kind& kind) const {
-  window.resize(kind.size);
+  const QSize ideal = idealSize(kind.window);
+  window.resize(ideal);
   std::optional<QRect> saved;
   const std::optional<QByteArray> stored = frames_.dataValue(kind.frameName);
   if (stored && window.restoreGeometry(*stored)) saved = window.geometry();
-  WindowFit::place(window, kind.size, saved);
+  WindowFit::place(window, ideal, saved);
 }
 
 bool AppWindows::eventFilter(QObject* watched, QEvent* event) {

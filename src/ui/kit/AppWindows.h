@@ -46,13 +46,16 @@ class AppWindows final : public QObject {
   void showUsageAdvisor();
   void showMemoryWindow();
 
+  // The size a window opens at where no frame was saved: its content's at the desktop's font size.
+  static QSize idealSize(Window window);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Kind {
+    Window window;
     QString title;
-    QSize size;
     QString frameName;
   };
   struct Slot {

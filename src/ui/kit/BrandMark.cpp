@@ -5,6 +5,8 @@
 #include <QSvgRenderer>
 #include <cmath>
 
+#include "ui/kit/Style.h"
+
 namespace tw {
 namespace {
 
@@ -16,7 +18,7 @@ QSvgRenderer& mark() {
 
 }  // namespace
 
-BrandMark::BrandMark(double height, QWidget* parent) : QWidget(parent), height_(height) {
+BrandMark::BrandMark(double height, QWidget* parent) : QWidget(parent), height_(Style::scaled(height)) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   hideFromAccessibility(*this);
 }

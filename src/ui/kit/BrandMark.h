@@ -8,7 +8,8 @@ class QPainter;
 
 namespace tw {
 
-// The product mark, in its own colours, at a given height; the width follows its proportions.
+// The product mark, in its own colours, at a given height (at the default font size: it stands beside
+// text and grows with it); the width follows its proportions.
 // Decoration only: the control around it speaks for it.
 class BrandMark final : public QWidget {
   Q_OBJECT

@@ -10,13 +10,15 @@
 #include <cmath>
 
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
 namespace {
 
-constexpr double kArrowBox = 10;
+// The arrow's box, beside the title and as large as its letters.
+double arrowBox() { return Style::scaled(10.0); }
 constexpr double kArrowSpacing = 5;
 constexpr double kSymbolSpacing = 5;
 constexpr int kTurnMilliseconds = 180;
@@ -107,8 +109,8 @@ QSize DisclosureButton::sizeHint() const {
   const QFontMetricsF metrics(font());
   const double glyph = symbolWidth();
   const double width =
-      kArrowBox + kArrowSpacing + (glyph > 0 ? glyph + kSymbolSpacing : 0) + metrics.horizontalAdvance(text()) + 2;
-  return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.lineSpacing(), kArrowBox))));
+      arrowBox() + kArrowSpacing + (glyph > 0 ? glyph + kSymbolSpacing : 0) + metrics.horizontalAdvance(text()) + 2;
+  return QSize(int(std::ceil(width)), int(std::ceil(std::max(metrics.lineSpacing(), arrowBox()))));
 }
 
 void DisclosureButton::paintEvent(QPaintEvent *) {
@@ -121,14 +123,14 @@ void DisclosureButton::paintEvent(QPaintEvent *) {
     arrow.setAlphaF(arrow.alphaF() * 0.6f);
   }
   // The drawing points down; turned back a quarter it points right.
-  const QPointF centre(kArrowBox / 2, height() / 2.0);
+  const QPointF centre(arrowBox() / 2, height() / 2.0);
   painter.save();
   painter.translate(centre);
   painter.rotate(arrowAngle_ - 90);
-  const double glyph = kArrowBox * 0.8;
+  const double glyph = arrowBox() * 0.8;
   Symbols::paint(painter, kArrow, QRectF(-glyph / 2, -glyph / 2, glyph, glyph), arrow);
   painter.restore();
-  double left = kArrowBox + kArrowSpacing;
+  double left = arrowBox() + kArrowSpacing;
   if (const double glyphWidth = symbolWidth(); glyphWidth > 0) {
     // As tall as the letters, level with them.
     const QFontMetricsF metrics(font());

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
 namespace tw {
@@ -20,8 +21,8 @@ void paintCentred(QWidget& widget, const QString& symbol, QSizeF glyph, const QC
 }  // namespace
 
 SymbolView::SymbolView(const QString& symbol, QSize frame, QSizeF glyph, TextTone tone, QWidget* parent)
-    : QWidget(parent), symbol_(symbol), frame_(frame), glyph_(glyph), tone_(tone) {
-  setFixedSize(frame);
+    : QWidget(parent), symbol_(symbol), frame_(Style::scaled(frame)), glyph_(Style::scaled(glyph)), tone_(tone) {
+  setFixedSize(frame_);
   // A symbol decorates: the words beside it speak.
   hideFromAccessibility(*this);
 }
@@ -41,8 +42,12 @@ void SymbolView::setTone(TextTone tone) {
 void SymbolView::paintEvent(QPaintEvent*) { paintCentred(*this, symbol_, glyph_, tone_.resolve(palette())); }
 
 SymbolButton::SymbolButton(const QString& symbol, QSize frame, QSizeF glyph, TextTone tone, QWidget* parent)
-    : QAbstractButton(parent), symbol_(symbol), frame_(frame), glyph_(glyph), tone_(tone) {
-  setFixedSize(frame);
+    : QAbstractButton(parent),
+      symbol_(symbol),
+      frame_(Style::scaled(frame)),
+      glyph_(Style::scaled(glyph)),
+      tone_(tone) {
+  setFixedSize(frame_);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
 }

@@ -9,7 +9,8 @@
 
 namespace tw {
 
-// One of our symbols, tinted, centred in its frame.
+// One of our symbols, tinted, centred in its frame. Frame and glyph are given at the default font
+// size: symbols stand beside text and grow with it.
 class SymbolView final : public QWidget {
   Q_OBJECT
 

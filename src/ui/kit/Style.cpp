@@ -1,11 +1,16 @@
 #include "ui/kit/Style.h"
 
+#include <QGuiApplication>
 #include <QPaintDevice>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace tw::Style {
 namespace {
+
+// Qt's application font without a platform theme, and qt6ct's until a font is chosen.
+constexpr double kDefaultPoints = 9;
 
 QColor rgba(int r, int g, int b, double alpha) {
   return QColor::fromRgbF(r / 255.0f, g / 255.0f, b / 255.0f, float(alpha));
@@ -111,12 +116,30 @@ double pointSize(TextStyle style) {
   return 13;
 }
 
-QFont systemFont(double logicalPixels, QFont::Weight weight, const QPaintDevice& device) {
+double textScale() {
+  const QFont desktop = QGuiApplication::font();
+  double points = desktop.pointSizeF();
+  // A font set in pixels has no point size; Qt's logical inch is 96 pixels.
+  if (points <= 0 && desktop.pixelSize() > 0) points = desktop.pixelSize() * 72.0 / 96.0;
+  if (points <= 0) return 1;
+  return points / kDefaultPoints;
+}
+
+double scaled(double length) { return length * textScale(); }
+int scaled(int length) { return int(std::lround(length * textScale())); }
+QSize scaled(QSize size) { return {scaled(size.width()), scaled(size.height())}; }
+QSizeF scaled(QSizeF size) { return size * textScale(); }
+
+QFont pictureFont(double logicalPixels, QFont::Weight weight, const QPaintDevice& device) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setWeight(weight);
   font.setPointSizeF(logicalPixels * 72.0 / device.logicalDpiY());
   return font;
+}
+
+QFont systemFont(double logicalPixels, QFont::Weight weight, const QPaintDevice& device) {
+  return pictureFont(scaled(logicalPixels), weight, device);
 }
 
 QFont font(TextStyle style, const QPaintDevice& device) {

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QGradientStops>
 #include <QPalette>
+#include <QSize>
+#include <QSizeF>
 
 #include "sampling/AlertLevel.h"
 
@@ -73,13 +75,26 @@ QColor quaternaryText(const QPalette& palette);  // at 0.1
 // Focus rings and selections.
 QColor accentOfFocus(const QPalette& palette);
 
-// The named text styles, in logical pixels.
+// The desktop's font size (the application font, as the platform theme sets it) over the size
+// every length here is given for: Qt's own default of 9 pt, where the factor is 1. Text styles and
+// every length that holds text grow by it, so text and the desktop's controls stay at one scale.
+double textScale();
+// A length that holds text, given at the default size, at the desktop's font size.
+double scaled(double length);
+int scaled(int length);
+QSize scaled(QSize size);
+QSizeF scaled(QSizeF size);
+
+// The named text styles, in logical pixels at the default size.
 enum class TextStyle { largeTitle, title, title2, title3, headline, body, callout, subheadline, caption, caption2 };
 double pointSize(TextStyle style);
 
 // One point is one logical pixel: the size is scaled by the device's logical DPI, so a fractional
-// size such as 7.5 stays fractional. DejaVu Sans, whose digits are all equally wide.
+// size such as 7.5 stays fractional. DejaVu Sans, whose digits are all equally wide. `systemFont`
+// and `font` follow the desktop's font size; `pictureFont` is for pictures of a fixed size (the tray
+// icon, the report image), which do not.
 QFont systemFont(double logicalPixels, QFont::Weight weight, const QPaintDevice& device);
 QFont font(TextStyle style, const QPaintDevice& device);
+QFont pictureFont(double logicalPixels, QFont::Weight weight, const QPaintDevice& device);
 
 }  // namespace tw::Style

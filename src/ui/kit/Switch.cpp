@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
@@ -12,8 +13,8 @@
 namespace tw {
 namespace {
 
-constexpr double kTrackWidth = 32;
-constexpr double kTrackHeight = 18;
+// The track at the default font size; it grows with the title beside it.
+constexpr QSizeF kTrack(32, 18);
 constexpr double kKnobInset = 2;
 constexpr int kSpacing = 8;
 // Room for the focus ring outside the track.
@@ -33,11 +34,14 @@ Switch::Switch(const QString& title, QWidget* parent) : QAbstractButton(parent) 
 QSize Switch::sizeHint() const {
   const QFontMetrics metrics(font());
   const int textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text()) + kSpacing;
-  return {textWidth + int(kTrackWidth) + kRingRoom, std::max(metrics.height(), int(kTrackHeight) + 2 * kRingRoom)};
+  const QSizeF track = Style::scaled(kTrack);
+  return {textWidth + int(std::ceil(track.width())) + kRingRoom,
+          std::max(metrics.height(), int(std::ceil(track.height())) + 2 * kRingRoom)};
 }
 
 QRectF Switch::track() const {
-  return {width() - kRingRoom - kTrackWidth, (height() - kTrackHeight) / 2, kTrackWidth, kTrackHeight};
+  const QSizeF track = Style::scaled(kTrack);
+  return {width() - kRingRoom - track.width(), (height() - track.height()) / 2, track.width(), track.height()};
 }
 
 void Switch::paintEvent(QPaintEvent*) {
@@ -51,7 +55,7 @@ void Switch::paintEvent(QPaintEvent*) {
   painter.setPen(Style::primaryText(palette()));
   painter.drawText(QRectF(0, 0, frame.left() - kSpacing, height()), Qt::AlignRight | Qt::AlignVCenter, text());
 
-  const double radius = kTrackHeight / 2;
+  const double radius = frame.height() / 2;
   QPainterPath shape;
   shape.addRoundedRect(frame, radius, radius);
   if (isChecked()) {
@@ -61,7 +65,7 @@ void Switch::paintEvent(QPaintEvent*) {
     off.setAlphaF(dark ? 0.2f : 0.12f);
     painter.fillPath(shape, off);
   }
-  const double knob = kTrackHeight - 2 * kKnobInset;
+  const double knob = frame.height() - 2 * kKnobInset;
   const double knobLeft = isChecked() ? frame.right() - kKnobInset - knob : frame.left() + kKnobInset;
   const QRectF knobFrame(knobLeft, frame.top() + kKnobInset, knob, knob);
   // A faint edge keeps the white knob apart from a light track.

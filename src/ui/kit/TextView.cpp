@@ -9,12 +9,14 @@
 
 #include "processes/ForeignText.h"
 #include "ui/kit/PlainToolTip.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 
 namespace tw {
 namespace {
 
-// A wrapping text asks for no more than this width before its container says otherwise.
+// A wrapping text asks for no more than this width (at the default font size) before its container
+// says otherwise.
 constexpr double kPreferredWrapWidth = 240;
 constexpr double kSymbolSpacing = 4;
 
@@ -156,7 +158,7 @@ QSize TextView::sizeHint() const {
   if (!naturalWidth_) naturalWidth_ = metrics.horizontalAdvance(text_);
   const double natural = std::ceil(symbolWidth() + *naturalWidth_);
   if (!wraps_) return QSize(int(natural), int(std::ceil(lineHeight())));
-  const int width = int(std::min(natural, kPreferredWrapWidth));
+  const int width = int(std::min(natural, Style::scaled(kPreferredWrapWidth)));
   return QSize(width, heightForWidth(width));
 }
 

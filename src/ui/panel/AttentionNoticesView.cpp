@@ -41,7 +41,7 @@ CardSurface noticeCard() { return {10, orangeAt(0.09), orangeAt(0.32), orangeAt(
 // The program's icon, 16 × 16.
 class IconView final : public QWidget {
  public:
-  explicit IconView(QWidget* parent) : QWidget(parent) { setFixedSize(kIconSide, kIconSide); }
+  explicit IconView(QWidget* parent) : QWidget(parent) { setFixedSize(Style::scaled(QSize(kIconSide, kIconSide))); }
 
   void setImage(const QImage& image) {
     image_ = image;
@@ -70,7 +70,7 @@ QImage iconFor(const AttentionNotice& notice, const ViewContext* context) {
 }
 
 QWidget* helpContent() {
-  constexpr int width = 380;
+  const int width = Style::scaled(380);
   auto* content = new QWidget;
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(16, 16, 16, 16);

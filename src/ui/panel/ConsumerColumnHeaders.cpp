@@ -19,13 +19,13 @@ constexpr double kChevronSpacing = 2;
 }  // namespace
 
 SortHeader::SortHeader(MemoryUsageSnapshot::Sort column, int width, QWidget* parent)
-    : QAbstractButton(parent), column_(column), width_(width) {
+    : QAbstractButton(parent), column_(column), width_(Style::scaled(width)) {
   setCheckable(true);
   setText(title(column));
   setToolTip(toolTipText(column));
   setAccessibleName(spokenText(column));
   setFont(Style::font(Style::TextStyle::caption, *this));
-  setFixedWidth(width);
+  setFixedWidth(width_);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
 }

@@ -12,6 +12,7 @@ class SortHeader final : public QAbstractButton {
   Q_OBJECT
 
  public:
+  // `width` at the default font size.
   SortHeader(MemoryUsageSnapshot::Sort column, int width, QWidget* parent = nullptr);
 
   MemoryUsageSnapshot::Sort column() const { return column_; }
@@ -39,7 +40,7 @@ class ConsumerColumnHeaders final : public QWidget {
   Q_OBJECT
 
  public:
-  // Takes `leading`, which may be null.
+  // Takes `leading`, which may be null. The widths are at the default font size, as the rows take them.
   ConsumerColumnHeaders(int cpuWidth, int ramWidth, QWidget* leading, QWidget* parent = nullptr);
 
   MemoryUsageSnapshot::Sort sort() const { return sort_; }

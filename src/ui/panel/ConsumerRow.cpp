@@ -77,7 +77,10 @@ std::optional<ProgramOverride> overrideOf(const MemoryUsageSnapshot::Group& grou
 }  // namespace
 
 ConsumerRow::ConsumerRow(const ViewContext* context, Geometry geometry, QWidget* parent)
-    : QWidget(parent), context_(context), geometry_(geometry) {
+    : QWidget(parent),
+      context_(context),
+      geometry_{Style::scaled(geometry.iconSize), Style::scaled(geometry.cpuWidth), Style::scaled(geometry.ramWidth),
+                Style::scaled(geometry.badgeWidth)} {
   static const bool factoryInstalled = [] {
     QAccessible::installFactory(rowAccessible);
     return true;
@@ -200,7 +203,7 @@ double ConsumerRow::blockHeight() const {
 }
 
 QSize ConsumerRow::sizeHint() const {
-  const double width = 2 * horizontalPadding + geometry_.iconSize + iconSpacing + idealNameWidth +
+  const double width = 2 * horizontalPadding + geometry_.iconSize + iconSpacing + Style::scaled(idealNameWidth) +
                        geometry_.badgeWidth + geometry_.cpuWidth + geometry_.ramWidth + 3 * columnSpacing;
   const double height = 2 * verticalPadding + std::max(geometry_.iconSize, blockHeight());
   return {int(std::ceil(width)), int(std::ceil(height))};
@@ -208,7 +211,7 @@ QSize ConsumerRow::sizeHint() const {
 
 QSize ConsumerRow::minimumSizeHint() const {
   const QSize hint = sizeHint();
-  return {hint.width() - int(idealNameWidth - minimumNameWidth), hint.height()};
+  return {hint.width() - int(Style::scaled(idealNameWidth - minimumNameWidth)), hint.height()};
 }
 
 ConsumerRow::Parts ConsumerRow::parts() const {

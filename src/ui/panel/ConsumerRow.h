@@ -26,6 +26,7 @@ class ConsumerRow final : public QWidget {
   Q_OBJECT
 
  public:
+  // At the default font size; the row grows it with the desktop's.
   struct Geometry {
     double iconSize = 26;
     double cpuWidth = 52;

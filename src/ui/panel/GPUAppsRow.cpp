@@ -19,8 +19,8 @@ GPUAppsRow::GPUAppsRow(QWidget* parent) : QWidget(parent) {
 }
 
 double GPUAppsRow::rowHeight() const {
-  // The placeholder: a clear 14-point square beside a one-space text.
-  return std::max(iconSide, QFontMetricsF(font()).height());
+  // The placeholder: a clear icon-sized square beside a one-space text.
+  return std::max(Style::scaled(iconSide), QFontMetricsF(font()).height());
 }
 
 QSize GPUAppsRow::sizeHint() const { return {200, static_cast<int>(std::ceil(rowHeight()))}; }
@@ -68,11 +68,12 @@ void GPUAppsRow::paintEvent(QPaintEvent*) {
   // Left to right even when a name is in a right-to-left script.
   painter.setLayoutDirection(Qt::LeftToRight);
   const QFontMetricsF metrics(font());
+  const double side = Style::scaled(iconSide);
   std::vector<double> natural;
   double fixed = entrySpacing * static_cast<double>(entries_.size() - 1);
   for (const Entry& entry : entries_) {
     natural.push_back(metrics.horizontalAdvance(ForeignText::plain(entry.app.name)));
-    if (!entry.icon.isNull()) fixed += iconSide + iconSpacing;
+    if (!entry.icon.isNull()) fixed += side + iconSpacing;
   }
   const std::vector<double> widths = fittedWidths(natural, width() - fixed);
   const QColor text = Style::primaryText(palette());
@@ -82,8 +83,8 @@ void GPUAppsRow::paintEvent(QPaintEvent*) {
     const Entry& entry = entries_[i];
     painter.setOpacity(entry.app.isRecent ? recentOpacity : 1.0);
     if (!entry.icon.isNull()) {
-      painter.drawImage(QRectF(x, middle - iconSide / 2, iconSide, iconSide), entry.icon);
-      x += iconSide + iconSpacing;
+      painter.drawImage(QRectF(x, middle - side / 2, side, side), entry.icon);
+      x += side + iconSpacing;
     }
     painter.setPen(text);
     const QString shown = metrics.elidedText(ForeignText::plain(entry.app.name), Qt::ElideRight, widths[i] + 0.5);

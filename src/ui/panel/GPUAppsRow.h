@@ -16,6 +16,7 @@ class GPUAppsRow final : public QWidget {
   Q_OBJECT
 
  public:
+  // At the default font size; icons grow with the names beside them.
   static constexpr double iconSide = 14;
   static constexpr double iconSpacing = 4;
   static constexpr double entrySpacing = 8;

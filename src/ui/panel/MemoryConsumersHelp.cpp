@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "sampling/Format.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -27,7 +28,8 @@ MemoryConsumersHelp::MemoryConsumersHelp(const std::optional<MemoryUsageSnapshot
     layout->addWidget(text);
   }
   // As tall as the wrapped texts are at this width, no taller.
-  setFixedSize(kWidth, layout->totalHeightForWidth(kWidth));
+  const int shown = Style::scaled(kWidth);
+  setFixedSize(shown, layout->totalHeightForWidth(shown));
 }
 
 QStringList MemoryConsumersHelp::texts(const std::optional<MemoryUsageSnapshot>& snapshot, int hiddenTiny,

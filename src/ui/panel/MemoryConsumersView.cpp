@@ -15,6 +15,7 @@
 #include "ui/kit/OrderHold.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
@@ -73,7 +74,7 @@ MemoryConsumersView::MemoryConsumersView(const ViewContext* context, QWidget* pa
   helpButton_->setAccessibleName(QStringLiteral("About these RAM and CPU readings"));
   helpButton_->setToolTip(QStringLiteral("About these RAM and CPU readings"));
   searchField_ = new ConsumerSearchField(header);
-  searchField_->setFixedWidth(170);
+  searchField_->setFixedWidth(Style::scaled(170));
   auto* open = new LinkButton(QStringLiteral("Open in Window"), TextStyle::caption, header);
   open->setToolTip(QStringLiteral("The same readings in a separate window, with the RAM breakdown explained."));
   headerLayout->addWidget(title, 0, Qt::AlignVCenter);

@@ -14,7 +14,8 @@
 namespace tw {
 namespace {
 
-constexpr double swatchSide = 8;
+// The swatch grows with the caption beside it.
+double swatchSide() { return Style::scaled(8.0); }
 constexpr double swatchRadius = 2;
 constexpr double cellSpacing = 4;
 
@@ -43,9 +44,9 @@ void MemoryLegendCell::setBreakdown(const MemoryBreakdown& breakdown) {
 
 QSize MemoryLegendCell::sizeHint() const {
   const QFontMetricsF metrics(font());
-  const double width = swatchSide + cellSpacing + metrics.horizontalAdvance(title(segment_)) + cellSpacing +
+  const double width = swatchSide() + cellSpacing + metrics.horizontalAdvance(title(segment_)) + cellSpacing +
                        metrics.horizontalAdvance(bytesText_);
-  return {int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), swatchSide)))};
+  return {int(std::ceil(width)), int(std::ceil(std::max(metrics.height(), swatchSide())))};
 }
 
 void MemoryLegendCell::paintEvent(QPaintEvent*) {
@@ -56,9 +57,9 @@ void MemoryLegendCell::paintEvent(QPaintEvent*) {
   const double middle = height() / 2.0;
   painter.setPen(Qt::NoPen);
   painter.setBrush(color(segment_).resolve(dark));
-  painter.drawRoundedRect(QRectF(0, middle - swatchSide / 2, swatchSide, swatchSide), swatchRadius, swatchRadius);
+  painter.drawRoundedRect(QRectF(0, middle - swatchSide() / 2, swatchSide(), swatchSide()), swatchRadius, swatchRadius);
   const double baseline = middle + (metrics.ascent() - metrics.descent()) / 2;
-  double x = swatchSide + cellSpacing;
+  double x = swatchSide() + cellSpacing;
   painter.setFont(font());
   painter.setPen(Style::secondaryText(palette()));
   painter.drawText(QPointF(x, baseline), title(segment_));

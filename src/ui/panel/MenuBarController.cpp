@@ -10,6 +10,7 @@
 #include "monitor/SystemMonitor.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
@@ -69,7 +70,16 @@ MenuBarController::~MenuBarController() {
 }
 
 PanelWindow& MenuBarController::panel() {
-  if (!panel_) panel_.reset(makePanel());
+  // Its texts and sizes follow the desktop's font as it was when it was made: after a change the
+  // hidden panel is made again.
+  if (panel_ && !panel_->isVisible() && panelTextScale_ != Style::textScale()) {
+    panelView_ = nullptr;
+    panel_.reset();
+  }
+  if (!panel_) {
+    panelTextScale_ = Style::textScale();
+    panel_.reset(makePanel());
+  }
   return *panel_;
 }
 

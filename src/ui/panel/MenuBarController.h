@@ -39,7 +39,7 @@ class MenuBarController final : public QObject {
   AppWindows& windows() const { return windows_; }
   StatusItem& statusItem() const { return *statusItem_; }
   const ViewContext& viewContext() const { return context_; }
-  // Made on first use, then kept.
+  // Made on first use, then kept; made again, while hidden, once the desktop's font has changed.
   PanelWindow& panel();
   bool isPanelVisible() const;
   // Where the panel was placed while it is shown; none while it is hidden.
@@ -72,6 +72,8 @@ class MenuBarController final : public QObject {
   std::unique_ptr<StatusItem> statusItem_;
   std::unique_ptr<PanelWindow> panel_;
   PanelView* panelView_ = nullptr;
+  // The desktop font's scale the panel was made at.
+  double panelTextScale_ = 1;
   std::optional<PanelPlacement> placement_;
 };
 

@@ -26,11 +26,11 @@ const QImage& referenceDevice() {
 }
 
 const QFont& labelFont() {
-  static const QFont font = Style::systemFont(MenuBarLabelView::labelSize, QFont::DemiBold, referenceDevice());
+  static const QFont font = Style::pictureFont(MenuBarLabelView::labelSize, QFont::DemiBold, referenceDevice());
   return font;
 }
 const QFont& valueFont() {
-  static const QFont font = Style::systemFont(MenuBarLabelView::valueSize, QFont::DemiBold, referenceDevice());
+  static const QFont font = Style::pictureFont(MenuBarLabelView::valueSize, QFont::DemiBold, referenceDevice());
   return font;
 }
 

@@ -60,7 +60,8 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
   SystemMonitor& monitor = services_.monitor;
   Settings& settings = monitor.settings();
   setAccessibleName(QStringLiteral("Tidewatcher"));
-  setFixedWidth(panelWidth);
+  const int panel = Style::scaled(panelWidth);
+  setFixedWidth(panel);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(margin, margin, margin, margin);
@@ -80,10 +81,12 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
   readingsRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(readingsRow);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(16);
-  // Whole pixels: the two columns share the row's 675 px as 337 and 338.
-  const int leftWidth = static_cast<int>(std::floor(columnWidth));
-  const int rightWidth = static_cast<int>(std::ceil(columnWidth));
+  row->setSpacing(readingsSpacing);
+  // Whole pixels: the two columns share what the margins, the gaps and the divider leave, at the
+  // default size 675 px as 337 and 338.
+  const double shared = (panel - 2 * margin - 2 * readingsSpacing - 1) / 2.0;
+  const int leftWidth = static_cast<int>(std::floor(shared));
+  const int rightWidth = static_cast<int>(std::ceil(shared));
   cpu_ = new CPUSectionView(context, readingsRow);
   cpu_->setFixedWidth(leftWidth);
   row->addWidget(cpu_, 0, Qt::AlignTop | Qt::AlignLeft);
@@ -144,13 +147,14 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
 PanelView::~PanelView() = default;
 
 int PanelView::listHeight(bool noticesShown, double noticeHeight) {
-  if (!noticesShown || noticeHeight <= 0) return fullListHeight;
-  return std::max(static_cast<int>(std::lround(fullListHeight - (noticeHeight + spacing))), minimumListHeight);
+  const int full = Style::scaled(fullListHeight);
+  if (!noticesShown || noticeHeight <= 0) return full;
+  return std::max(static_cast<int>(std::lround(full - (noticeHeight + spacing))), Style::scaled(minimumListHeight));
 }
 
 int PanelView::fittedListHeight(int wanted, int shown, int panelHeight, std::optional<int> limit) {
   if (!limit) return wanted;
-  return std::clamp(shown + *limit - panelHeight, std::min(scrollingFloor, wanted), wanted);
+  return std::clamp(shown + *limit - panelHeight, std::min(Style::scaled(scrollingFloor), wanted), wanted);
 }
 
 void PanelView::setHeightLimit(std::optional<int> limit) {

@@ -44,10 +44,13 @@ class PanelView final : public QWidget {
     std::function<void()> quit;
   };
 
+  // Lengths that hold text are given at the default font size and grow with the desktop's
+  // (`Style::scaled`); the margins and gaps stay.
   static constexpr int panelWidth = 740;
   static constexpr int margin = 16;
   static constexpr int spacing = 12;
-  static constexpr double columnWidth = 337.5;
+  // Between the CPU column, the divider and the GPU column.
+  static constexpr int readingsSpacing = 16;
   static constexpr int fullListHeight = 414;
   static constexpr int minimumListHeight = 200;
 

@@ -36,7 +36,7 @@ struct Piece {
   Kind kind = Kind::text;
   QString content;  // the symbol's name or the text
   double gapBefore = 0;
-  double width = 0;  // the frame a glyph sits in, or the room a text keeps
+  double width = 0;  // the frame a glyph sits in, the dot's side, or the room a text keeps
   QSizeF glyph;
   QFont font;
   QColor color;
@@ -56,7 +56,7 @@ struct Run {
     double tallest = 0;
     for (const Piece& piece : pieces) {
       const double h = piece.kind == Piece::Kind::text  ? QFontMetricsF(piece.font).height()
-                       : piece.kind == Piece::Kind::dot ? dotSide
+                       : piece.kind == Piece::Kind::dot ? piece.width
                                                         : piece.glyph.height();
       tallest = std::max(tallest, h);
     }
@@ -77,7 +77,7 @@ struct Run {
         case Piece::Kind::dot:
           painter.setPen(Qt::NoPen);
           painter.setBrush(piece.color);
-          painter.drawEllipse(QRectF(x, middle - dotSide / 2, dotSide, dotSide));
+          painter.drawEllipse(QRectF(x, middle - piece.width / 2, piece.width, piece.width));
           break;
         case Piece::Kind::text: {
           const QFontMetricsF metrics(piece.font);
@@ -97,13 +97,14 @@ QFont rowFont(const QWidget& widget, QFont::Weight weight = QFont::Normal) {
   return Style::systemFont(rowPixels, weight, widget);
 }
 
+// The frame and the glyph at the default font size: they grow with the texts beside them.
 Piece glyph(const QString& symbol, double frame, QSizeF size, QColor color, double gapBefore) {
   Piece piece;
   piece.kind = Piece::Kind::glyph;
   piece.content = symbol;
   piece.gapBefore = gapBefore;
-  piece.width = frame;
-  piece.glyph = size;
+  piece.width = Style::scaled(frame);
+  piece.glyph = Style::scaled(size);
   piece.color = color;
   return piece;
 }
@@ -137,7 +138,7 @@ Run stateRun(const QWidget& widget, const ThermalRowValues& values, bool wide) {
     Piece dot;
     dot.kind = Piece::Kind::dot;
     dot.gapBefore = 6;
-    dot.width = dotSide;
+    dot.width = Style::scaled(dotSide);
     dot.color = stateColor;
     run.pieces.push_back(dot);
     run.pieces.push_back(
@@ -165,8 +166,9 @@ Run fanRun(const QWidget& widget, const std::vector<std::optional<double>>& rpm)
     if (i > 0) {
       // The dot sits half a point right of its frame's centre, between the figures' inks.
       Piece separator = text(QStringLiteral("\u00B7"), rowFont(widget), secondary, spacing);
-      separator.textOffset = (8 - separator.width) / 2 + 0.5;
-      separator.width = 8;
+      const double room = Style::scaled(8.0);
+      separator.textOffset = (room - separator.width) / 2 + 0.5;
+      separator.width = room;
       run.pieces.push_back(separator);
     }
     const bool known = rpm[i] && std::isfinite(*rpm[i]);
@@ -356,13 +358,14 @@ int ThermalRow::idealWidth(bool wide) const {
 
 double ThermalRow::leadingWidth(bool wide) const {
   double width = stateGroup_->idealWidth(wide);
-  if (values_.showsTemperature) width += rowSpacing + helpFrame.width();
+  if (values_.showsTemperature) width += rowSpacing + helpButton_->width();
   if (values_.fanRPM) width += rowSpacing + spacerMinimum + rowSpacing;
   return width;
 }
 
 QSize ThermalRow::sizeHint() const {
-  const int height = std::max({stateGroup_->sizeHint().height(), helpFrame.height(), fanGroup_->sizeHint().height()});
+  const int height =
+      std::max({stateGroup_->sizeHint().height(), helpButton_->height(), fanGroup_->sizeHint().height()});
   return {idealWidth(true), height};
 }
 
@@ -383,7 +386,7 @@ void ThermalRow::place() {
   const double middle = height() / 2.0;
   const QSize state = stateGroup_->sizeHint();
   stateGroup_->setGeometry(0, int(std::round(middle - state.height() / 2.0)), state.width(), state.height());
-  helpButton_->move(state.width() + int(rowSpacing), int(std::round(middle - helpFrame.height() / 2.0)));
+  helpButton_->move(state.width() + int(rowSpacing), int(std::round(middle - helpButton_->height() / 2.0)));
   if (values_.fanRPM) fanGroup_->fitTo(width() - leadingWidth(wide));
   const QSize fans = fanGroup_->sizeHint();
   fanGroup_->setGeometry(width() - fans.width(), int(std::round(middle - fans.height() / 2.0)), fans.width(),
@@ -415,7 +418,7 @@ void ThermalRow::toggleHelp() {
   }
   if (!helpPopover_) {
     helpContent_ = new QWidget;
-    helpContent_->setFixedWidth(helpWidth);
+    helpContent_->setFixedWidth(Style::scaled(helpWidth));
     auto* layout = new QVBoxLayout(helpContent_);
     layout->setContentsMargins(helpPadding, helpPadding, helpPadding, helpPadding);
     fillHelp();

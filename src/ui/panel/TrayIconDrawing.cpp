@@ -31,7 +31,7 @@ constexpr double kFigureFill = 0.92;
 // The figures' outlines are drawn from a large font and scaled to the square.
 const QFont& figureFont() {
   static const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-  static const QFont font = Style::systemFont(100, QFont::Bold, device);
+  static const QFont font = Style::pictureFont(100, QFont::Bold, device);
   return font;
 }
 

@@ -12,7 +12,8 @@
 namespace tw {
 namespace {
 
-constexpr double markHeight = 14;
+// The mark grows with the title beside it.
+double markHeight() { return Style::scaled(14.0); }
 constexpr double spacing = 5;
 constexpr double horizontalPadding = 9;
 constexpr double verticalPadding = 3;
@@ -37,13 +38,13 @@ UsageAdvisorButton::UsageAdvisorButton(QWidget* parent) : QAbstractButton(parent
 
 QSizeF UsageAdvisorButton::markSize() const {
   const QSizeF natural = BrandMark::naturalSize();
-  return {markHeight * natural.width() / natural.height(), markHeight};
+  return {markHeight() * natural.width() / natural.height(), markHeight()};
 }
 
 QSize UsageAdvisorButton::sizeHint() const {
   const QFontMetricsF metrics(font());
   const double width = horizontalPadding * 2 + markSize().width() + spacing + metrics.horizontalAdvance(text());
-  const double height = verticalPadding * 2 + std::max(markHeight, metrics.height());
+  const double height = verticalPadding * 2 + std::max(markHeight(), metrics.height());
   return {int(std::ceil(width)), int(std::ceil(height))};
 }
 

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeZone>
+#include <QToolButton>
 #include <algorithm>
 #include <stdexcept>
 
@@ -27,10 +28,14 @@
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
+#include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -408,46 +413,67 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
                                        << ", with no way to scroll to the rest";
 }
 
-// With the desktop's font at 9, 11, 12 and 14 pt, each window made under it as on such a desktop: the
-// page with the played month as a 1366 x 768 and a 1920 x 1080 screen shows its top, the whole page,
-// and the inspector on the tight day. The page's minimum width follows its column's.
+// The client area of a window that opens at `ideal` on a screen of `screen`, with room for its frame.
+QSize onScreen(QSize ideal, QSize screen) { return ideal.boundedTo(screen.shrunkBy(WindowFit::kTypicalFrame)); }
+
+// With the desktop's font at 9, 11, 12 and 14 pt, each window made under it as on such a desktop and
+// at the size it opens at: the page with the played month on a 1366 x 768 and a 1920 x 1080 screen
+// shows its top, the whole page, and the inspector on the tight day. Text and controls keep one scale:
+// the width the window opens at holds the column without a sideways scroll bar, also once the report
+// has arrived (the window would otherwise widen itself to the page's minimum), and no word is cut but
+// the longest program's name, as at any size.
 TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
+  const QStringList longNames{QStringLiteral("GNU Image Manipulation Program")};
   const HistoryReport::Day tight = month().day(test::PlayedMonth::tightDay);
   HistoryReportView& loaded = month().page();
   loaded.investigate(tight);
   ASSERT_TRUE(month().settle([&loaded] { return loaded.inspector()->day().has_value(); }));
   for (const int points : {9, 11, 12, 14}) {
+    SCOPED_TRACE(points);
     test::DesktopFont font(points);
     const QString size = QStringLiteral("%1pt").arg(points);
+    const QSize ideal = AppWindows::idealSize(AppWindows::Window::usageAdvisor);
     ViewContext context;
     HistoryReportView page({}, {}, &context);
     page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     HistoryReportInputs inputs;
-    inputs.report = month().report();
     inputs.isRecording = true;
     inputs.range = HistoryRange::last(30);
     page.setInputs(inputs);
-    page.resize(780, 740);
+    page.resize(onScreen(ideal, QSize(1366, 768)));
     page.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(columnFits(page)) << points << " pt";
-    EXPECT_GE(page.minimumSizeHint().width(), page.scrollArea()->widget()->minimumSizeHint().width()) << points;
+    // The report arrives once the window is open.
+    inputs.report = month().report();
+    page.setInputs(inputs);
+    QCoreApplication::processEvents();
+    const QScrollArea& scroll = *page.scrollArea();
+    EXPECT_LE(page.minimumSizeHint().width(), page.width());
+    EXPECT_LE(scroll.widget()->width(), scroll.viewport()->width());
+    EXPECT_FALSE(scroll.horizontalScrollBar()->isVisible());
+    EXPECT_GE(page.minimumSizeHint().width(), scroll.widget()->minimumSizeHint().width());
+    // Wide enough for the header's buttons to keep their titles.
+    EXPECT_EQ(page.actionButtons()->shareButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_TRUE(test::nothingCut(page, longNames));
     EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-") + size).empty());
-    // The same window on a 1920 x 1080 screen.
-    page.resize(780, 900);
+    page.resize(onScreen(ideal, QSize(1920, 1080)));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(columnFits(page)) << points << " pt";
+    EXPECT_TRUE(columnFits(page));
     EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-900-") + size).empty());
-    page.resize(780, 3000);
+    page.resize(page.width(), 3000);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(columnFits(page)) << points << " pt";
+    EXPECT_TRUE(columnFits(page));
+    EXPECT_TRUE(test::nothingCut(page, longNames));
     EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-page-") + size).empty());
 
     BusyPeriodInspectorView inspector(tight, *loaded.inspector(), month().dates(), {}, TemperatureUnit::celsius, false,
                                       nullptr);
-    inspector.resize(720, 740);
+    inspector.resize(
+        onScreen(QSize(Style::scaled(BusyPeriodInspectorView::idealWidth), inspector.idealHeight()), QSize(1366, 768)));
     inspector.show();
     QCoreApplication::processEvents();
+    EXPECT_LE(inspector.minimumSizeHint().width(), inspector.width());
+    EXPECT_TRUE(test::nothingCut(inspector));
     EXPECT_FALSE(test::renderAll(inspector, kArea, QStringLiteral("fonts-inspector-") + size).empty());
   }
   loaded.closeInspector();

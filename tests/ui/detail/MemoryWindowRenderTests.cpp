@@ -15,11 +15,13 @@
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/MemoryDetailWindow.h"
 #include "ui/detail/ProgramListView.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/kit/WindowFit.h"
 #include "ui/panel/ProgramFilterChips.h"
 
 namespace tw {
@@ -68,19 +70,25 @@ TEST_F(MemoryWindowRenderTest, TheBusyDeskWithTheBreakdownOpen) {
   }
 }
 
-// With the desktop's font at 9, 11 and 14 pt, as a 1366 x 768 screen shows the window: the list, and
-// the largest program's page.
+// With the desktop's font at 9, 11, 12 and 14 pt, at the size the window opens at on a 1366 x 768
+// screen: the list, and the largest program's page, with no word cut.
 TEST_F(MemoryWindowRenderTest, AtTheDesktopsFontSizes) {
-  for (const int points : {9, 11, 14}) {
+  for (const int points : {9, 11, 12, 14}) {
+    SCOPED_TRACE(points);
     test::DesktopFont font(points);
     const QString size = QStringLiteral("%1pt").arg(points);
     focus.showList(MemoryUsageSnapshot::Sort::ram, QString(), ProgramFilter{});
-    auto window = open(QSize(760, 740));
+    const QSize ideal = AppWindows::idealSize(AppWindows::Window::memory);
+    auto window = open(ideal.boundedTo(QSize(1366, 768).shrunkBy(WindowFit::kTypicalFrame)));
     ASSERT_FALSE(list(*window).isReading());
+    EXPECT_LE(window->minimumSizeHint().width(), window->width());
+    EXPECT_TRUE(test::nothingCut(*window));
     test::renderAll(*window, kArea, QStringLiteral("fonts-list-") + size);
     focus.showProgram(busy.collector().snapshot()->groups.front().app.id);
     QCoreApplication::processEvents();
     ASSERT_NE(window->view().page(), nullptr);
+    EXPECT_LE(window->minimumSizeHint().width(), window->width());
+    EXPECT_TRUE(test::nothingCut(*window));
     test::renderAll(*window, kArea, QStringLiteral("fonts-program-") + size);
   }
 }

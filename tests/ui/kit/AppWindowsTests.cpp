@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "RenderHarness.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "settings/Settings.h"
@@ -74,6 +75,16 @@ TEST_F(AppWindowsTest, EachWindowIsMadeOnceWithItsTitleAndSize) {
   EXPECT_EQ(windows.memory()->windowTitle(), "What's Using RAM and CPU?");
   EXPECT_EQ(windows.memory()->size(), QSize(760, 780).boundedTo(room()));
   EXPECT_EQ(hooks, 3);
+}
+
+// The windows hold text: under a larger desktop font they open as much larger.
+TEST_F(AppWindowsTest, TheWindowsOpenAsMuchLargerAsTheDesktopsFont) {
+  using Window = AppWindows::Window;
+  EXPECT_EQ(AppWindows::idealSize(Window::usageAdvisor), QSize(780, 900));
+  EXPECT_EQ(AppWindows::idealSize(Window::memory), QSize(760, 780));
+  test::DesktopFont font(12);
+  EXPECT_EQ(AppWindows::idealSize(Window::usageAdvisor), QSize(1040, 1200));
+  EXPECT_EQ(AppWindows::idealSize(Window::memory), QSize(1013, 1040));
 }
 
 TEST_F(AppWindowsTest, AClosedWindowIsRebuiltFreshAtItsSavedFrame) {

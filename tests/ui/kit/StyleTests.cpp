@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPainter>
 
 #include "RenderHarness.h"
@@ -78,6 +79,47 @@ TEST(StyleTest, TextStylesAreLogicalPixelsWhateverTheDeviceDPI) {
   EXPECT_EQ(Style::font(Style::TextStyle::headline, device).weight(), QFont::DemiBold);
   EXPECT_EQ(Style::pointSize(Style::TextStyle::largeTitle), 26);
   EXPECT_EQ(Style::pointSize(Style::TextStyle::subheadline), 11);
+}
+
+// The text styles are the desktop's sizes: at Qt's own default of 9 pt the sizes they are given in,
+// with a larger or smaller desktop font (in points or in pixels) every style and every length that
+// holds text grown by the same ratio. Pictures of a fixed size keep theirs.
+TEST(StyleTest, TextStylesAndLengthsFollowTheDesktopsFont) {
+  const QImage device(10, 10, QImage::Format_ARGB32_Premultiplied);
+  const auto pixels = [&device](const QFont& font) { return font.pointSizeF() * device.logicalDpiY() / 72.0; };
+  struct Case {
+    const char* name;
+    QFont desktop;
+    double ratio;
+  };
+  const auto points = [](double size) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(size);
+    return font;
+  };
+  QFont sixteenPixels(QStringLiteral("DejaVu Sans"));
+  sixteenPixels.setPixelSize(16);
+  const Case cases[] = {
+      {"9 pt, the default", points(9), 1}, {"11 pt", points(11), 11.0 / 9},           {"14 pt", points(14), 14.0 / 9},
+      {"7 pt", points(7), 7.0 / 9},        {"16 px, 12 pt", sixteenPixels, 12.0 / 9},
+  };
+  const QFont original = QApplication::font();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QApplication::setFont(c.desktop);
+    for (const Style::TextStyle style :
+         {Style::TextStyle::largeTitle, Style::TextStyle::title, Style::TextStyle::title2, Style::TextStyle::title3,
+          Style::TextStyle::headline, Style::TextStyle::body, Style::TextStyle::callout, Style::TextStyle::subheadline,
+          Style::TextStyle::caption, Style::TextStyle::caption2}) {
+      EXPECT_NEAR(pixels(Style::font(style, device)), Style::pointSize(style) * c.ratio, 0.01) << int(style);
+    }
+    EXPECT_NEAR(pixels(Style::systemFont(14.5, QFont::Normal, device)), 14.5 * c.ratio, 0.01);
+    EXPECT_NEAR(pixels(Style::pictureFont(11, QFont::DemiBold, device)), 11, 0.01);
+    EXPECT_NEAR(Style::scaled(337.5), 337.5 * c.ratio, 1e-9);
+    EXPECT_EQ(Style::scaled(740), qRound(740 * c.ratio));
+    EXPECT_EQ(Style::scaled(QSize(780, 900)), QSize(qRound(780 * c.ratio), qRound(900 * c.ratio)));
+  }
+  QApplication::setFont(original);
 }
 
 TEST(StyleTest, TheWeakerTextStepsAreTheTextColourFaded) {

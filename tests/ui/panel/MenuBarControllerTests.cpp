@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScreen>
 
 #include "FakeStatusItem.h"
@@ -105,6 +106,29 @@ TEST_F(MenuBarControllerTest, AClickTogglesThePanelUnderTheButton) {
   // The same panel, kept for the life of the process.
   statusItem->click();
   EXPECT_EQ(&controller->panel(), &panel);
+}
+
+// A change of the desktop's font reaches the panel: a shown panel stays as it is while the user is in
+// it; once hidden, the next show is of a panel made at the new size. (The screen here is 800 wide: the
+// font gets smaller.)
+TEST_F(MenuBarControllerTest, ThePanelIsMadeAgainForANewDesktopFont) {
+  make();
+  controller->showPanel();
+  const QPointer<PanelWindow> first = &controller->panel();
+  const int width = first->width();
+  {
+    test::DesktopFont font(8);
+    controller->showPanel();
+    EXPECT_EQ(&controller->panel(), first.data());
+    controller->closePanel();
+    controller->showPanel();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(controller->isPanelVisible());
+    EXPECT_LT(controller->panel().width(), width);
+    controller->closePanel();
+  }
+  controller->showPanel();
+  EXPECT_EQ(controller->panel().width(), width);
 }
 
 TEST_F(MenuBarControllerTest, ShowingAShownPanelChangesNothing) {

@@ -352,6 +352,21 @@ TEST(PanelRenderTest, TheCalmDesk) {
   renderPanel(*panel.rig, QStringLiteral("calm"));
 }
 
+// With the desktop's font at 9, 11, 12 and 14 pt, the panel made under it over the busy desk: as much
+// wider as the font is larger, with no word cut.
+TEST(PanelRenderTest, AtTheDesktopsFontSizes) {
+  ASSERT_TRUE(test::fontsResolve());
+  for (const int points : {9, 11, 12, 14}) {
+    SCOPED_TRACE(points);
+    test::DesktopFont font(points);
+    ScenarioPanel panel(QStringLiteral("panel-busy"));
+    PanelRig& rig = *panel.rig;
+    renderPanel(rig, QStringLiteral("fonts-busy-%1pt").arg(points));
+    EXPECT_EQ(rig.view->width(), qRound(PanelView::panelWidth * points / 9.0));
+    EXPECT_TRUE(test::nothingCut(rig.backdrop()));
+  }
+}
+
 TEST(PanelRenderTest, BeforeTheFirstSample) {
   ASSERT_TRUE(test::fontsResolve());
   test::TempFolder data;

@@ -1,5 +1,6 @@
 #include "RenderHarness.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include "ui/kit/Style.h"
+#include "ui/kit/TextView.h"
 
 namespace tw::test {
 
@@ -79,6 +81,25 @@ DesktopFont::DesktopFont(double points) : original_(QApplication::font()) {
 }
 
 DesktopFont::~DesktopFont() { QApplication::setFont(original_); }
+
+::testing::AssertionResult nothingCut(const QWidget& root, const QStringList& cutsAllowed) {
+  QStringList cut;
+  for (const TextView* view : root.findChildren<const TextView*>()) {
+    if (!view->isVisibleTo(&root) || view->wraps() || view->width() <= 0 || cutsAllowed.contains(view->text()))
+      continue;
+    const QString shown = view->linesAt(view->width()).constFirst();
+    if (shown != view->text()) cut << QStringLiteral("\"%1\" as \"%2\"").arg(view->text(), shown);
+  }
+  for (const QAbstractButton* button : root.findChildren<const QAbstractButton*>()) {
+    if (!button->isVisibleTo(&root) || button->width() >= button->sizeHint().width()) continue;
+    cut << QStringLiteral("the button \"%1\" %2 wide of %3")
+               .arg(button->text().isEmpty() ? button->accessibleName() : button->text())
+               .arg(button->width())
+               .arg(button->sizeHint().width());
+  }
+  if (cut.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "cut: " << cut.join(QStringLiteral("; ")).toStdString();
+}
 
 QString artifactPath(const QString& area, const QString& file) {
   const QString folder = QStringLiteral(TW_ARTIFACTS_DIR) + u'/' + area;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QWidget;
@@ -46,6 +47,10 @@ class DesktopFont {
  private:
   QFont original_;
 };
+
+// Fails with the words cut short under `root`: a one-line text shown with "…" where `cutsAllowed` (say
+// a program's name) does not match it, or a button narrower than it asks to be.
+::testing::AssertionResult nothingCut(const QWidget& root, const QStringList& cutsAllowed = {});
 
 // The widget at scale 1 and 2, light and dark, each saved as <area>/<name>-<light|dark>@<scale>x.png.
 std::vector<Render> renderAll(QWidget& widget, const QString& area, const QString& name);
