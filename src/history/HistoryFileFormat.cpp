@@ -132,19 +132,6 @@ void useRollbackJournal(SQLiteDatabase& database) {
   }
 }
 
-// What the header alone says: a file that is not ours, or of a newer format, is refused before
-// any connection opens it. A missing or empty file becomes a new one.
-void checkHeader(const HistoryFileHeader& header) {
-  if (header.fileSize == 0) return;
-  if (!header.isSQLite) throw HistoryStoreError::unrecognizedFile();
-  if (header.applicationID == applicationID) {
-    if (header.userVersion > currentVersion) throw HistoryStoreError::unsupportedVersion(header.userVersion);
-    if (header.userVersion < 1) throw HistoryStoreError::unrecognizedFile();
-  } else if (header.applicationID != 0 || header.userVersion != 0 || !header.emptySchema) {
-    throw HistoryStoreError::unrecognizedFile();
-  }
-}
-
 std::unique_ptr<SQLiteDatabase> openPrepared(const QString& path) {
   auto database = std::make_unique<SQLiteDatabase>(path);
   prepare(*database);
@@ -211,6 +198,17 @@ QString createDaySummariesTable() {
   }
   return QStringLiteral("CREATE TABLE IF NOT EXISTS day_summaries (start_minute INTEGER PRIMARY KEY, ") +
          definitions.join(QStringLiteral(", ")) + QStringLiteral(") WITHOUT ROWID");
+}
+
+void checkHeader(const HistoryFileHeader& header) {
+  if (header.fileSize == 0) return;
+  if (!header.isSQLite) throw HistoryStoreError::unrecognizedFile();
+  if (header.applicationID == applicationID) {
+    if (header.userVersion > currentVersion) throw HistoryStoreError::unsupportedVersion(header.userVersion);
+    if (header.userVersion < 1) throw HistoryStoreError::unrecognizedFile();
+  } else if (header.applicationID != 0 || header.userVersion != 0 || !header.emptySchema) {
+    throw HistoryStoreError::unrecognizedFile();
+  }
 }
 
 void prepare(SQLiteDatabase& database) {

@@ -11,6 +11,7 @@
 namespace tw {
 
 class SQLiteDatabase;
+struct HistoryFileHeader;
 
 // The history file: its name, how it identifies itself, the system tables and their columns, and
 // the decision whether a file found on disk is used, migrated or refused.
@@ -115,6 +116,10 @@ QString createDaySummariesTable();
 // an immediate transaction of its own; a file another tool switched to a write-ahead log gets its
 // rollback journal back.
 void prepare(SQLiteDatabase& database);
+
+// What the header alone says, before any connection opens the file: a file that is not ours, or of a
+// newer format, throws HistoryStoreError. A missing or empty file becomes a new one.
+void checkHeader(const HistoryFileHeader& header);
 
 // Opens the history file at `path` (the folder must exist) and prepares it. Its header is checked
 // before any connection exists, and side files beside it that it does not own are set aside, so a

@@ -202,11 +202,12 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryRemovesTheFileAndItsSideFiles) {
   ASSERT_EQ(submit({observedMinute(noonMinute - 1, 60)}), std::nullopt);
   test::writeFile(path() + QStringLiteral("-wal"), "wal");
   test::writeFile(path() + QStringLiteral("-shm"), "shm");
-  // Copies an open stopped half-way left: the next open would put them back.
+  // Copies an open stopped half-way left, and their note: the next open would put them back.
   test::writeFile(path() + QStringLiteral(".before-open"), "copy");
   test::writeFile(path() + QStringLiteral("-wal.before-open"), "copy");
+  test::writeFile(path() + QStringLiteral(".before-open.note"), "note");
   EXPECT_EQ(deleteHistory(), std::nullopt);
-  for (const char* suffix : {"", "-journal", "-wal", "-shm", ".before-open", "-wal.before-open"})
+  for (const char* suffix : {"", "-journal", "-wal", "-shm", ".before-open", "-wal.before-open", ".before-open.note"})
     EXPECT_FALSE(QFile::exists(path() + QLatin1StringView(suffix))) << suffix;
   EXPECT_TRUE(QDir(HistoryStore::directory(platform_)).exists());
 
