@@ -17,7 +17,7 @@ using FreeSpace = std::function<qint64(const QString& folder)>;
 // is written and synced, the copies are filled and synced, and the file's own copy, filled under
 // ".before-open.part", gets its name last. It is removed first and the note last. So while the file's
 // copy is there and the note names it whole, the copies are whole and the open that made them has
-// not finished.
+// not finished. Only the store that holds the history's lock (HistoryFileLock) uses this.
 class HistoryFileCopy {
  public:
   static qint64 freeSpaceOnDisk(const QString& folder);

@@ -263,4 +263,14 @@ std::unique_ptr<SQLiteDatabase> open(const QString& path, const FreeSpace& freeS
   return openPrepared(path);
 }
 
+std::unique_ptr<SQLiteDatabase> openForReading(const QString& path) {
+  const HistoryFileHeader header = HistoryFileHeader::read(path);
+  checkHeader(header);
+  if (header.fileSize == 0) return nullptr;
+  if (header.userVersion != currentVersion || header.journalVersion != 1) throw HistoryStoreError::inUse();
+  auto database = std::make_unique<SQLiteDatabase>(path, SQLiteDatabase::Access::readOnly);
+  checkTables(*database);
+  return database;
+}
+
 }  // namespace tw::HistoryFileFormat

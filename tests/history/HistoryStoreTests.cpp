@@ -251,9 +251,10 @@ TEST_F(HistoryStoreBatchTest, AFileWhoseStatusCannotBeReadIsAFailedDelete) {
   HistoryFile file(looped);
   const auto error = file.deleteHistory(1);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->message(),
-            QStringLiteral("History couldn't be saved: UsageHistory.sqlite couldn't be removed (Too many levels of "
-                           "symbolic links)."));
+  // It fails where the folder is first needed: for the history's lock, taken before anything goes.
+  EXPECT_EQ(error->message(), QStringLiteral("History couldn't be saved: The folder %1 couldn't be created (Too many "
+                                             "levels of symbolic links).")
+                                  .arg(looped));
 }
 
 TEST_F(HistoryStoreBatchTest, AnswersArriveOnTheMainQueueAndOnlyWhileTheirContextLives) {
