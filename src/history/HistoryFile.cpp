@@ -76,21 +76,69 @@ bool closesConnection() {
 HistoryFile::HistoryFile(const QString& directory, FreeSpace freeSpace)
     : directory_(directory),
       path_(QDir(directory).filePath(QLatin1StringView(HistoryFileFormat::fileName))),
-      freeSpace_(std::move(freeSpace)) {}
+      freeSpace_(std::move(freeSpace)),
+      lock_(directory) {}
 
-SQLiteDatabase& HistoryFile::openDatabase() {
-  if (database_) return *database_;
-
+std::optional<HistoryStoreError> HistoryFile::takeLock() {
+  if (lock_.isHeld()) return std::nullopt;
   std::error_code error;
   std::filesystem::create_directories(fileSystemPath(directory_), error);
   if (error) {
-    throw HistoryStoreError::failed(
+    return HistoryStoreError::failed(
         QStringLiteral("The folder %1 couldn't be created (%2).").arg(shownFolder(directory_), describe(error)));
   }
+  try {
+    if (!lock_.take()) {
+      sharedWithAnotherCopy_ = true;
+      return HistoryStoreError::inUse();
+    }
+  } catch (const HistoryStoreError& failure) {
+    return failure;
+  }
+  takenOver_ = sharedWithAnotherCopy_;
+  reader_.reset();
+  return std::nullopt;
+}
 
+bool HistoryFile::anotherCopyWrites() {
+  const std::optional<HistoryStoreError> refused = takeLock();
+  return refused && refused->kind() == HistoryStoreError::Kind::inUse;
+}
+
+SQLiteDatabase& HistoryFile::openDatabase() {
+  if (const std::optional<HistoryStoreError> refused = takeLock()) throw *refused;
+  if (database_) return *database_;
   // A refused or failed file is closed again, so the next operation tries the whole open anew.
-  database_ = HistoryFileFormat::open(path_, freeSpace_);
+  std::unique_ptr<SQLiteDatabase> database = HistoryFileFormat::open(path_, freeSpace_);
+  // Read once, before this store has written anything: the copy that held the lock recorded through
+  // these times, and the minutes before them are its own, written as it wrote them.
+  if (takenOver_) {
+    otherCopyThrough_ = SystemHistoryTables::frontier(*database);
+    otherCopyAppsThrough_ = AppHistoryTables::appFrontier(*database);
+    takenOver_ = false;
+  }
+  database_ = std::move(database);
   return *database_;
+}
+
+SQLiteDatabase* HistoryFile::openForReading() {
+  if (!anotherCopyWrites()) return &openDatabase();
+  // Opened anew for every read: the writer may have replaced or deleted the file since the last.
+  reader_.reset();
+  reader_ = HistoryFileFormat::openForReading(path_);
+  return reader_.get();
+}
+
+// A connection that only reads meets a journal still to be rolled back as a refusal to write: the
+// journal is the writer's to settle.
+HistoryStoreError HistoryFile::readFailure() {
+  try {
+    throw;
+  } catch (const SQLiteError& error) {
+    if (!lock_.isHeld() && (error.code & 0xff) == SQLITE_READONLY) return HistoryStoreError::inUse();
+  } catch (...) {
+  }
+  return currentFailure();
 }
 
 // Called inside a catch block around a write: the next operation opens the file anew when this
@@ -135,9 +183,16 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
   for (const MinuteSummary& minute : batch.minutes) pending_[minute.minute].merge(minute.totals);
   pendingFrontier_ = later(pendingFrontier_, batch.frontier);
   if (pending_.empty() && !pendingFrontier_) return std::nullopt;
+  if (anotherCopyWrites()) {
+    // That copy records these minutes too: kept, they would be added to its own.
+    pending_.clear();
+    pendingFrontier_.reset();
+    return HistoryStoreError::inUse();
+  }
 
   try {
     SQLiteDatabase& database = openDatabase();
+    if (otherCopyThrough_) pending_.erase(pending_.begin(), pending_.lower_bound(otherCopyThrough_->minuteCeil()));
     inImmediateTransaction(database, [&] {
       SystemHistoryTables::writeMinutes(database, pending_);
       if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
@@ -182,10 +237,22 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
     appPending_.erase(appPending_.begin(), std::next(appPending_.begin(), appPending_.size() - appPendingLimit));
     appTruncated_ = true;
   }
+  if (anotherCopyWrites()) {
+    // That copy records these minutes too.
+    appPending_.clear();
+    appPendingFrontier_.reset();
+    workflowPending_.clear();
+    return HistoryStoreError::inUse();
+  }
 
   // Every accepted batch runs the retention pass, even an empty one.
   try {
     SQLiteDatabase& database = openDatabase();
+    // (Its workflow minutes stay anyway: the first value written for a minute wins.)
+    if (otherCopyAppsThrough_) {
+      appPending_.erase(appPending_.begin(),
+                        appPending_.lower_bound(AppUsageKey{otherCopyAppsThrough_->minuteCeil(), {}}));
+    }
     inImmediateTransaction(database, [&] {
       AppHistoryTables::writeAppMinutes(database, appPending_);
       WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);
@@ -208,11 +275,12 @@ HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, Dat
                          workflowPending_);
   std::optional<HistoryStoreError> error;
   try {
-    SQLiteDatabase& database = openDatabase();
-    trim(database, now, calendar);
-    load.read(database);
+    if (SQLiteDatabase* database = openForReading()) {
+      if (lock_.isHeld()) trim(*database, now, calendar);
+      load.read(*database);
+    }
   } catch (...) {
-    error = currentFailure();
+    error = readFailure();
   }
   return {load.build(pending_), std::move(error)};
 }
@@ -222,9 +290,9 @@ InspectedDayResult HistoryFile::inspectedDay(const DateInterval& day, Date now, 
   std::optional<HistoryStoreError> error;
   if (load.readsFile()) {
     try {
-      load.read(openDatabase());
+      if (SQLiteDatabase* database = openForReading()) load.read(*database);
     } catch (...) {
-      error = currentFailure();
+      error = readFailure();
     }
   }
   return {load.build(pending_), std::move(error)};
@@ -236,9 +304,9 @@ InspectedIntervalResult HistoryFile::inspectedInterval(std::int64_t first, std::
   if (load.isEmpty()) return {};
   std::optional<HistoryStoreError> error;
   try {
-    load.read(openDatabase());
+    if (SQLiteDatabase* database = openForReading()) load.read(*database);
   } catch (...) {
-    error = currentFailure();
+    error = readFailure();
   }
   return {load.build(pending_, appPending_), std::move(error)};
 }
@@ -251,10 +319,14 @@ std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generat
   appPendingFrontier_.reset();
   appTruncated_ = false;
   workflowPending_.clear();
+  // Another copy's history is not this one's to remove.
+  if (const std::optional<HistoryStoreError> refused = takeLock()) return refused;
   if (database_) {
     database_->close();
     database_.reset();
   }
+  otherCopyThrough_.reset();
+  otherCopyAppsThrough_.reset();
   // With the file gone, a copy an interrupted open left is not put back; it goes too.
   QStringList paths{path_};
   paths << HistoryFileCopy::copyPaths(path_);

@@ -11,6 +11,7 @@
 #include "history/ClockMemory.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFileCopy.h"
+#include "history/HistoryFileLock.h"
 #include "history/HistoryInspection.h"
 #include "history/HistoryRange.h"
 #include "history/HistoryReport.h"
@@ -24,6 +25,12 @@ namespace tw {
 // The history file and every operation on it, with the minutes still waiting to be written.
 // Not thread-safe: HistoryStore runs all of it on its one serial worker. No operation throws;
 // each answers with its error as a value.
+//
+// Only the one writer of the history, the store holding its lock (HistoryFileLock), writes the file
+// or touches its side files and copies; every operation takes the lock when no other copy of the
+// program holds it. While another does, the writing operations answer inUse and keep nothing
+// pending (that copy records the same minutes), and the reads go through a connection that only
+// reads. Once the other copy has ended, the next operation takes the lock and goes on.
 class HistoryFile {
  public:
   // What the store knows at start-up: the time through which history is recorded.
@@ -78,11 +85,20 @@ class HistoryFile {
   // The recorder's word on the clock, which every later retention pass goes by and keeps in the
   // file. Until it comes, each pass goes by what the file remembers, as a start finds it.
   void setClockMemory(const ClockMemory& clock) { told_ = clock; }
-  // Forgets everything pending, closes the file and removes it with its side files.
+  // Forgets everything pending, closes the file and removes it with its side files. The lock stays.
   std::optional<HistoryStoreError> deleteHistory(std::int64_t generation);
 
  private:
+  // Absent once this store is the writer; inUse while another copy holds the lock.
+  std::optional<HistoryStoreError> takeLock();
+  bool anotherCopyWrites();
+  // The writer's connection; throws inUse while another copy holds the lock.
   SQLiteDatabase& openDatabase();
+  // The writer's connection, or while another copy writes, one that only reads; absent when there is
+  // no file to read.
+  SQLiteDatabase* openForReading();
+  // Called inside a catch block around a read.
+  HistoryStoreError readFailure();
   HistoryStoreError writeFailure();
   void clampPendingFrontier(Date now);
   ClockMemory trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
@@ -91,7 +107,18 @@ class HistoryFile {
   QString directory_;
   QString path_;
   FreeSpace freeSpace_;
+  HistoryFileLock lock_;
+  // Set once another copy was found holding the lock.
+  bool sharedWithAnotherCopy_ = false;
+  // This store took the lock after that copy, and has not read yet what it recorded through.
+  bool takenOver_ = false;
+  // What that copy recorded through: the minutes before are its own, and this store's go unwritten.
+  std::optional<Date> otherCopyThrough_;
+  std::optional<Date> otherCopyAppsThrough_;
+  // The writer's connection.
   std::unique_ptr<SQLiteDatabase> database_;
+  // The last read's connection while another copy holds the lock.
+  std::unique_ptr<SQLiteDatabase> reader_;
   std::map<std::int64_t, UsageTotals> pending_;
   std::int64_t generation_ = 0;
   std::int64_t lastSequence_ = 0;

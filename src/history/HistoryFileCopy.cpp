@@ -1,21 +1,30 @@
 #include "history/HistoryFileCopy.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "history/HistoryCopyNote.h"
+#include "history/HistoryFileFormat.h"
+#include "history/HistoryFileHeader.h"
 #include "history/HistorySideFiles.h"
 #include "history/HistoryStoreError.h"
+#include "platform/FileDescriptor.h"
 
 namespace tw {
 
 namespace {
+
+using HistorySideFiles::isThere;
 
 const QStringList sideSuffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 
@@ -24,16 +33,16 @@ std::filesystem::path fileSystemPath(const QString& path) { return {QFile::encod
 QString copyOf(const QString& file) { return file + QStringLiteral(".before-open"); }
 // The file's copy is written under this name and renamed once it is whole and on the disk.
 QString partOf(const QString& file) { return copyOf(file) + QStringLiteral(".part"); }
-
-bool isThere(const QString& file) {
-  std::error_code error;
-  return std::filesystem::symlink_status(fileSystemPath(file), error).type() != std::filesystem::file_type::not_found;
-}
+QString noteOf(const QString& file) { return copyOf(file) + QStringLiteral(".note"); }
 
 HistoryStoreError fileFailure(const char* what, const QString& file, const std::error_code& error) {
   return HistoryStoreError::failed(
       QStringLiteral("%1 couldn't be %2 (%3).")
           .arg(QFileInfo(file).fileName(), QLatin1StringView(what), QString::fromLocal8Bit(error.message())));
+}
+
+HistoryStoreError fileFailure(const char* what, const QString& file, int error) {
+  return fileFailure(what, file, std::error_code(error, std::generic_category()));
 }
 
 // Replaces whatever is at `to`.
@@ -51,25 +60,79 @@ void removeIfThere(const QString& file) {
   if (error) throw fileFailure("removed", file, error);
 }
 
-void removeQuietly(const QString& file) {
-  std::error_code ignored;
-  std::filesystem::remove(fileSystemPath(file), ignored);
+bool removeQuietly(const QString& file) {
+  std::error_code error;
+  std::filesystem::remove(fileSystemPath(file), error);
+  return !error;
 }
 
-// On failure nothing is left at `to`.
-void copyFile(const QString& from, const QString& to) {
-  std::error_code error;
-  std::filesystem::copy_file(fileSystemPath(from), fileSystemPath(to),
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (!error) {
-    const int descriptor = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0 || ::fsync(descriptor) != 0) error.assign(errno, std::generic_category());
-    if (descriptor >= 0) ::close(descriptor);
+// Puts the names made or changed in the folder of `file` on the disk, where the file system can.
+void syncFolder(const QString& file) {
+  const FileDescriptor folder(
+      ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.isOpen()) ::fsync(folder.get());
+}
+
+bool passesHeaderChecks(const QString& file) {
+  try {
+    HistoryFileFormat::checkHeader(HistoryFileHeader::read(file));
+    return true;
+  } catch (const HistoryStoreError&) {
+    return false;
   }
-  if (error) {
-    removeQuietly(to);
-    throw fileFailure("copied aside", from, error);
+}
+
+// One copy in the making: its source and its new, empty destination, both open.
+struct Copying {
+  QString source;
+  FileDescriptor from;
+  FileDescriptor to;
+  HistoryCopyNote::Copy noted;
+};
+
+// Creates the empty copy of `source` at `destination`, where nothing may be; `made` gets its name.
+Copying startCopy(const QString& of, const QString& source, const QString& destination, QStringList& made) {
+  // O_NONBLOCK: a pipe under a side file's name must not hold the open up.
+  Copying copying{source,
+                  FileDescriptor(::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+                  FileDescriptor(),
+                  {of, {}, 0}};
+  struct stat status {};
+  if (!copying.from.isOpen() || ::fstat(copying.from.get(), &status) != 0) {
+    throw fileFailure("copied aside", source, errno);
   }
+  copying.noted.size = status.st_size;
+  copying.to = FileDescriptor(
+      ::open(QFile::encodeName(destination).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!copying.to.isOpen()) throw fileFailure("copied aside", source, errno);
+  made << destination;
+  if (::fstat(copying.to.get(), &status) != 0) throw fileFailure("copied aside", source, errno);
+  copying.noted.identity = {status.st_dev, status.st_ino};
+  return copying;
+}
+
+// Fills the copy with the whole source, as large as the note says, and syncs it.
+void fill(Copying& copying) {
+  std::vector<char> buffer(1 << 16);
+  qint64 copied = 0;
+  for (;;) {
+    const ssize_t count = ::read(copying.from.get(), buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) throw fileFailure("copied aside", copying.source, errno);
+    if (count == 0) break;
+    for (ssize_t written = 0; written < count;) {
+      const ssize_t part = ::write(copying.to.get(), buffer.data() + written, static_cast<size_t>(count - written));
+      if (part < 0 && errno == EINTR) continue;
+      if (part <= 0) throw fileFailure("copied aside", copying.source, part < 0 ? errno : ENOSPC);
+      written += part;
+    }
+    copied += count;
+  }
+  if (copied != copying.noted.size) {
+    throw HistoryStoreError::failed(
+        QStringLiteral("%1 changed while it was copied aside.").arg(QFileInfo(copying.source).fileName()));
+  }
+  if (::fsync(copying.to.get()) != 0) throw fileFailure("copied aside", copying.source, errno);
 }
 
 }  // namespace
@@ -82,24 +145,60 @@ qint64 HistoryFileCopy::freeSpaceOnDisk(const QString& folder) {
 QStringList HistoryFileCopy::copyPaths(const QString& path) {
   QStringList paths{copyOf(path), partOf(path)};
   for (const QString& suffix : sideSuffixes) paths << copyOf(path + suffix);
+  paths << noteOf(path);
   return paths;
 }
 
 void HistoryFileCopy::putBackLeftover(const QString& path) {
-  HistoryFileCopy leftover(path);
-  for (const QString& suffix : sideSuffixes) {
-    if (isThere(copyOf(path + suffix))) leftover.sides_ << suffix;
-  }
-  // An open never removes the file, so beside a missing one the copies outlived Delete History.
-  if (isThere(copyOf(path)) && isThere(path)) {
+  std::optional<HistoryCopyNote> note = HistoryCopyNote::read(noteOf(path));
+  // A note of another file names nothing here.
+  if (note && !note->isFor(path)) note.reset();
+
+  // Stopped after the file's copy was whole: it goes back, with the side files the note names.
+  if (note && FileIdentity::of(path) == note->file && note->names(copyOf(path), {}, true) &&
+      passesHeaderChecks(copyOf(path))) {
+    HistoryFileCopy leftover(path);
+    for (const QString& suffix : sideSuffixes) {
+      const QString copy = copyOf(path + suffix);
+      if (note->names(copy, suffix, true)) {
+        leftover.sides_ << suffix;
+      } else if (isThere(copy)) {
+        HistorySideFiles::setAside(copy);
+      }
+    }
+    if (isThere(partOf(path))) HistorySideFiles::setAside(partOf(path));
     leftover.putBack();
     return;
   }
-  // Stopped while copying: nothing had been applied yet.
-  leftover.settled_ = true;
-  removeIfThere(copyOf(path));
-  removeIfThere(partOf(path));
-  for (const QString& suffix : leftover.sides_) removeIfThere(copyOf(path + suffix));
+
+  // Nothing goes over the file. Copies the note names were never applied and go, except after a
+  // put-back stopped half-way (the file is its copy already): the side files' copies then follow it.
+  const bool putBackBegun = note && FileIdentity::of(path) != note->file;
+  for (const QString& suffix : sideSuffixes) {
+    const QString copy = copyOf(path + suffix);
+    if (!isThere(copy)) continue;
+    if (!note || !note->names(copy, suffix, false)) {
+      HistorySideFiles::setAside(copy);
+    } else if (putBackBegun && note->names(copy, suffix, true)) {
+      move(copy, path + suffix);
+    } else {
+      removeIfThere(copy);
+    }
+  }
+  for (const QString& copy : {copyOf(path), partOf(path)}) {
+    if (!isThere(copy)) continue;
+    if (note && note->names(copy, {}, false)) {
+      removeIfThere(copy);
+    } else {
+      HistorySideFiles::setAside(copy);
+    }
+  }
+  if (!isThere(noteOf(path))) return;
+  if (note) {
+    removeIfThere(noteOf(path));
+  } else {
+    HistorySideFiles::setAside(noteOf(path));
+  }
 }
 
 void HistoryFileCopy::checkRoom(const QString& path, const FreeSpace& freeSpace) {
@@ -115,19 +214,31 @@ void HistoryFileCopy::checkRoom(const QString& path, const FreeSpace& freeSpace)
 std::optional<HistoryFileCopy> HistoryFileCopy::beforeApplying(const QString& path) {
   if (!HistorySideFiles::anyToApply(path)) return std::nullopt;
   HistoryFileCopy copy(path);
-  // Until the file's own copy exists, nothing needs putting back: only the side files' copies go.
+  // Until the file's own copy has its name, nothing needs putting back: what was made goes.
   copy.settled_ = true;
+  QStringList made;
   try {
+    std::vector<Copying> copies;
     for (const QString& suffix : sideSuffixes) {
       if (!isThere(path + suffix)) continue;
-      copyFile(path + suffix, copyOf(path + suffix));
+      copies.push_back(startCopy(suffix, path + suffix, copyOf(path + suffix), made));
       copy.sides_ << suffix;
     }
-    copyFile(path, partOf(path));
+    copies.push_back(startCopy({}, path, partOf(path), made));
+
+    const std::optional<FileIdentity> file = FileIdentity::of(path);
+    if (!file) throw fileFailure("copied aside", path, errno);
+    HistoryCopyNote note{*file, {}};
+    for (const Copying& copying : copies) note.copies.push_back(copying.noted);
+    note.write(noteOf(path));
+    made << noteOf(path);
+    syncFolder(path);
+
+    for (Copying& copying : copies) fill(copying);
     move(partOf(path), copyOf(path));
+    syncFolder(path);
   } catch (const HistoryStoreError&) {
-    removeQuietly(partOf(path));
-    for (const QString& suffix : copy.sides_) removeQuietly(copyOf(path + suffix));
+    for (const QString& name : made) removeQuietly(name);
     throw;
   }
   copy.settled_ = false;
@@ -149,8 +260,10 @@ HistoryFileCopy::~HistoryFileCopy() {
 void HistoryFileCopy::remove() {
   settled_ = true;
   removeIfThere(copyOf(path_));
-  // A side file's copy left here is removed by the next open.
-  for (const QString& suffix : sides_) removeQuietly(copyOf(path_ + suffix));
+  // A side file's copy left here is removed by the next open, which the note tells that it may.
+  bool removed = true;
+  for (const QString& suffix : sides_) removed = removeQuietly(copyOf(path_ + suffix)) && removed;
+  if (removed) removeQuietly(noteOf(path_));
 }
 
 void HistoryFileCopy::putBackSettingAside() { restore(true); }
@@ -159,15 +272,19 @@ void HistoryFileCopy::putBack() { restore(false); }
 
 void HistoryFileCopy::restore(bool setAside) {
   settled_ = true;
+  // What SQLite left or made while it had the file open belongs to the file being replaced.
   for (const QString& suffix : sideSuffixes) {
     const QString side = path_ + suffix;
-    if (sides_.contains(suffix)) {
-      move(copyOf(side), setAside ? HistorySideFiles::strayName(side) : side);
-    }
-    // What SQLite left or made while it had the file open belongs to the file being replaced.
+    if (setAside && sides_.contains(suffix)) move(copyOf(side), HistorySideFiles::strayName(side));
     if (setAside || !sides_.contains(suffix)) removeIfThere(side);
   }
+  // The file goes back before its side files: a put-back stopped after it is finished by the next
+  // open, which finds the file to be the note's copy.
   move(copyOf(path_), path_);
+  if (!setAside) {
+    for (const QString& suffix : sides_) move(copyOf(path_ + suffix), path_ + suffix);
+  }
+  removeIfThere(noteOf(path_));
 }
 
 }  // namespace tw

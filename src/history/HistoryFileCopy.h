@@ -13,18 +13,24 @@ using FreeSpace = std::function<qint64(const QString& folder)>;
 // The way back when SQLite applies a side file: the history file and its side files are copied
 // aside before a connection opens them, so a journal or log that passed every check of its header
 // and still breaks the file can be undone. The copies sit beside the originals with ".before-open"
-// added; the file's own copy is made last and removed first, so while it exists the copies are
-// whole and the open that made them has not finished.
+// added, and a note beside them (HistoryCopyNote) names them: the copies are created empty, the note
+// is written and synced, the copies are filled and synced, and the file's own copy, filled under
+// ".before-open.part", gets its name last. It is removed first and the note last. So while the file's
+// copy is there and the note names it whole, the copies are whole and the open that made them has
+// not finished. Only the store that holds the history's lock (HistoryFileLock) uses this.
 class HistoryFileCopy {
  public:
   static qint64 freeSpaceOnDisk(const QString& folder);
 
-  // Every name a copy of the file at `path` or of its side files may have.
+  // Every name a copy of the file at `path` or of its side files, or their note, may have.
   static QStringList copyPaths(const QString& path);
 
-  // Undoes what an open stopped half-way (a crash, a kill) left: a whole copy goes back, with the
-  // side files as they were; a partial one, or one beside no file, is removed. Throws
-  // HistoryStoreError when that fails.
+  // Settles what an open stopped half-way (a crash, a kill) left, trusting only what the note names
+  // for this very file: a whole copy of the file that passes the file's header checks goes back,
+  // with the side files as they were; a copy that was never applied is removed. Anything else under
+  // a copy's name (another file, a link, a folder, a copy without its note or with another file's) is
+  // set aside with ".stray", never deleted, and the file stays as it is. Throws HistoryStoreError
+  // when that fails.
   static void putBackLeftover(const QString& path);
 
   // Throws HistoryStoreError, before anything changed, when a side file waits to be applied and

@@ -132,19 +132,6 @@ void useRollbackJournal(SQLiteDatabase& database) {
   }
 }
 
-// What the header alone says: a file that is not ours, or of a newer format, is refused before
-// any connection opens it. A missing or empty file becomes a new one.
-void checkHeader(const HistoryFileHeader& header) {
-  if (header.fileSize == 0) return;
-  if (!header.isSQLite) throw HistoryStoreError::unrecognizedFile();
-  if (header.applicationID == applicationID) {
-    if (header.userVersion > currentVersion) throw HistoryStoreError::unsupportedVersion(header.userVersion);
-    if (header.userVersion < 1) throw HistoryStoreError::unrecognizedFile();
-  } else if (header.applicationID != 0 || header.userVersion != 0 || !header.emptySchema) {
-    throw HistoryStoreError::unrecognizedFile();
-  }
-}
-
 std::unique_ptr<SQLiteDatabase> openPrepared(const QString& path) {
   auto database = std::make_unique<SQLiteDatabase>(path);
   prepare(*database);
@@ -213,6 +200,17 @@ QString createDaySummariesTable() {
          definitions.join(QStringLiteral(", ")) + QStringLiteral(") WITHOUT ROWID");
 }
 
+void checkHeader(const HistoryFileHeader& header) {
+  if (header.fileSize == 0) return;
+  if (!header.isSQLite) throw HistoryStoreError::unrecognizedFile();
+  if (header.applicationID == applicationID) {
+    if (header.userVersion > currentVersion) throw HistoryStoreError::unsupportedVersion(header.userVersion);
+    if (header.userVersion < 1) throw HistoryStoreError::unrecognizedFile();
+  } else if (header.applicationID != 0 || header.userVersion != 0 || !header.emptySchema) {
+    throw HistoryStoreError::unrecognizedFile();
+  }
+}
+
 void prepare(SQLiteDatabase& database) {
   const std::int64_t application = pragmaValue(database, "PRAGMA application_id");
   const std::int64_t version = pragmaValue(database, "PRAGMA user_version");
@@ -263,6 +261,16 @@ std::unique_ptr<SQLiteDatabase> open(const QString& path, const FreeSpace& freeS
   }
   copy->putBackSettingAside();
   return openPrepared(path);
+}
+
+std::unique_ptr<SQLiteDatabase> openForReading(const QString& path) {
+  const HistoryFileHeader header = HistoryFileHeader::read(path);
+  checkHeader(header);
+  if (header.fileSize == 0) return nullptr;
+  if (header.userVersion != currentVersion || header.journalVersion != 1) throw HistoryStoreError::inUse();
+  auto database = std::make_unique<SQLiteDatabase>(path, SQLiteDatabase::Access::readOnly);
+  checkTables(*database);
+  return database;
 }
 
 }  // namespace tw::HistoryFileFormat

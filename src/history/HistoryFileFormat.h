@@ -11,6 +11,7 @@
 namespace tw {
 
 class SQLiteDatabase;
+struct HistoryFileHeader;
 
 // The history file: its name, how it identifies itself, the system tables and their columns, and
 // the decision whether a file found on disk is used, migrated or refused.
@@ -121,14 +122,26 @@ QString createDaySummariesTable();
 // rollback journal back.
 void prepare(SQLiteDatabase& database);
 
-// Opens the history file at `path` (the folder must exist) and prepares it. Its header is checked
-// before any connection exists, and side files beside it that it does not own are set aside, so a
-// refused file is never opened. A side file that stays is applied only with a copy of the file
-// put aside first: when the file it leaves is damaged or not ours, the copy goes back, the side
-// file is set aside, and the file is opened as it was. Without room for the copy nothing is
-// applied or moved and the open fails. Throws as prepare() does.
+// What the header alone says, before any connection opens the file: a file that is not ours, or of a
+// newer format, throws HistoryStoreError. A missing or empty file becomes a new one.
+void checkHeader(const HistoryFileHeader& header);
+
+// Opens the history file at `path` (the folder must exist) and prepares it; only the store holding
+// the history's lock (HistoryFileLock) opens it so. Its header is checked before any connection
+// exists, and side files beside it that it does not own are set aside, so a refused file is never
+// opened. A side file that stays is applied only with a copy of the file put aside first: when the
+// file it leaves is damaged or not ours, the copy goes back, the side file is set aside, and the
+// file is opened as it was. Without room for the copy nothing is applied or moved and the open
+// fails. Throws as prepare() does.
 std::unique_ptr<SQLiteDatabase> open(const QString& path,
                                      const FreeSpace& freeSpace = HistoryFileCopy::freeSpaceOnDisk);
+
+// Opens the file at `path` only to read it, while another copy of the program holds the history:
+// nothing is written, no side file or copy is touched, and a journal waiting to be rolled back is
+// left to the writer. Absent when there is no file yet. Throws HistoryStoreError for a file that is
+// not ours or newer (as checkHeader), and inUse for one the writer has still to bring to the current
+// format or back to its rollback journal; SQLite failures throw SQLiteError.
+std::unique_ptr<SQLiteDatabase> openForReading(const QString& path);
 
 }  // namespace HistoryFileFormat
 

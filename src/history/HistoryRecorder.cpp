@@ -74,7 +74,8 @@ void HistoryRecorder::start() {
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);
     setReadError(prepared.error);
-    startFailed_ = prepared.error && prepared.error->kind() == HistoryStoreError::Kind::failed;
+    startFailed_ = prepared.error && (prepared.error->kind() == HistoryStoreError::Kind::failed ||
+                                      prepared.error->kind() == HistoryStoreError::Kind::inUse);
   });
 }
 
@@ -191,10 +192,12 @@ void HistoryRecorder::whenIdle(Done done) {
 }
 
 void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>& result) {
+  // A delete refused because another copy held the history is no longer true once this one writes.
+  if (!result && deleteError_ && deleteError_->kind() == HistoryStoreError::Kind::inUse) deleteError_.reset();
   setWriteError(deleteError_ ? deleteError_ : result);
-  // A start that failed only as an operation (a read-only or missing folder) is disproved by a write
-  // that went through: the file opened again and took the minutes. A file found damaged or not ours
-  // stays said until a report reads it.
+  // A start that failed only as an operation (a read-only or missing folder, another copy holding
+  // the history) is disproved by a write that went through: the file opened again and took the
+  // minutes. A file found damaged or not ours stays said until a report reads it.
   if (!result && !deleteError_ && startFailed_) {
     startFailed_ = false;
     setReadError(std::nullopt);

@@ -1,8 +1,13 @@
 #include "history/HistorySideFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -115,20 +120,38 @@ bool ownsWalFile(const QString& wal, const HistoryFileHeader& header) {
   return file.open(QIODevice::ReadOnly) && ownsWal(file, header);
 }
 
-void setAside(const QString& side) {
-  QFile file(side);
-  if (!file.rename(strayName(side))) {
-    throw HistoryStoreError::failed(
-        QStringLiteral("%1 couldn't be set aside (%2).").arg(QFileInfo(side).fileName(), file.errorString()));
-  }
-}
-
 }  // namespace
 
+bool isThere(const QString& path) {
+  struct stat status {};
+  return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
+}
+
 QString strayName(const QString& side) {
+  // Only a name found taken is skipped (one that cannot be looked at would be skipped for ever);
+  // setAside never replaces what it does not see.
+  const auto taken = [](const QString& name) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(name).constData(), &status) == 0;
+  };
   QString target = side + QStringLiteral(".stray");
-  for (int n = 2; QFileInfo::exists(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
+  for (int n = 2; taken(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
   return target;
+}
+
+void setAside(const QString& path) {
+  const QByteArray from = QFile::encodeName(path);
+  for (;;) {
+    const QByteArray to = QFile::encodeName(strayName(path));
+    int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    // A file system that cannot refuse to replace: the name was free a moment ago.
+    if (result != 0 && errno == EINVAL) result = ::rename(from.constData(), to.constData());
+    if (result == 0) return;
+    // Taken since it was found free: the next one.
+    if (errno == EEXIST) continue;
+    throw HistoryStoreError::failed(QStringLiteral("%1 couldn't be set aside (%2).")
+                                        .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+  }
 }
 
 void setStrayAside(const QString& path, const HistoryFileHeader& header) {

@@ -19,6 +19,11 @@ void setStrayAside(const QString& path, const HistoryFileHeader& header);
 bool anyToApply(const QString& path);
 // The first free name with ".stray" beside the side file `side`, for what is set aside.
 QString strayName(const QString& side);
+// Renames whatever is at `path` (a file, a folder, a link) to its first free ".stray" name, never
+// replacing anything. Throws HistoryStoreError when it cannot be moved.
+void setAside(const QString& path);
+// Whether anything, even a link that leads nowhere, has this name.
+bool isThere(const QString& path);
 
 // Whether the file with this header owns the side file read from `journal` or `wal`.
 bool ownsJournal(QIODevice& journal, const HistoryFileHeader& header);

@@ -16,6 +16,8 @@ HistoryStoreError HistoryStoreError::unrecognizedFile() { return {Kind::unrecogn
 
 HistoryStoreError HistoryStoreError::clockAhead() { return {Kind::clockAhead, 0, {}}; }
 
+HistoryStoreError HistoryStoreError::inUse() { return {Kind::inUse, 0, {}}; }
+
 HistoryStoreError HistoryStoreError::fromSQLite(const SQLiteError& error) {
   switch (error.code & 0xff) {
     case SQLITE_CORRUPT: return damaged(error.message);
@@ -42,6 +44,7 @@ QString HistoryStoreError::message() const {
       return QStringLiteral(
           "The clock moved more than a day ahead, so history isn't recorded until it is set right or has held for "
           "10 minutes.");
+    case Kind::inUse: return QStringLiteral("History is in use by another copy of Tidewatcher.");
   }
   return {};
 }

@@ -12,7 +12,7 @@ namespace tw {
 // are equal.
 class HistoryStoreError {
  public:
-  enum class Kind { unsupportedVersion, damaged, failed, unrecognizedFile, clockAhead };
+  enum class Kind { unsupportedVersion, damaged, failed, unrecognizedFile, clockAhead, inUse };
 
   static HistoryStoreError unsupportedVersion(std::int64_t version);
   static HistoryStoreError damaged(QString detail);
@@ -20,6 +20,8 @@ class HistoryStoreError {
   static HistoryStoreError unrecognizedFile();
   // Not the file's: the wall clock jumped too far ahead to be recorded against yet.
   static HistoryStoreError clockAhead();
+  // Not the file's: another running copy of the program holds the history, and only it writes.
+  static HistoryStoreError inUse();
 
   // SQLite's corruption and not-a-database codes say something about the file; every other code is
   // a failed operation.

@@ -79,10 +79,10 @@ bool SQLiteDatabase::Statement::isNull(int column) const {
 
 // MARK: Connection
 
-SQLiteDatabase::SQLiteDatabase(const QString& path) {
+SQLiteDatabase::SQLiteDatabase(const QString& path, Access access) {
   sqlite3* handle = nullptr;
-  const int result = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = access == Access::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int result = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (result != SQLITE_OK || handle == nullptr) {
     const QString message =
         handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open database");

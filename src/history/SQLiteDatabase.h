@@ -65,9 +65,13 @@ class SQLiteDatabase {
     std::shared_ptr<Kept> kept_;
   };
 
-  // Opens (creating when missing) the file at `path`, read-write, with a one-second busy timeout.
-  // The folder must exist.
-  explicit SQLiteDatabase(const QString& path);
+  enum class Access { readWrite, readOnly };
+
+  // Opens the file at `path` with a one-second busy timeout: read-write, creating it when missing
+  // (the folder must exist), or read-only, where the file must exist. A read-only connection never
+  // changes the file: where it would have to roll back a journal first, its reads fail with
+  // SQLITE_READONLY.
+  explicit SQLiteDatabase(const QString& path, Access access = Access::readWrite);
   ~SQLiteDatabase();
   SQLiteDatabase(const SQLiteDatabase&) = delete;
   SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;

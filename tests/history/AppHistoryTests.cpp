@@ -124,11 +124,12 @@ TEST_F(AppHistoryTest, BeyondTheCapTheOldestPendingRowsGoAndTheFileSaysSo) {
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM app_minutes WHERE minute=%1").arg(noonMinute - 2)), 0);
   EXPECT_EQ(file.real(QStringLiteral("SELECT value FROM meta WHERE key=3")), 1);
 
-  // The mark outlives this run's pending state, and goes only with the file.
-  HistoryFile reopened(folder_.path());
-  EXPECT_TRUE(reopened.loadReport(HistoryRange::last(7), now(), utc_).report.apps.truncated);
-  ASSERT_EQ(reopened.deleteHistory(1), std::nullopt);
-  EXPECT_FALSE(reopened.loadReport(HistoryRange::last(7), now(), utc_).report.apps.truncated);
+  // The mark outlives this run's pending state, and goes only with the file: another store on the
+  // folder, without this one's pending state, reads it from the file until the file is deleted.
+  HistoryFile other(folder_.path());
+  EXPECT_TRUE(other.loadReport(HistoryRange::last(7), now(), utc_).report.apps.truncated);
+  ASSERT_EQ(file_.deleteHistory(1), std::nullopt);
+  EXPECT_FALSE(other.loadReport(HistoryRange::last(7), now(), utc_).report.apps.truncated);
 }
 
 TEST_F(AppHistoryTest, TheReportHoldsStoredMinutesAndDayRowsButNeverTheCoverageRow) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
 #include <optional>
 
+#include "history/HistoryFileCopy.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreError.h"
@@ -477,39 +480,223 @@ TEST_F(HistoryFileFormatTest, WithoutRoomForTheCopyNothingIsAppliedOrMovedUntilT
   EXPECT_EQ(test::RawSQLite(copy).integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s = 60")), 3000);
 }
 
-TEST_F(HistoryFileFormatTest, AnOpenStoppedHalfWayIsPutBackBeforeTheNextOne) {
-  writeLargeHistoryFile(path_);
-  const QByteArray before = test::readFile(path_);
-  const QString journal = path_ + QStringLiteral("-journal");
-  const QByteArray foreign = QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(4088, '\x01');
+// The copies an open makes before it applies a side file, left as a kill right after making them
+// leaves them: whole, with their note, nothing applied yet. A child process makes them and ends
+// without settling them.
+void leaveCopiesOfAKilledOpen(const QString& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    try {
+      _exit(HistoryFileCopy::beforeApplying(path) ? 0 : 1);
+    } catch (...) {
+      _exit(2);
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
 
-  // Stopped while copying: only a side file's copy and part of the file's are there.
-  test::writeFile(journal, foreign);
-  test::writeFile(journal + QStringLiteral(".before-open"), foreign);
-  test::writeFile(path_ + QStringLiteral(".before-open.part"), before.left(4096));
-  EXPECT_NO_THROW(HistoryFileFormat::open(path_));
-  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
-  EXPECT_EQ(test::readFile(journal + QStringLiteral(".stray")), foreign);
-  EXPECT_EQ(test::readFile(path_), before);
+// Whatever has one of the copies' names, even a link that leads nowhere.
+QStringList copyNamesTaken(const QString& path) {
+  QStringList taken;
+  for (const QString& copy : HistoryFileCopy::copyPaths(path)) {
+    if (QFileInfo(copy).isSymLink() || QFileInfo::exists(copy)) taken << QFileInfo(copy).fileName();
+  }
+  return taken;
+}
 
-  // Stopped after the side file was applied: the file is as the side file left it, the side file
-  // gone, and the copies whole. They go back, and the open runs again from there.
-  ASSERT_TRUE(QFile::remove(journal + QStringLiteral(".stray")));
-  test::writeFile(path_ + QStringLiteral(".before-open"), before);
-  test::writeFile(journal + QStringLiteral(".before-open"), foreign);
-  test::writeFile(path_, before.left(8192) + QByteArray(before.size() - 8192, '\x07'));
-  EXPECT_NO_THROW(HistoryFileFormat::open(path_));
-  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
-  EXPECT_EQ(test::readFile(journal + QStringLiteral(".stray")), foreign);
-  EXPECT_EQ(raw().text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
-  EXPECT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM minutes")), 3000);
+QStringList straysIn(const QString& folder) {
+  return QDir(folder).entryList({QStringLiteral("*.stray*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
 
-  // Beside no file the copies are what a delete could not remove: they never come back.
-  ASSERT_TRUE(QFile::remove(path_));
-  test::writeFile(path_ + QStringLiteral(".before-open"), before);
-  EXPECT_NO_THROW(HistoryFileFormat::open(path_));
-  EXPECT_EQ(copiesLeft(folder_.path()), QStringList());
-  EXPECT_EQ(raw().integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
+TEST_F(HistoryFileFormatTest, AnOpenStoppedAtAnyPointLeavesAWholeCopyToPutBackOrNothingThatGoesBack) {
+  struct Case {
+    const char* name;
+    // From the copies, whole with their note, to what the kill left.
+    std::function<void(const QString& path)> stop;
+    std::int64_t minutes;
+  };
+  const Case cases[] = {
+      {"after the journal was applied and broke the file",
+       [](const QString& path) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         file.seek(8192);
+         file.write(QByteArray(file.size() - 8192, '\x07'));
+         QFile::remove(path + QStringLiteral("-journal"));
+       },
+       2400},
+      {"while the file's copy was being filled",
+       [](const QString& path) {
+         ASSERT_TRUE(QFile::rename(path + QStringLiteral(".before-open"), path + QStringLiteral(".before-open.part")));
+         ASSERT_TRUE(QFile::resize(path + QStringLiteral(".before-open.part"), 4096));
+       },
+       2400},
+      // The journal's copy must not come back: the file has changed since it was played back.
+      {"while the copies were removed after a good open",
+       [](const QString& path) {
+         test::RawSQLite file(path);
+         file.exec(
+             QStringLiteral("INSERT INTO minutes (minute, observed_s, cpu_s, cpu_sum, cpu_peak) "
+                            "SELECT minute + 2400, 60, 60, 30, 0.75 FROM minutes LIMIT 10"));
+         ASSERT_TRUE(QFile::remove(path + QStringLiteral(".before-open")));
+       },
+       2410},
+      // The file went back first; its journal's copy still waits to follow it.
+      {"in a put-back, after the file went back",
+       [](const QString& path) {
+         QFile::remove(path + QStringLiteral("-journal"));
+         ASSERT_EQ(::rename(QFile::encodeName(path + QStringLiteral(".before-open")).constData(),
+                            QFile::encodeName(path).constData()),
+                   0);
+       },
+       2400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const QString original = folder.file(QStringLiteral("original.sqlite"));
+    const QString path = folder.file(QStringLiteral("UsageHistory.sqlite"));
+    test::writeHistoryFile(original, 2400);
+    ASSERT_TRUE(test::copyInterruptedWrite(original, path));
+    leaveCopiesOfAKilledOpen(path);
+    ASSERT_EQ(copyNamesTaken(path).size(), 3);
+    c.stop(path);
+
+    EXPECT_NO_THROW(HistoryFileFormat::open(path));
+    EXPECT_EQ(copyNamesTaken(path), QStringList());
+    EXPECT_EQ(straysIn(folder.path()), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    test::RawSQLite file(path);
+    EXPECT_EQ(file.text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), c.minutes);
+    EXPECT_EQ(test::changedMinutes(path), 0);
+  }
+}
+
+TEST_F(HistoryFileFormatTest, OnlyTheProgramsOwnWholeCopyOfThisVeryFileIsEverPutBack) {
+  struct Case {
+    const char* name;
+    // Leaves something under the file's copy's name, beside the history file of 2400 minutes.
+    std::function<void(const QString& path, const QString& folder)> leave;
+    // The minutes the history holds after the open.
+    std::int64_t minutes;
+  };
+  const auto history = [](const QString& path) { test::writeHistoryFile(path, 2400); };
+  // The program's own copies, made when the file held 122 minutes; it has grown to 2400 since.
+  const auto ownCopies = [](const QString& path) {
+    test::writeHistoryFile(path, 122);
+    // A log waiting to be applied makes the open copy the file first.
+    test::writeFile(path + QStringLiteral("-wal"), "x");
+    leaveCopiesOfAKilledOpen(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    test::RawSQLite(path).exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 123 UNION ALL SELECT i + 1 FROM n WHERE i < 2400) "
+                       "INSERT INTO minutes (minute, observed_s, cpu_s, cpu_sum, cpu_peak) "
+                       "SELECT 29000000 + i, 60, 60, 30, 0.75 FROM n"));
+  };
+  const Case cases[] = {
+      {"an older copy of the history",
+       [&](const QString& path, const QString& folder) {
+         history(path);
+         test::writeHistoryFile(folder + QStringLiteral("/older.sqlite"), 122);
+         QFile::rename(folder + QStringLiteral("/older.sqlite"), path + QStringLiteral(".before-open"));
+       },
+       2400},
+      {"another program's SQLite file",
+       [&](const QString& path, const QString&) {
+         history(path);
+         test::writeForeignDatabase(path + QStringLiteral(".before-open"));
+       },
+       2400},
+      {"a link to a file of the user's",
+       [&](const QString& path, const QString& folder) {
+         history(path);
+         test::writeFile(folder + QStringLiteral("/notes.txt"), "the user's notes");
+         QFile::link(folder + QStringLiteral("/notes.txt"), path + QStringLiteral(".before-open"));
+       },
+       2400},
+      {"a link that leads nowhere",
+       [&](const QString& path, const QString& folder) {
+         history(path);
+         QFile::link(folder + QStringLiteral("/gone"), path + QStringLiteral(".before-open"));
+       },
+       2400},
+      {"a folder",
+       [&](const QString& path, const QString&) {
+         history(path);
+         QDir().mkpath(path + QStringLiteral(".before-open/inside"));
+       },
+       2400},
+      {"the program's copy without its note",
+       [&](const QString& path, const QString&) {
+         ownCopies(path);
+         QFile::remove(path + QStringLiteral(".before-open.note"));
+       },
+       2400},
+      // The file was replaced since (restored from a backup): its copy is of another file.
+      {"the program's copy with a note naming another file",
+       [&](const QString& path, const QString&) {
+         ownCopies(path);
+         QFile::copy(path, path + QStringLiteral(".restored"));
+         QFile::remove(path);
+         QFile::rename(path + QStringLiteral(".restored"), path);
+       },
+       2400},
+      {"the program's whole copy of this file with its note",
+       [&](const QString& path, const QString&) { ownCopies(path); }, 122},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const QString path = folder.file(QStringLiteral("UsageHistory.sqlite"));
+    const QString copy = path + QStringLiteral(".before-open");
+    c.leave(path, folder.path());
+    const QFileInfo left(copy);
+    ASSERT_TRUE(left.isSymLink() || left.exists());
+    const QString target = left.symLinkTarget();
+    const QByteArray bytes = left.isFile() ? test::readFile(copy) : QByteArray();
+
+    EXPECT_NO_THROW(HistoryFileFormat::open(path));
+    test::RawSQLite file(path);
+    EXPECT_EQ(file.text(QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), c.minutes);
+    EXPECT_EQ(copyNamesTaken(path), QStringList());
+    if (c.minutes == 122) continue;
+    // Set aside as it was, never deleted.
+    const QFileInfo aside(copy + QStringLiteral(".stray"));
+    EXPECT_TRUE(aside.isSymLink() || aside.exists());
+    EXPECT_EQ(aside.symLinkTarget(), target);
+    EXPECT_EQ(aside.isDir(), left.isDir());
+    if (!bytes.isEmpty()) {
+      EXPECT_EQ(test::readFile(copy + QStringLiteral(".stray")), bytes);
+    }
+    if (QFileInfo::exists(folder.file(QStringLiteral("notes.txt")))) {
+      EXPECT_EQ(test::readFile(folder.file(QStringLiteral("notes.txt"))), "the user's notes");
+    }
+  }
+}
+
+TEST_F(HistoryFileFormatTest, AFolderUnderACopysNameIsSetAsideAndTheJournalIsStillPlayedBack) {
+  for (const char* name : {".before-open", ".before-open.part", "-journal.before-open", ".before-open.note"}) {
+    SCOPED_TRACE(name);
+    test::TempFolder folder;
+    const QString original = folder.file(QStringLiteral("original.sqlite"));
+    const QString path = folder.file(QStringLiteral("UsageHistory.sqlite"));
+    test::writeHistoryFile(original, 2400);
+    ASSERT_TRUE(test::copyInterruptedWrite(original, path));
+    const QString leftover = path + QLatin1StringView(name);
+    ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/inside")));
+    test::writeFile(leftover + QStringLiteral("/inside/kept"), "kept");
+
+    EXPECT_NO_THROW(HistoryFileFormat::open(path));
+    EXPECT_EQ(test::readFile(leftover + QStringLiteral(".stray/inside/kept")), "kept");
+    EXPECT_EQ(copyNamesTaken(path), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    EXPECT_EQ(test::RawSQLite(path).integer(QStringLiteral("SELECT count(*) FROM minutes")), 2400);
+    EXPECT_EQ(test::changedMinutes(path), 0);
+  }
 }
 
 TEST_F(HistoryFileFormatTest, AMissingTableOrColumnIsDamageAndAMissingWorkflowTableIsMade) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "history/HistoryFileFormat.h"
 #include "history/RawSQLite.h"
 
 namespace tw::test {
@@ -124,6 +125,42 @@ inline void damageIndexPage(const QString& path) {
   file.open(QIODevice::ReadWrite);
   file.seek(static_cast<qint64>(page - 1) * pageSize + 8);
   file.write(QByteArray(64, '\xff'));
+}
+
+// A current history file holding `count` minutes from minute 29000001 on, each with 60 observed
+// seconds at a CPU load of 0.5 that peaked at 0.75.
+inline void writeHistoryFile(const QString& path, int count) {
+  HistoryFileFormat::open(path);
+  RawSQLite(path).exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                      "INSERT INTO minutes (minute, observed_s, cpu_s, cpu_sum, cpu_peak) "
+                                      "SELECT 29000000 + i, 60, 60, 30, 0.75 FROM n")
+                           .arg(count));
+}
+
+// The history file at `original` as a writer of ours leaves it when it is killed in the middle of a
+// transaction, after some of its changed pages reached the file: the file and its journal, copied to
+// `path` at that moment (`original` stays as committed). The transaction made every minute
+// impossible: 1 observed second, a CPU mean above its peak. False when the copies failed.
+inline bool copyInterruptedWrite(const QString& original, const QString& path) {
+  RawSQLite writer(original);
+  writer.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+  writer.exec(QStringLiteral("PRAGMA cache_size = 1"));
+  writer.exec(QStringLiteral("BEGIN"));
+  writer.exec(QStringLiteral("PRAGMA user_version = 4"));
+  writer.exec(QStringLiteral("UPDATE minutes SET observed_s = 1, cpu_sum = 100"));
+  const bool copied = QFile::copy(original, path) &&
+                      QFile::copy(original + QStringLiteral("-journal"), path + QStringLiteral("-journal"));
+  writer.exec(QStringLiteral("ROLLBACK"));
+  return copied;
+}
+
+// The minutes of a file from writeHistoryFile no longer as committed: other than 60 observed
+// seconds, or a CPU mean above its peak (which no recording can give).
+inline std::int64_t changedMinutes(const QString& path) {
+  return RawSQLite(path)
+      .integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s > 60 OR observed_s < 60 OR "
+                              "cpu_sum > cpu_s * cpu_peak + 1e-9"))
+      .value_or(-1);
 }
 
 }  // namespace tw::test

@@ -84,7 +84,9 @@ class HistoryRecorderTest : public ::testing::Test {
 
   void SetUp() override { makeRecorder(); }
 
+  // A start of the program; one that ran before has ended (only one copy holds the history).
   void makeRecorder() {
+    recorder_.reset();
     auto worker = std::make_unique<HeldWorker>();
     worker_ = worker.get();
     ManualClock& clock = platform_.manualClock();

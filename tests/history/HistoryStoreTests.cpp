@@ -202,11 +202,12 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryRemovesTheFileAndItsSideFiles) {
   ASSERT_EQ(submit({observedMinute(noonMinute - 1, 60)}), std::nullopt);
   test::writeFile(path() + QStringLiteral("-wal"), "wal");
   test::writeFile(path() + QStringLiteral("-shm"), "shm");
-  // Copies an open stopped half-way left: the next open would put them back.
+  // Copies an open stopped half-way left, and their note: the next open would put them back.
   test::writeFile(path() + QStringLiteral(".before-open"), "copy");
   test::writeFile(path() + QStringLiteral("-wal.before-open"), "copy");
+  test::writeFile(path() + QStringLiteral(".before-open.note"), "note");
   EXPECT_EQ(deleteHistory(), std::nullopt);
-  for (const char* suffix : {"", "-journal", "-wal", "-shm", ".before-open", "-wal.before-open"})
+  for (const char* suffix : {"", "-journal", "-wal", "-shm", ".before-open", "-wal.before-open", ".before-open.note"})
     EXPECT_FALSE(QFile::exists(path() + QLatin1StringView(suffix))) << suffix;
   EXPECT_TRUE(QDir(HistoryStore::directory(platform_)).exists());
 
@@ -250,9 +251,10 @@ TEST_F(HistoryStoreBatchTest, AFileWhoseStatusCannotBeReadIsAFailedDelete) {
   HistoryFile file(looped);
   const auto error = file.deleteHistory(1);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->message(),
-            QStringLiteral("History couldn't be saved: UsageHistory.sqlite couldn't be removed (Too many levels of "
-                           "symbolic links)."));
+  // It fails where the folder is first needed: for the history's lock, taken before anything goes.
+  EXPECT_EQ(error->message(), QStringLiteral("History couldn't be saved: The folder %1 couldn't be created (Too many "
+                                             "levels of symbolic links).")
+                                  .arg(looped));
 }
 
 TEST_F(HistoryStoreBatchTest, AnswersArriveOnTheMainQueueAndOnlyWhileTheirContextLives) {

@@ -9,23 +9,10 @@
 #include <cerrno>
 #include <charconv>
 
+#include "platform/FileDescriptor.h"
+
 namespace tw::kernelfiles {
 namespace {
-
-// Closes the descriptor on every path out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text) {
