@@ -71,6 +71,16 @@ bool closesConnection() {
   }
 }
 
+// Whether a batch brings minutes and all of them lie after `through`: the recorder has closed every
+// minute it began while another copy wrote, so later minutes before `through` are this copy's own
+// (a clock set right records there again).
+template <typename Minutes>
+bool closesOnlyAfter(const Minutes& minutes, Date through) {
+  const std::int64_t first = through.minuteCeil();
+  return !minutes.empty() &&
+         std::all_of(minutes.begin(), minutes.end(), [first](const auto& minute) { return minute.minute >= first; });
+}
+
 }  // namespace
 
 HistoryFile::HistoryFile(const QString& directory, FreeSpace freeSpace)
@@ -192,6 +202,7 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
 
   try {
     SQLiteDatabase& database = openDatabase();
+    const bool pastOtherCopy = otherCopyThrough_ && closesOnlyAfter(batch.minutes, *otherCopyThrough_);
     if (otherCopyThrough_) pending_.erase(pending_.begin(), pending_.lower_bound(otherCopyThrough_->minuteCeil()));
     inImmediateTransaction(database, [&] {
       SystemHistoryTables::writeMinutes(database, pending_);
@@ -200,6 +211,7 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
     });
     pending_.clear();
     pendingFrontier_.reset();
+    if (pastOtherCopy) otherCopyThrough_.reset();
     return std::nullopt;
   } catch (...) {
     capPending();
@@ -249,6 +261,7 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
   try {
     SQLiteDatabase& database = openDatabase();
     // (Its workflow minutes stay anyway: the first value written for a minute wins.)
+    const bool pastOtherCopy = otherCopyAppsThrough_ && closesOnlyAfter(batch.minutes, *otherCopyAppsThrough_);
     if (otherCopyAppsThrough_) {
       appPending_.erase(appPending_.begin(),
                         appPending_.lower_bound(AppUsageKey{otherCopyAppsThrough_->minuteCeil(), {}}));
@@ -263,6 +276,7 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
     appPending_.clear();
     appPendingFrontier_.reset();
     workflowPending_.clear();
+    if (pastOtherCopy) otherCopyAppsThrough_.reset();
     return std::nullopt;
   } catch (...) {
     return writeFailure();

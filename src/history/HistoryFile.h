@@ -112,7 +112,8 @@ class HistoryFile {
   bool sharedWithAnotherCopy_ = false;
   // This store took the lock after that copy, and has not read yet what it recorded through.
   bool takenOver_ = false;
-  // What that copy recorded through: the minutes before are its own, and this store's go unwritten.
+  // What that copy recorded through: the minutes before are its own, and this store's go unwritten
+  // until a batch of minutes that all lie after it shows the recorder has moved past it.
   std::optional<Date> otherCopyThrough_;
   std::optional<Date> otherCopyAppsThrough_;
   // The writer's connection.

@@ -192,8 +192,6 @@ void HistoryRecorder::whenIdle(Done done) {
 }
 
 void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>& result) {
-  // A delete refused because another copy held the history is no longer true once this one writes.
-  if (!result && deleteError_ && deleteError_->kind() == HistoryStoreError::Kind::inUse) deleteError_.reset();
   setWriteError(deleteError_ ? deleteError_ : result);
   // A start that failed only as an operation (a read-only or missing folder, another copy holding
   // the history) is disproved by a write that went through: the file opened again and took the

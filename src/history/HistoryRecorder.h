@@ -147,8 +147,8 @@ class HistoryRecorder final : public QObject {
   std::optional<HistoryStoreError> readError_;
   // The read error is the start's own failed operation, which a later write can disprove.
   bool startFailed_ = false;
-  // A failed Delete History stays shown until a delete succeeds, whatever later writes answer; one
-  // refused while another copy held the history, until this one writes.
+  // A failed Delete History stays shown until a delete succeeds, whatever later writes answer: one
+  // refused while another copy held the history deleted nothing either.
   std::optional<HistoryStoreError> deleteError_;
   std::unique_ptr<HistoryStore> store_;
   // After the store, which it writes to, so that it goes first.

@@ -184,6 +184,16 @@ TEST(HistoryOneWriterTest, ASecondStoreWritesNothingUntilTheFirstHasEndedAndThen
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), 14);
   // Now the writer, it settles what lay under the copy's name.
   EXPECT_EQ(test::readFile(path + QStringLiteral(".before-open.stray")), "not a copy");
+
+  // Past the first copy's minutes, what this one records before them is its own again (a clock set
+  // right records there): it is written.
+  const Date later = noon + 600;
+  EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute - 20, 1), later, 6, 1}, later, utc), std::nullopt);
+  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 4)}, {}, later, 3, 1}, later, utc), std::nullopt);
+  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 20)}, {}, later, 4, 1}, later, utc),
+            std::nullopt);
+  EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), 15);
+  EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM app_minutes")), 5);
 }
 
 using HistoryOneWriterRecorderTest = test::HistoryRecorderTest;
@@ -221,7 +231,7 @@ TEST_F(HistoryOneWriterRecorderTest, ASecondCopySaysTheHistoryIsInUseUntilTheFir
   EXPECT_LE(largestMinute(), 60);
 }
 
-TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistoryIsNotSaidOnceThisCopyWrites) {
+TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistoryStaysSaidUntilADeleteGoesThrough) {
   recordFor(120);
   recorder_->flush();
   deliver();
@@ -233,12 +243,19 @@ TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistor
   EXPECT_EQ(recorder_->error()->message(), inUseSentence);
   EXPECT_GT(storedSeconds(), 100);
 
+  // Nothing was deleted: writing on as the only copy does not say otherwise.
   first.reset();
   platform_.manualClock().advance(60);
   recordFor(120);
   recorder_->flush();
   deliver();
+  ASSERT_TRUE(recorder_->error().has_value());
+  EXPECT_EQ(recorder_->error()->message(), inUseSentence);
+
+  recorder_->deleteHistory();
+  deliver();
   EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_EQ(storedSeconds(), 0);
 }
 
 }  // namespace
