@@ -1389,6 +1389,8 @@ TEST_F(FakePlatformE2ETest, ThePanelReadsOnceThroughTheAccessibilityBus) {
         row->accessibleName() == name ? name : ConsumerRow::spokenText(row->group(), overrides, false);
     EXPECT_EQ(row->accessibleName(), named);
     expectOneElement(*tree, named);
+    // A row opens its program: a button, not a label.
+    for (const Spoken* element : tree->named(named)) EXPECT_EQ(element->role, QStringLiteral("push button"));
   }
   EXPECT_EQ(rows, 3);
   const KeyboardWalk walk = walkWithTab(panel, QStringLiteral("accessibility-panel-focus"));
@@ -1414,6 +1416,17 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
     const std::optional<Spoken> tree = accessibleTree(*windows.memory(), QStringLiteral("memory-list"));
     ASSERT_TRUE(tree);
     std::cout << "memory window, list: " << tree->count() << " elements\n";
+    // Heading navigation finds the window's title.
+    expectReadOnce(*tree, {QStringLiteral("What's Using RAM and CPU?")});
+    int rows = 0;
+    for (ConsumerRow* row : windows.memory()->findChildren<ConsumerRow*>()) {
+      if (!row->isVisible() || rows == 3) continue;
+      ++rows;
+      expectOneElement(*tree, row->accessibleName());
+      for (const Spoken* element : tree->named(row->accessibleName()))
+        EXPECT_EQ(element->role, QStringLiteral("push button"));
+    }
+    EXPECT_GE(rows, 1);
     for (const QString& heading : {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("RAM footprint")})
       for (const Spoken* element : tree->named(heading))
         EXPECT_NE(element->role, QStringLiteral("label"))
