@@ -1,6 +1,7 @@
 #include "ui/panel/SettingsMenu.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include "history/HistoryRecorder.h"
 #include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/LaunchAtLogin.h"
@@ -46,13 +48,14 @@ void picker(QMenu& menu, const QString& title, const std::vector<std::pair<Value
   }
 }
 
-QIcon gearIcon() {
+// In the label's colour, so it reads in light and in dark.
+QIcon gearIcon(const QColor& color) {
   QImage image(QSize(32, 32), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   image.setDevicePixelRatio(2);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  Symbols::paint(painter, QStringLiteral("gearshape"), QRectF(1, 1, 14, 14), QColor(0x55, 0x55, 0x55));
+  Symbols::paint(painter, QStringLiteral("gearshape"), QRectF(1, 1, 14, 14), color);
   painter.end();
   return QIcon(QPixmap::fromImage(image));
 }
@@ -67,7 +70,7 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
       history_(history),
       context_(context),
       menu_(new QMenu(this)) {
-  setIcon(gearIcon());
+  setIcon(gearIcon(Style::primaryText(palette())));
   setAutoRaise(true);
   setPopupMode(QToolButton::InstantPopup);
   setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
@@ -84,6 +87,11 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
         &Settings::showGaugesChanged})
     connect(&settings_, signal, this, &SettingsMenu::rebuildIfOpen);
   connect(&launchAtLogin_, &LaunchAtLogin::statusChanged, this, &SettingsMenu::rebuildIfOpen);
+}
+
+void SettingsMenu::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) setIcon(gearIcon(Style::primaryText(palette())));
 }
 
 void SettingsMenu::rebuildIfOpen() {
