@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "sampling/Format.h"
 #include "ui/kit/AppWindows.h"
@@ -307,8 +308,11 @@ void MemoryConsumersView::updateRows(std::vector<MemoryUsageSnapshot::Group> gro
 }
 
 void MemoryConsumersView::updateTrailing() {
-  delete trailing_;
-  trailing_ = nullptr;
+  // A line that says the same stays, with the focus on its "Show All".
+  const std::pair<EmptyState, QString> shown{emptyState_, emptyText()};
+  if (shown == trailingShown_) return;
+  trailingShown_ = shown;
+  retireView(std::exchange(trailing_, nullptr));
   switch (emptyState_) {
     case EmptyState::none: return;
     case EmptyState::programCount:

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 
 #include "WidgetTree.h"
@@ -12,6 +14,7 @@
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/LinkButton.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -222,6 +225,34 @@ TEST_F(MemoryConsumersViewWidgetTest, APressedRowStaysUnderThePointerUntilReleas
   // Without a button held a reading re-sorts at once.
   view.setSnapshot(desk());
   EXPECT_EQ(order(), before);
+}
+
+// A reading that leaves the chip's line as it was keeps the line, and the keyboard on its "Show All".
+TEST_F(MemoryConsumersViewWidgetTest, ShowAllKeepsTheFocusAcrossReadings) {
+  MemoryConsumersView view(&context);
+  view.resize(560, 400);
+  view.setSnapshot(desk());
+  view.setFilter(ProgramFilter::of(WorkflowCategory::gaming));
+  view.show();
+  QApplication::setActiveWindow(&view);
+  QPointer<LinkButton> showAll;
+  for (LinkButton* link : view.findChildren<LinkButton*>())
+    if (link->isVisible() && link->text() == "Show All") showAll = link;
+  ASSERT_TRUE(showAll);
+  showAll->setFocus();
+  ASSERT_TRUE(showAll->hasFocus());
+
+  MemoryUsageSnapshot later = desk();
+  later.groups[0].footprint = 4 * GB;
+  view.setSnapshot(later);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(showAll) << "the line was made anew";
+  EXPECT_TRUE(showAll->hasFocus());
+  EXPECT_TRUE(showAll->isVisible());
+  showAll->click();
+  EXPECT_EQ(view.filter(), ProgramFilter::all());
+  EXPECT_EQ(view.emptyState(), EmptyState::none);
 }
 
 TEST_F(MemoryConsumersViewWidgetTest, OpenInWindowHandsTheListOverOnlyWithAWindowKeeper) {
