@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include "history/HistoryRecorder.h"
 #include "settings/Settings.h"
@@ -73,7 +75,6 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
   setIcon(gearIcon(Style::primaryText(palette())));
   setAutoRaise(true);
   setPopupMode(QToolButton::InstantPopup);
-  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   setAccessibleName(QStringLiteral("Settings"));
   setToolTip(QStringLiteral("Settings"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -87,6 +88,16 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
         &Settings::showGaugesChanged})
     connect(&settings_, signal, this, &SettingsMenu::rebuildIfOpen);
   connect(&launchAtLogin_, &LaunchAtLogin::statusChanged, this, &SettingsMenu::rebuildIfOpen);
+}
+
+void SettingsMenu::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  // No menu arrow: the gear says what it opens. (A style sheet would hide it too, but would also keep
+  // the button from taking the panel's palette.)
+  option.features &= ~QStyleOptionToolButton::HasMenu;
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
 
 void SettingsMenu::changeEvent(QEvent* event) {

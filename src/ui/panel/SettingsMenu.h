@@ -27,6 +27,7 @@ class SettingsMenu final : public QToolButton {
   void populate(QMenu& menu);
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -91,11 +91,13 @@ TEST_F(SettingsMenuTest, ItemsInOrderWithAndWithoutARecorder) {
 
 // The gear is drawn in the text colour of the appearance it stands in, so it reads in dark too.
 TEST_F(SettingsMenuTest, TheGearTakesTheTextColourOfItsAppearance) {
-  SettingsMenu gear(settings(), launchAtLogin_, nullptr, &context_);
+  QWidget footer;
+  auto* gear = new SettingsMenu(settings(), launchAtLogin_, nullptr, &context_, &footer);
   for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
     SCOPED_TRACE(test::name(appearance).toStdString());
-    gear.setPalette(test::palette(appearance));
-    const QImage icon = gear.icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    // As the panel's appearance reaches it: from the window it stands in.
+    footer.setPalette(test::palette(appearance));
+    const QImage icon = gear->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
     QColor solid(Qt::transparent);
     for (int y = 0; y < icon.height(); ++y)
       for (int x = 0; x < icon.width(); ++x)
