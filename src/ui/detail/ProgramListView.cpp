@@ -176,6 +176,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   // C. The program section. Its header lives on the viewport and is moved to
   // stay in view; this slot keeps its place in the content.
   headerSlot_ = new QWidget(content_);
+  // Room only: the header is read where it is.
+  hideFromAccessibility(*headerSlot_);
   layout->addWidget(headerSlot_);
   header_ = new Backdrop(Backdrop::Kind::window, context_, scroll_->viewport());
   auto *headerLayout = new QVBoxLayout(header_);
