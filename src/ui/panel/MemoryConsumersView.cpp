@@ -13,6 +13,7 @@
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/LinkButton.h"
+#include "ui/kit/ListScrollBar.h"
 #include "ui/kit/OrderHold.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Popover.h"
@@ -100,6 +101,7 @@ MemoryConsumersView::MemoryConsumersView(const ViewContext* context, QWidget* pa
   // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
   scroll_->setFocusPolicy(Qt::ClickFocus);
   scroll_->setWidgetResizable(true);
+  scroll_->setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);

@@ -6,7 +6,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <cstdlib>
 
+#include "RenderHarness.h"
 #include "WidgetTree.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
@@ -253,6 +256,38 @@ TEST_F(MemoryConsumersViewWidgetTest, ShowAllKeepsTheFocusAcrossReadings) {
   showAll->click();
   EXPECT_EQ(view.filter(), ProgramFilter::all());
   EXPECT_EQ(view.emptyState(), EmptyState::none);
+}
+
+// What stands out of the scroll bar is its thumb, at the top while the list shows its top rows, in
+// light and in dark: the style's groove was darker than its thumb, and read as a thumb at the bottom.
+TEST_F(MemoryConsumersViewWidgetTest, TheScrollBarsThumbStandsOutWhereTheListIs) {
+  MemoryUsageSnapshot many = desk();
+  for (int i = 0; i < 8; ++i)
+    many.groups.push_back(group(QStringLiteral("org.example.App%1").arg(i), QStringLiteral("App %1").arg(i),
+                                std::uint64_t(8 - i) * 100'000'000, 0.1));
+  MemoryConsumersView view(&context);
+  view.setListHeight(200);
+  view.resize(560, 400);
+  view.setSnapshot(many);
+  view.show();
+  QCoreApplication::processEvents();
+  QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  ASSERT_EQ(bar->value(), 0);
+  for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
+    SCOPED_TRACE(test::name(appearance).toStdString());
+    view.setPalette(test::palette(appearance));
+    const QImage image = bar->grab().toImage();
+    const int ground = test::palette(appearance).color(QPalette::Window).lightness();
+    // How far a stretch of the bar's middle column stands from the window's colour.
+    const auto standing = [&](int from, int to) {
+      int sum = 0;
+      for (int y = from; y < to; ++y) sum += std::abs(image.pixelColor(image.width() / 2, y).lightness() - ground);
+      return sum / (to - from);
+    };
+    const int height = image.height();
+    EXPECT_GT(standing(height / 8, height / 4), standing(height * 3 / 4, height * 7 / 8) + 30);
+  }
 }
 
 TEST_F(MemoryConsumersViewWidgetTest, OpenInWindowHandsTheListOverOnlyWithAWindowKeeper) {
