@@ -259,6 +259,13 @@ void ConsumerRow::refresh() {
 void ConsumerRow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   refresh();
+  if (isVisible()) emit widthChanged(width());
+}
+
+// A row's width counts once it is laid out on screen: one made and gone while the list was hidden
+// has only the size every new widget starts with.
+void ConsumerRow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   emit widthChanged(width());
 }
 

@@ -363,5 +363,20 @@ TEST_F(MemoryConsumersViewWidgetTest, TheColumnHeadersMatchTheMeasuredRowWidth) 
   EXPECT_EQ(view.columnHeaders()->sort(), Sort::ram);
 }
 
+// Rows made and gone before the list was first shown were never laid out: the headers keep their
+// natural width, chips and both columns in view, also once a picture of the list (a render, a
+// screenshot) has sent the gone rows the size every new widget starts with.
+TEST_F(MemoryConsumersViewWidgetTest, RowsNeverShownLeaveTheHeadersTheirNaturalWidth) {
+  MemoryConsumersView view(&context);
+  view.setSnapshot(desk());
+  view.setFilter(ProgramFilter::of(WorkflowCategory::gaming));
+  view.resize(560, 400);
+  view.show();
+  QCoreApplication::processEvents();
+  view.grab();
+  EXPECT_EQ(view.rowsWidth(), 0);
+  EXPECT_GE(view.columnHeaders()->width(), view.columnHeaders()->sizeHint().width());
+}
+
 }  // namespace
 }  // namespace tw
