@@ -32,8 +32,9 @@ void ListScrollBar::paintEvent(QPaintEvent*) {
   if (maximum() <= minimum()) return;  // nothing to scroll: no thumb
 
   const QRectF slider = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
-  const QRectF thumb = orientation() == Qt::Vertical ? QRectF(track.left(), slider.top(), track.width(), slider.height())
-                                                     : QRectF(slider.left(), track.top(), slider.width(), track.height());
+  const QRectF thumb = orientation() == Qt::Vertical
+                           ? QRectF(track.left(), slider.top(), track.width(), slider.height())
+                           : QRectF(slider.left(), track.top(), slider.width(), track.height());
   painter.setBrush(isSliderDown() ? Style::primaryText(palette()) : Style::secondaryText(palette()));
   painter.drawRoundedRect(thumb, radius, radius);
 }

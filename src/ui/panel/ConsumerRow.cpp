@@ -358,7 +358,8 @@ void ConsumerRow::paintEvent(QPaintEvent*) {
   painter.drawText(QPointF(p.ram.right() - ramMetrics.horizontalAdvance(ram), p.baseline), ram);
 
   if (action_ && hasFocus()) {
-    paintFocusRing(painter, palette(), bounds.adjusted(focusBorder / 2, focusBorder / 2, -focusBorder / 2, -focusBorder / 2),
+    paintFocusRing(painter, palette(),
+                   bounds.adjusted(focusBorder / 2, focusBorder / 2, -focusBorder / 2, -focusBorder / 2),
                    radius - focusBorder / 2, focusBorder);
   }
 }

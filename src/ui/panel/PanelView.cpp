@@ -93,9 +93,7 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(10);
   gpu_ = new GPUSectionView(
-      context,
-      [this](const QString& appId) { return GPUSectionView::ownIcon(context_, appId); },
-      rightColumn);
+      context, [this](const QString& appId) { return GPUSectionView::ownIcon(context_, appId); }, rightColumn);
   right->addWidget(gpu_);
   thermal_ = new ThermalRow(rightColumn);
   right->addWidget(thermal_);

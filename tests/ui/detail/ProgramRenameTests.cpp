@@ -235,8 +235,11 @@ TEST_F(ProgramRenameTest, TabFollowsThePageFromTopToBottom) {
   const auto place = [&reached](const QWidget* stop) {
     return std::find(reached.begin(), reached.end(), stop) - reached.begin();
   };
-  const std::vector<QWidget*> downThePage{page->backButton(), page->kindButton(), page->editing()->nameField(),
-                                          page->editing()->resetButton(), page->editing()->about()->button(),
+  const std::vector<QWidget*> downThePage{page->backButton(),
+                                          page->kindButton(),
+                                          page->editing()->nameField(),
+                                          page->editing()->resetButton(),
+                                          page->editing()->about()->button(),
                                           page->processes()->button()};
   for (std::size_t i = 0; i < downThePage.size(); ++i) {
     SCOPED_TRACE(i);

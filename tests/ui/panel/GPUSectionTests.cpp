@@ -91,9 +91,9 @@ TEST(GPUSectionTest, AnAppWithoutAnIconOfItsOwnShowsItsNameAlone) {
   ManualClock clock(Date(1'700'000'000), 1000);
   FakeProcessSource processes(clock);
   FakeAppIconSource source;
-  source.applicationIcons["game"] =
-      IconFile{"/icons/game.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
-                                  "<rect width='16' height='16' fill='red'/></svg>"};
+  source.applicationIcons["game"] = IconFile{"/icons/game.svg",
+                                             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                             "<rect width='16' height='16' fill='red'/></svg>"};
   AppIconCache cache(source, processes, nullptr);
   ViewContext context;
   context.setAppIconCache(&cache);

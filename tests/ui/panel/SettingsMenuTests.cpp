@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QPalette>
 #include <cstdlib>
-#include <QMenu>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
