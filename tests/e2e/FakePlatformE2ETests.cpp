@@ -1404,6 +1404,8 @@ TEST_F(FakePlatformE2ETest, ThePanelReadsOnceThroughTheAccessibilityBus) {
         row->accessibleName() == name ? name : ConsumerRow::spokenText(row->group(), overrides, false);
     EXPECT_EQ(row->accessibleName(), named);
     expectOneElement(*tree, named);
+    // A row opens its program: a button, not a label.
+    for (const Spoken* element : tree->named(named)) EXPECT_EQ(element->role.toStdString(), "push button");
   }
   EXPECT_EQ(rows, 3);
   const KeyboardWalk walk = walkWithTab(panel, QStringLiteral("accessibility-panel-focus"));
@@ -1429,6 +1431,18 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
     const std::optional<Spoken> tree = accessibleTree(*windows.memory(), QStringLiteral("memory-list"));
     ASSERT_TRUE(tree);
     std::cout << "memory window, list: " << tree->count() << " elements\n";
+    // Heading navigation finds the window's title.
+    expectReadOnce(*tree, {QStringLiteral("What's Using RAM and CPU?")});
+    // The rows, by what they say (a reading may change their figures since the tree was read): each
+    // opens its program, a button read as one element.
+    int rows = 0;
+    tree->visit([&rows](const Spoken& element) {
+      if (!element.name.contains(QStringLiteral(", RAM "))) return;
+      ++rows;
+      EXPECT_EQ(element.role.toStdString(), "push button") << element.describe();
+      EXPECT_TRUE(element.children.empty()) << element.describe();
+    });
+    EXPECT_GE(rows, 1);
     for (const QString& heading : {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("RAM footprint")})
       for (const Spoken* element : tree->named(heading))
         EXPECT_NE(element->role, QStringLiteral("label"))

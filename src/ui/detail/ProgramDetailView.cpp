@@ -554,6 +554,15 @@ void ProgramDetailView::refreshView() {
     processes_->setContent(processList_, 0);
     processes_->setExpanded(true);
     lower_->addWidget(processes_);
+    // The header is made after the naming section below it: Tab reaches the kind badge first.
+    if (kindButton_) {
+      QWidget* previous = kindButton_;
+      for (QWidget* stop : editing_->findChildren<QWidget*>()) {
+        if (!(stop->focusPolicy() & Qt::TabFocus)) continue;
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+      }
+    }
   }
   editing_->setGroup(*shown);
   updateHeader(*shown);

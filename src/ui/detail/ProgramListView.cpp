@@ -114,6 +114,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   titleRow->setSpacing(8);
   auto *title = new TextView(QStringLiteral("What's Using RAM and CPU?"), TextStyle::title3, summary);
   title->setWeight(QFont::Bold);
+  // The window's heading, as a program page's name is.
+  makeAccessibleHeading(*title);
   helpButton_ = new SymbolButton(QStringLiteral("questionmark.circle"), QSize(18, 18), QSizeF(14, 14),
                                  TextTone::secondary(), summary);
   helpButton_->setToolTip(QStringLiteral("About these readings"));
@@ -176,6 +178,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   // C. The program section. Its header lives on the viewport and is moved to
   // stay in view; this slot keeps its place in the content.
   headerSlot_ = new QWidget(content_);
+  // Room only: the header is read where it is.
+  hideFromAccessibility(*headerSlot_);
   layout->addWidget(headerSlot_);
   header_ = new Backdrop(Backdrop::Kind::window, context_, scroll_->viewport());
   auto *headerLayout = new QVBoxLayout(header_);
@@ -252,7 +256,12 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   layout->addWidget(trailingBox_);
   layout->addStretch(1);
 
-  helpPopover_ = new Popover(new QWidget, this);
+  auto *about = new QWidget;
+  about->setFixedWidth(Style::scaled(400));
+  auto *aboutLayout = new QVBoxLayout(about);
+  aboutLayout->setContentsMargins(14, 14, 14, 14);
+  aboutLayout->setSpacing(8);
+  helpPopover_ = new Popover(about, this);
 
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
@@ -286,6 +295,7 @@ void ProgramListView::setSnapshot(const std::optional<MemoryUsageSnapshot> &snap
   snapshot_ = snapshot;
   updateSummary();
   refresh();
+  updateAbout();
 }
 
 void ProgramListView::setSwitches(bool showIdle, bool showUnavailable) {
@@ -333,21 +343,36 @@ void ProgramListView::setShowsHelp(bool shows) {
     helpPopover_->hide();
     return;
   }
-  auto *panel = new QWidget;
-  panel->setFixedWidth(Style::scaled(400));
-  auto *layout = new QVBoxLayout(panel);
-  layout->setContentsMargins(14, 14, 14, 14);
-  layout->setSpacing(8);
-  const QStringList texts = aboutTexts(snapshot_);
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    auto *text = new TextView(texts[i], i == 0 ? TextStyle::headline : TextStyle::callout, panel);
-    text->setWrapping(true);
-    if (i > 0) text->setTone(TextTone::secondary());
-    layout->addWidget(text);
-  }
-  helpPopover_->setContent(panel);
+  updateAbout();
   helpPopover_->setPalette(palette());
   helpPopover_->showBelow(*helpButton_);
+}
+
+// The open panel follows the live readings; its texts keep their views.
+void ProgramListView::updateAbout() {
+  if (!showsHelp_) return;
+  QWidget *panel = helpPopover_->content();
+  const QStringList texts = aboutTexts(snapshot_);
+  bool changed = false;
+  while (aboutTexts_.size() > std::size_t(texts.size())) {
+    retireView(aboutTexts_.back());
+    aboutTexts_.pop_back();
+    changed = true;
+  }
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    if (std::size_t(i) == aboutTexts_.size()) {
+      auto *text = new TextView(QString(), i == 0 ? TextStyle::headline : TextStyle::callout, panel);
+      text->setWrapping(true);
+      if (i > 0) text->setTone(TextTone::secondary());
+      panel->layout()->addWidget(text);
+      text->show();  // now, so the popover fits it below
+      aboutTexts_.push_back(text);
+    }
+    changed = changed || aboutTexts_[std::size_t(i)]->text() != texts[i];
+    aboutTexts_[std::size_t(i)]->setText(texts[i]);
+  }
+  // Fitted again to what it now says.
+  if (changed && helpPopover_->isVisible()) helpPopover_->showBelow(*helpButton_);
 }
 
 QStringList ProgramListView::aboutTexts(const std::optional<MemoryUsageSnapshot> &snapshot) {

@@ -109,6 +109,7 @@ class ProgramListView final : public QWidget {
   void updateRows(std::vector<MemoryUsageSnapshot::Group> groups);
   void updateTrailing();
   void updateSummary();
+  void updateAbout();
   void placeHeader();
 
   const ViewContext *context_;
@@ -152,6 +153,7 @@ class ProgramListView final : public QWidget {
   QWidget *emptyLine_ = nullptr;
   Trailing emptyShown_;  // what emptyLine_ says
   std::vector<TextView *> hiddenLines_;
+  std::vector<TextView *> aboutTexts_;  // the About panel's, in order
   KeyedViews<QString, ConsumerRow *> rowViews_;
 };
 

@@ -83,6 +83,12 @@ QImage AppIconCache::icon(const QString& key) {
   return genericApplicationIcon();
 }
 
+std::optional<QImage> AppIconCache::ownIcon(const QString& key) {
+  const QImage image = icon(key);
+  if (!icons_.contains(key) || withoutIcon_.contains(key)) return std::nullopt;
+  return image;
+}
+
 void AppIconCache::request(const QString& key) {
   if (pending_.contains(key)) return;
   pending_.insert(key);
@@ -98,6 +104,7 @@ void AppIconCache::request(const QString& key) {
 void AppIconCache::store(const QString& key, const std::optional<IconFile>& file) {
   const std::optional<QImage> loaded = file ? iconForFile(*file) : std::nullopt;
   icons_.insert(key, loaded ? *loaded : genericApplicationIcon());
+  if (!loaded) withoutIcon_.insert(key);
   ++revision_;
   emit revisionChanged(revision_);
 }

@@ -40,6 +40,8 @@ class AppIconCache final : public QObject {
   // The cached icon, or the generic application icon while its load runs. `key` is
   // AppIdentity::iconBundleID; the empty key is a key like any other.
   QImage icon(const QString& key);
+  // The app's own icon: none while its load runs or when it has none. Starts the load like `icon`.
+  std::optional<QImage> ownIcon(const QString& key);
   // Starts a load for the key unless one was started before, whatever came of it.
   void request(const QString& key);
   // Records the icon read for the key (the generic one for none or one that does not load) and
@@ -70,6 +72,8 @@ class AppIconCache final : public QObject {
   std::unique_ptr<Worker> worker_;
   int revision_ = 0;
   QHash<QString, QImage> icons_;
+  // Keys whose icon in `icons_` is the generic one: the app has none.
+  QSet<QString> withoutIcon_;
   QHash<QString, QImage> processIcons_;
   QHash<QString, AppProcessIdentity> triedProcesses_;
   // Programs whose executable was found to have no icon: not asked again for a new process.

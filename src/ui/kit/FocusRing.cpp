@@ -7,9 +7,9 @@
 
 namespace tw {
 
-void paintFocusRing(QPainter& painter, const QPalette& palette, const QRectF& frame, double radius) {
+void paintFocusRing(QPainter& painter, const QPalette& palette, const QRectF& frame, double radius, double width) {
   painter.save();
-  painter.setPen(QPen(Style::accentOfFocus(palette), 1));
+  painter.setPen(QPen(Style::accentOfFocus(palette), width));
   painter.setBrush(Qt::NoBrush);
   painter.drawRoundedRect(frame, radius, radius);
   painter.restore();

@@ -33,6 +33,8 @@ constexpr double nameSpacing = 1;
 constexpr double nameSize = 13;
 constexpr double cpuSize = 13;
 constexpr double ramSize = 13.5;
+// The focus border lies inside the row's rounded rectangle.
+constexpr double focusBorder = 2;
 // Room for a name in the row's ideal and smallest widths.
 constexpr double idealNameWidth = 120;
 constexpr double minimumNameWidth = 40;
@@ -50,12 +52,14 @@ QFont fitted(QFont font, const QString& text, double width) {
   return font;
 }
 
-// The row is one element for assistive technology: its parts are not read out one by one.
+// The row is one element for assistive technology: its parts are not read out one by one. It is a
+// button while it has an action, which it may gain after its element was made.
 class RowAccessible final : public QAccessibleWidget {
  public:
-  explicit RowAccessible(QWidget* widget)
-      : QAccessibleWidget(
-            widget, static_cast<ConsumerRow*>(widget)->hasAction() ? QAccessible::Button : QAccessible::StaticText) {}
+  explicit RowAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
+  QAccessible::Role role() const override {
+    return static_cast<const ConsumerRow*>(widget())->hasAction() ? QAccessible::Button : QAccessible::StaticText;
+  }
   int childCount() const override { return 0; }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -258,6 +262,13 @@ void ConsumerRow::refresh() {
 void ConsumerRow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   refresh();
+  if (isVisible()) emit widthChanged(width());
+}
+
+// A row's width counts once it is laid out on screen: one made and gone while the list was hidden
+// has only the size every new widget starts with.
+void ConsumerRow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
   emit widthChanged(width());
 }
 
@@ -349,7 +360,11 @@ void ConsumerRow::paintEvent(QPaintEvent*) {
   painter.setPen(measured ? primary : secondary);
   painter.drawText(QPointF(p.ram.right() - ramMetrics.horizontalAdvance(ram), p.baseline), ram);
 
-  if (action_ && hasFocus()) paintFocusRing(painter, palette(), bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5);
+  if (action_ && hasFocus()) {
+    paintFocusRing(painter, palette(),
+                   bounds.adjusted(focusBorder / 2, focusBorder / 2, -focusBorder / 2, -focusBorder / 2),
+                   radius - focusBorder / 2, focusBorder);
+  }
 }
 
 }  // namespace tw

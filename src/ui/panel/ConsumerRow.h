@@ -76,12 +76,13 @@ class ConsumerRow final : public QWidget {
   QSize minimumSizeHint() const override;
 
  signals:
-  // After every resize, so a list can match its column headers to the rows.
+  // When shown and after every resize while shown, so a list can match its column headers to the rows.
   void widthChanged(int width);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

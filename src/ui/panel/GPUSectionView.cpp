@@ -3,10 +3,13 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include "processes/AppIdentity.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
+#include "ui/kit/AppIconCache.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/GPUAppsRow.h"
 #include "ui/panel/MetricHeaderRow.h"
 
@@ -56,6 +59,13 @@ QString GPUSectionView::helpText() {
              "Apps the graphics driver's counters report as active while the panel is open. Dimmed apps were active "
              "within the last %1 seconds. The counters identify some apps, not an exact or complete share of GPU use.")
       .arg(kRecencySeconds);
+}
+
+QImage GPUSectionView::ownIcon(const ViewContext* context, const QString& appId) {
+  const QString key = AppIdentity{appId, {}}.iconBundleID();
+  AppIconCache* cache = context ? context->appIconCache() : nullptr;
+  if (key.isEmpty() || !cache) return QImage();
+  return cache->ownIcon(key).value_or(QImage());
 }
 
 void GPUSectionView::setFields(const Fields& fields, std::optional<SparklineMotion> motion) {

@@ -47,6 +47,9 @@ class GPUSectionView final : public QWidget {
   static QString appsSummary(const std::vector<AppGPUUsage>& apps);
   static QString helpText();
   static QString warningText() { return QStringLiteral("Above 90% for over 2 minutes."); }
+  // The app's own icon from the context's cache; a null image while it loads or when it has none,
+  // so the app shows its name alone.
+  static QImage ownIcon(const ViewContext* context, const QString& appId);
 
   const MetricHeaderRow& header() const { return *header_; }
   const GPUAppsRow& appsRow() const { return *apps_; }

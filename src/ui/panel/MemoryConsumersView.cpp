@@ -6,12 +6,14 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "sampling/Format.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/FootprintBar.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/LinkButton.h"
+#include "ui/kit/ListScrollBar.h"
 #include "ui/kit/OrderHold.h"
 #include "ui/kit/PlainToolTip.h"
 #include "ui/kit/Popover.h"
@@ -100,6 +102,7 @@ MemoryConsumersView::MemoryConsumersView(const ViewContext* context, QWidget* pa
   // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
   scroll_->setFocusPolicy(Qt::ClickFocus);
   scroll_->setWidgetResizable(true);
+  scroll_->setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
@@ -308,8 +311,11 @@ void MemoryConsumersView::updateRows(std::vector<MemoryUsageSnapshot::Group> gro
 }
 
 void MemoryConsumersView::updateTrailing() {
-  delete trailing_;
-  trailing_ = nullptr;
+  // A line that says the same stays, with the focus on its "Show All".
+  const std::pair<EmptyState, QString> shown{emptyState_, emptyText()};
+  if (shown == trailingShown_) return;
+  trailingShown_ = shown;
+  retireView(std::exchange(trailing_, nullptr));
   switch (emptyState_) {
     case EmptyState::none: return;
     case EmptyState::programCount:

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "processes/MemoryUsageSnapshot.h"
@@ -145,6 +146,7 @@ class MemoryConsumersView final : public QWidget {
   QVBoxLayout* listLayout_ = nullptr;
   KeyedViews<QString, ConsumerRow*> rowViews_;
   QWidget* trailing_ = nullptr;
+  std::pair<EmptyState, QString> trailingShown_{EmptyState::none, QString()};  // what trailing_ says
   QWidget* progress_ = nullptr;
   Popover* helpPopover_ = nullptr;
 };

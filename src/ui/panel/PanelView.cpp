@@ -12,7 +12,6 @@
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
 #include "ui/kit/AccessibleElement.h"
-#include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Style.h"
@@ -97,12 +96,7 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
   right->setContentsMargins(0, 0, 0, 0);
   right->setSpacing(10);
   gpu_ = new GPUSectionView(
-      context,
-      [this](const QString& appId) {
-        AppIconCache* cache = context_ ? context_->appIconCache() : nullptr;
-        return cache ? cache->icon(appId) : QImage();
-      },
-      rightColumn);
+      context, [this](const QString& appId) { return GPUSectionView::ownIcon(context_, appId); }, rightColumn);
   right->addWidget(gpu_);
   thermal_ = new ThermalRow(rightColumn);
   right->addWidget(thermal_);

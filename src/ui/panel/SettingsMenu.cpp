@@ -1,15 +1,19 @@
 #include "ui/panel/SettingsMenu.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 #include "history/HistoryRecorder.h"
 #include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/LaunchAtLogin.h"
@@ -46,13 +50,14 @@ void picker(QMenu& menu, const QString& title, const std::vector<std::pair<Value
   }
 }
 
-QIcon gearIcon() {
+// In the label's colour, so it reads in light and in dark.
+QIcon gearIcon(const QColor& color) {
   QImage image(QSize(32, 32), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   image.setDevicePixelRatio(2);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  Symbols::paint(painter, QStringLiteral("gearshape"), QRectF(1, 1, 14, 14), QColor(0x55, 0x55, 0x55));
+  Symbols::paint(painter, QStringLiteral("gearshape"), QRectF(1, 1, 14, 14), color);
   painter.end();
   return QIcon(QPixmap::fromImage(image));
 }
@@ -67,10 +72,9 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
       history_(history),
       context_(context),
       menu_(new QMenu(this)) {
-  setIcon(gearIcon());
+  setIcon(gearIcon(Style::primaryText(palette())));
   setAutoRaise(true);
   setPopupMode(QToolButton::InstantPopup);
-  setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
   setAccessibleName(QStringLiteral("Settings"));
   setToolTip(QStringLiteral("Settings"));
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -84,6 +88,21 @@ SettingsMenu::SettingsMenu(Settings& settings, LaunchAtLogin& launchAtLogin, His
         &Settings::showGaugesChanged})
     connect(&settings_, signal, this, &SettingsMenu::rebuildIfOpen);
   connect(&launchAtLogin_, &LaunchAtLogin::statusChanged, this, &SettingsMenu::rebuildIfOpen);
+}
+
+void SettingsMenu::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionToolButton option;
+  initStyleOption(&option);
+  // No menu arrow: the gear says what it opens. (A style sheet would hide it too, but would also keep
+  // the button from taking the panel's palette.)
+  option.features &= ~QStyleOptionToolButton::HasMenu;
+  painter.drawComplexControl(QStyle::CC_ToolButton, option);
+}
+
+void SettingsMenu::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) setIcon(gearIcon(Style::primaryText(palette())));
 }
 
 void SettingsMenu::rebuildIfOpen() {

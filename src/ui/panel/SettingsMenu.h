@@ -26,6 +26,10 @@ class SettingsMenu final : public QToolButton {
   // Fills `menu` with the items as the models stand now.
   void populate(QMenu& menu);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
   void rebuildIfOpen();
 

@@ -4,12 +4,16 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPointer>
 #include <algorithm>
 
+#include "AccessibleTree.h"
 #include "RenderHarness.h"
 #include "WidgetTree.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/Popover.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
 
@@ -102,6 +106,48 @@ TEST(ProgramListViewTest, TheListTextsFollowTheSnapshotSearchAndFilter) {
       list = c.snapshot->programList(false, false, c.locale, MemoryUsageSnapshot::Sort::ram, c.search, c.filter, {});
     EXPECT_EQ(ProgramListView::trailingFor(c.snapshot, list, c.filter, c.search, c.locale), c.expected) << c.name;
   }
+}
+
+// The window's title is found by a screen reader's heading navigation.
+TEST(ProgramListViewTest, TheTitleIsTheWindowsHeading) {
+  ViewContext context;
+  ProgramListView view(&context);
+  QAccessibleInterface* title = findAccessible(view, QStringLiteral("What's Using RAM and CPU?"));
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->role(), QAccessible::Heading);
+  EXPECT_EQ(title->childCount(), 0);
+}
+
+// The open About panel follows the readings, in the views it opened with.
+TEST(ProgramListViewTest, TheOpenAboutPanelFollowsTheReadings) {
+  ViewContext context;
+  ProgramListView view(&context);
+  view.resize(760, 600);
+  view.show();
+  view.setShowsHelp(true);
+  ASSERT_TRUE(view.helpPopover()->isVisible());
+  const auto shown = [&view] {
+    QStringList texts;
+    for (const TextView* text : view.helpPopover()->content()->findChildren<TextView*>())
+      if (!text->isHidden()) texts << text->text();
+    return texts;
+  };
+  EXPECT_EQ(shown(), ProgramListView::aboutTexts(std::nullopt));
+  const QPointer<TextView> heading = view.helpPopover()->content()->findChild<TextView*>();
+
+  MemoryUsageSnapshot first = snapshot(1, 0);
+  first.processCount = 4;
+  view.setSnapshot(first);
+  EXPECT_EQ(shown(), ProgramListView::aboutTexts(first));
+  MemoryUsageSnapshot later = first;
+  later.processCount = 9;
+  later.unattributed = 2;
+  view.setSnapshot(later);
+  const QStringList texts = shown();
+  EXPECT_EQ(texts, ProgramListView::aboutTexts(later));
+  EXPECT_TRUE(texts.filter(QStringLiteral("of 9 processes")).size() == 1) << texts.join(u'\n').toStdString();
+  EXPECT_TRUE(heading) << "the panel was made anew";
+  EXPECT_TRUE(view.helpPopover()->isVisible());
 }
 
 // "Show All" returns to every program, and the hidden lines come back.

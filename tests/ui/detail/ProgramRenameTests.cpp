@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "platform/fake/FakePlatform.h"
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramEditingSection.h"
+#include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -207,6 +212,42 @@ TEST(ProgramPickerInputsTest, AutomaticAndChosenBadges) {
             ProgramBadge::utilities());
   EXPECT_EQ(ProgramDetailView::chosenBadge(ProgramOverride{{}, WorkflowCategory::gaming, false}),
             ProgramBadge::of(WorkflowCategory::gaming));
+}
+
+// Tab goes down the page: the kind badge under the name, then the name field and the disclosure
+// below them, then the processes.
+TEST_F(ProgramRenameTest, TabFollowsThePageFromTopToBottom) {
+  settings.setAlias(id, QStringLiteral("Mine"));  // so "Reset to Automatic" shows
+  const std::unique_ptr<ProgramDetailView> page = open();
+  page->resize(760, 700);
+  page->show();
+  QApplication::setActiveWindow(page.get());
+  page->backButton()->setFocus();
+  ASSERT_TRUE(page->backButton()->hasFocus());
+  std::vector<QWidget*> reached{page->backButton()};
+  for (int step = 0; step < 40; ++step) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &tab);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || std::find(reached.begin(), reached.end(), focused) != reached.end()) break;
+    reached.push_back(focused);
+  }
+  const auto place = [&reached](const QWidget* stop) {
+    return std::find(reached.begin(), reached.end(), stop) - reached.begin();
+  };
+  const std::vector<QWidget*> downThePage{page->backButton(),
+                                          page->kindButton(),
+                                          page->editing()->nameField(),
+                                          page->editing()->resetButton(),
+                                          page->editing()->about()->button(),
+                                          page->processes()->button()};
+  for (std::size_t i = 0; i < downThePage.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_LT(place(downThePage[i]), std::ptrdiff_t(reached.size())) << "not reached by Tab";
+    if (i > 0) {
+      EXPECT_LT(place(downThePage[i - 1]), place(downThePage[i]));
+    }
+  }
 }
 
 }  // namespace

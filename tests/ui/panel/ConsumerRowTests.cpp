@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
@@ -225,19 +226,37 @@ TEST(ConsumerRowTest, TheFocusBorderIsDrawnOnlyOnAFocusedRowWithAnAction) {
   window.show();
   QApplication::setActiveWindow(&window);
   const QColor highlight = window.palette().color(QPalette::Highlight);
-  const auto borderPixel = [&] {
+  const auto borderPixel = [&](int y) {
     const QImage image = row->grab().toImage();
-    return image.pixelColor(image.width() / 2, 0);
+    return image.pixelColor(image.width() / 2, y);
   };
 
   // Focus given by hand still draws no border on a row that does nothing.
   row->setFocus();
-  EXPECT_NE(borderPixel(), highlight);
+  EXPECT_NE(borderPixel(0), highlight);
 
   row->setAction([] {});
   row->setFocus();
   ASSERT_TRUE(row->hasFocus());
-  EXPECT_EQ(borderPixel(), highlight);
+  // Two points wide, inside the row's edge.
+  EXPECT_EQ(borderPixel(0), highlight);
+  EXPECT_EQ(borderPixel(1), highlight);
+  EXPECT_NE(borderPixel(3), highlight);
+}
+
+TEST(ConsumerRowTest, ARowIsReadAsAButtonWhileItHasAnAction) {
+  ViewContext context;
+  ConsumerRow row(&context, {});
+  row.setGroup(group("org.example.Editor", "Editor", Kind::host, 600 * MiB, 4, 0.02), 0.5, false);
+  // The element is made before the row gets its action, as it is when a list makes the row.
+  QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&row);
+  ASSERT_TRUE(element);
+  EXPECT_EQ(element->role(), QAccessible::StaticText);
+  row.setAction([] {});
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->role(), QAccessible::Button);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->childCount(), 0);
+  row.setAction({});
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->role(), QAccessible::StaticText);
 }
 
 QByteArray png(const QColor& color) {

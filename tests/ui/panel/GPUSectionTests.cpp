@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/fake/FakeAppIconSource.h"
+#include "platform/fake/FakeProcessSource.h"
+#include "platform/fake/ManualClock.h"
+#include "processes/AppIdentity.h"
+#include "ui/kit/AppIconCache.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/GPUAppsRow.h"
@@ -78,6 +83,31 @@ TEST(GPUSectionTest, RowsKeepTheirHeightWhenEmpty) {
   fields.usage = GPUUsage{1.3, {}, {}, {}};
   full.setFields(fields, std::nullopt);
   EXPECT_EQ(full.header().valueLabel().text(), "100%");
+}
+
+// The driver names an app whether or not it has an icon; one without an icon of its own is its name
+// alone, not the generic picture the lists use.
+TEST(GPUSectionTest, AnAppWithoutAnIconOfItsOwnShowsItsNameAlone) {
+  ManualClock clock(Date(1'700'000'000), 1000);
+  FakeProcessSource processes(clock);
+  FakeAppIconSource source;
+  source.applicationIcons["game"] = IconFile{"/icons/game.svg",
+                                             "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                                             "<rect width='16' height='16' fill='red'/></svg>"};
+  AppIconCache cache(source, processes, nullptr);
+  ViewContext context;
+  context.setAppIconCache(&cache);
+
+  GPUSectionView section(&context, [&context](const QString& id) { return GPUSectionView::ownIcon(&context, id); });
+  GPUSectionView::Fields fields;
+  const AppGPUUsage encoder{AppIdentity::ofExecutable("/usr/bin/encoder").id, "encoder", 0.2, false};
+  fields.apps = {app("Game"), app("Editor"), encoder};
+  section.setFields(fields, std::nullopt);
+  ASSERT_EQ(section.appsRow().entries().size(), 3u);
+  EXPECT_FALSE(section.appsRow().entries()[0].icon.isNull());
+  EXPECT_TRUE(section.appsRow().entries()[1].icon.isNull()) << "an app without an icon";
+  EXPECT_TRUE(section.appsRow().entries()[2].icon.isNull()) << "an executable outside any app";
+  EXPECT_TRUE(GPUSectionView::ownIcon(nullptr, "game").isNull()) << "no cache, no icon";
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <cstdlib>
 
+#include "RenderHarness.h"
 #include "WidgetTree.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
@@ -12,6 +17,7 @@
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/LinkButton.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -224,6 +230,66 @@ TEST_F(MemoryConsumersViewWidgetTest, APressedRowStaysUnderThePointerUntilReleas
   EXPECT_EQ(order(), before);
 }
 
+// A reading that leaves the chip's line as it was keeps the line, and the keyboard on its "Show All".
+TEST_F(MemoryConsumersViewWidgetTest, ShowAllKeepsTheFocusAcrossReadings) {
+  MemoryConsumersView view(&context);
+  view.resize(560, 400);
+  view.setSnapshot(desk());
+  view.setFilter(ProgramFilter::of(WorkflowCategory::gaming));
+  view.show();
+  QApplication::setActiveWindow(&view);
+  QPointer<LinkButton> showAll;
+  for (LinkButton* link : view.findChildren<LinkButton*>())
+    if (link->isVisible() && link->text() == "Show All") showAll = link;
+  ASSERT_TRUE(showAll);
+  showAll->setFocus();
+  ASSERT_TRUE(showAll->hasFocus());
+
+  MemoryUsageSnapshot later = desk();
+  later.groups[0].footprint = 4 * GB;
+  view.setSnapshot(later);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(showAll) << "the line was made anew";
+  EXPECT_TRUE(showAll->hasFocus());
+  EXPECT_TRUE(showAll->isVisible());
+  showAll->click();
+  EXPECT_EQ(view.filter(), ProgramFilter::all());
+  EXPECT_EQ(view.emptyState(), EmptyState::none);
+}
+
+// What stands out of the scroll bar is its thumb, at the top while the list shows its top rows, in
+// light and in dark: the style's groove was darker than its thumb, and read as a thumb at the bottom.
+TEST_F(MemoryConsumersViewWidgetTest, TheScrollBarsThumbStandsOutWhereTheListIs) {
+  MemoryUsageSnapshot many = desk();
+  for (int i = 0; i < 8; ++i)
+    many.groups.push_back(group(QStringLiteral("org.example.App%1").arg(i), QStringLiteral("App %1").arg(i),
+                                std::uint64_t(8 - i) * 100'000'000, 0.1));
+  MemoryConsumersView view(&context);
+  view.setListHeight(200);
+  view.resize(560, 400);
+  view.setSnapshot(many);
+  view.show();
+  QCoreApplication::processEvents();
+  QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  ASSERT_EQ(bar->value(), 0);
+  for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
+    SCOPED_TRACE(test::name(appearance).toStdString());
+    view.setPalette(test::palette(appearance));
+    const QImage image = bar->grab().toImage();
+    const int ground = test::palette(appearance).color(QPalette::Window).lightness();
+    // How far a stretch of the bar's middle column stands from the window's colour.
+    const auto standing = [&](int from, int to) {
+      int sum = 0;
+      for (int y = from; y < to; ++y) sum += std::abs(image.pixelColor(image.width() / 2, y).lightness() - ground);
+      return sum / (to - from);
+    };
+    const int height = image.height();
+    EXPECT_GT(standing(height / 8, height / 4), standing(height * 3 / 4, height * 7 / 8) + 30);
+  }
+}
+
 TEST_F(MemoryConsumersViewWidgetTest, OpenInWindowHandsTheListOverOnlyWithAWindowKeeper) {
   MemoryConsumersView view(&context);
   view.setSnapshot(desk());
@@ -295,6 +361,21 @@ TEST_F(MemoryConsumersViewWidgetTest, TheColumnHeadersMatchTheMeasuredRowWidth) 
   ASSERT_GT(view.rowsWidth(), 0);
   EXPECT_EQ(view.columnHeaders()->width(), int(view.rowsWidth()));
   EXPECT_EQ(view.columnHeaders()->sort(), Sort::ram);
+}
+
+// Rows made and gone before the list was first shown were never laid out: the headers keep their
+// natural width, chips and both columns in view, also once a picture of the list (a render, a
+// screenshot) has sent the gone rows the size every new widget starts with.
+TEST_F(MemoryConsumersViewWidgetTest, RowsNeverShownLeaveTheHeadersTheirNaturalWidth) {
+  MemoryConsumersView view(&context);
+  view.setSnapshot(desk());
+  view.setFilter(ProgramFilter::of(WorkflowCategory::gaming));
+  view.resize(560, 400);
+  view.show();
+  QCoreApplication::processEvents();
+  view.grab();
+  EXPECT_EQ(view.rowsWidth(), 0);
+  EXPECT_GE(view.columnHeaders()->width(), view.columnHeaders()->sizeHint().width());
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPalette>
+#include <cstdlib>
 
+#include "RenderHarness.h"
 #include "ScenarioFixture.h"
 #include "history/HistoryRecorder.h"
 #include "platform/fake/FakeAutostart.h"
@@ -83,6 +87,26 @@ TEST_F(SettingsMenuTest, ItemsInOrderWithAndWithoutARecorder) {
   ASSERT_NE(fixture_.recorder(), nullptr);
   EXPECT_EQ(shown(fixture_.recorder()),
             QStringList({"Usage Advisor…", "Record Usage History [x]", "Include app usage", "---"}) + common);
+}
+
+// The gear is drawn in the text colour of the appearance it stands in, so it reads in dark too.
+TEST_F(SettingsMenuTest, TheGearTakesTheTextColourOfItsAppearance) {
+  QWidget footer;
+  auto* gear = new SettingsMenu(settings(), launchAtLogin_, nullptr, &context_, &footer);
+  for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
+    SCOPED_TRACE(test::name(appearance).toStdString());
+    // As the panel's appearance reaches it: from the window it stands in.
+    footer.setPalette(test::palette(appearance));
+    const QImage icon = gear->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QColor solid(Qt::transparent);
+    for (int y = 0; y < icon.height(); ++y)
+      for (int x = 0; x < icon.width(); ++x)
+        if (icon.pixelColor(x, y).alpha() > solid.alpha()) solid = icon.pixelColor(x, y);
+    const QColor text = test::palette(appearance).color(QPalette::WindowText);
+    EXPECT_GT(solid.alpha(), 200);
+    EXPECT_LE(std::abs(solid.lightness() - text.lightness()), 8)
+        << solid.name().toStdString() << " against " << text.name().toStdString();
+  }
 }
 
 TEST_F(SettingsMenuTest, TheLastShownMetricCannotBeHidden) {
