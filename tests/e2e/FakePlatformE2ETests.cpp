@@ -44,6 +44,7 @@
 #include "ScenarioRunner.h"
 #include "app/Core.h"
 #include "app/Shell.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualScheduler.h"
@@ -1168,6 +1169,9 @@ TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsThePr
   ASSERT_TRUE(waitFor([view] { return view->page() != nullptr && view->page()->currentGroup().has_value(); }))
       << "no program page";
   if (!view->page()->processes()->isExpanded()) view->page()->processes()->setExpanded(true);
+  // App usage recorded a few minutes, so that the report can be shared with the apps' names and icons.
+  runner_->core().recorder()->setIncludeAppUsage(true);
+  pass(180);
 
   // The Usage Advisor in front with its share sheet, the image drawn with the app names.
   windows.showUsageAdvisor();
@@ -1181,10 +1185,9 @@ TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsThePr
   ASSERT_TRUE(sheet);
   ASSERT_TRUE(settled([sheet] { return sheet->isVisible() && sheet->model().readyImage().has_value(); }))
       << "Share Report drew no image";
-  if (sheet->checkbox()->isVisible()) {
-    sheet->checkbox()->setChecked(true);
-    ASSERT_TRUE(settled([sheet] { return sheet->model().readyImage().has_value(); })) << "no image with the apps";
-  }
+  ASSERT_TRUE(sheet->checkbox()->isVisible()) << "the sheet offers no app names";
+  sheet->checkbox()->setChecked(true);
+  ASSERT_TRUE(settled([sheet] { return sheet->model().readyImage().has_value(); })) << "no image with the apps";
   screenshot(QStringLiteral("wm-long-01-open"));
 
   // Ten minutes with the three open.
