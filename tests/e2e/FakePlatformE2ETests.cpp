@@ -196,15 +196,19 @@ class FakePlatformE2ETest : public ::testing::Test {
     });
   }
 
+  // The Usage Advisor's page once it shows the report's sections; none before, and none without it.
+  HistoryReportView* advisorReport() const {
+    const QWidget* advisor = shell_->controller().windows().advisor();
+    auto* page = advisor ? advisor->findChild<HistoryReportView*>() : nullptr;
+    return page && page->state() == HistoryReportView::State::sections ? page : nullptr;
+  }
+
   // The program over the advisor-month scenario, its Usage Advisor open on the report's sections.
   void openAdvisorMonth(HistoryReportView*& page) {
     ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
-    AppWindows& windows = shell_->controller().windows();
-    windows.showUsageAdvisor();
-    ASSERT_TRUE(settled([&windows, &page] {
-      page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-      return page && page->state() == HistoryReportView::State::sections && page->findChild<RamFitSection*>();
-    })) << "the Usage Advisor did not show its report";
+    shell_->controller().windows().showUsageAdvisor();
+    ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) && page->findChild<RamFitSection*>(); }))
+        << "the Usage Advisor did not show its report";
   }
 
   test::TempFolder data_;
@@ -326,13 +330,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     EXPECT_EQ(watcher.panelShownThen, std::optional(false));
   }
   // The window loads at once; the load's end runs on the manual scheduler.
-  const auto advisorLoaded = [this, &windows] {
-    return waitFor([this, &windows] {
-      runner_->platform().manualScheduler().runDue();
-      const auto* page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-      return page && page->state() == HistoryReportView::State::sections;
-    });
-  };
+  const auto advisorLoaded = [this] { return settled([this] { return advisorReport() != nullptr; }); };
   ASSERT_TRUE(advisorLoaded()) << "the Usage Advisor did not show its report";
   screenshot(QStringLiteral("tray-03-usage-advisor"));
 
@@ -1063,10 +1061,8 @@ TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager)
 
   windows.showUsageAdvisor();
   HistoryReportView* page = nullptr;
-  ASSERT_TRUE(settled([&windows, &page] {
-    page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-    return page && page->state() == HistoryReportView::State::sections;
-  })) << "the Usage Advisor did not show its report";
+  ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) != nullptr; }))
+      << "the Usage Advisor did not show its report";
   QWidget& advisor = *windows.advisor();
   EXPECT_TRUE(frameOnScreen(advisor));
   screenshot(QStringLiteral("wm-04-advisor"));
@@ -1176,10 +1172,8 @@ TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsThePr
   // The Usage Advisor in front with its share sheet, the image drawn with the app names.
   windows.showUsageAdvisor();
   HistoryReportView* page = nullptr;
-  ASSERT_TRUE(settled([&windows, &page] {
-    page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-    return page && page->state() == HistoryReportView::State::sections;
-  })) << "the Usage Advisor did not show its report";
+  ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) != nullptr; }))
+      << "the Usage Advisor did not show its report";
   page->shareReport();
   auto* sheet = qobject_cast<ReportShareSheet*>(page->shareSheet());
   ASSERT_TRUE(sheet);
@@ -1215,10 +1209,7 @@ TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsThePr
   windows.showMemoryWindow();
   ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }));
   windows.showUsageAdvisor();
-  ASSERT_TRUE(settled([&windows] {
-    const auto* shown = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-    return shown && shown->state() == HistoryReportView::State::sections;
-  })) << "the Usage Advisor did not open again";
+  ASSERT_TRUE(settled([this] { return advisorReport() != nullptr; })) << "the Usage Advisor did not open again";
   screenshot(QStringLiteral("wm-long-04-reopened"));
 }
 
