@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TW_FUZZ_DIR:-$root/build-fuzz}"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" run test
 CXX=clang++-14 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTW_FUZZ_SECONDS="${TW_FUZZ_SECONDS:-20}" "$@"
 cmake --build "$build" -j "$(nproc)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and starts Tidewatcher. Without a display it runs under a virtual X server and its own
-# session bus.
+# Installs what building and running need (none of the tests' packages), builds and starts Tidewatcher.
+# Without a display it runs under a virtual X server and its own session bus.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TW_BUILD_DIR:-$root/build}"

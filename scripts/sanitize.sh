@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TW_ASAN_DIR:-$root/build-asan}"
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" run test
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_WERROR=ON -DTW_SANITIZE=ON \
   -DTW_BUILD_TESTS=ON -DTW_BUILD_BENCHMARKS=OFF "$@"
 cmake --build "$build" -j "$(nproc)"

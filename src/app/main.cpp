@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -7,7 +9,22 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "ui/panel/MessageBoxAlerts.h"
 
+namespace {
+
+// A write to a pipe or socket whose reader has gone (standard error to a journal that restarted or a
+// terminal pipe that closed, where Qt writes its warnings) then fails with EPIPE instead of ending the
+// program without a word or a core. Caught rather than ignored: the programs it starts get the
+// default back.
+extern "C" void brokenPipe(int) {}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  struct sigaction onBrokenPipe {};
+  onBrokenPipe.sa_handler = brokenPipe;
+  sigemptyset(&onBrokenPipe.sa_mask);
+  onBrokenPipe.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &onBrokenPipe, nullptr);
   // The panel's frames are small regions. Put through shared memory, each waits for the X
   // server's completion event before its region is painted again: a round trip and a wake-up
   // per frame, dearer than sending the few pixels over the connection.

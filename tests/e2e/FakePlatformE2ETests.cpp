@@ -45,6 +45,7 @@
 #include "ScenarioRunner.h"
 #include "app/Core.h"
 #include "app/Shell.h"
+#include "history/HistoryRecorder.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualScheduler.h"
@@ -197,17 +198,21 @@ class FakePlatformE2ETest : public ::testing::Test {
     });
   }
 
+  // The Usage Advisor's page once it shows the report's sections; none before, and none without it.
+  HistoryReportView* advisorReport() const {
+    const QWidget* advisor = shell_->controller().windows().advisor();
+    auto* page = advisor ? advisor->findChild<HistoryReportView*>() : nullptr;
+    return page && page->state() == HistoryReportView::State::sections ? page : nullptr;
+  }
+
   // The program over the advisor-month scenario, its Usage Advisor open on the report's sections.
   void openAdvisorMonth(HistoryReportView*& page) { openAdvisor(page, QStringLiteral("advisor-month")); }
 
   void openAdvisor(HistoryReportView*& page, const QString& script) {
     ASSERT_NO_FATAL_FAILURE(start(false, script));
-    AppWindows& windows = shell_->controller().windows();
-    windows.showUsageAdvisor();
-    ASSERT_TRUE(settled([&windows, &page] {
-      page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-      return page && page->state() == HistoryReportView::State::sections && page->findChild<RamFitSection*>();
-    })) << "the Usage Advisor did not show its report";
+    shell_->controller().windows().showUsageAdvisor();
+    ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) && page->findChild<RamFitSection*>(); }))
+        << "the Usage Advisor did not show its report";
   }
 
   test::TempFolder data_;
@@ -329,13 +334,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     EXPECT_EQ(watcher.panelShownThen, std::optional(false));
   }
   // The window loads at once; the load's end runs on the manual scheduler.
-  const auto advisorLoaded = [this, &windows] {
-    return waitFor([this, &windows] {
-      runner_->platform().manualScheduler().runDue();
-      const auto* page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-      return page && page->state() == HistoryReportView::State::sections;
-    });
-  };
+  const auto advisorLoaded = [this] { return settled([this] { return advisorReport() != nullptr; }); };
   ASSERT_TRUE(advisorLoaded()) << "the Usage Advisor did not show its report";
   screenshot(QStringLiteral("tray-03-usage-advisor"));
 
@@ -1066,10 +1065,8 @@ TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager)
 
   windows.showUsageAdvisor();
   HistoryReportView* page = nullptr;
-  ASSERT_TRUE(settled([&windows, &page] {
-    page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
-    return page && page->state() == HistoryReportView::State::sections;
-  })) << "the Usage Advisor did not show its report";
+  ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) != nullptr; }))
+      << "the Usage Advisor did not show its report";
   QWidget& advisor = *windows.advisor();
   EXPECT_TRUE(frameOnScreen(advisor));
   screenshot(QStringLiteral("wm-04-advisor"));
@@ -1118,6 +1115,106 @@ TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager)
 
   ASSERT_NO_FATAL_FAILURE(pressCloseKey(advisor));
   ASSERT_TRUE(waitFor([&windows] { return windows.advisor() == nullptr; })) << "Ctrl+W left the advisor open";
+}
+
+// Counts the requests to end the event loop that reach the application: closing a window must never be
+// one.
+class QuitWatcher final : public QObject {
+ public:
+  QuitWatcher() { qApp->installEventFilter(this); }
+  ~QuitWatcher() override { qApp->removeEventFilter(this); }
+
+  int quits = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qApp && event->type() == QEvent::Quit) ++quits;
+    return false;
+  }
+};
+
+// Seen once on a desktop: with the memory window left about ten minutes on a program page, Share Report,
+// the Usage Advisor and then the memory window closed with Ctrl+W, and the program was gone. The same
+// under openbox with the tray host, the minutes passing on the manual clock as the ticks, the program
+// list's passes and the report's reloads they hold: the program stays, nothing asks it to quit, and its
+// panel and windows open again.
+TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsTheProgramUnderAWindowManager) {
+  if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
+  ASSERT_NO_FATAL_FAILURE(start(true));
+  ASSERT_TRUE(waitFor([this] { return docked().has_value(); })) << "the icon did not dock";
+  QuitWatcher watcher;
+  ManualScheduler& scheduler = runner_->platform().manualScheduler();
+  const auto pass = [&scheduler](int seconds) {
+    for (int second = 0; second < seconds; second += 2) {
+      scheduler.runDue();
+      scheduler.advance(2);
+      QCoreApplication::processEvents();
+    }
+  };
+
+  // The memory window on the page of the program with the most processes, its processes shown.
+  AppWindows& windows = shell_->controller().windows();
+  windows.showMemoryWindow();
+  ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }));
+  ASSERT_TRUE(waitFor([this, &pass] {
+    pass(2);
+    return collector().snapshot().has_value() && !collector().snapshot()->groups.empty();
+  })) << "the program list did not come";
+  const MemoryUsageSnapshot::Group* program = nullptr;
+  for (const MemoryUsageSnapshot::Group& group : collector().snapshot()->groups)
+    if (!program || group.members.size() > program->members.size()) program = &group;
+  windows.memoryFocus().showProgram(program->app.id);
+  auto* view = windows.memory()->findChild<MemoryDetailView*>();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(waitFor([view] { return view->page() != nullptr && view->page()->currentGroup().has_value(); }))
+      << "no program page";
+  if (!view->page()->processes()->isExpanded()) view->page()->processes()->setExpanded(true);
+  // App usage recorded a few minutes, so that the report can be shared with the apps' names and icons.
+  runner_->core().recorder()->setIncludeAppUsage(true);
+  pass(180);
+
+  // The Usage Advisor in front with its share sheet, the image drawn with the app names.
+  windows.showUsageAdvisor();
+  HistoryReportView* page = nullptr;
+  ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) != nullptr; }))
+      << "the Usage Advisor did not show its report";
+  page->shareReport();
+  auto* sheet = qobject_cast<ReportShareSheet*>(page->shareSheet());
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(settled([sheet] { return sheet->isVisible() && sheet->model().readyImage().has_value(); }))
+      << "Share Report drew no image";
+  ASSERT_TRUE(sheet->checkbox()->isVisible()) << "the sheet offers no app names";
+  sheet->checkbox()->setChecked(true);
+  ASSERT_TRUE(settled([sheet] { return sheet->model().readyImage().has_value(); })) << "no image with the apps";
+  screenshot(QStringLiteral("wm-long-01-open"));
+
+  // Ten minutes with the three open.
+  pass(600);
+  ASSERT_TRUE(view->page() && view->page()->currentGroup()) << "the program page went meanwhile";
+  screenshot(QStringLiteral("wm-long-02-ten-minutes"));
+
+  QPointer<QWidget> advisor = windows.advisor();
+  QPointer<QWidget> memory = windows.memory();
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*sheet));
+  ASSERT_TRUE(waitFor([sheet] { return !sheet->isVisible(); })) << "Ctrl+W left the share sheet open";
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*advisor));
+  ASSERT_TRUE(waitFor([&advisor] { return advisor.isNull(); })) << "Ctrl+W left the Usage Advisor";
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(*memory));
+  ASSERT_TRUE(waitFor([&memory] { return memory.isNull(); })) << "Ctrl+W left the memory window";
+  screenshot(QStringLiteral("wm-long-03-closed"));
+
+  // What was under way when they closed ends meanwhile: loads, passes, the deferred deletes.
+  pass(180);
+  EXPECT_EQ(watcher.quits, 0) << "closing the windows asked the program to quit";
+  EXPECT_EQ(collector().viewers(), 0);
+
+  shell_->controller().showPanel();
+  ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible() && collector().viewers() == 1; }));
+  windows.showMemoryWindow();
+  ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }));
+  windows.showUsageAdvisor();
+  ASSERT_TRUE(settled([this] { return advisorReport() != nullptr; })) << "the Usage Advisor did not open again";
+  screenshot(QStringLiteral("wm-long-04-reopened"));
 }
 
 // Copy Image's PNG on the real clipboard, read by another program byte for byte, with the TIFF

@@ -21,15 +21,6 @@
 namespace tw {
 namespace {
 
-// Lays `window` out now, innermost layouts first, rather than at the event loop's next passes, so that
-// its size is the one it will show at.
-void settleLayouts(QWidget& window) {
-  const QList<QWidget*> widgets = window.findChildren<QWidget*>();
-  for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget)
-    if (QLayout* layout = (*widget)->layout()) layout->activate();
-  if (QLayout* layout = window.layout()) layout->activate();
-}
-
 std::optional<QRectF> availableGeometry(const QScreen* screen) {
   if (!screen) return std::nullopt;
   return QRectF(screen->availableGeometry());
@@ -101,7 +92,9 @@ PanelWindow* MenuBarController::makePanel() {
   panel->onCancel = [guard] {
     if (guard) guard->closePanel();
   };
-  connect(panel, &PanelWindow::resized, this, &MenuBarController::keepPanelAnchored);
+  panel->onLayoutRequest = [guard] {
+    if (guard) guard->keepPanelFitted();
+  };
   return panel;
 }
 
@@ -144,10 +137,11 @@ PanelPlacement MenuBarController::placePanel(PanelWindow& window, PanelView& vie
                                              const std::optional<QRectF>& visible) {
   const std::optional<double> room = PanelPlacement::room(button, visible);
   view.setHeightLimit(room ? std::optional(static_cast<int>(std::floor(*room))) : std::nullopt);
-  settleLayouts(window);
-  window.adjustSize();
-  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(window.size()));
-  window.move(placement.origin.toPoint());
+  // Laid out as it will show, so that it comes on screen at its final size.
+  view.settle();
+  const QSize size = window.sizeHint();
+  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(size));
+  window.setFrame(QRect(placement.origin.toPoint(), size));
   return placement;
 }
 
@@ -165,10 +159,13 @@ void MenuBarController::positionPanel() {
   placement_ = placePanel(window, *panelView_, *button, visible);
 }
 
-void MenuBarController::keepPanelAnchored() {
-  if (!placement_ || !isPanelVisible()) return;
-  if (const std::optional<QPointF> origin = placement_->keptAnchored(QRectF(panel_->geometry())))
-    panel_->move(origin->toPoint());
+void MenuBarController::keepPanelFitted() {
+  if (!isPanelVisible()) return;
+  panelView_->settle();
+  QRect frame(panel_->geometry().topLeft(), panel_->sizeHint());
+  if (const std::optional<QPointF> origin = placement_ ? placement_->keptAnchored(QRectF(frame)) : std::nullopt)
+    frame.moveTopLeft(origin->toPoint());
+  panel_->setFrame(frame);
 }
 
 void MenuBarController::updateStatusItem() {

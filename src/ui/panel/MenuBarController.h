@@ -46,7 +46,7 @@ class MenuBarController final : public QObject {
   const std::optional<PanelPlacement>& placement() const { return placement_; }
 
   // Hangs the panel next to `button` within `visible`, its list giving up the height the panel
-  // lacks there.
+  // lacks there, at the size and place it will show at.
   static PanelPlacement placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
                                    const std::optional<QRectF>& visible);
 
@@ -59,7 +59,8 @@ class MenuBarController final : public QObject {
  private:
   PanelWindow* makePanel();
   void positionPanel();
-  void keepPanelAnchored();
+  // After its content changed: the panel's fitted size, its anchored edge kept, in one step.
+  void keepPanelFitted();
   void updateStatusItem();
 
   SystemMonitor& monitor_;

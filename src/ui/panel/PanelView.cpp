@@ -1,8 +1,11 @@
 #include "ui/panel/PanelView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +31,32 @@
 
 namespace tw {
 namespace {
+
+// Passes enough for the list to reach its height. A pass fits the list to the panel's height; while
+// the list shows its progress line (half the list's height) a pass closes only half the gap.
+constexpr int settlePasses = 12;
+
+// Lays `window` out now, innermost layouts first, rather than at the event loop's next passes.
+void activateLayouts(QWidget& window) {
+  const QList<QWidget*> widgets = window.findChildren<QWidget*>();
+  for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget)
+    if (QLayout* layout = (*widget)->layout()) layout->activate();
+  if (QLayout* layout = window.layout()) layout->activate();
+}
+
+// Delivers the resize events a hidden window keeps for its first show, as the show would; true when
+// there were any. Widgets that fit themselves to their size (the CPU summary's font) do so then.
+bool deliverPendingResizes(QWidget& window) {
+  bool delivered = false;
+  for (QWidget* widget : window.findChildren<QWidget*>()) {
+    if (!widget->testAttribute(Qt::WA_PendingResizeEvent)) continue;
+    widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent resize(widget->size(), QSize());
+    QCoreApplication::sendEvent(widget, &resize);
+    delivered = true;
+  }
+  return delivered;
+}
 
 // A hairline between blocks, in the text colour as the system's separators are.
 class Divider final : public QWidget {
@@ -73,7 +102,6 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
   notices_ = new AttentionNoticesView(context, this);
   notices_->setHelpInitiallyShown(false);
   notices_->setOnExpected([this](const AttentionNotice& notice) { expectForNow(notice); });
-  notices_->installEventFilter(this);
   sections->addWidget(notices_);
 
   auto* readingsRow = new QWidget(this);
@@ -183,23 +211,21 @@ void PanelView::review(const AttentionNotice& notice) {
 
 void PanelView::expectForNow(const AttentionNotice& notice) { services_.monitor.appCollector().snooze(notice.id); }
 
-bool PanelView::event(QEvent* event) {
-  const bool handled = QWidget::event(event);
-  // The content's height changed (a list came, a row of readings grew): fitted again. Each pass
-  // moves the list by no more than the panel is off, so the passes settle.
-  if (event->type() == QEvent::LayoutRequest && heightLimit_) updateListHeight();
-  return handled;
-}
-
-bool PanelView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == notices_ && event->type() == QEvent::Resize) {
-    const double height = notices_->height();
-    if (height != noticeHeight_) {
-      noticeHeight_ = height;
-      updateListHeight();
-    }
+void PanelView::settle() {
+  QWidget& panel = *window();
+  // Each pass moves the list by no more than the panel is off, so the passes settle.
+  for (int pass = 0; pass < settlePasses; ++pass) {
+    activateLayouts(panel);
+    if (deliverPendingResizes(panel)) continue;
+    // Their height at their width, as laid out in a window of the fitted size: read here, since a
+    // widget of a hidden window hears of its size only once the window shows.
+    if (!notices_->isHidden())
+      noticeHeight_ =
+          notices_->hasHeightForWidth() ? notices_->heightForWidth(notices_->width()) : notices_->sizeHint().height();
+    const int shown = listHeight_;
+    updateListHeight();
+    if (listHeight_ == shown) return;
   }
-  return QWidget::eventFilter(watched, event);
 }
 
 PanelSnapshot PanelView::take() {
@@ -283,9 +309,11 @@ void PanelView::showNotices() {
   updateListHeight();
 }
 
+int PanelView::contentHeight() const { return hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height(); }
+
 void PanelView::updateListHeight() {
   const int wanted = listHeight(!notices_->isHidden(), noticeHeight_);
-  listHeight_ = heightLimit_ ? fittedListHeight(wanted, listHeight_, sizeHint().height(), heightLimit_) : wanted;
+  listHeight_ = heightLimit_ ? fittedListHeight(wanted, listHeight_, contentHeight(), heightLimit_) : wanted;
   consumers_->setListHeight(listHeight_);
 }
 

@@ -68,6 +68,9 @@ class PanelView final : public QWidget {
 
   // The most height the panel may take where it is shown; none: no limit.
   void setHeightLimit(std::optional<int> limit);
+  // Lays its window out now, innermost layouts first, the list fitted to the notices and the height
+  // limit until nothing moves, so that the window's size hint is the size it should take.
+  void settle();
 
   // The window's visibility as its observer reports it.
   void visibilityChanged(bool visible);
@@ -95,10 +98,6 @@ class PanelView final : public QWidget {
   MemoryConsumersView& consumers() const { return *consumers_; }
   FooterView& footer() const { return *footer_; }
 
- protected:
-  bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   PanelSnapshot take();
   // Connected while the readings are live; dropped while a frozen snapshot stands in for them.
@@ -106,6 +105,8 @@ class PanelView final : public QWidget {
   void scheduleRedraw();
   void redraw();
   void showNotices();
+  // Its height at its width, as its layout would give it.
+  int contentHeight() const;
   void updateListHeight();
 
   Services services_;

@@ -34,8 +34,8 @@ PanelWindow::PanelWindow(QWidget* content)
   if (translucent_) setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  // The panel takes the size its content asks for, and follows it.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The content is laid out in the window's frame, which the owner sets.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->addWidget(content);
 }
 
@@ -48,6 +48,22 @@ void PanelWindow::orderFront() {
 void PanelWindow::orderOut() {
   hide();
   emit presenceChanged();
+}
+
+void PanelWindow::setFrame(const QRect& frame) {
+  if (frame == geometry() && minimumSize() == frame.size() && maximumSize() == frame.size()) return;
+  // Free to take any size, else a new minimum or maximum would resize the window before it moves.
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setGeometry(frame);
+  // Held there: the window manager does not resize it either.
+  setFixedSize(frame.size());
+}
+
+bool PanelWindow::event(QEvent* event) {
+  const bool handled = PresenceReportingWindow::event(event);
+  if (event->type() == QEvent::LayoutRequest && onLayoutRequest) onLayoutRequest();
+  return handled;
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {
@@ -67,7 +83,6 @@ void PanelWindow::closeEvent(QCloseEvent* event) {
 void PanelWindow::resizeEvent(QResizeEvent* event) {
   PresenceReportingWindow::resizeEvent(event);
   updateShape();
-  emit resized();
 }
 
 void PanelWindow::updateShape() {

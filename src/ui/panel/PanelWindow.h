@@ -10,7 +10,9 @@ namespace tw {
 // and hides only when told (not on an outside click or a change of the active window). Corners
 // are rounded by 14: where a compositing manager runs, the window is translucent and its content
 // draws a smooth rounded backdrop; elsewhere a window mask cuts the corners. Esc, while the panel
-// has the focus, asks it to close. Its tooltips show without the focus.
+// has the focus, asks it to close. Its tooltips show without the focus. Its layout never sizes it:
+// its owner fits the content and sets the frame, place and size in one step, so that no frame on
+// screen has a size in between.
 class PanelWindow final : public PresenceReportingWindow {
   Q_OBJECT
 
@@ -27,13 +29,16 @@ class PanelWindow final : public PresenceReportingWindow {
   // Hides it, then announces it.
   void orderOut();
 
+  // Moves and resizes it in one step, then holds it at that size.
+  void setFrame(const QRect& frame);
+
   // Called on Esc, and when the window system asks the panel to close.
   std::function<void()> onCancel;
-
- signals:
-  void resized();
+  // Called when the content may want another size.
+  std::function<void()> onLayoutRequest;
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -8,8 +8,11 @@
 #include "FakeStatusItem.h"
 #include "FakeUpdaterController.h"
 #include "RenderHarness.h"
+#include "ScenarioFixture.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/fake/ManualScheduler.h"
+#include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
@@ -294,6 +297,83 @@ TEST_F(MenuBarControllerTest, TheFallbackWindowsButtonIsTheStatusButton) {
   EXPECT_TRUE(test::saveArtifact(test::grab(fallback.window(), 2), "panel", "fallback-window-dark@2x.png"));
   fallback.window().setPalette(test::palette(test::Appearance::light));
   EXPECT_TRUE(test::saveArtifact(test::grab(fallback.window(), 2), "panel", "fallback-window-light@2x.png"));
+}
+
+// Every geometry a window has while it is on screen.
+class ShownFrames final : public QObject {
+ public:
+  explicit ShownFrames(QWidget& window) : window_(window) { window.installEventFilter(this); }
+
+  std::vector<QRect> frames;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (watched == &window_ &&
+        (type == QEvent::Show || ((type == QEvent::Move || type == QEvent::Resize) && window_.isVisible())))
+      frames.push_back(window_.geometry());
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+};
+
+// The panel comes on screen at the size and place it keeps, the first time and after the readings
+// moved on while it was hidden: on a busy desk with a notice card and on one whose GPU apps come and
+// go with the panel, a tray at the top or the bottom, the show's own work changes no frame, and
+// whatever the readings bring later, every frame lies 6 inside the screen with its edge by the tray.
+TEST(MenuBarControllerOnADeskTest, ThePanelComesOnScreenAtItsFittedSizeAndPlace) {
+  ASSERT_TRUE(test::fontsResolve());
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const auto& [script, top] : {std::pair{"panel-busy", true}, std::pair{"panel-busy", false},
+                                    std::pair{"panel-gpu", true}, std::pair{"panel-gpu", false}}) {
+    SCOPED_TRACE(std::string(script) + (top ? ", tray at the top" : ", tray at the bottom"));
+    test::ScenarioFixture desk(QString::fromLatin1(script));
+    desk.monitor().setPanelVisible(false);
+    desk.monitor().updatePanelViewer();
+    FakePlatform& platform = desk.platform();
+    LaunchAtLogin launchAtLogin(platform.fakeAutostart());
+    ViewContext context;
+    AppWindows windows(desk.monitor(), platform.userDefaults(), context);
+    context.setAppWindows(&windows);
+    AppUpdater updater;
+    auto item = std::make_unique<test::FakeStatusItem>();
+    item->geometry = QRectF(area.right() - 60, top ? area.top() : area.bottom() - 23, 24, 24);
+    const QRectF button = *item->geometry;
+    MenuBarController controller(desk.monitor(), launchAtLogin, std::move(item), updater, platform.clock(),
+                                 platform.systemMonitor(), windows, context);
+    ShownFrames shown(controller.panel());
+    const auto placed = [&](const QRect& frame) {
+      return QRectF(area).adjusted(6, 6, -6, -6).contains(QRectF(frame)) &&
+             (top ? frame.top() == button.bottom() + 6 : frame.bottom() + 1 == button.top() - 6);
+    };
+    const auto ticks = [&platform](int seconds) {
+      for (int second = 0; second < seconds; second += 2) {
+        platform.manualScheduler().advance(2);
+        processEvents();
+      }
+    };
+
+    for (const char* opening : {"first opening", "opening ten minutes later"}) {
+      SCOPED_TRACE(opening);
+      shown.frames.clear();
+      controller.showPanel();
+      processEvents();
+      ASSERT_FALSE(shown.frames.empty());
+      for (const QRect& frame : shown.frames)
+        EXPECT_EQ(frame, controller.panel().geometry())
+            << "shown " << frame.height() << " high at " << frame.y() << ", then " << controller.panel().height()
+            << " high at " << controller.panel().y();
+      // The process list and the ticks' readings come.
+      platform.manualScheduler().runDue();
+      ticks(30);
+      for (const QRect& frame : shown.frames)
+        EXPECT_TRUE(placed(frame)) << frame.height() << " high at " << frame.y() << " on " << area.height();
+      controller.closePanel();
+      ticks(600);
+    }
+  }
 }
 
 }  // namespace

@@ -53,11 +53,18 @@ class PanelRig {
         &context, false, backdrop);
     layout->addWidget(view);
     window = std::make_unique<PanelWindow>(backdrop);
+    // As the controller does: the window takes the size its content settles at.
+    window->onLayoutRequest = [this] { fit(); };
     windows->willShowWindow = [this] { window->orderOut(); };
   }
 
+  void fit() {
+    view->settle();
+    window->setFrame(QRect(window->geometry().topLeft(), window->sizeHint()));
+  }
   // Work the show starts at once (the collector's first pass) runs before the test looks.
   void show() {
+    if (!window->isVisible()) fit();
     window->orderFront();
     processEvents();
     platform_.manualScheduler().runDue();
