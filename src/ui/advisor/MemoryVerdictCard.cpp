@@ -160,6 +160,8 @@ class MemoryVerdictCard::ProgressGrid final : public QWidget {
     for (int row = 0; row < 2; ++row) {
       auto* title = new TextView(titles[std::size_t(row)], Style::TextStyle::callout, this);
       title->setTone(TextTone::secondary());
+      // The bar beside it speaks these words as its name.
+      hideFromAccessibility(*title);
       auto* bar = new ProgressTrack(this);
       bar->setRange(0, 1000);
       bar->setMinimumWidth(Style::scaled(120));

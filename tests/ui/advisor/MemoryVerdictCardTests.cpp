@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
 #include "ui/advisor/MemoryVerdictCard.h"
 #include "ui/kit/Glyphs.h"
@@ -140,6 +141,23 @@ TEST(MemoryVerdictCardTest, TheCardShowsOnlyWhatItsInputsHold) {
     EXPECT_EQ(card.ring(), nullptr);
     EXPECT_EQ(card.factRow(), nullptr);
     EXPECT_EQ(card.reviewPushButton(), nullptr);
+  }
+}
+
+TEST(MemoryVerdictCardTest, EachProgressTowardAnAssessmentIsHeardOnce) {
+  ViewContext context;
+  HistoryReport report = test::makeReport(1, kNow, 0, HistoryRange::last(1));
+  report.totals.memory.pressure.unknown = 3600;
+  const MemoryVerdict verdict(report);
+  const RamFitSection::VerdictCardInputs inputs =
+      RamFitSection::verdictCardInputs(report, verdict, {}, true, test::utcDates());
+  MemoryVerdictCard card(
+      verdict, inputs, test::utcDates(), [] {}, false, &context);
+  ASSERT_NE(card.progressGrid(), nullptr);
+  // The bar speaks its title: the title beside it is not read again.
+  const QStringList names = accessibleNames(*card.progressGrid());
+  for (const QString& title : {QStringLiteral("Known memory pressure"), QStringLiteral("Days with known pressure")}) {
+    EXPECT_EQ(names.count(title), 1) << names.join(u" | ").toStdString();
   }
 }
 
