@@ -1626,6 +1626,8 @@ TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
   ASSERT_TRUE(section) << "the section's heading and rows are not in the tree";
   std::cout << "workflows section: " << section->count() << " elements\n";
   expectReadOnce(*section, {QStringLiteral("Your Workflows")});
+  // The rest of a day's page too, the RAM card still learning included.
+  expectReadOnce(*tree, advisorHeadings(advisor));
   for (const QAbstractButton* row : workflows->rows()) {
     expectOneElement(*tree, row->accessibleName());
     for (const Spoken* element : tree->named(row->accessibleName())) {
