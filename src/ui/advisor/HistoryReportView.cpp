@@ -1,5 +1,6 @@
 #include "ui/advisor/HistoryReportView.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QFrame>
@@ -47,6 +48,7 @@
 #include "ui/kit/CloseKey.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/ScrolledColumn.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -183,6 +185,16 @@ HistoryReportView::~HistoryReportView() {
 }
 
 QWidget* HistoryReportView::emptyState() const { return emptyState_; }
+
+// Tab follows the page from the header down through the report's parts to the footer and the day
+// bar, however late a part was made; a stop below the fold scrolls into view.
+bool HistoryReportView::focusNextPrevChild(bool next) {
+  QWidget* stop = nextTabStop(*this, QApplication::focusWidget(), next);
+  if (!stop) return QWidget::focusNextPrevChild(next);
+  stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (scroll_->isAncestorOf(stop)) scroll_->ensureWidgetVisible(stop);
+  return true;
+}
 
 Format::ReportDates HistoryReportView::dates() const {
   Format::ReportDates dates;

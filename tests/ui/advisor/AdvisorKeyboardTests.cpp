@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QKeyEvent>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "FakeReportRecorder.h"
+#include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/HistoryRangeControl.h"
+#include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/ReportActionButtons.h"
+#include "ui/advisor/ReportFooter.h"
+#include "ui/advisor/ReportHeader.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+Date utcDay(int year, int month, int day) {
+  return Date{double(QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch())};
+}
+
+// 13 December 2023, 15:00 UTC.
+const Date kNow = utcDay(2023, 12, 13) + 15 * 3600;
+
+void press(QWidget& widget, int key, const QString& text = {}) {
+  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(&widget, &event);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(&widget, &release);
+}
+
+// Types `text` as a keyboard does, one key at a time.
+void type(QWidget& widget, const QString& text) {
+  for (const QChar c : text) {
+    const QChar upper = c.toUpper();
+    int key = Qt::Key_unknown;
+    if (c.isDigit())
+      key = Qt::Key_0 + c.digitValue();
+    else if (upper >= u'A' && upper <= u'Z')
+      key = Qt::Key_A + (upper.unicode() - u'A');
+    else if (c == u'.')
+      key = Qt::Key_Period;
+    else if (c == u' ')
+      key = Qt::Key_Space;
+    press(widget, key, QString(c));
+  }
+}
+
+// A page whose period choices come back as the recorder would hand them.
+struct PeriodPage {
+  ViewContext context;
+  std::vector<HistoryRange> written;
+  std::unique_ptr<HistoryReportView> page;
+
+  explicit PeriodPage(const QLocale& locale) {
+    HistoryReportActions actions;
+    actions.now = [] { return kNow; };
+    actions.setRange = [this](const HistoryRange& chosen) {
+      written.push_back(chosen);
+      HistoryReportInputs inputs = page->inputs();
+      inputs.range = chosen;
+      page->setInputs(inputs);
+    };
+    page = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    page->setLocale(locale);
+    page->setInputs({});
+    page->resize(780, 700);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+  }
+  HistoryRangeControl& control() const { return *page->rangeControl(); }
+};
+
+// Presses Tab (Shift+Tab backwards) on the focused control until the focus moves on, as a keyboard
+// does: a date field's sections take their presses first.
+QWidget* tab(QWidget& page, bool forward) {
+  QWidget* from = QApplication::focusWidget();
+  for (int presses = 0; presses < 8; ++presses) {
+    QKeyEvent key(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                  forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &page, &key);
+    if (QApplication::focusWidget() && QApplication::focusWidget() != from) return QApplication::focusWidget();
+  }
+  return nullptr;
+}
+
+// Every control Tab reaches from nothing, once round.
+std::vector<QWidget*> tabWalk(QWidget& page, bool forward) {
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  std::vector<QWidget*> stops;
+  while (QWidget* stop = tab(page, forward)) {
+    if (std::find(stops.begin(), stops.end(), stop) != stops.end() || stops.size() > 400) break;
+    stops.push_back(stop);
+  }
+  return stops;
+}
+
+QString nameOf(const QWidget* widget) {
+  return QString::fromLatin1(widget->metaObject()->className()) + " \"" +
+         (widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName()) + "\"";
+}
+
+// The page's parts, top to bottom: the header, the report's places, "About These Numbers", the footer
+// and the day bar below them.
+std::vector<const QWidget*> partsOf(HistoryReportView& page) {
+  std::vector<const QWidget*> parts{page.header()};
+  for (const QString& place : page.places()) parts.push_back(page.findChild<QWidget*>("place:" + place));
+  parts.push_back(page.footer()->about());
+  parts.push_back(page.footer());
+  if (page.dayBar()) parts.push_back(page.dayBar());
+  return parts;
+}
+
+// Tab reaches every control of the page once, part after part from the top, the header's in their
+// row's order; Shift+Tab walks the same stops back.
+void expectPageOrder(HistoryReportView& page, const std::vector<QWidget*>& header) {
+  const std::vector<QWidget*> stops = tabWalk(page, true);
+  const std::vector<const QWidget*> parts = partsOf(page);
+  std::vector<int> partAt;
+  for (const QWidget* stop : stops) {
+    const auto part = std::find_if(parts.begin(), parts.end(),
+                                   [stop](const QWidget* part) { return part == stop || part->isAncestorOf(stop); });
+    EXPECT_NE(part, parts.end()) << nameOf(stop).toStdString() << " lies in no part of the page";
+    partAt.push_back(int(part - parts.begin()));
+  }
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    EXPECT_LE(partAt[i - 1], partAt[i]) << nameOf(stops[i - 1]).toStdString() << " before "
+                                        << nameOf(stops[i]).toStdString();
+  }
+  // Every control that takes Tab is reached.
+  std::size_t controls = 0;
+  for (const QWidget* widget : page.findChildren<QWidget*>()) {
+    if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() && widget->isVisible() &&
+        widget->isEnabled() && widget->window() == page.window())
+      ++controls;
+  }
+  EXPECT_EQ(stops.size(), controls);
+  ASSERT_GE(stops.size(), header.size());
+  EXPECT_EQ(std::vector<QWidget*>(stops.begin(), stops.begin() + std::ptrdiff_t(header.size())), header);
+  std::vector<QWidget*> back = tabWalk(page, false);
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, stops);
+}
+
+// A page with a report, shown and taking the keyboard.
+struct KeyboardPage {
+  ViewContext context;
+  std::unique_ptr<HistoryReportView> view;
+
+  KeyboardPage() {
+    HistoryReportActions actions;
+    actions.now = [] { return kNow; };
+    HistoryInspectionSource source;
+    source.day = [](const DateInterval&, QObject*, HistoryInspectionSource::DayDone) {};
+    source.interval = [](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone) {};
+    actions.inspection = source;
+    actions.inspectionEpoch = [] { return std::int64_t{0}; };
+    view = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    view->resize(780, 700);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+  }
+  void show(std::optional<HistoryReport> report, HistoryRange range = HistoryRange::last(30)) {
+    HistoryReportInputs inputs;
+    inputs.report = std::move(report);
+    inputs.range = range;
+    view->setInputs(std::move(inputs));
+    QCoreApplication::sendPostedEvents();
+  }
+  // The header's controls in their row's order: Copy and Share, the two switches, the periods.
+  std::vector<QWidget*> header(bool withReport) const {
+    std::vector<QWidget*> stops;
+    if (withReport) stops = {view->actionButtons()->copyButton(), view->actionButtons()->shareButton()};
+    stops.push_back(view->header()->recordSwitch());
+    stops.push_back(view->header()->appSwitch());
+    for (int i = 0; i < HistoryRangeControl::segmentCount; ++i) stops.push_back(view->rangeControl()->segment(i));
+    return stops;
+  }
+};
+
+TEST(AdvisorTabOrderTest, TabFollowsThePageAsItsPartsComeAndGo) {
+  KeyboardPage page;
+  {
+    SCOPED_TRACE("before the first report");
+    expectPageOrder(*page.view, page.header(false));
+  }
+  {
+    SCOPED_TRACE("a month's report");
+    page.show(test::monthOfUse(kNow));
+    ASSERT_EQ(page.view->state(), HistoryReportView::State::sections);
+    expectPageOrder(*page.view, page.header(true));
+  }
+  {
+    SCOPED_TRACE("a custom period with another report: the dates join the header");
+    page.show(test::makeReport(5, kNow, 3600, HistoryRange::custom(utcDay(2023, 12, 9), utcDay(2023, 12, 13))),
+              HistoryRange::custom(utcDay(2023, 12, 9), utcDay(2023, 12, 13)));
+    std::vector<QWidget*> header = page.header(true);
+    header.push_back(page.view->rangeControl()->fromPicker());
+    header.push_back(page.view->rangeControl()->throughPicker());
+    expectPageOrder(*page.view, header);
+  }
+  {
+    SCOPED_TRACE("a day chosen in the bar");
+    page.view->dayBar()->step(-1);
+    expectPageOrder(*page.view, page.header(true));
+  }
+}
+
+TEST(PeriodDateFieldsTest, TakeTypedDaysAndArrowStepsInEveryLanguage) {
+  for (const QLocale& locale : {QLocale("en_US"), QLocale("en_GB"), QLocale("de_DE"), QLocale("fr_FR"), QLocale::c()}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    PeriodPage period(locale);
+    period.control().segment(1)->click();  // 30 days
+    period.control().segment(4)->click();  // Custom: 14 November to 13 December
+    QDateEdit& from = *period.control().fromPicker();
+    QDateEdit& through = *period.control().throughPicker();
+    auto written = [&period] {
+      const auto custom = std::get<HistoryRange::Custom>(period.written.back().period);
+      return QDateTime::fromSecsSinceEpoch(qint64(custom.from.secondsSince1970), QTimeZone::utc())
+                 .date()
+                 .toString(Qt::ISODate) +
+             " " +
+             QDateTime::fromSecsSinceEpoch(qint64(custom.through.secondsSince1970), QTimeZone::utc())
+                 .date()
+                 .toString(Qt::ISODate);
+    };
+    from.setFocus(Qt::TabFocusReason);
+    from.setSelectedSection(QDateTimeEdit::DaySection);
+    press(from, Qt::Key_Down);
+    EXPECT_EQ(written(), "2023-11-13 2023-12-13") << from.text().toStdString();
+    from.setSelectedSection(QDateTimeEdit::DaySection);
+    type(from, "20");
+    EXPECT_EQ(written(), "2023-11-20 2023-12-13") << from.text().toStdString();
+    from.setSelectedSection(QDateTimeEdit::MonthSection);
+    press(from, Qt::Key_Down);
+    EXPECT_EQ(written(), "2023-10-20 2023-12-13") << from.text().toStdString();
+    through.setFocus(Qt::TabFocusReason);
+    through.setSelectedSection(QDateTimeEdit::DaySection);
+    press(through, Qt::Key_Down);
+    EXPECT_EQ(written(), "2023-10-20 2023-12-12") << through.text().toStdString();
+    through.setSelectedSection(QDateTimeEdit::DaySection);
+    type(through, "5");
+    EXPECT_EQ(written(), "2023-10-20 2023-12-05") << through.text().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace tw
