@@ -46,6 +46,7 @@
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/CloseKey.h"
+#include "ui/kit/DestructiveButton.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ReadingOrder.h"
@@ -430,8 +431,12 @@ void HistoryReportView::confirmDelete() {
       "This removes every recorded minute from this computer, including recognised workflows and the program "
       "names and categories you set. It can't be undone."));
   QPushButton* remove = box->addButton(QStringLiteral("Delete History"), QMessageBox::DestructiveRole);
-  box->addButton(QMessageBox::Cancel);
-  box->setDefaultButton(QMessageBox::Cancel);
+  markDestructive(*remove);
+  QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+  // Return presses neither: only a click (or Space) deletes, and Escape cancels. Cancel has the focus.
+  remove->setAutoDefault(false);
+  cancel->setAutoDefault(false);
+  cancel->setFocus();
   box->setAttribute(Qt::WA_DeleteOnClose);
   widenToItsTitle(*box);
   connect(box, &QMessageBox::finished, this, [this, box, remove] {

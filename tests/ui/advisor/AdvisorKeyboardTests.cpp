@@ -5,19 +5,32 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
 
+#include "FakeClipboard.h"
 #include "FakeReportRecorder.h"
+#include "analysis/HistoryInspectionModel.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
+#include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
+#include "ui/advisor/ReportShareSheet.h"
+#include "ui/advisor/WorkflowDetailView.h"
+#include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ViewContext.h"
 
@@ -213,6 +226,144 @@ TEST(AdvisorTabOrderTest, TabFollowsThePageAsItsPartsComeAndGo) {
     page.view->dayBar()->step(-1);
     expectPageOrder(*page.view, page.header(true));
   }
+}
+
+// Any day as the store answers it: minutes from 10:00, busy from 10:05 to 10:08.
+InspectedDay storedDay(const DateInterval& day) {
+  InspectedDay stored{day, day.start.minuteCeil(), day.start.minuteCeil() + 1440, true, {}};
+  for (std::int64_t offset = 600; offset < 620; ++offset) {
+    MinuteSummary minute{stored.firstMinute + offset, {}};
+    const double load = offset >= 605 && offset < 608 ? 0.97 : 0.3;
+    minute.totals.observedSeconds = 60;
+    minute.totals.cpu = {60, 60 * load, load >= 0.9 ? 60.0 : 0.0, load};
+    minute.totals.memory.pressure.normal = 60;
+    stored.minutes.push_back(minute);
+  }
+  return stored;
+}
+
+// A page whose store answers at once, with a clipboard and a clock for the share sheet.
+struct SheetPage {
+  ViewContext context;
+  ManualClock clock{kNow, 1000};
+  ManualScheduler scheduler{clock};
+  test::FakeClipboard clipboard;
+  int deletes = 0;
+  std::unique_ptr<HistoryReportView> view;
+
+  SheetPage() {
+    HistoryReportActions actions;
+    actions.now = [] { return kNow; };
+    actions.onDelete = [this] { ++deletes; };
+    HistoryInspectionSource source;
+    source.day = [](const DateInterval& day, QObject*, HistoryInspectionSource::DayDone done) {
+      done({storedDay(day), std::nullopt});
+    };
+    source.interval = [](std::int64_t first, std::int64_t end, QObject*, HistoryInspectionSource::IntervalDone done) {
+      InspectedInterval interval;
+      interval.first = first;
+      interval.end = end;
+      done({interval, std::nullopt});
+    };
+    actions.inspection = source;
+    actions.inspectionEpoch = [] { return std::int64_t{0}; };
+    actions.scheduler = &scheduler;
+    actions.clipboard = &clipboard;
+    view = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    view->resize(780, 700);
+    view->show();
+    HistoryReportInputs inputs;
+    inputs.report = test::monthOfUse(kNow);
+    view->setInputs(std::move(inputs));
+  }
+};
+
+// Return and Enter in each control of a sheet leave it open; Escape closes it.
+void expectOnlyEscapeCloses(QDialog& sheet, const std::vector<QWidget*>& controls, const std::function<bool()>& open) {
+  QApplication::setActiveWindow(&sheet);
+  const std::vector<QPointer<QWidget>> kept(controls.begin(), controls.end());
+  for (const QPointer<QWidget>& control : kept) {
+    ASSERT_TRUE(control && control->isVisible());
+    SCOPED_TRACE(nameOf(control).toStdString());
+    control->setFocus(Qt::TabFocusReason);
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+      press(*control, key);
+      ASSERT_TRUE(sheet.isVisible()) << "closed by " << QKeySequence(key).toString().toStdString();
+      ASSERT_TRUE(open());
+    }
+  }
+  press(*kept.front(), Qt::Key_Escape);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_FALSE(open());
+}
+
+TEST(AdvisorSheetKeysTest, ReturnNeverClosesASheetOnlyEscapeDoes) {
+  SheetPage page;
+  {
+    SCOPED_TRACE("the busy-period inspector");
+    page.view->investigate(page.view->inputs().report->days[20]);
+    QCoreApplication::processEvents();
+    BusyPeriodInspectorView& inspector = *page.view->inspectorView();
+    ASSERT_EQ(inspector.shownContent(), BusyPeriodInspectorView::Content::minutes);
+    auto* list = inspector.findChild<BusyPeriodList*>();
+    ASSERT_TRUE(list && !list->periodRows().empty() && !list->busiestRows().empty());
+    // No button of the sheet answers Return for it.
+    for (const QPushButton* button : page.view->inspectorSheet()->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
+    }
+    expectOnlyEscapeCloses(*page.view->inspectorSheet(),
+                           {inspector.fromPicker(), inspector.toPicker(), list->periodRows().front(),
+                            list->busiestRows().front(), inspector.showButton(), inspector.doneButton()},
+                           [&page] { return page.view->inspectedDay().has_value(); });
+    // Closed by Escape, the inspector forgot the day.
+    EXPECT_FALSE(page.view->inspector()->day());
+  }
+  {
+    SCOPED_TRACE("the share sheet: Return copies the image once it is ready, and leaves the sheet open");
+    page.view->shareReport();
+    QCoreApplication::processEvents();
+    QDialog& sheet = *page.view->shareSheet();
+    std::vector<QWidget*> controls;
+    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
+      if (button->isVisible()) controls.push_back(button);
+    expectOnlyEscapeCloses(sheet, controls, [&page] { return page.view->shareRequest().has_value(); });
+  }
+  {
+    SCOPED_TRACE("the delete confirmation: Return deletes nothing");
+    page.view->confirmDelete();
+    QCoreApplication::processEvents();
+    QMessageBox& box = *page.view->deleteConfirmation();
+    QApplication::setActiveWindow(&box);
+    EXPECT_EQ(QApplication::focusWidget(), box.button(QMessageBox::Cancel));
+    std::vector<QWidget*> controls;
+    for (QAbstractButton* button : box.buttons()) controls.push_back(button);
+    expectOnlyEscapeCloses(box, controls, [&page] {
+      return page.view->deleteConfirmation() && page.view->deleteConfirmation()->isVisible();
+    });
+    EXPECT_EQ(page.deletes, 0);
+  }
+}
+
+TEST(AdvisorSheetKeysTest, ReturnLeavesAWorkflowsSheetOpen) {
+  ViewContext context;
+  WorkflowsSection::Inputs inputs;
+  WorkflowReport::Workflow workflow;
+  workflow.category = WorkflowCategory::development;
+  workflow.minutes = 200;
+  workflow.sessions.resize(3);
+  inputs.report.observedMinutes = 300;
+  inputs.report.workflows = {workflow};
+  inputs.period = {kNow - 30 * 86400, kNow};
+  inputs.dates = test::utcDates();
+  inputs.appUsageIncluded = true;
+  WorkflowsSection section(inputs, &context);
+  section.resize(700, 500);
+  section.show();
+  section.openDetails(workflow);
+  QPointer<QDialog> sheet = section.detailSheet();
+  ASSERT_TRUE(sheet);
+  expectOnlyEscapeCloses(*sheet, std::vector<QWidget*>{section.detailView()->doneButton()},
+                         [&section] { return section.selected().has_value(); });
 }
 
 TEST(PeriodDateFieldsTest, TakeTypedDaysAndArrowStepsInEveryLanguage) {

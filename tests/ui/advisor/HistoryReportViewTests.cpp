@@ -35,6 +35,7 @@
 #include "ui/advisor/SwapSection.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -337,6 +338,32 @@ TEST(HistoryReportViewTest, DeleteHistoryClosesTheInspectorFirst) {
   remove->click();
   EXPECT_EQ(page.deletes, 1);
   EXPECT_FALSE(page.inspectorOpenAtDelete);
+}
+
+// The footer's "Delete History…" and the confirmation's "Delete History" wear the destructive red of
+// the window they are in, light or dark, also when the window turns dark after they were made.
+TEST(HistoryReportViewTest, BothDeleteHistoryButtonsAreDestructive) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Page page;
+    QPalette palette = page.view->palette();
+    palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(240, 240, 240));
+    page.view->setPalette(palette);
+    page.show(test::makeReport(30, kNow, 3600));
+    page.view->confirmDelete();
+    QAbstractButton* confirm = nullptr;
+    for (QAbstractButton* button : page.view->deleteConfirmation()->buttons()) {
+      if (button->text() == "Delete History") confirm = button;
+    }
+    ASSERT_NE(confirm, nullptr);
+    const Style::AdaptiveColor& red = Style::color(Style::NamedColor::red);
+    EXPECT_EQ(page.view->footer()->deleteButton()->palette().color(QPalette::ButtonText), red.resolve(dark));
+    // The confirmation is a window of its own, in the desktop's palette.
+    QMessageBox& box = *page.view->deleteConfirmation();
+    const bool darkBox = Style::isDarkAppearance(box.palette());
+    EXPECT_EQ(confirm->palette().color(QPalette::ButtonText), red.resolve(darkBox));
+    EXPECT_NE(box.button(QMessageBox::Cancel)->palette().color(QPalette::ButtonText), red.resolve(darkBox));
+  }
 }
 
 TEST(HistoryReportViewTest, CancellingTheConfirmationDeletesNothing) {
