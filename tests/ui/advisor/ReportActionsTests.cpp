@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include "FakeReportRecorder.h"
 #include "analysis/MarkdownReport.h"
@@ -160,6 +161,48 @@ TEST(HistoryRangeControlTest, TheSelectionMovesUnlessMotionIsReduced) {
     EXPECT_EQ(period.control().isAnimating(), c.animates);
     // The checked state never waits for the animation.
     EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
+  }
+}
+
+// The From and Through row grows from nothing and fades in over the selection's 0.18 s, and closes
+// the same way; under reduced motion it comes and goes at once. The animation is stepped by hand.
+TEST(HistoryRangeControlTest, TheDateRowOpensAndClosesWithTheSelection) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    PeriodPage period(HistoryRange::last(30));
+    period.context.setReduceMotion(reduced);
+    period.page->show();
+    QWidget &row = *period.control().dateRow();
+    auto *motion = period.control().findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    period.click(kCustom);
+    EXPECT_TRUE(row.isVisibleTo(period.page.get()));
+    if (reduced) {
+      EXPECT_FALSE(period.control().isAnimating());
+      EXPECT_EQ(row.maximumHeight(), QWIDGETSIZE_MAX);
+      continue;
+    }
+    const int full = row.sizeHint().height();
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(row.maximumHeight(), 0);
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds / 4);
+    EXPECT_GT(row.maximumHeight(), 0);
+    EXPECT_LT(row.maximumHeight(), full);
+    // Ease-out: more than half open after a quarter of the time.
+    EXPECT_GT(row.maximumHeight(), full / 2);
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds);
+    EXPECT_FALSE(period.control().isAnimating());
+    EXPECT_EQ(row.maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(row.graphicsEffect(), nullptr);
+
+    period.click(1);
+    EXPECT_TRUE(row.isVisibleTo(period.page.get()));
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds / 2);
+    EXPECT_GT(row.maximumHeight(), 0);
+    EXPECT_LT(row.maximumHeight(), full);
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds);
+    EXPECT_FALSE(row.isVisibleTo(period.page.get()));
+    EXPECT_EQ(row.maximumHeight(), QWIDGETSIZE_MAX);
   }
 }
 
