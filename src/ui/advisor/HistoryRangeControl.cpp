@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "history/HistoryWindow.h"
+#include "ui/advisor/DateField.h"
 #include "ui/kit/FocusedWheel.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
@@ -95,7 +96,7 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
     auto *pair = new QHBoxLayout;
     pair->setSpacing(6);
     pair->addWidget(new TextView(title, Style::TextStyle::body, dateRow_));
-    auto *edit = new QDateEdit(dateRow_);
+    auto *edit = new DateField(dateRow_);
     edit->setCalendarPopup(true);
     edit->setAccessibleName(title);
     takeWheelOnlyWithFocus(*edit);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -366,41 +369,58 @@ TEST(AdvisorSheetKeysTest, ReturnLeavesAWorkflowsSheetOpen) {
                          [&section] { return section.selected().has_value(); });
 }
 
-TEST(PeriodDateFieldsTest, TakeTypedDaysAndArrowStepsInEveryLanguage) {
+// The custom period's fields take arrow steps and typed days and months in every language, a month's
+// abbreviation also without its full stop ("Sept" for "Sept."), each step committed as it is taken.
+TEST(PeriodDateFieldsTest, TakeTypedDatesAndArrowStepsInEveryLanguage) {
+  enum class Field { from, through };
+  struct Step {
+    Field field;
+    QDateTimeEdit::Section section;
+    std::variant<int, QString> input;  // a key, or text typed and then Return
+    const char* range;                 // the range written: from and through
+  };
   for (const QLocale& locale : {QLocale("en_US"), QLocale("en_GB"), QLocale("de_DE"), QLocale("fr_FR"), QLocale::c()}) {
     SCOPED_TRACE(locale.name().toStdString());
+    const auto month = [&locale](int number) { return locale.monthName(number, QLocale::ShortFormat); };
+    const auto bare = [&month](int number) { return month(number).remove(u'.'); };
+    const std::vector<Step> steps{
+        {Field::from, QDateTimeEdit::DaySection, Qt::Key_Down, "2023-11-13 2023-12-13"},
+        {Field::from, QDateTimeEdit::DaySection, QStringLiteral("20"), "2023-11-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Down, "2023-10-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, bare(9), "2023-09-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, month(8), "2023-08-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Up, "2023-09-20 2023-12-13"},
+        {Field::through, QDateTimeEdit::DaySection, Qt::Key_Down, "2023-09-20 2023-12-12"},
+        {Field::through, QDateTimeEdit::MonthSection, bare(11), "2023-09-20 2023-11-12"},
+        {Field::through, QDateTimeEdit::DaySection, QStringLiteral("5"), "2023-09-20 2023-11-05"},
+        {Field::through, QDateTimeEdit::YearSection, QStringLiteral("2023"), "2023-09-20 2023-11-05"},
+    };
     PeriodPage period(locale);
     period.control().segment(1)->click();  // 30 days
     period.control().segment(4)->click();  // Custom: 14 November to 13 December
-    QDateEdit& from = *period.control().fromPicker();
-    QDateEdit& through = *period.control().throughPicker();
-    auto written = [&period] {
+    const auto written = [&period] {
       const auto custom = std::get<HistoryRange::Custom>(period.written.back().period);
-      return QDateTime::fromSecsSinceEpoch(qint64(custom.from.secondsSince1970), QTimeZone::utc())
-                 .date()
-                 .toString(Qt::ISODate) +
-             " " +
-             QDateTime::fromSecsSinceEpoch(qint64(custom.through.secondsSince1970), QTimeZone::utc())
-                 .date()
-                 .toString(Qt::ISODate);
+      const auto day = [](Date date) {
+        return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
+      };
+      return day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate);
     };
-    from.setFocus(Qt::TabFocusReason);
-    from.setSelectedSection(QDateTimeEdit::DaySection);
-    press(from, Qt::Key_Down);
-    EXPECT_EQ(written(), "2023-11-13 2023-12-13") << from.text().toStdString();
-    from.setSelectedSection(QDateTimeEdit::DaySection);
-    type(from, "20");
-    EXPECT_EQ(written(), "2023-11-20 2023-12-13") << from.text().toStdString();
-    from.setSelectedSection(QDateTimeEdit::MonthSection);
-    press(from, Qt::Key_Down);
-    EXPECT_EQ(written(), "2023-10-20 2023-12-13") << from.text().toStdString();
-    through.setFocus(Qt::TabFocusReason);
-    through.setSelectedSection(QDateTimeEdit::DaySection);
-    press(through, Qt::Key_Down);
-    EXPECT_EQ(written(), "2023-10-20 2023-12-12") << through.text().toStdString();
-    through.setSelectedSection(QDateTimeEdit::DaySection);
-    type(through, "5");
-    EXPECT_EQ(written(), "2023-10-20 2023-12-05") << through.text().toStdString();
+    for (const Step& step : steps) {
+      QDateEdit& field = step.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
+      const QString input = std::holds_alternative<QString>(step.input)
+                                ? std::get<QString>(step.input)
+                                : QKeySequence(std::get<int>(step.input)).toString();
+      SCOPED_TRACE(input.toStdString() + " in " + field.text().toStdString());
+      field.setFocus(Qt::TabFocusReason);
+      field.setSelectedSection(step.section);
+      if (std::holds_alternative<int>(step.input)) {
+        press(field, std::get<int>(step.input));
+      } else {
+        type(field, input);
+        press(field, Qt::Key_Return);
+      }
+      EXPECT_EQ(written().toStdString(), step.range) << field.text().toStdString();
+    }
   }
 }
 
