@@ -25,6 +25,8 @@
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/HistoryReportWindow.h"
+#include "ui/advisor/LiveHistoryReport.h"
 #include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
@@ -103,7 +105,8 @@ QWidget* tab(QWidget& page, bool forward) {
   for (int presses = 0; presses < 8; ++presses) {
     QKeyEvent key(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
                   forward ? Qt::NoModifier : Qt::ShiftModifier);
-    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &page, &key);
+    // With nothing focused the key goes to the window, as the desktop sends it.
+    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : page.window(), &key);
     if (QApplication::focusWidget() && QApplication::focusWidget() != from) return QApplication::focusWidget();
   }
   return nullptr;
@@ -202,6 +205,24 @@ struct KeyboardPage {
     return stops;
   }
 };
+
+// The window as it opens, nothing focused yet: the first Tab goes to the top of the page.
+TEST(AdvisorTabOrderTest, TabStartsAtTheTopOfAWindowJustOpened) {
+  ManualClock clock{kNow, 1000};
+  ManualScheduler scheduler{clock};
+  test::FakeReportRecorder recorder{kNow};
+  ViewContext context;
+  HistoryReportWindow window(&recorder, std::nullopt, clock, scheduler, &context);
+  window.resize(780, 700);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  recorder.finishLoad();
+  QCoreApplication::sendPostedEvents();
+  HistoryReportView& page = window.live()->page();
+  ASSERT_EQ(page.state(), HistoryReportView::State::sections);
+  expectPageOrder(page, {page.actionButtons()->copyButton(), page.actionButtons()->shareButton(),
+                         page.header()->recordSwitch(), page.header()->appSwitch()});
+}
 
 TEST(AdvisorTabOrderTest, TabFollowsThePageAsItsPartsComeAndGo) {
   KeyboardPage page;
