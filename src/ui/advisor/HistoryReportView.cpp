@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -187,6 +188,16 @@ HistoryReportView::~HistoryReportView() {
 
 QWidget* HistoryReportView::emptyState() const { return emptyState_; }
 
+bool HistoryReportView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window() && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) return focusNextPrevChild(true);
+    if (plain && (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)) return focusNextPrevChild(false);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
 // Tab follows the page from the header down through the report's parts to the footer and the day
 // bar, however late a part was made; a stop below the fold scrolls into view.
 bool HistoryReportView::focusNextPrevChild(bool next) {
@@ -285,6 +296,8 @@ void HistoryReportView::chooseAppRecording(bool include) {
 
 void HistoryReportView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // With nothing focused (the window just opened) the desktop sends Tab to the window itself.
+  window()->installEventFilter(this);
   if (presetsApplied_) return;
   presetsApplied_ = true;
   applyPresets();

@@ -113,8 +113,6 @@ class HistoryReportView final : public QWidget {
   ~HistoryReportView() override;
 
   QSize minimumSizeHint() const override;
-  // Tab and Shift+Tab in reading order; the window hands over a Tab pressed with nothing focused.
-  bool focusNextPrevChild(bool next) override;
 
   void setInputs(HistoryReportInputs inputs);
   const HistoryReportInputs& inputs() const { return inputs_; }
@@ -178,6 +176,8 @@ class HistoryReportView final : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void applyPresets();

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "ui/advisor/ContentUnavailableView.h"
-#include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/LiveHistoryReport.h"
 #include "ui/kit/Backdrop.h"
 
@@ -31,13 +30,6 @@ HistoryReportWindow::HistoryReportWindow(ReportRecorder* recorder, std::optional
                                  QStringLiteral("Usage history isn't recorded in this environment."), backdrop));
   inner->addStretch(1);
   layout->addWidget(backdrop);
-}
-
-// Tab with nothing focused (the window just opened) starts at the top of the page too, not in the
-// order the page's widgets were made.
-bool HistoryReportWindow::focusNextPrevChild(bool next) {
-  if (live_) return live_->page().focusNextPrevChild(next);
-  return QWidget::focusNextPrevChild(next);
 }
 
 void HistoryReportWindow::closeEvent(QCloseEvent* event) {

@@ -27,7 +27,6 @@ class HistoryReportWindow final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  bool focusNextPrevChild(bool next) override;
 
  private:
   LiveHistoryReport* live_ = nullptr;

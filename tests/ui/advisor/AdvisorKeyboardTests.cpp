@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "FakeClipboard.h"
 #include "FakeReportRecorder.h"
@@ -206,19 +207,24 @@ struct KeyboardPage {
   }
 };
 
-// The window as it opens, nothing focused yet: the first Tab goes to the top of the page.
+// The window as it opens, nothing focused yet: the first Tab goes to the top of the page. The page
+// lies in a window of its own, as the window keeper makes it.
 TEST(AdvisorTabOrderTest, TabStartsAtTheTopOfAWindowJustOpened) {
   ManualClock clock{kNow, 1000};
   ManualScheduler scheduler{clock};
   test::FakeReportRecorder recorder{kNow};
   ViewContext context;
-  HistoryReportWindow window(&recorder, std::nullopt, clock, scheduler, &context);
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* content = new HistoryReportWindow(&recorder, std::nullopt, clock, scheduler, &context);
+  layout->addWidget(content);
   window.resize(780, 700);
   window.show();
   QApplication::setActiveWindow(&window);
   recorder.finishLoad();
   QCoreApplication::sendPostedEvents();
-  HistoryReportView& page = window.live()->page();
+  HistoryReportView& page = content->live()->page();
   ASSERT_EQ(page.state(), HistoryReportView::State::sections);
   expectPageOrder(page, {page.actionButtons()->copyButton(), page.actionButtons()->shareButton(),
                          page.header()->recordSwitch(), page.header()->appSwitch()});
