@@ -37,6 +37,7 @@
 #include <ctime>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -52,6 +53,7 @@
 #include "support/TempFolder.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DailyChart.h"
+#include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/Figures.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -1476,8 +1478,31 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
     }
   }
   EXPECT_GE(rows, 4);
+
+  // A chosen day's readout is heard once, as its whole text, its lines not again.
+  DayReadoutBar& bar = *page->dayBar();
+  bar.step(-1);
+  ASSERT_TRUE(waitFor([&bar] { return bar.readoutGrid()->isVisible(); })) << "the day bar shows no readout";
+  const std::optional<Spoken> withDay = accessibleTree(advisor, QStringLiteral("advisor-day"));
+  ASSERT_TRUE(withDay);
+  expectOneElement(*withDay, bar.readoutText());
+  for (const Figure& line : bar.readoutGrid()->figures())
+    EXPECT_TRUE(withDay->named(line.label + QStringLiteral(", ") + line.value).empty())
+        << "the readout's line \"" << line.label.toStdString() << "\" is heard again";
+
   const KeyboardWalk walk = walkWithTab(advisor, QStringLiteral("accessibility-advisor-focus"));
   expectEveryStopReached(advisor, walk);
+  // Tab follows the page: the header, the report's parts and the footer top to bottom, then the day bar.
+  const QWidget* column = page->header()->parentWidget();
+  int lastTop = -1;
+  for (QWidget* stop : walk.reached) {
+    const QWidget* part = stop;
+    while (part && part->parentWidget() != column && part != &bar) part = part->parentWidget();
+    ASSERT_TRUE(part) << spokenName(*stop).toStdString() << " lies outside the page";
+    const int top = part == &bar ? std::numeric_limits<int>::max() : part->geometry().top();
+    EXPECT_GE(top, lastTop) << "Tab reached \"" << spokenName(*stop).toStdString() << "\" after a part below it";
+    lastTop = std::max(lastTop, top);
+  }
 }
 
 }  // namespace
