@@ -321,7 +321,8 @@ void DayReadoutBar::fillReadout() {
     readoutText_ = readout->accessibilityText();
     for (const DayReadout::Line& line : readout->lines) lines.push_back({line.label, line.value});
   }
-  message_->setText(readoutText_);
+  // The lines, when they show, are the one element that speaks the readout.
+  message_->setText(lines.empty() ? readoutText_ : QString());
   message_->setVisible(lines.empty());
   figures_->setFigures(lines);
   setAccessibleNameIfChanged(*figures_, lines.empty() ? QString() : readoutText_);

@@ -18,6 +18,7 @@
 
 #include "FakeClipboard.h"
 #include "FakeReportRecorder.h"
+#include "KeyPresses.h"
 #include "analysis/HistoryInspectionModel.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
@@ -43,61 +44,14 @@
 namespace tw {
 namespace {
 
+using test::press;
+
 Date utcDay(int year, int month, int day) {
   return Date{double(QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch())};
 }
 
 // 13 December 2023, 15:00 UTC.
 const Date kNow = utcDay(2023, 12, 13) + 15 * 3600;
-
-void press(QWidget& widget, int key, const QString& text = {}) {
-  QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QCoreApplication::sendEvent(&widget, &event);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QCoreApplication::sendEvent(&widget, &release);
-}
-
-// Types `text` as a keyboard does, one key at a time.
-void type(QWidget& widget, const QString& text) {
-  for (const QChar c : text) {
-    const QChar upper = c.toUpper();
-    int key = Qt::Key_unknown;
-    if (c.isDigit())
-      key = Qt::Key_0 + c.digitValue();
-    else if (upper >= u'A' && upper <= u'Z')
-      key = Qt::Key_A + (upper.unicode() - u'A');
-    else if (c == u'.')
-      key = Qt::Key_Period;
-    else if (c == u' ')
-      key = Qt::Key_Space;
-    press(widget, key, QString(c));
-  }
-}
-
-// A page whose period choices come back as the recorder would hand them.
-struct PeriodPage {
-  ViewContext context;
-  std::vector<HistoryRange> written;
-  std::unique_ptr<HistoryReportView> page;
-
-  explicit PeriodPage(const QLocale& locale) {
-    HistoryReportActions actions;
-    actions.now = [] { return kNow; };
-    actions.setRange = [this](const HistoryRange& chosen) {
-      written.push_back(chosen);
-      HistoryReportInputs inputs = page->inputs();
-      inputs.range = chosen;
-      page->setInputs(inputs);
-    };
-    page = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
-    page->setLocale(locale);
-    page->setInputs({});
-    page->resize(780, 700);
-    page->show();
-    QApplication::setActiveWindow(page.get());
-  }
-  HistoryRangeControl& control() const { return *page->rangeControl(); }
-};
 
 // Presses Tab (Shift+Tab backwards) on the focused control until the focus moves on, as a keyboard
 // does: a date field's sections take their presses first.
@@ -394,61 +348,6 @@ TEST(AdvisorSheetKeysTest, ReturnLeavesAWorkflowsSheetOpen) {
   ASSERT_TRUE(sheet);
   expectOnlyEscapeCloses(*sheet, std::vector<QWidget*>{section.detailView()->doneButton()},
                          [&section] { return section.selected().has_value(); });
-}
-
-// The custom period's fields take arrow steps and typed days and months in every language, a month's
-// abbreviation also without its full stop ("Sept" for "Sept."), each step committed as it is taken.
-TEST(PeriodDateFieldsTest, TakeTypedDatesAndArrowStepsInEveryLanguage) {
-  enum class Field { from, through };
-  struct Step {
-    Field field;
-    QDateTimeEdit::Section section;
-    std::variant<int, QString> input;  // a key, or text typed and then Return
-    const char* range;                 // the range written: from and through
-  };
-  for (const QLocale& locale : {QLocale("en_US"), QLocale("en_GB"), QLocale("de_DE"), QLocale("fr_FR"), QLocale::c()}) {
-    SCOPED_TRACE(locale.name().toStdString());
-    const auto month = [&locale](int number) { return locale.monthName(number, QLocale::ShortFormat); };
-    const auto bare = [&month](int number) { return month(number).remove(u'.'); };
-    const std::vector<Step> steps{
-        {Field::from, QDateTimeEdit::DaySection, Qt::Key_Down, "2023-11-13 2023-12-13"},
-        {Field::from, QDateTimeEdit::DaySection, QStringLiteral("20"), "2023-11-20 2023-12-13"},
-        {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Down, "2023-10-20 2023-12-13"},
-        {Field::from, QDateTimeEdit::MonthSection, bare(9), "2023-09-20 2023-12-13"},
-        {Field::from, QDateTimeEdit::MonthSection, month(8), "2023-08-20 2023-12-13"},
-        {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Up, "2023-09-20 2023-12-13"},
-        {Field::through, QDateTimeEdit::DaySection, Qt::Key_Down, "2023-09-20 2023-12-12"},
-        {Field::through, QDateTimeEdit::MonthSection, bare(11), "2023-09-20 2023-11-12"},
-        {Field::through, QDateTimeEdit::DaySection, QStringLiteral("5"), "2023-09-20 2023-11-05"},
-        {Field::through, QDateTimeEdit::YearSection, QStringLiteral("2023"), "2023-09-20 2023-11-05"},
-    };
-    PeriodPage period(locale);
-    period.control().segment(1)->click();  // 30 days
-    period.control().segment(4)->click();  // Custom: 14 November to 13 December
-    const auto written = [&period] {
-      const auto custom = std::get<HistoryRange::Custom>(period.written.back().period);
-      const auto day = [](Date date) {
-        return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
-      };
-      return day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate);
-    };
-    for (const Step& step : steps) {
-      QDateEdit& field = step.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
-      const QString input = std::holds_alternative<QString>(step.input)
-                                ? std::get<QString>(step.input)
-                                : QKeySequence(std::get<int>(step.input)).toString();
-      SCOPED_TRACE(input.toStdString() + " in " + field.text().toStdString());
-      field.setFocus(Qt::TabFocusReason);
-      field.setSelectedSection(step.section);
-      if (std::holds_alternative<int>(step.input)) {
-        press(field, std::get<int>(step.input));
-      } else {
-        type(field, input);
-        press(field, Qt::Key_Return);
-      }
-      EXPECT_EQ(written().toStdString(), step.range) << field.text().toStdString();
-    }
-  }
 }
 
 }  // namespace

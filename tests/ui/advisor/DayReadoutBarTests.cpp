@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/DaySelection.h"
@@ -140,24 +141,19 @@ TEST(DayReadoutBarTest, InvestigateAndDone) {
   EXPECT_FALSE(withoutInspection.bar->investigateButton()->isVisibleTo(withoutInspection.bar.get()));
 }
 
-// The names a screen reader meets under `element`, each with its number of children.
-void collect(QAccessibleInterface* element, std::vector<std::pair<QString, int>>& heard) {
-  if (!element || element->state().invisible) return;
-  heard.emplace_back(element->text(QAccessible::Name), element->childCount());
-  for (int i = 0; i < element->childCount(); ++i) collect(element->child(i), heard);
-}
-
 // A chosen day's readout is heard once, as its whole text; its lines are not heard again.
 TEST(DayReadoutBarTest, TheReadoutIsOneElement) {
   Bar bar(daysOf(3));
   bar.selection.set(bar.days[1].interval.start);
   const QString text = bar.bar->readoutText();
   ASSERT_TRUE(text.contains("Recorded: 1 h"));
-  std::vector<std::pair<QString, int>> heard;
-  collect(QAccessible::queryAccessibleInterface(bar.bar.get()), heard);
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), std::pair(text, 0)), 1);
+  const QStringList heard = accessibleNames(*bar.bar);
+  EXPECT_EQ(heard.count(text), 1);
+  QAccessibleInterface* readout = findAccessible(*bar.bar, text);
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(readout->childCount(), 0);
   for (const Figure& line : bar.bar->readoutGrid()->figures()) {
-    for (const auto& [name, children] : heard) {
+    for (const QString& name : heard) {
       EXPECT_FALSE(name.startsWith(line.label + ", ")) << name.toStdString();
       EXPECT_NE(name, line.value);
     }
