@@ -400,7 +400,9 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     EXPECT_EQ(page->inputs().report->days.size(), 7u);
     screenshot(QStringLiteral("tray-03c-7-days"));
     clickAt(centreOf(*period->segment(4)));
-    ASSERT_TRUE(waitFor([period] { return period->dateRow()->isVisible(); })) << "Custom showed no dates";
+    // The row opens in the selection's ease-out; it is clicked once it is open.
+    ASSERT_TRUE(waitFor([period] { return period->dateRow()->isVisible() && !period->isAnimating(); }))
+        << "Custom showed no dates";
     ASSERT_TRUE(std::holds_alternative<HistoryRange::Custom>(page->inputs().range.period));
     // One step down on the From picker's first field moves the start earlier.
     QDateEdit* from = period->fromPicker();
