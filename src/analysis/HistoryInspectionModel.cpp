@@ -41,7 +41,9 @@ void HistoryInspectionModel::loadDay(const DateInterval& day) {
     // A newer request owns the loading flag; after a Delete History it stays on until the next one.
     if (dayToken_ != token || epoch_() != generation) return;
     setLoadingDay(false);
-    setDay(std::move(result.day));
+    // A read that failed is its error alone: what it still gave (the rows not yet written) is no
+    // whole day, and drawn beside the error it would say the day has no minutes.
+    setDay(result.error ? std::nullopt : std::move(result.day));
     setDayError(std::move(result.error));
   });
 }
@@ -67,7 +69,7 @@ void HistoryInspectionModel::select(std::int64_t first, std::int64_t end) {
   source_.interval(lo, hi, this, [this, token, generation, selectedDay](InspectedIntervalResult result) {
     if (intervalToken_ != token || epoch_() != generation || day_ != selectedDay) return;
     setLoadingInterval(false);
-    setInterval(std::move(result.interval));
+    setInterval(result.error ? std::nullopt : std::move(result.interval));
     setIntervalError(std::move(result.error));
   });
 }

@@ -171,6 +171,28 @@ TEST_F(HistoryInspectionModelTest, ADayErrorIsKeptBesideWhatTheReadGave) {
   EXPECT_TRUE(model_->day());
 }
 
+// The store still answers a failed read with the rows it had not written yet: the model keeps the
+// error alone, for a day and for chosen minutes.
+TEST_F(HistoryInspectionModelTest, AFailedReadIsItsErrorWithoutWhatItStillGave) {
+  const HistoryStoreError failure = HistoryStoreError::failed(QStringLiteral("disk I/O error"));
+  fake_.dayAnswer = [failure](const DateInterval& day) { return InspectedDayResult{inspected(day), failure}; };
+  model_->loadDay(today_);
+  scheduler_.advance(1);
+  EXPECT_EQ(model_->day(), std::nullopt);
+  EXPECT_EQ(model_->dayError(), failure);
+  EXPECT_FALSE(model_->loadingDay());
+
+  openDay();
+  fake_.intervalAnswer = [failure](std::int64_t first, std::int64_t end) {
+    return InspectedIntervalResult{intervalOf(first, end), failure};
+  };
+  model_->select(dayStartMinute + 10, dayStartMinute + 20);
+  scheduler_.advance(1);
+  EXPECT_EQ(model_->interval(), std::nullopt);
+  EXPECT_EQ(model_->intervalError(), failure);
+  EXPECT_FALSE(model_->loadingInterval());
+}
+
 TEST_F(HistoryInspectionModelTest, SelectionsAreClampedToTheSelectableMinutes) {
   // Today at 10:00: the running minute, 600, and everything after it cannot be selected.
   openDay(600);

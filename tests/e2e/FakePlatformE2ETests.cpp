@@ -38,6 +38,7 @@
 #include <ctime>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,6 +55,7 @@
 #include "support/TempFolder.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DailyChart.h"
+#include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/Figures.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -401,7 +403,9 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
     EXPECT_EQ(page->inputs().report->days.size(), 7u);
     screenshot(QStringLiteral("tray-03c-7-days"));
     clickAt(centreOf(*period->segment(4)));
-    ASSERT_TRUE(waitFor([period] { return period->dateRow()->isVisible(); })) << "Custom showed no dates";
+    // The row opens in the selection's ease-out; it is clicked once it is open.
+    ASSERT_TRUE(waitFor([period] { return period->dateRow()->isVisible() && !period->isAnimating(); }))
+        << "Custom showed no dates";
     ASSERT_TRUE(std::holds_alternative<HistoryRange::Custom>(page->inputs().range.period));
     // One step down on the From picker's first field moves the start earlier.
     QDateEdit* from = period->fromPicker();
@@ -1602,8 +1606,31 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
     }
   }
   EXPECT_GE(rows, 4);
+
+  // A chosen day's readout is heard once, as its whole text, its lines not again.
+  DayReadoutBar& bar = *page->dayBar();
+  bar.step(-1);
+  ASSERT_TRUE(waitFor([&bar] { return bar.readoutGrid()->isVisible(); })) << "the day bar shows no readout";
+  const std::optional<Spoken> withDay = accessibleTree(advisor, QStringLiteral("advisor-day"));
+  ASSERT_TRUE(withDay);
+  expectOneElement(*withDay, bar.readoutText());
+  for (const Figure& line : bar.readoutGrid()->figures())
+    EXPECT_TRUE(withDay->named(line.label + QStringLiteral(", ") + line.value).empty())
+        << "the readout's line \"" << line.label.toStdString() << "\" is heard again";
+
   const KeyboardWalk walk = walkWithTab(advisor, QStringLiteral("accessibility-advisor-focus"));
   expectEveryStopReached(advisor, walk);
+  // Tab follows the page: the header, the report's parts and the footer top to bottom, then the day bar.
+  const QWidget* column = page->header()->parentWidget();
+  int lastTop = -1;
+  for (QWidget* stop : walk.reached) {
+    const QWidget* part = stop;
+    while (part && part->parentWidget() != column && part != &bar) part = part->parentWidget();
+    ASSERT_TRUE(part) << spokenName(*stop).toStdString() << " lies outside the page";
+    const int top = part == &bar ? std::numeric_limits<int>::max() : part->geometry().top();
+    EXPECT_GE(top, lastTop) << "Tab reached \"" << spokenName(*stop).toStdString() << "\" after a part below it";
+    lastTop = std::max(lastTop, top);
+  }
 }
 
 // A day of development and everyday work: each workflow row is one button named by its title, duration and

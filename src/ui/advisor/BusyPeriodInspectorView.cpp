@@ -126,6 +126,8 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
   titles->addWidget(subtitle_);
   header->addLayout(titles, 1);
   done_ = new QPushButton(QStringLiteral("Done"), this);
+  // Only Escape is bound to Done: Return in a field or on a row of the sheet closes nothing.
+  done_->setAutoDefault(false);
   connect(done_, &QPushButton::clicked, this, [this] {
     if (onClose_) onClose_();
   });
@@ -314,6 +316,7 @@ QWidget* BusyPeriodInspectorView::chooser(const InspectedDay& loaded, QWidget* p
     updateShow();
   });
   show_ = new QPushButton(QStringLiteral("Show"), box);
+  show_->setAutoDefault(false);
   connect(show_, &QPushButton::clicked, this, [this] {
     const auto [first, end] = wholeMinutes(range_.from, range_.through);
     if (first < end) model_.select(first, end);

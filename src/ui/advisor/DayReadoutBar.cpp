@@ -9,10 +9,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 
 #include "analysis/DayReadout.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/Figures.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
@@ -30,7 +32,73 @@ QIcon symbolIcon(const QString& name, const QColor& color) {
   return QIcon(pixmap);
 }
 
+QString hintText() {
+  return QStringLiteral(
+      "Point at or click a day in any chart, or choose one here, for its exact values. The totals above don't "
+      "change.");
+}
+
 }  // namespace
+
+// The readout row: the hint, "No readings" or the day's lines at its top, and at each width as tall as
+// the tallest of them for the bar's days. Its children are placed by hand, so its height for a width
+// is its own, never the height of what it shows now.
+class DayReadoutBar::ReadoutRow final : public QWidget {
+ public:
+  using Tallest = std::function<int(int width)>;
+
+  ReadoutRow(Tallest tallest, QWidget* parent) : QWidget(parent), tallest_(std::move(tallest)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+
+  // New days: every width is measured again.
+  void forgetHeights() {
+    reserved_.clear();
+    updateGeometry();
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    // A window dragged wider keeps a handful of widths, not every one it passed.
+    if (reserved_.size() > 16) reserved_.clear();
+    auto found = reserved_.find(width);
+    if (found == reserved_.end()) found = reserved_.emplace(width, tallest_(width)).first;
+    int shown = 0;
+    for (const QObject* child : children()) shown = std::max(shown, heightOf(child, width));
+    return std::max(found->second, shown);
+  }
+  QSize sizeHint() const override { return {0, heightForWidth(std::max(width(), 1))}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  bool event(QEvent* event) override {
+    // A child shown, hidden or given new text.
+    if (event->type() == QEvent::LayoutRequest) {
+      place();
+      updateGeometry();
+    }
+    return QWidget::event(event);
+  }
+  void resizeEvent(QResizeEvent*) override { place(); }
+
+ private:
+  static int heightOf(const QObject* child, int width) {
+    const auto* widget = qobject_cast<const QWidget*>(child);
+    if (!widget || widget->isHidden()) return 0;
+    const int height = widget->heightForWidth(width);
+    return height >= 0 ? height : widget->sizeHint().height();
+  }
+  void place() {
+    for (QObject* child : children()) {
+      if (auto* widget = qobject_cast<QWidget*>(child)) widget->setGeometry(0, 0, width(), heightOf(widget, width()));
+    }
+  }
+
+  Tallest tallest_;
+  mutable std::map<int, int> reserved_;
+};
 
 DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals period, DaySelection& selection,
                              Format::ReportDates dates, Investigate onInvestigate, QWidget* parent)
@@ -99,14 +167,25 @@ DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals p
     if (next_->isEnabled()) step(1);
   });
 
-  message_ = new TextView(QString(), Style::TextStyle::callout, this);
+  // The controls stay where they are whichever day the readout below them shows: the row holds the
+  // room of every line of the days (a coverage line, a wrapped value) from the start.
+  measuring_ = new QWidget(this);
+  measuring_->hide();
+  hideFromAccessibility(*measuring_);
+  measuredHint_ = new TextView(hintText(), Style::TextStyle::callout, measuring_);
+  measuredHint_->setWrapping(true);
+  measuredGrid_ = new FigureGrid(Style::TextStyle::callout, measuring_, 12, 2);
+  readout_ = new ReadoutRow([this](int width) { return tallestReadout(width); }, this);
+  message_ = new TextView(QString(), Style::TextStyle::callout, readout_);
   message_->setTone(TextTone::secondary());
   message_->setWrapping(true);
-  column->addWidget(message_);
-  figures_ = new FigureGrid(Style::TextStyle::callout, this, 12, 2);
-  column->addWidget(figures_);
+  figures_ = new FigureGrid(Style::TextStyle::callout, readout_, 12, 2);
+  // Heard once, as the readout's text: its lines are not heard again.
+  makeOneAccessibleElement(*figures_);
+  column->addWidget(readout_);
 
   connect(&selection_, &DaySelection::changed, this, &DayReadoutBar::refresh);
+  collectTallestLines();
   refresh();
 }
 
@@ -116,7 +195,38 @@ void DayReadoutBar::setDays(std::vector<HistoryReport::Day> days, UsageTotals pe
   period_ = std::move(period);
   dates_ = std::move(dates);
   syncPicker();
+  collectTallestLines();
   refresh();
+}
+
+// Every line any of the days shows, each with its longest value: the readout of no day is taller.
+// Lengths are counted, not measured: a line's values differ in their figures, and measuring a year's
+// would cost more than the page itself.
+void DayReadoutBar::collectTallestLines() {
+  tallestLines_.clear();
+  for (const HistoryReport::Day& day : days_) {
+    const DayReadout readout(day, dates_, period_);
+    auto place = tallestLines_.begin();
+    for (const DayReadout::Line& line : readout.lines) {
+      const auto found = std::find_if(tallestLines_.begin(), tallestLines_.end(),
+                                      [&line](const Figure& figure) { return figure.label == line.label; });
+      if (found == tallestLines_.end()) {
+        // A line no earlier day had takes its place after the line before it.
+        place = tallestLines_.insert(place, {line.label, line.value}) + 1;
+        continue;
+      }
+      if (line.value.size() > found->value.size()) found->value = line.value;
+      place = found + 1;
+    }
+  }
+  measuredGrid_->setFigures(tallestLines_);
+  readout_->forgetHeights();
+}
+
+int DayReadoutBar::tallestReadout(int width) const {
+  const int hint = measuredHint_->heightForWidth(width);
+  if (tallestLines_.empty()) return hint;
+  return std::max(hint, measuredGrid_->layout()->totalHeightForWidth(width));
 }
 
 // The picker's entries after "Choose a day", newest first, kept by day: an entry that stays keeps
@@ -204,16 +314,15 @@ void DayReadoutBar::fillReadout() {
   if (index) readout.emplace(days_[*index], dates_, period_);
   Figures lines;
   if (!index) {
-    readoutText_ = QStringLiteral(
-        "Point at or click a day in any chart, or choose one here, for its exact values. The totals above don't "
-        "change.");
+    readoutText_ = hintText();
   } else if (!readout->isRecorded) {
     readoutText_ = QStringLiteral("No readings");
   } else {
     readoutText_ = readout->accessibilityText();
     for (const DayReadout::Line& line : readout->lines) lines.push_back({line.label, line.value});
   }
-  message_->setText(readoutText_);
+  // The lines, when they show, are the one element that speaks the readout.
+  message_->setText(lines.empty() ? readoutText_ : QString());
   message_->setVisible(lines.empty());
   figures_->setFigures(lines);
   setAccessibleNameIfChanged(*figures_, lines.empty() ? QString() : readoutText_);

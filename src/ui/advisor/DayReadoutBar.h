@@ -7,6 +7,7 @@
 
 #include "history/HistoryReport.h"
 #include "sampling/ReportDates.h"
+#include "ui/advisor/Figures.h"
 
 class QComboBox;
 class QGridLayout;
@@ -17,7 +18,6 @@ class QToolButton;
 namespace tw {
 
 class DaySelection;
-class FigureGrid;
 class TextView;
 
 // The strip below the report page where one day is chosen and its exact values read: a picker,
@@ -52,6 +52,8 @@ class DayReadoutBar final : public QWidget {
   QShortcut* nextShortcut() const { return nextKey_; }
   // The hint, "No readings", or the readout's accessibility text.
   QString readoutText() const;
+  // The readout's lines; one element for assistive technology, named by the readout's text.
+  FigureGrid* readoutGrid() const { return figures_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -60,6 +62,8 @@ class DayReadoutBar final : public QWidget {
   void syncPicker();
   void refresh();
   void fillReadout();
+  void collectTallestLines();
+  int tallestReadout(int width) const;
 
   std::vector<HistoryReport::Day> days_;
   UsageTotals period_;
@@ -77,6 +81,14 @@ class DayReadoutBar final : public QWidget {
   TextView* message_ = nullptr;
   FigureGrid* figures_ = nullptr;
   QString readoutText_;
+  // The readout row, as tall as the tallest it shows for these days at its width; measured on
+  // hidden copies of the hint and of the grid.
+  class ReadoutRow;
+  ReadoutRow* readout_ = nullptr;
+  QWidget* measuring_ = nullptr;
+  TextView* measuredHint_ = nullptr;
+  FigureGrid* measuredGrid_ = nullptr;
+  Figures tallestLines_;
 };
 
 }  // namespace tw

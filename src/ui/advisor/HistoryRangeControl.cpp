@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include <cmath>
 
 #include "history/HistoryWindow.h"
+#include "ui/advisor/DateField.h"
 #include "ui/kit/FocusedWheel.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
@@ -56,6 +58,7 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
   selectionMove_->setEasingCurve(QEasingCurve::OutCubic);
   selectionMove_->setStartValue(0.0);
   selectionMove_->setEndValue(1.0);
+  connect(selectionMove_, &QAbstractAnimation::finished, this, &HistoryRangeControl::settleDateRow);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(6);
@@ -93,7 +96,7 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
     auto *pair = new QHBoxLayout;
     pair->setSpacing(6);
     pair->addWidget(new TextView(title, Style::TextStyle::body, dateRow_));
-    auto *edit = new QDateEdit(dateRow_);
+    auto *edit = new DateField(dateRow_);
     edit->setCalendarPopup(true);
     edit->setAccessibleName(title);
     takeWheelOnlyWithFocus(*edit);
@@ -137,25 +140,49 @@ void HistoryRangeControl::showEvent(QShowEvent *event) {
 
 bool HistoryRangeControl::isAnimating() const { return selectionMove_->state() == QAbstractAnimation::Running; }
 
-void HistoryRangeControl::showSelection(int selected) {
-  if (selected == shownSelection_) return;
+// The selection moves and the date row opens or closes in one ease-out: the row grows from nothing
+// (or shrinks to nothing) and fades with it, and what lies below follows.
+void HistoryRangeControl::showChange(int selected, bool dates) {
+  if (selected == shownSelection_ && dates == shownDates_) return;
   const int previous = shownSelection_;
+  const bool datesChange = dates != shownDates_;
   shownSelection_ = selected;
+  shownDates_ = dates;
   selectionMove_->stop();
   disconnect(selectionMove_, &QVariantAnimation::valueChanged, this, nullptr);
+  settleDateRow();
   auto *from = previous >= 0 ? static_cast<SegmentButton *>(segments_[std::size_t(previous)]) : nullptr;
   auto *to = selected >= 0 ? static_cast<SegmentButton *>(segments_[std::size_t(selected)]) : nullptr;
   for (QAbstractButton *segment : segments_) static_cast<SegmentButton *>(segment)->setEmphasis(segment == to ? 1 : 0);
   // The first selection, a hidden control and reduced motion show at once.
   if (!isVisible() || (context_ && context_->reduceMotion())) return;
-  auto step = [from, to](double t) {
+  QGraphicsOpacityEffect *fade = nullptr;
+  int rowHeight = 0;
+  if (datesChange) {
+    rowHeight = dateRow_->sizeHint().height();
+    fade = new QGraphicsOpacityEffect(dateRow_);
+    dateRow_->setGraphicsEffect(fade);
+    dateRow_->show();
+  }
+  auto step = [this, from, to, fade, rowHeight, dates](double t) {
     if (from) from->setEmphasis(1 - t);
     if (to) to->setEmphasis(t);
+    if (!fade) return;
+    const double shown = dates ? t : 1 - t;
+    fade->setOpacity(shown);
+    dateRow_->setMaximumHeight(int(std::lround(shown * rowHeight)));
   };
   step(0);
   connect(selectionMove_, &QVariantAnimation::valueChanged, this,
           [step](const QVariant &value) { step(value.toDouble()); });
   selectionMove_->start();
+}
+
+// The date row as the range has it, whatever a change in motion left of it.
+void HistoryRangeControl::settleDateRow() {
+  dateRow_->setGraphicsEffect(nullptr);
+  dateRow_->setMaximumHeight(QWIDGETSIZE_MAX);
+  dateRow_->setVisible(shownDates_);
 }
 
 void HistoryRangeControl::choose(const std::optional<HistoryRange> &preset) {
@@ -195,8 +222,7 @@ void HistoryRangeControl::sync() {
     segments_[static_cast<std::size_t>(i)]->setChecked(selected);
     if (selected) shown = i;
   }
-  showSelection(shown);
-  dateRow_->setVisible(custom);
+  showChange(shown, custom);
   if (!custom || !initialized_) return;
   const Bounds bounds = customBounds(now_(), calendar_, from_, through_);
   // Shown, not stored: a stored day before the earliest stays in the range

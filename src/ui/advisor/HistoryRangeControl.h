@@ -53,8 +53,8 @@ class HistoryRangeControl final : public QWidget {
   void choose(const std::optional<HistoryRange> &preset);
 
   static constexpr int segmentCount = 5;
-  // A change of the selected segment eases out over this, at once under
-  // reduced motion.
+  // A change of the selected segment, and the date row opening or closing,
+  // ease out over this, at once under reduced motion.
   static constexpr int selectionMilliseconds = 180;
   bool isAnimating() const;
   QAbstractButton *segment(int index) const { return segments_.at(static_cast<std::size_t>(index)); }
@@ -72,7 +72,8 @@ class HistoryRangeControl final : public QWidget {
   void sync();
   void pick(QDateEdit *picker, Date &state);
   void commitCustomRange();
-  void showSelection(int selected);
+  void showChange(int selected, bool dates);
+  void settleDateRow();
 
   SetRange setRange_;
   Now now_;
@@ -89,6 +90,7 @@ class HistoryRangeControl final : public QWidget {
   QDateEdit *throughPicker_;
   QVariantAnimation *selectionMove_;
   int shownSelection_ = -1;
+  bool shownDates_ = false;
 };
 
 }  // namespace tw

@@ -1,9 +1,11 @@
 #include "ui/advisor/HistoryReportView.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -45,8 +47,10 @@
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/CloseKey.h"
+#include "ui/kit/DestructiveButton.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/ScrolledColumn.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
@@ -186,6 +190,26 @@ HistoryReportView::~HistoryReportView() {
 
 QWidget* HistoryReportView::emptyState() const { return emptyState_; }
 
+bool HistoryReportView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window() && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) return focusNextPrevChild(true);
+    if (plain && (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)) return focusNextPrevChild(false);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// Tab follows the page from the header down through the report's parts to the footer and the day
+// bar, however late a part was made; a stop below the fold scrolls into view.
+bool HistoryReportView::focusNextPrevChild(bool next) {
+  QWidget* stop = nextTabStop(*this, QApplication::focusWidget(), next);
+  if (!stop) return QWidget::focusNextPrevChild(next);
+  stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (scroll_->isAncestorOf(stop)) scroll_->ensureWidgetVisible(stop);
+  return true;
+}
+
 Format::ReportDates HistoryReportView::dates() const {
   Format::ReportDates dates;
   if (inputs_.report) dates.timeZone = inputs_.report->window.calendar;
@@ -274,6 +298,8 @@ void HistoryReportView::chooseAppRecording(bool include) {
 
 void HistoryReportView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // With nothing focused (the window just opened) the desktop sends Tab to the window itself.
+  window()->installEventFilter(this);
   if (presetsApplied_) return;
   presetsApplied_ = true;
   applyPresets();
@@ -421,8 +447,12 @@ void HistoryReportView::confirmDelete() {
       "This removes every recorded minute from this computer, including recognised workflows and the program "
       "names and categories you set. It can't be undone."));
   QPushButton* remove = box->addButton(QStringLiteral("Delete History"), QMessageBox::DestructiveRole);
-  box->addButton(QMessageBox::Cancel);
-  box->setDefaultButton(QMessageBox::Cancel);
+  markDestructive(*remove);
+  QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+  // Return presses neither: only a click (or Space) deletes, and Escape cancels. Cancel has the focus.
+  remove->setAutoDefault(false);
+  cancel->setAutoDefault(false);
+  cancel->setFocus();
   box->setAttribute(Qt::WA_DeleteOnClose);
   widenToItsTitle(*box);
   connect(box, &QMessageBox::finished, this, [this, box, remove] {

@@ -8,6 +8,7 @@
 
 #include "analysis/MarkdownReport.h"
 #include "sampling/Format.h"
+#include "ui/kit/DestructiveButton.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
 
@@ -144,10 +145,8 @@ ReportFooter::ReportFooter(bool showsAbout, Actions actions, const ViewContext *
   note->setSymbol(QStringLiteral("lock"));
   row->addWidget(note, 1, Qt::AlignTop);
   delete_ = new QPushButton(QStringLiteral("Delete History\u2026"), this);
-  // Destructive: the label in red; the page asks before anything is deleted.
-  QPalette red = delete_->palette();
-  red.setColor(QPalette::ButtonText, Style::color(Style::NamedColor::red).resolve(Style::isDarkAppearance(red)));
-  delete_->setPalette(red);
+  // The page asks before anything is deleted.
+  markDestructive(*delete_);
   if (actions.onDelete) connect(delete_, &QPushButton::clicked, this, actions.onDelete);
   row->addWidget(delete_, 0, Qt::AlignTop);
   column->addLayout(row);

@@ -100,6 +100,9 @@ TEST(BusyPeriodInspectorViewTest, StatesAndSubtitles) {
        Content::noMinuteDetail, summaryText},
       {"a day error", false, InspectedDayResult{std::nullopt, HistoryStoreError::failed("disk I/O error")},
        Content::nothing, minuteText},
+      // The store still answers with the minutes it had not written: no "No minutes" under the error.
+      {"a day error beside the unwritten minutes", false,
+       InspectedDayResult{empty, HistoryStoreError::failed("disk I/O error")}, Content::nothing, minuteText},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,6 +114,11 @@ TEST(BusyPeriodInspectorViewTest, StatesAndSubtitles) {
     EXPECT_EQ(view.shownContent(), c.content);
     EXPECT_EQ(view.subtitleText(), c.subtitle);
     EXPECT_EQ(view.showButton() != nullptr, c.content == Content::minutes);
+    for (const TextView* text : view.findChildren<TextView*>()) {
+      if (c.content != Content::noMinutes && text->isVisibleTo(&view)) {
+        EXPECT_NE(text->text(), "No minutes with readings were stored for this day.");
+      }
+    }
   }
   Harness idle;
   BusyPeriodInspectorView view(reportDay(), idle.model, test::utcDates(), {}, TemperatureUnit::celsius, false, nullptr);

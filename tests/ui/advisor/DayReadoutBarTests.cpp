@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 
+#include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/DaySelection.h"
+#include "ui/advisor/Figures.h"
 
 namespace tw {
 namespace {
@@ -136,6 +139,25 @@ TEST(DayReadoutBarTest, InvestigateAndDone) {
   Bar withoutInspection(daysOf(2), false);
   withoutInspection.selection.set(withoutInspection.days[0].interval.start);
   EXPECT_FALSE(withoutInspection.bar->investigateButton()->isVisibleTo(withoutInspection.bar.get()));
+}
+
+// A chosen day's readout is heard once, as its whole text; its lines are not heard again.
+TEST(DayReadoutBarTest, TheReadoutIsOneElement) {
+  Bar bar(daysOf(3));
+  bar.selection.set(bar.days[1].interval.start);
+  const QString text = bar.bar->readoutText();
+  ASSERT_TRUE(text.contains("Recorded: 1 h"));
+  const QStringList heard = accessibleNames(*bar.bar);
+  EXPECT_EQ(heard.count(text), 1);
+  QAccessibleInterface* readout = findAccessible(*bar.bar, text);
+  ASSERT_NE(readout, nullptr);
+  EXPECT_EQ(readout->childCount(), 0);
+  for (const Figure& line : bar.bar->readoutGrid()->figures()) {
+    for (const QString& name : heard) {
+      EXPECT_FALSE(name.startsWith(line.label + ", ")) << name.toStdString();
+      EXPECT_NE(name, line.value);
+    }
+  }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "ui/advisor/SwapSection.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -218,6 +219,51 @@ TEST(HistoryReportViewTest, TheColumnsPartsStandTheirSpacingApartAndItEndsWithTh
   EXPECT_EQ(insetOf("memoryPressure"), QMargins(16, 16, 16, 16));
 }
 
+// Stepping through the days with the bar's arrows, from nothing chosen to the oldest day and back to
+// nothing: the arrows stay under the pointer while the readout gains and loses a coverage line, a
+// long wrapped one and a time zone line, at a narrow, the usual and a wide window.
+TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
+  HistoryReport report = test::monthOfUse(kNow);
+  const auto partly = [&report](std::size_t index, bool manyMetrics) {
+    UsageTotals& totals = report.days[index].totals;
+    totals.swap.counterSeconds = totals.observedSeconds / 2;
+    if (!manyMetrics) return;
+    totals.cpu.seconds = totals.observedSeconds / 3;
+    totals.gpu.seconds = totals.observedSeconds / 4;
+    totals.thermal.unknown = totals.thermal.nominal / 2;
+    totals.thermal.nominal /= 2;
+  };
+  partly(10, false);
+  partly(16, true);
+  report.days[20].isApproximate = true;
+  for (const int width : {640, 780, 1200}) {
+    SCOPED_TRACE(width);
+    Page page;
+    page.view->resize(width, 720);
+    page.show(report);
+    QCoreApplication::processEvents();
+    DayReadoutBar& bar = *page.view->dayBar();
+    const auto arrows = [&] {
+      QCoreApplication::sendPostedEvents();
+      return std::pair(bar.previousButton()->mapTo(page.view.get(), QPoint()),
+                       bar.nextButton()->mapTo(page.view.get(), QPoint()));
+    };
+    const auto place = arrows();
+    QStringList shown;
+    while (bar.previousButton()->isEnabled()) {
+      bar.previousButton()->click();
+      shown << bar.readoutText();
+      ASSERT_EQ(arrows(), place) << bar.readoutText().toStdString();
+    }
+    bar.doneButton()->click();
+    EXPECT_EQ(arrows(), place);
+    // The walk met every kind of readout.
+    EXPECT_TRUE(shown.join(u'|').contains("Coverage: Swap"));
+    EXPECT_TRUE(shown.join(u'|').contains("Time zone: "));
+    EXPECT_TRUE(shown.join(u'|').contains("No readings"));
+  }
+}
+
 TEST(HistoryReportViewTest, SelectionAcrossNewReports) {
   const HistoryReport thirty = test::makeReport(30, kNow, 3600, HistoryRange::last(30));
   const HistoryReport seven = test::makeReport(7, kNow, 3600, HistoryRange::last(7));
@@ -337,6 +383,32 @@ TEST(HistoryReportViewTest, DeleteHistoryClosesTheInspectorFirst) {
   remove->click();
   EXPECT_EQ(page.deletes, 1);
   EXPECT_FALSE(page.inspectorOpenAtDelete);
+}
+
+// The footer's "Delete History…" and the confirmation's "Delete History" wear the destructive red of
+// the window they are in, light or dark, also when the window turns dark after they were made.
+TEST(HistoryReportViewTest, BothDeleteHistoryButtonsAreDestructive) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Page page;
+    QPalette palette = page.view->palette();
+    palette.setColor(QPalette::Window, dark ? QColor(30, 30, 30) : QColor(240, 240, 240));
+    page.view->setPalette(palette);
+    page.show(test::makeReport(30, kNow, 3600));
+    page.view->confirmDelete();
+    QAbstractButton* confirm = nullptr;
+    for (QAbstractButton* button : page.view->deleteConfirmation()->buttons()) {
+      if (button->text() == "Delete History") confirm = button;
+    }
+    ASSERT_NE(confirm, nullptr);
+    const Style::AdaptiveColor& red = Style::color(Style::NamedColor::red);
+    EXPECT_EQ(page.view->footer()->deleteButton()->palette().color(QPalette::ButtonText), red.resolve(dark));
+    // The confirmation is a window of its own, in the desktop's palette.
+    QMessageBox& box = *page.view->deleteConfirmation();
+    const bool darkBox = Style::isDarkAppearance(box.palette());
+    EXPECT_EQ(confirm->palette().color(QPalette::ButtonText), red.resolve(darkBox));
+    EXPECT_NE(box.button(QMessageBox::Cancel)->palette().color(QPalette::ButtonText), red.resolve(darkBox));
+  }
 }
 
 TEST(HistoryReportViewTest, CancellingTheConfirmationDeletesNothing) {

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include "FakeReportRecorder.h"
+#include "KeyPresses.h"
 #include "analysis/MarkdownReport.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
@@ -113,6 +118,63 @@ TEST(HistoryRangeControlTest, DateFieldsWriteDaysAsThePageDoes) {
   }
 }
 
+// The custom period's fields take arrow steps and typed days and months in every language, a month's
+// abbreviation also without its full stop ("Sept" for "Sept."), each step committed as it is taken.
+TEST(HistoryRangeControlTest, DateFieldsTakeTypedDatesAndArrowStepsInEveryLanguage) {
+  enum class Field { from, through };
+  struct Step {
+    Field field;
+    QDateTimeEdit::Section section;
+    std::variant<int, QString> input;  // a key, or text typed and then Return
+    const char *range;                 // the range written: from and through
+  };
+  for (const QLocale &locale : {QLocale("en_US"), QLocale("en_GB"), QLocale("de_DE"), QLocale("fr_FR"), QLocale::c()}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    const auto month = [&locale](int number) { return locale.monthName(number, QLocale::ShortFormat); };
+    const auto bare = [&month](int number) { return month(number).remove(u'.'); };
+    const std::vector<Step> steps{
+        {Field::from, QDateTimeEdit::DaySection, Qt::Key_Down, "2023-11-13 2023-12-13"},
+        {Field::from, QDateTimeEdit::DaySection, QStringLiteral("20"), "2023-11-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Down, "2023-10-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, bare(9), "2023-09-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, month(8), "2023-08-20 2023-12-13"},
+        {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Up, "2023-09-20 2023-12-13"},
+        {Field::through, QDateTimeEdit::DaySection, Qt::Key_Down, "2023-09-20 2023-12-12"},
+        {Field::through, QDateTimeEdit::MonthSection, bare(11), "2023-09-20 2023-11-12"},
+        {Field::through, QDateTimeEdit::DaySection, QStringLiteral("5"), "2023-09-20 2023-11-05"},
+        {Field::through, QDateTimeEdit::YearSection, QStringLiteral("2023"), "2023-09-20 2023-11-05"},
+    };
+    PeriodPage period(HistoryRange::last(30));
+    period.page->setLocale(locale);
+    period.page->show();
+    QApplication::setActiveWindow(period.page.get());
+    period.click(kCustom);  // 14 November to 13 December
+    const auto written = [&period] {
+      const auto custom = std::get<HistoryRange::Custom>(period.written.back().period);
+      const auto day = [](Date date) {
+        return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
+      };
+      return day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate);
+    };
+    for (const Step &step : steps) {
+      QDateEdit &field = step.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
+      const QString input = std::holds_alternative<QString>(step.input)
+                                ? std::get<QString>(step.input)
+                                : QKeySequence(std::get<int>(step.input)).toString();
+      SCOPED_TRACE(input.toStdString() + " in " + field.text().toStdString());
+      field.setFocus(Qt::TabFocusReason);
+      field.setSelectedSection(step.section);
+      if (std::holds_alternative<int>(step.input)) {
+        test::press(field, std::get<int>(step.input));
+      } else {
+        test::type(field, input);
+        test::press(field, Qt::Key_Return);
+      }
+      EXPECT_EQ(written().toStdString(), step.range) << field.text().toStdString();
+    }
+  }
+}
+
 TEST(HistoryRangeControlTest, SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {
   PeriodPage period(HistoryRange::last(30));
   EXPECT_TRUE(period.control().segment(1)->isChecked());
@@ -160,6 +222,48 @@ TEST(HistoryRangeControlTest, TheSelectionMovesUnlessMotionIsReduced) {
     EXPECT_EQ(period.control().isAnimating(), c.animates);
     // The checked state never waits for the animation.
     EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
+  }
+}
+
+// The From and Through row grows from nothing and fades in over the selection's 0.18 s, and closes
+// the same way; under reduced motion it comes and goes at once. The animation is stepped by hand.
+TEST(HistoryRangeControlTest, TheDateRowOpensAndClosesWithTheSelection) {
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+    PeriodPage period(HistoryRange::last(30));
+    period.context.setReduceMotion(reduced);
+    period.page->show();
+    QWidget &row = *period.control().dateRow();
+    auto *motion = period.control().findChild<QVariantAnimation *>();
+    ASSERT_NE(motion, nullptr);
+    period.click(kCustom);
+    EXPECT_TRUE(row.isVisibleTo(period.page.get()));
+    if (reduced) {
+      EXPECT_FALSE(period.control().isAnimating());
+      EXPECT_EQ(row.maximumHeight(), QWIDGETSIZE_MAX);
+      continue;
+    }
+    const int full = row.sizeHint().height();
+    ASSERT_GT(full, 0);
+    EXPECT_EQ(row.maximumHeight(), 0);
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds / 4);
+    EXPECT_GT(row.maximumHeight(), 0);
+    EXPECT_LT(row.maximumHeight(), full);
+    // Ease-out: more than half open after a quarter of the time.
+    EXPECT_GT(row.maximumHeight(), full / 2);
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds);
+    EXPECT_FALSE(period.control().isAnimating());
+    EXPECT_EQ(row.maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(row.graphicsEffect(), nullptr);
+
+    period.click(1);
+    EXPECT_TRUE(row.isVisibleTo(period.page.get()));
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds / 2);
+    EXPECT_GT(row.maximumHeight(), 0);
+    EXPECT_LT(row.maximumHeight(), full);
+    motion->setCurrentTime(HistoryRangeControl::selectionMilliseconds);
+    EXPECT_FALSE(row.isVisibleTo(period.page.get()));
+    EXPECT_EQ(row.maximumHeight(), QWIDGETSIZE_MAX);
   }
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace tw {
+
+// Tab in reading order: a page's controls in the order its layouts place them (a box layout's items
+// in turn, a grid's by row and column, a widget's children outside its layouts after them), whatever
+// order the widgets were made in. A part that appears with a later report takes its place at once.
+
+// Every widget under `root` in that order, hidden ones included, `root` first.
+QList<QWidget*> widgetsInReadingOrder(QWidget& root);
+
+// The control Tab (`forward`) or Shift+Tab reaches from `from` among those under `root` that take
+// Tab, are shown and are enabled, wrapping round; from nothing (or from outside `root`) the first or
+// the last. None when no control takes Tab.
+QWidget* nextTabStop(QWidget& root, QWidget* from, bool forward);
+
+}  // namespace tw

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "FakeClipboard.h"
+#include "FakeReportRecorder.h"
+#include "KeyPresses.h"
+#include "analysis/HistoryInspectionModel.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/BusyPeriodInspectorView.h"
+#include "ui/advisor/BusyPeriodList.h"
+#include "ui/advisor/DayReadoutBar.h"
+#include "ui/advisor/HistoryRangeControl.h"
+#include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/HistoryReportWindow.h"
+#include "ui/advisor/LiveHistoryReport.h"
+#include "ui/advisor/MinutePicker.h"
+#include "ui/advisor/ReportActionButtons.h"
+#include "ui/advisor/ReportFooter.h"
+#include "ui/advisor/ReportHeader.h"
+#include "ui/advisor/ReportShareSheet.h"
+#include "ui/advisor/WorkflowDetailView.h"
+#include "ui/advisor/WorkflowsSection.h"
+#include "ui/kit/Disclosure.h"
+#include "ui/kit/GlassControl.h"
+#include "ui/kit/Switch.h"
+#include "ui/kit/ViewContext.h"
+
+namespace tw {
+namespace {
+
+using test::press;
+
+Date utcDay(int year, int month, int day) {
+  return Date{double(QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch())};
+}
+
+// 13 December 2023, 15:00 UTC.
+const Date kNow = utcDay(2023, 12, 13) + 15 * 3600;
+
+// Presses Tab (Shift+Tab backwards) on the focused control until the focus moves on, as a keyboard
+// does: a date field's sections take their presses first.
+QWidget* tab(QWidget& page, bool forward) {
+  QWidget* from = QApplication::focusWidget();
+  for (int presses = 0; presses < 8; ++presses) {
+    QKeyEvent key(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                  forward ? Qt::NoModifier : Qt::ShiftModifier);
+    // With nothing focused the key goes to the window, as the desktop sends it.
+    QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : page.window(), &key);
+    if (QApplication::focusWidget() && QApplication::focusWidget() != from) return QApplication::focusWidget();
+  }
+  return nullptr;
+}
+
+// Every control Tab reaches from nothing, once round.
+std::vector<QWidget*> tabWalk(QWidget& page, bool forward) {
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  std::vector<QWidget*> stops;
+  while (QWidget* stop = tab(page, forward)) {
+    if (std::find(stops.begin(), stops.end(), stop) != stops.end() || stops.size() > 400) break;
+    stops.push_back(stop);
+  }
+  return stops;
+}
+
+QString nameOf(const QWidget* widget) {
+  return QString::fromLatin1(widget->metaObject()->className()) + " \"" +
+         (widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName()) + "\"";
+}
+
+// The page's parts, top to bottom: the header, the report's places, "About These Numbers", the footer
+// and the day bar below them.
+std::vector<const QWidget*> partsOf(HistoryReportView& page) {
+  std::vector<const QWidget*> parts{page.header()};
+  for (const QString& place : page.places()) parts.push_back(page.findChild<QWidget*>("place:" + place));
+  parts.push_back(page.footer()->about());
+  parts.push_back(page.footer());
+  if (page.dayBar()) parts.push_back(page.dayBar());
+  return parts;
+}
+
+// Tab reaches every control of the page once, part after part from the top, the header's in their
+// row's order; Shift+Tab walks the same stops back.
+void expectPageOrder(HistoryReportView& page, const std::vector<QWidget*>& header) {
+  const std::vector<QWidget*> stops = tabWalk(page, true);
+  const std::vector<const QWidget*> parts = partsOf(page);
+  std::vector<int> partAt;
+  for (const QWidget* stop : stops) {
+    const auto part = std::find_if(parts.begin(), parts.end(),
+                                   [stop](const QWidget* part) { return part == stop || part->isAncestorOf(stop); });
+    EXPECT_NE(part, parts.end()) << nameOf(stop).toStdString() << " lies in no part of the page";
+    partAt.push_back(int(part - parts.begin()));
+  }
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    EXPECT_LE(partAt[i - 1], partAt[i]) << nameOf(stops[i - 1]).toStdString() << " before "
+                                        << nameOf(stops[i]).toStdString();
+  }
+  // Every control that takes Tab is reached.
+  std::size_t controls = 0;
+  for (const QWidget* widget : page.findChildren<QWidget*>()) {
+    if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() && widget->isVisible() &&
+        widget->isEnabled() && widget->window() == page.window())
+      ++controls;
+  }
+  EXPECT_EQ(stops.size(), controls);
+  ASSERT_GE(stops.size(), header.size());
+  EXPECT_EQ(std::vector<QWidget*>(stops.begin(), stops.begin() + std::ptrdiff_t(header.size())), header);
+  std::vector<QWidget*> back = tabWalk(page, false);
+  std::reverse(back.begin(), back.end());
+  EXPECT_EQ(back, stops);
+}
+
+// A page with a report, shown and taking the keyboard.
+struct KeyboardPage {
+  ViewContext context;
+  std::unique_ptr<HistoryReportView> view;
+
+  KeyboardPage() {
+    HistoryReportActions actions;
+    actions.now = [] { return kNow; };
+    HistoryInspectionSource source;
+    source.day = [](const DateInterval&, QObject*, HistoryInspectionSource::DayDone) {};
+    source.interval = [](std::int64_t, std::int64_t, QObject*, HistoryInspectionSource::IntervalDone) {};
+    actions.inspection = source;
+    actions.inspectionEpoch = [] { return std::int64_t{0}; };
+    view = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    view->resize(780, 700);
+    view->show();
+    QApplication::setActiveWindow(view.get());
+  }
+  void show(std::optional<HistoryReport> report, HistoryRange range = HistoryRange::last(30)) {
+    HistoryReportInputs inputs;
+    inputs.report = std::move(report);
+    inputs.range = range;
+    view->setInputs(std::move(inputs));
+    QCoreApplication::sendPostedEvents();
+  }
+  // The header's controls in their row's order: Copy and Share, the two switches, the periods.
+  std::vector<QWidget*> header(bool withReport) const {
+    std::vector<QWidget*> stops;
+    if (withReport) stops = {view->actionButtons()->copyButton(), view->actionButtons()->shareButton()};
+    stops.push_back(view->header()->recordSwitch());
+    stops.push_back(view->header()->appSwitch());
+    for (int i = 0; i < HistoryRangeControl::segmentCount; ++i) stops.push_back(view->rangeControl()->segment(i));
+    return stops;
+  }
+};
+
+// The window as it opens, nothing focused yet: the first Tab goes to the top of the page. The page
+// lies in a window of its own, as the window keeper makes it.
+TEST(AdvisorTabOrderTest, TabStartsAtTheTopOfAWindowJustOpened) {
+  ManualClock clock{kNow, 1000};
+  ManualScheduler scheduler{clock};
+  test::FakeReportRecorder recorder{kNow};
+  ViewContext context;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* content = new HistoryReportWindow(&recorder, std::nullopt, clock, scheduler, &context);
+  layout->addWidget(content);
+  window.resize(780, 700);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  recorder.finishLoad();
+  QCoreApplication::sendPostedEvents();
+  HistoryReportView& page = content->live()->page();
+  ASSERT_EQ(page.state(), HistoryReportView::State::sections);
+  expectPageOrder(page, {page.actionButtons()->copyButton(), page.actionButtons()->shareButton(),
+                         page.header()->recordSwitch(), page.header()->appSwitch()});
+}
+
+TEST(AdvisorTabOrderTest, TabFollowsThePageAsItsPartsComeAndGo) {
+  KeyboardPage page;
+  {
+    SCOPED_TRACE("before the first report");
+    expectPageOrder(*page.view, page.header(false));
+  }
+  {
+    SCOPED_TRACE("a month's report");
+    page.show(test::monthOfUse(kNow));
+    ASSERT_EQ(page.view->state(), HistoryReportView::State::sections);
+    expectPageOrder(*page.view, page.header(true));
+  }
+  {
+    SCOPED_TRACE("a custom period with another report: the dates join the header");
+    page.show(test::makeReport(5, kNow, 3600, HistoryRange::custom(utcDay(2023, 12, 9), utcDay(2023, 12, 13))),
+              HistoryRange::custom(utcDay(2023, 12, 9), utcDay(2023, 12, 13)));
+    std::vector<QWidget*> header = page.header(true);
+    header.push_back(page.view->rangeControl()->fromPicker());
+    header.push_back(page.view->rangeControl()->throughPicker());
+    expectPageOrder(*page.view, header);
+  }
+  {
+    SCOPED_TRACE("a day chosen in the bar");
+    page.view->dayBar()->step(-1);
+    expectPageOrder(*page.view, page.header(true));
+  }
+}
+
+// Any day as the store answers it: minutes from 10:00, busy from 10:05 to 10:08.
+InspectedDay storedDay(const DateInterval& day) {
+  InspectedDay stored{day, day.start.minuteCeil(), day.start.minuteCeil() + 1440, true, {}};
+  for (std::int64_t offset = 600; offset < 620; ++offset) {
+    MinuteSummary minute{stored.firstMinute + offset, {}};
+    const double load = offset >= 605 && offset < 608 ? 0.97 : 0.3;
+    minute.totals.observedSeconds = 60;
+    minute.totals.cpu = {60, 60 * load, load >= 0.9 ? 60.0 : 0.0, load};
+    minute.totals.memory.pressure.normal = 60;
+    stored.minutes.push_back(minute);
+  }
+  return stored;
+}
+
+// A page whose store answers at once, with a clipboard and a clock for the share sheet.
+struct SheetPage {
+  ViewContext context;
+  ManualClock clock{kNow, 1000};
+  ManualScheduler scheduler{clock};
+  test::FakeClipboard clipboard;
+  int deletes = 0;
+  std::unique_ptr<HistoryReportView> view;
+
+  SheetPage() {
+    HistoryReportActions actions;
+    actions.now = [] { return kNow; };
+    actions.onDelete = [this] { ++deletes; };
+    HistoryInspectionSource source;
+    source.day = [](const DateInterval& day, QObject*, HistoryInspectionSource::DayDone done) {
+      done({storedDay(day), std::nullopt});
+    };
+    source.interval = [](std::int64_t first, std::int64_t end, QObject*, HistoryInspectionSource::IntervalDone done) {
+      InspectedInterval interval;
+      interval.first = first;
+      interval.end = end;
+      done({interval, std::nullopt});
+    };
+    actions.inspection = source;
+    actions.inspectionEpoch = [] { return std::int64_t{0}; };
+    actions.scheduler = &scheduler;
+    actions.clipboard = &clipboard;
+    view = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    view->resize(780, 700);
+    view->show();
+    HistoryReportInputs inputs;
+    inputs.report = test::monthOfUse(kNow);
+    view->setInputs(std::move(inputs));
+  }
+};
+
+// Return and Enter in each control of a sheet leave it open; Escape closes it.
+void expectOnlyEscapeCloses(QDialog& sheet, const std::vector<QWidget*>& controls, const std::function<bool()>& open) {
+  QApplication::setActiveWindow(&sheet);
+  const std::vector<QPointer<QWidget>> kept(controls.begin(), controls.end());
+  for (const QPointer<QWidget>& control : kept) {
+    ASSERT_TRUE(control && control->isVisible());
+    SCOPED_TRACE(nameOf(control).toStdString());
+    control->setFocus(Qt::TabFocusReason);
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+      press(*control, key);
+      ASSERT_TRUE(sheet.isVisible()) << "closed by " << QKeySequence(key).toString().toStdString();
+      ASSERT_TRUE(open());
+    }
+  }
+  press(*kept.front(), Qt::Key_Escape);
+  EXPECT_FALSE(sheet.isVisible());
+  EXPECT_FALSE(open());
+}
+
+TEST(AdvisorSheetKeysTest, ReturnNeverClosesASheetOnlyEscapeDoes) {
+  SheetPage page;
+  {
+    SCOPED_TRACE("the busy-period inspector");
+    page.view->investigate(page.view->inputs().report->days[20]);
+    QCoreApplication::processEvents();
+    BusyPeriodInspectorView& inspector = *page.view->inspectorView();
+    ASSERT_EQ(inspector.shownContent(), BusyPeriodInspectorView::Content::minutes);
+    auto* list = inspector.findChild<BusyPeriodList*>();
+    ASSERT_TRUE(list && !list->periodRows().empty() && !list->busiestRows().empty());
+    // No button of the sheet answers Return for it.
+    for (const QPushButton* button : page.view->inspectorSheet()->findChildren<QPushButton*>()) {
+      EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
+    }
+    expectOnlyEscapeCloses(*page.view->inspectorSheet(),
+                           {inspector.fromPicker(), inspector.toPicker(), list->periodRows().front(),
+                            list->busiestRows().front(), inspector.showButton(), inspector.doneButton()},
+                           [&page] { return page.view->inspectedDay().has_value(); });
+    // Closed by Escape, the inspector forgot the day.
+    EXPECT_FALSE(page.view->inspector()->day());
+  }
+  {
+    SCOPED_TRACE("the share sheet: Return copies the image once it is ready, and leaves the sheet open");
+    page.view->shareReport();
+    QCoreApplication::processEvents();
+    QDialog& sheet = *page.view->shareSheet();
+    std::vector<QWidget*> controls;
+    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
+      if (button->isVisible()) controls.push_back(button);
+    expectOnlyEscapeCloses(sheet, controls, [&page] { return page.view->shareRequest().has_value(); });
+  }
+  {
+    SCOPED_TRACE("the delete confirmation: Return deletes nothing");
+    page.view->confirmDelete();
+    QCoreApplication::processEvents();
+    QMessageBox& box = *page.view->deleteConfirmation();
+    QApplication::setActiveWindow(&box);
+    EXPECT_EQ(QApplication::focusWidget(), box.button(QMessageBox::Cancel));
+    std::vector<QWidget*> controls;
+    for (QAbstractButton* button : box.buttons()) controls.push_back(button);
+    expectOnlyEscapeCloses(box, controls, [&page] {
+      return page.view->deleteConfirmation() && page.view->deleteConfirmation()->isVisible();
+    });
+    EXPECT_EQ(page.deletes, 0);
+  }
+}
+
+TEST(AdvisorSheetKeysTest, ReturnLeavesAWorkflowsSheetOpen) {
+  ViewContext context;
+  WorkflowsSection::Inputs inputs;
+  WorkflowReport::Workflow workflow;
+  workflow.category = WorkflowCategory::development;
+  workflow.minutes = 200;
+  workflow.sessions.resize(3);
+  inputs.report.observedMinutes = 300;
+  inputs.report.workflows = {workflow};
+  inputs.period = {kNow - 30 * 86400, kNow};
+  inputs.dates = test::utcDates();
+  inputs.appUsageIncluded = true;
+  WorkflowsSection section(inputs, &context);
+  section.resize(700, 500);
+  section.show();
+  section.openDetails(workflow);
+  QPointer<QDialog> sheet = section.detailSheet();
+  ASSERT_TRUE(sheet);
+  expectOnlyEscapeCloses(*sheet, std::vector<QWidget*>{section.detailView()->doneButton()},
+                         [&section] { return section.selected().has_value(); });
+}
+
+}  // namespace
+}  // namespace tw
