@@ -18,7 +18,6 @@ constexpr double kDecidingSeconds = 30;
 // The axes hold labels: at the default font size, growing with it, as the whole chart does.
 constexpr double kAxisWidth = 38;
 constexpr double kTimeAxisHeight = 16;
-// The plot and its time axis below it.
 
 struct Series {
   const char* name;
