@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "sampling/Format.h"
@@ -46,6 +47,25 @@ TextView *secondaryText(const QString &text, TextStyle style, QWidget *parent) {
   view->setTone(TextTone::secondary());
   view->setWrapping(true);
   return view;
+}
+
+// One view a text, in order, each kept while its line stays: views past the texts are retired and
+// the missing ones made by `make(index)`, which lays them out. True when a line came, went or changed.
+bool syncLines(std::vector<TextView *> &views, const QStringList &texts,
+               const std::function<TextView *(qsizetype)> &make) {
+  bool changed = false;
+  while (views.size() > std::size_t(texts.size())) {
+    retireView(views.back());
+    views.pop_back();
+    changed = true;
+  }
+  for (qsizetype i = 0; i < texts.size(); ++i) {
+    if (std::size_t(i) == views.size()) views.push_back(make(i));
+    TextView *view = views[std::size_t(i)];
+    changed = changed || view->text() != texts[i];
+    view->setText(texts[i]);
+  }
+  return changed;
 }
 
 // `width` at the default font size, as the rows take their columns.
@@ -352,25 +372,14 @@ void ProgramListView::setShowsHelp(bool shows) {
 void ProgramListView::updateAbout() {
   if (!showsHelp_) return;
   QWidget *panel = helpPopover_->content();
-  const QStringList texts = aboutTexts(snapshot_);
-  bool changed = false;
-  while (aboutTexts_.size() > std::size_t(texts.size())) {
-    retireView(aboutTexts_.back());
-    aboutTexts_.pop_back();
-    changed = true;
-  }
-  for (qsizetype i = 0; i < texts.size(); ++i) {
-    if (std::size_t(i) == aboutTexts_.size()) {
-      auto *text = new TextView(QString(), i == 0 ? TextStyle::headline : TextStyle::callout, panel);
-      text->setWrapping(true);
-      if (i > 0) text->setTone(TextTone::secondary());
-      panel->layout()->addWidget(text);
-      text->show();  // now, so the popover fits it below
-      aboutTexts_.push_back(text);
-    }
-    changed = changed || aboutTexts_[std::size_t(i)]->text() != texts[i];
-    aboutTexts_[std::size_t(i)]->setText(texts[i]);
-  }
+  const bool changed = syncLines(aboutTexts_, aboutTexts(snapshot_), [panel](qsizetype i) {
+    auto *text = new TextView(QString(), i == 0 ? TextStyle::headline : TextStyle::callout, panel);
+    text->setWrapping(true);
+    if (i > 0) text->setTone(TextTone::secondary());
+    panel->layout()->addWidget(text);
+    text->show();  // now, so the popover fits it below
+    return text;
+  });
   // Fitted again to what it now says.
   if (changed && helpPopover_->isVisible()) helpPopover_->showBelow(*helpButton_);
 }
@@ -562,17 +571,11 @@ void ProgramListView::updateTrailing() {
     }
   }
   // The lines about hidden entries keep their views; only their counts change.
-  while (hiddenLines_.size() > std::size_t(trailing_.hiddenLines.size())) {
-    retireView(hiddenLines_.back());
-    hiddenLines_.pop_back();
-  }
-  for (qsizetype i = 0; i < trailing_.hiddenLines.size(); ++i) {
-    if (std::size_t(i) == hiddenLines_.size()) {
-      hiddenLines_.push_back(secondaryText(QString(), TextStyle::caption, trailingBox_));
-      layout->addWidget(hiddenLines_.back());
-    }
-    hiddenLines_[std::size_t(i)]->setText(trailing_.hiddenLines[i]);
-  }
+  syncLines(hiddenLines_, trailing_.hiddenLines, [this, layout](qsizetype) {
+    TextView *line = secondaryText(QString(), TextStyle::caption, trailingBox_);
+    layout->addWidget(line);
+    return line;
+  });
   setVisibleIfChanged(*trailingBox_, !trailing_.emptyText.isEmpty() || !trailing_.hiddenLines.empty());
 }
 
