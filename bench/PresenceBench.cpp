@@ -135,8 +135,8 @@ class HostileSway {
   pid_t child_ = -1;
 };
 
-// What the front holds while it takes the longest answer it accepts, and one near the size it
-// accepted before.
+// What the front holds while it takes the longest answer it accepts, and while it meets one many
+// times longer, which its header has refused before any of it is read.
 void hostileAnswer(benchmark::State& state) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("sway-ipc.sock"));

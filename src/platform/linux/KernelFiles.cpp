@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <charconv>
 
-#include "platform/FileDescriptor.h"
-
 namespace tw::kernelfiles {
 namespace {
 
@@ -48,34 +46,23 @@ std::optional<std::string> read(const std::string& path) {
   return contents;
 }
 
-KeptOpenFile::~KeptOpenFile() { close(); }
-
-void KeptOpenFile::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 std::optional<std::string_view> KeptOpenFile::read() {
-  if (fd_ < 0) fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return std::nullopt;
-  if (::lseek(fd_, 0, SEEK_SET) != 0 || !readToEnd(fd_, contents_)) {
-    close();
+  if (!file_.isOpen()) file_ = FileDescriptor(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file_.isOpen()) return std::nullopt;
+  if (::lseek(file_.get(), 0, SEEK_SET) != 0 || !readToEnd(file_.get(), contents_)) {
+    file_.reset();
     return std::nullopt;
   }
   return contents_;
 }
 
-OpenFolder::OpenFolder(const std::string& path) : fd_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+OpenFolder::OpenFolder(const std::string& path) : folder_(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 OpenFolder::OpenFolder(const OpenFolder& parent, const std::string& name)
-    : fd_(::openat(parent.fd_, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-
-OpenFolder::~OpenFolder() {
-  if (fd_ >= 0) ::close(fd_);
-}
+    : folder_(::openat(parent.folder_.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
 std::optional<std::string_view> OpenFolder::read(const char* name, std::string& contents, int* error) const {
-  const FileDescriptor file(::openat(fd_, name, O_RDONLY | O_CLOEXEC));
+  const FileDescriptor file(::openat(folder_.get(), name, O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     if (error) *error = errno;
     return std::nullopt;
@@ -98,7 +85,7 @@ std::optional<std::string_view> OpenFolder::read(const char* name, std::string& 
 
 std::optional<std::string> OpenFolder::readLink(const char* name, int* error) const {
   char target[PATH_MAX];
-  const ssize_t length = ::readlinkat(fd_, name, target, sizeof target);
+  const ssize_t length = ::readlinkat(folder_.get(), name, target, sizeof target);
   if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) {
     if (error) *error = length < 0 ? errno : ENAMETOOLONG;
     return std::nullopt;

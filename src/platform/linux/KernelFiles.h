@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileDescriptor.h"
+
 namespace tw::kernelfiles {
 
 // The whole file, read until end of file (proc files report size 0, sysfs files 4096). Absent when
@@ -18,18 +20,13 @@ std::optional<std::string> read(const std::string& path);
 class KeptOpenFile {
  public:
   explicit KeptOpenFile(std::string path) : path_(std::move(path)) {}
-  ~KeptOpenFile();
-  KeptOpenFile(const KeptOpenFile&) = delete;
-  KeptOpenFile& operator=(const KeptOpenFile&) = delete;
 
   // The whole file, valid until the next read; absent as for `read`.
   std::optional<std::string_view> read();
 
  private:
-  void close();
-
   std::string path_;
-  int fd_ = -1;
+  FileDescriptor file_;
   std::string contents_;
 };
 
@@ -41,11 +38,8 @@ class OpenFolder {
   explicit OpenFolder(const std::string& path);
   // A folder in `parent`, opened without walking the path to the parent again.
   OpenFolder(const OpenFolder& parent, const std::string& name);
-  ~OpenFolder();
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
 
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return folder_.isOpen(); }
   // The whole file into `contents`, reusing its room. The kernel writes these files in one piece, so
   // a read shorter than asked for is the end (as ps reads them), which saves a read per file. Absent
   // when it cannot be opened or read; then `error` holds the errno when asked for.
@@ -54,7 +48,7 @@ class OpenFolder {
   std::optional<std::string> readLink(const char* name, int* error = nullptr) const;
 
  private:
-  int fd_;
+  FileDescriptor folder_;
 };
 
 // The names in a folder, "." and ".." left out, sorted; empty when it cannot be read.
