@@ -42,8 +42,8 @@ struct HistoryCopyNote {
   // already moved to its place.
   bool isFor(const QString& path) const;
 
-  // Creates the note at `path`, where nothing may be, and syncs it and its folder. Throws
-  // HistoryStoreError.
+  // Creates the note at `path`, where nothing may be, and syncs it; its name is on the disk once the
+  // caller has synced the folder. Throws HistoryStoreError.
   void write(const QString& path) const;
   // The note at `path` when a whole one is there in a regular file of this user; absent otherwise.
   static std::optional<HistoryCopyNote> read(const QString& path);

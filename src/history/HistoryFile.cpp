@@ -99,13 +99,12 @@ std::optional<HistoryStoreError> HistoryFile::takeLock() {
   }
   try {
     if (!lock_.take()) {
-      sharedWithAnotherCopy_ = true;
+      otherCopyWrote_ = true;
       return HistoryStoreError::inUse();
     }
   } catch (const HistoryStoreError& failure) {
     return failure;
   }
-  takenOver_ = sharedWithAnotherCopy_;
   reader_.reset();
   return std::nullopt;
 }
@@ -122,10 +121,10 @@ SQLiteDatabase& HistoryFile::openDatabase() {
   std::unique_ptr<SQLiteDatabase> database = HistoryFileFormat::open(path_, freeSpace_);
   // Read once, before this store has written anything: the copy that held the lock recorded through
   // these times, and the minutes before them are its own, written as it wrote them.
-  if (takenOver_) {
+  if (otherCopyWrote_) {
     otherCopyThrough_ = SystemHistoryTables::frontier(*database);
     otherCopyAppsThrough_ = AppHistoryTables::appFrontier(*database);
-    takenOver_ = false;
+    otherCopyWrote_ = false;
   }
   database_ = std::move(database);
   return *database_;

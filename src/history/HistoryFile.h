@@ -108,10 +108,8 @@ class HistoryFile {
   QString path_;
   FreeSpace freeSpace_;
   HistoryFileLock lock_;
-  // Set once another copy was found holding the lock.
-  bool sharedWithAnotherCopy_ = false;
-  // This store took the lock after that copy, and has not read yet what it recorded through.
-  bool takenOver_ = false;
+  // Another copy was found holding the lock, and this store has not read yet what it recorded through.
+  bool otherCopyWrote_ = false;
   // What that copy recorded through: the minutes before are its own, and this store's go unwritten
   // until a batch of minutes that all lie after it shows the recorder has moved past it.
   std::optional<Date> otherCopyThrough_;
