@@ -66,17 +66,20 @@ void HistoryRecorder::start() {
   const std::int64_t generation = generation_;
   store_->prepare(now(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
     isReady_ = true;
-    // Without what the file remembers, the store keeps going by it and is told nothing.
-    if (prepared.clock) {
-      clockTrust_.adopt(*prepared.clock);
-      toldClock_ = prepared.clock;
-    }
+    adoptClock(prepared.clock);
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);
     setReadError(prepared.error);
     startFailed_ = prepared.error && (prepared.error->kind() == HistoryStoreError::Kind::failed ||
                                       prepared.error->kind() == HistoryStoreError::Kind::inUse);
   });
+}
+
+void HistoryRecorder::adoptClock(const std::optional<ClockMemory>& clock) {
+  // Without what the file remembers, the store keeps going by it and is told nothing.
+  if (!clock) return;
+  clockTrust_.adopt(*clock);
+  toldClock_ = clock;
 }
 
 void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& termination) {
@@ -199,6 +202,13 @@ void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>&
   if (!result && !deleteError_ && startFailed_) {
     startFailed_ = false;
     setReadError(std::nullopt);
+    // The start could not read what the file remembers of the clock (another copy held it, or
+    // the folder was read-only): read now, as a start would, so that a step it remembers holds.
+    if (!toldClock_) {
+      store_->prepare(now(), calendar_(), this, [this](HistoryFile::Prepared prepared) {
+        if (!toldClock_) adoptClock(prepared.clock);
+      });
+    }
   }
 }
 

@@ -116,6 +116,8 @@ class HistoryRecorder final : public QObject {
 
  private:
   void start();
+  // Goes by what the history file remembers of the clock, where it could be read.
+  void adoptClock(const std::optional<ClockMemory>& clock);
   // The time to record and trim against: the wall clock, unless it jumped too far ahead to trust.
   // Tells the store what is remembered of the clock.
   Date now();

@@ -258,5 +258,46 @@ TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistor
   EXPECT_EQ(storedSeconds(), 0);
 }
 
+// A copy that took the history over goes by what the file remembers of the clock, as a start does:
+// the first copy saw the clock step two years ahead, and setting it right records again at once.
+TEST_F(HistoryOneWriterRecorderTest, ACopyThatTookTheHistoryOverGoesByTheClockTheFileRemembers) {
+  constexpr double twoYears = 2 * 365 * 86400.0;
+  recordFor(300);
+  std::unique_ptr<HistoryRecorder> first = std::move(recorder_);
+  platform_.manualClock().stepWall(twoYears);
+  platform_.fakeSystemEvents().changeClock();
+  for (double elapsed = 0; elapsed < 660; elapsed += interval_) {
+    platform_.manualClock().advance(interval_);
+    first->record(sample());
+    deliver();
+  }
+  first->flush();
+  deliver();
+  makeRecorder();
+  ASSERT_TRUE(recorder_->error().has_value());
+  EXPECT_EQ(recorder_->error()->message(), inUseSentence);
+
+  first.reset();
+  recordFor(120);
+  recorder_->flush();
+  deliver();
+  ASSERT_EQ(recorder_->error(), std::nullopt);
+
+  platform_.manualClock().stepWall(-twoYears);
+  platform_.fakeSystemEvents().changeClock();
+  const Date setRight = now();
+  recordFor(300);
+  recorder_->flush();
+  deliver();
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                        .arg(setRight.minuteFloor())
+                        .arg(setRight.minuteFloor() + 10))
+                .value(),
+            4);
+  // The real minutes from before the step stay.
+  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1").arg(noonMinute + 6)).value(), 5);
+}
+
 }  // namespace
 }  // namespace tw
