@@ -40,9 +40,10 @@ QString hintText() {
 
 }  // namespace
 
-// The readout row: the hint, "No readings" or the day's lines at its top, and at each width as tall as
-// the tallest of them for the bar's days. Its children are placed by hand, so its height for a width
-// is its own, never the height of what it shows now.
+// The readout row: the hint, "No readings" or the day's lines at its top. While a day is chosen it is,
+// at each width, as tall as the tallest readout of the bar's days, so stepping from day to day leaves
+// the controls above it in place; with no day chosen it is what it shows. Its children are placed by
+// hand, so its height for a width is its own, never the height of what it shows now.
 class DayReadoutBar::ReadoutRow final : public QWidget {
  public:
   using Tallest = std::function<int(int width)>;
@@ -58,19 +59,28 @@ class DayReadoutBar::ReadoutRow final : public QWidget {
     reserved_.clear();
     updateGeometry();
   }
+  void setReserving(bool reserving) {
+    if (reserving_ == reserving) return;
+    reserving_ = reserving;
+    updateGeometry();
+  }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
+    int shown = 0;
+    for (const QObject* child : children()) shown = std::max(shown, heightOf(child, width));
+    if (!reserving_) return shown;
     // A window dragged wider keeps a handful of widths, not every one it passed.
     if (reserved_.size() > 16) reserved_.clear();
     auto found = reserved_.find(width);
     if (found == reserved_.end()) found = reserved_.emplace(width, tallest_(width)).first;
-    int shown = 0;
-    for (const QObject* child : children()) shown = std::max(shown, heightOf(child, width));
     return std::max(found->second, shown);
   }
-  QSize sizeHint() const override { return {0, heightForWidth(std::max(width(), 1))}; }
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  // Its layout gives it its height for its width; its least and preferred heights are what it needs
+  // at any width, every line unwrapped, not its height at the 100 px a widget has before its first
+  // layout, which would hold the window open that tall.
+  QSize sizeHint() const override { return minimumSizeHint(); }
+  QSize minimumSizeHint() const override { return {0, heightForWidth(QWIDGETSIZE_MAX)}; }
 
  protected:
   bool event(QEvent* event) override {
@@ -97,6 +107,7 @@ class DayReadoutBar::ReadoutRow final : public QWidget {
   }
 
   Tallest tallest_;
+  bool reserving_ = false;
   mutable std::map<int, int> reserved_;
 };
 
@@ -167,8 +178,8 @@ DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals p
     if (next_->isEnabled()) step(1);
   });
 
-  // The controls stay where they are whichever day the readout below them shows: the row holds the
-  // room of every line of the days (a coverage line, a wrapped value) from the start.
+  // The controls stay where they are whichever day the readout below them shows: while a day is
+  // chosen the row holds the room of every line of the days (a coverage line, a wrapped value).
   measuring_ = new QWidget(this);
   measuring_->hide();
   hideFromAccessibility(*measuring_);
@@ -304,6 +315,7 @@ void DayReadoutBar::refresh() {
                                              "chosen interval."));
   }
   done_->setVisible(selection_.value().has_value());
+  readout_->setReserving(index.has_value());
   fillReadout();
 }
 

@@ -417,8 +417,9 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
 QSize onScreen(QSize ideal, QSize screen) { return ideal.boundedTo(screen.shrunkBy(WindowFit::kTypicalFrame)); }
 
 // With the desktop's font at 9, 11, 12 and 14 pt, each window made under it as on such a desktop and
-// at the size it opens at: the page with the played month on a 1366 x 768 and a 1920 x 1080 screen
-// shows its top, the whole page, and the inspector on the tight day. Text and controls keep one scale:
+// at the size it opens at: the page with the played month on a 1366 x 768 screen shows its top with
+// no day and with the tight day chosen, on a 1280 x 720 and a 1920 x 1080 screen its top, then the
+// whole page, and the inspector on the tight day. Text and controls keep one scale:
 // the width the window opens at holds the column without a sideways scroll bar, also once the report
 // has arrived (the window would otherwise widen itself to the page's minimum), and no word is cut but
 // the longest program's name, as at any size.
@@ -455,7 +456,24 @@ TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
     // Wide enough for the header's buttons to keep their titles.
     EXPECT_EQ(page.actionButtons()->shareButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_TRUE(test::nothingCut(page, longNames));
+    // The page keeps its window's height: the day bar with no day chosen is its hint alone.
+    EXPECT_EQ(page.size(), onScreen(ideal, QSize(1366, 768)));
+    // The scroll bar follows the column's new height on the next turn.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-") + size).empty());
+    // A chosen day has the room of the tallest readout of the period's days, once the bar's layout
+    // request has reached the window a turn later.
+    page.selection().set(tight.interval.start);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(test::nothingCut(page, longNames));
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-day-") + size).empty());
+    page.selection().set(std::nullopt);
+    page.resize(onScreen(ideal, QSize(1280, 720)));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(test::nothingCut(page, longNames));
+    EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-1280-") + size).empty());
     page.resize(onScreen(ideal, QSize(1920, 1080)));
     QCoreApplication::processEvents();
     EXPECT_TRUE(columnFits(page));

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -32,7 +33,7 @@ struct Bar {
     DayReadoutBar::Investigate investigate;
     if (inspects) investigate = [this](const HistoryReport::Day& day) { investigated.push_back(day); };
     bar = std::make_unique<DayReadoutBar>(days, UsageTotals{}, selection, test::utcDates(), investigate);
-    bar->resize(760, bar->sizeHint().height());
+    bar->resize(760, bar->heightForWidth(760));
     bar->show();
   }
   std::optional<std::size_t> index() const { return bar->selectedIndex(); }
@@ -157,6 +158,24 @@ TEST(DayReadoutBarTest, TheReadoutIsOneElement) {
       EXPECT_FALSE(name.startsWith(line.label + ", ")) << name.toStdString();
       EXPECT_NE(name, line.value);
     }
+  }
+}
+
+// Shown at its width, the bar keeps the height it needs there, a day chosen or not: its least height
+// is not the one of its readout at the 100 px a new widget has before a layout gives it a width.
+TEST(DayReadoutBarTest, ShownAtItsWidthItKeepsItsHeight) {
+  const std::vector<HistoryReport::Day> days = daysOf(5);
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "a day chosen" : "no day chosen");
+    DaySelection selection;
+    if (chosen) selection.set(days.back().interval.start);
+    DayReadoutBar bar(days, UsageTotals{}, selection, test::utcDates(), {});
+    const int height = bar.heightForWidth(760);
+    bar.resize(760, height);
+    bar.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.height(), height);
+    EXPECT_LE(bar.minimumSizeHint().height(), height);
   }
 }
 

@@ -16,9 +16,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <set>
 
 #include "FakeReportRecorder.h"
 #include "PaintCounter.h"
+#include "RenderHarness.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ContentUnavailableView.h"
@@ -33,10 +35,13 @@
 #include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/advisor/SwapSection.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -219,9 +224,10 @@ TEST(HistoryReportViewTest, TheColumnsPartsStandTheirSpacingApartAndItEndsWithTh
   EXPECT_EQ(insetOf("memoryPressure"), QMargins(16, 16, 16, 16));
 }
 
-// Stepping through the days with the bar's arrows, from nothing chosen to the oldest day and back to
-// nothing: the arrows stay under the pointer while the readout gains and loses a coverage line, a
-// long wrapped one and a time zone line, at a narrow, the usual and a wide window.
+// Stepping through the days with the bar's arrows, back from nothing chosen to the oldest day and
+// forward to the newest: from the first day chosen the arrows stay under the pointer while the readout
+// gains and loses a coverage line, a long wrapped one and a time zone line, or is "No readings", at a
+// narrow, the usual and a wide window. "Done" gives the bar its height with no day chosen back.
 TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
   HistoryReport report = test::monthOfUse(kNow);
   const auto partly = [&report](std::size_t index, bool manyMetrics) {
@@ -248,19 +254,71 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
       return std::pair(bar.previousButton()->mapTo(page.view.get(), QPoint()),
                        bar.nextButton()->mapTo(page.view.get(), QPoint()));
     };
+    const auto unchosen = arrows();
+    bar.previousButton()->click();
     const auto place = arrows();
-    QStringList shown;
-    while (bar.previousButton()->isEnabled()) {
-      bar.previousButton()->click();
-      shown << bar.readoutText();
-      ASSERT_EQ(arrows(), place) << bar.readoutText().toStdString();
-    }
+    QStringList shown{bar.readoutText()};
+    std::set<std::size_t> lineCounts;
+    const auto stepWith = [&](QToolButton& arrow) {
+      while (arrow.isEnabled()) {
+        arrow.click();
+        shown << bar.readoutText();
+        lineCounts.insert(bar.readoutGrid()->figures().size());
+        ASSERT_EQ(arrows(), place) << bar.readoutText().toStdString();
+      }
+    };
+    stepWith(*bar.previousButton());
+    stepWith(*bar.nextButton());
+    // Back at the newest day, the picker's first after "Choose a day".
+    EXPECT_EQ(bar.picker()->currentIndex(), 1);
     bar.doneButton()->click();
-    EXPECT_EQ(arrows(), place);
-    // The walk met every kind of readout.
+    EXPECT_EQ(arrows(), unchosen);
+    // The walk met every kind of readout, taller and shorter ones.
     EXPECT_TRUE(shown.join(u'|').contains("Coverage: Swap"));
     EXPECT_TRUE(shown.join(u'|').contains("Time zone: "));
     EXPECT_TRUE(shown.join(u'|').contains("No readings"));
+    EXPECT_GE(lineCounts.size(), 3u);
+  }
+}
+
+// With no day chosen the day bar is its controls and its hint, inset 10 px above and below and 6 px
+// apart, and the page keeps the height of its window: at the desktop's font sizes, in the window the
+// advisor opens at on a 1366 x 768 and a 1280 x 720 screen. A chosen day takes the room of the
+// tallest readout; "Done" gives it back.
+TEST(HistoryReportViewTest, WithNoDayChosenTheDayBarIsItsHintAlone) {
+  const HistoryReport report = test::monthOfUse(kNow);
+  for (const int points : {9, 14}) {
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720)}) {
+      SCOPED_TRACE(testing::Message() << points << " pt on " << screen.width() << " x " << screen.height());
+      test::DesktopFont font(points);
+      Page page;
+      const QSize size =
+          AppWindows::idealSize(AppWindows::Window::usageAdvisor).boundedTo(screen.shrunkBy(WindowFit::kTypicalFrame));
+      page.view->resize(size);
+      page.show(report);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(page.view->size(), size);
+      DayReadoutBar& bar = *page.view->dayBar();
+      EXPECT_EQ(bar.mapTo(page.view.get(), QPoint(0, bar.height())).y(), page.view->height());
+      const auto hintAlone = [&bar] {
+        QCoreApplication::sendPostedEvents();
+        const TextView* hint = nullptr;
+        for (const TextView* text : bar.findChildren<const TextView*>()) {
+          if (text->isVisible() && text->text() == bar.readoutText()) hint = text;
+        }
+        if (!hint) return -1;
+        const int controls = bar.layout()->itemAt(0)->geometry().height();
+        return 10 + controls + 6 + hint->heightForWidth(hint->width()) + 10;
+      };
+      EXPECT_EQ(bar.height(), hintAlone());
+      page.view->selection().set(report.days.back().interval.start);
+      QCoreApplication::sendPostedEvents();
+      const int chosen = bar.height();
+      EXPECT_GT(chosen, hintAlone());
+      bar.doneButton()->click();
+      EXPECT_EQ(bar.height(), hintAlone());
+      EXPECT_EQ(page.view->size(), size);
+    }
   }
 }
 
