@@ -2,7 +2,8 @@
 // against what `ps -eo pid,ppid,rss,vsz,pcpu,comm,args` and a psutil loop cost for the same
 // processes in the same run; and one pass over a fixture tree of 5,000 processes, which shows the
 // reading alone. The pass is timed warm (attributions kept from the pass before, as the collector
-// runs) and cold (a new sampler: desktop entries and every attribution read afresh). ps is timed
+// runs) and cold (a new sampler: desktop entries and every attribution read afresh); the fixture
+// pass also with games run through a compatibility tool, whose environments are read. ps is timed
 // whole, as it has to start to answer; the psutil loop is timed inside Python, without the
 // interpreter's start. With TW_BENCH_PASSES=N every benchmark runs exactly N iterations, so that
 // two runs under `strace -c -f` give the system calls of one pass by difference.
@@ -67,15 +68,29 @@ void startChildren() { static const SleepingChildren children(kProcesses); }
 
 // A /proc tree of `count` processes in the kernel's formats: desktop programs, their helpers, a
 // shell, some with an executable replaced on disk, and kernel threads without executable or memory.
+// With `games`, one process in ten is a game's instead, run by the loader of a compatibility tool
+// in a Steam library beside the tree, with an environment of a few kilobytes naming one of ten
+// games, as Steam starts them.
 class FixtureProc {
  public:
-  explicit FixtureProc(int count) {
+  explicit FixtureProc(int count, bool games = false) {
     write("stat", "cpu  1 2 3 4 5 6 7 8 9 10\nbtime 1767225600\nprocesses 90000\n");
     const char* const executables[] = {"/usr/lib/firefox-esr/firefox-esr", "/usr/bin/bash", "/usr/bin/python3.11",
                                        "/opt/editor/editor (deleted)", "/usr/libexec/tracker-miner-fs-3"};
+    const QString tool = path("library/steamapps/common/Compat 8.0/");
+    if (games) {
+      write("library/steamapps/common/Compat 8.0/toolmanifest.vdf", "\"manifest\"\n{\n  \"version\" \"2\"\n}\n");
+      for (int game = 0; game < 10; ++game)
+        write(QStringLiteral("library/steamapps/appmanifest_%1.acf").arg(2050000 + game),
+              QStringLiteral("\"AppState\"\n{\n\t\"appid\"\t\t\"%1\"\n\t\"name\"\t\t\"Game %1\"\n"
+                             "\t\"installdir\"\t\t\"Game %1\"\n}\n")
+                  .arg(2050000 + game)
+                  .toUtf8());
+    }
     for (int i = 0; i < count; ++i) {
       const int pid = 1000 + i;
       const bool kernelThread = i % 10 == 9;
+      const bool game = games && i % 10 == 4;
       const QString folder = QStringLiteral("%1/").arg(pid);
       write(folder + "stat", QStringLiteral("%1 (%2) S %3 %1 %1 0 -1 4194560 2533 30951 26 82 %4 %5 158 99 20 0 1 0 "
                                             "%6 56274944 1981 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 "
@@ -91,7 +106,15 @@ class FixtureProc {
       write(folder + "cgroup", kernelThread ? QByteArray("0::/\n")
                                             : QByteArray("0::/user.slice/user-1000.slice/user@1000.service/app.slice/"
                                                          "app-gnome-firefox\\x2desr-4387.scope\n"));
-      if (!kernelThread) QFile::link(QString::fromUtf8(executables[i % std::size(executables)]), path(folder + "exe"));
+      if (game) {
+        QFile::link(tool + "files/bin/wine64-preloader", path(folder + "exe"));
+        const QString gameFolder =
+            path(QStringLiteral("library/steamapps/common/Game %1/").arg(2050000 + i % 100 / 10));
+        write(folder + "cmdline", "Z:" + gameFolder.toUtf8().replace('/', '\\') + "Game.exe" + '\0');
+        write(folder + "environ", steamEnvironment(2050000 + i % 100 / 10, gameFolder));
+      } else if (!kernelThread) {
+        QFile::link(QString::fromUtf8(executables[i % std::size(executables)]), path(folder + "exe"));
+      }
     }
   }
 
@@ -126,6 +149,23 @@ class FixtureProc {
         "CapEff:\t0000000000000000\nCapBnd:\t000001ffffffffff\nCapAmb:\t0000000000000000\n"
         "NoNewPrivs:\t1\nSeccomp:\t2\nSeccomp_filters:\t1\nCpus_allowed:\tff\nCpus_allowed_list:\t0-7\n"
         "Mems_allowed_list:\t0\nvoluntary_ctxt_switches:\t2279\nnonvoluntary_ctxt_switches:\t151\n";
+    return text;
+  }
+
+  static QByteArray steamEnvironment(int game, const QString& gameFolder) {
+    QByteArray text;
+    for (const QString& entry :
+         {QStringLiteral("SHELL=/bin/bash"), QStringLiteral("LANG=en_GB.UTF-8"), QStringLiteral("HOME=/home/ana"),
+          QStringLiteral("PATH=/usr/local/bin:/usr/bin:/bin:/usr/games"),
+          QStringLiteral("XDG_RUNTIME_DIR=/run/user/1000"),
+          QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus"),
+          QStringLiteral("LD_LIBRARY_PATH=") + QStringLiteral("/home/ana/.local/share/Steam/ubuntu12_32/steam-runtime/"
+                                                              "usr/lib/x86_64-linux-gnu:")
+                                                   .repeated(24),
+          QStringLiteral("SteamGameId=%1").arg(game), QStringLiteral("SteamAppId=%1").arg(game),
+          QStringLiteral("STEAM_COMPAT_INSTALL_PATH=") + gameFolder,
+          QStringLiteral("WINEPREFIX=/home/ana/.local/share/Steam/steamapps/compatdata/%1/pfx").arg(game)})
+      text.append(entry.toUtf8()).append('\0');
     return text;
   }
 
@@ -165,17 +205,14 @@ std::optional<std::string> output(std::vector<std::string> arguments) {
   return text;
 }
 
-void samplerPass(benchmark::State& state, bool warm) {
-  startChildren();
+// Times passes over the processes of what `newSource` makes: warm ones, or cold ones each with a new
+// source and sampler. Gives the last pass.
+template <typename NewSource>
+AppUsageSample timePasses(benchmark::State& state, bool warm, NewSource newSource) {
   SystemClock clock;
-  const auto newSource = [] {
-    return std::make_unique<LinuxProcessSource>(QStringLiteral("/proc"), searchPaths(), GameLibraries(),
-                                                sysconf(_SC_CLK_TCK));
-  };
   auto source = newSource();
   auto sampler = std::make_unique<AppUsageSampler>(*source, clock);
-  sampler->sample(true);
-  AppUsageSample sample;
+  AppUsageSample sample = sampler->sample(true);
   for (auto _ : state) {
     if (!warm) {
       state.PauseTiming();
@@ -188,21 +225,34 @@ void samplerPass(benchmark::State& state, bool warm) {
   }
   state.counters["processes"] = double(sample.processes.size() + std::size_t(sample.unidentifiedCount));
   state.counters["read"] = double(sample.processes.size());
+  return sample;
+}
+
+void samplerPass(benchmark::State& state, bool warm) {
+  startChildren();
+  timePasses(state, warm, [] {
+    return std::make_unique<LinuxProcessSource>(QStringLiteral("/proc"), searchPaths(), GameLibraries(),
+                                                sysconf(_SC_CLK_TCK));
+  });
 }
 BENCHMARK_CAPTURE(samplerPass, warm, true)->Unit(benchmark::kMillisecond)->Apply(passes);
 BENCHMARK_CAPTURE(samplerPass, cold, false)->Unit(benchmark::kMillisecond)->Apply(passes);
 
-void fixturePass(benchmark::State& state) {
-  static const FixtureProc fixture(kProcesses);
-  SystemClock clock;
-  LinuxProcessSource source(fixture.proc(), DesktopSearchPaths{}, GameLibraries(), 100);
-  AppUsageSampler sampler(source, clock);
-  AppUsageSample sample = sampler.sample(true);
-  for (auto _ : state) sample = sampler.sample(true);
-  state.counters["processes"] = double(sample.processes.size() + std::size_t(sample.unidentifiedCount));
-  state.counters["read"] = double(sample.processes.size());
+void fixturePass(benchmark::State& state, bool warm, bool games) {
+  static const FixtureProc plain(kProcesses);
+  static const FixtureProc withGames(kProcesses, true);
+  const FixtureProc& fixture = games ? withGames : plain;
+  const AppUsageSample sample = timePasses(state, warm, [&] {
+    return std::make_unique<LinuxProcessSource>(fixture.proc(), DesktopSearchPaths{}, GameLibraries(), 100);
+  });
+  state.counters["games"] = double(std::count_if(sample.processes.begin(), sample.processes.end(),
+                                                 [](const auto& entry) { return entry.second.app.isGame(); }));
 }
-BENCHMARK(fixturePass)->Unit(benchmark::kMillisecond)->Apply(passes);
+BENCHMARK_CAPTURE(fixturePass, warm, true, false)->Unit(benchmark::kMillisecond)->Apply(passes);
+BENCHMARK_CAPTURE(fixturePass, cold, false, false)->Unit(benchmark::kMillisecond)->Apply(passes);
+// The games' environments and command lines are read in the first pass that meets each process.
+BENCHMARK_CAPTURE(fixturePass, games_warm, true, true)->Unit(benchmark::kMillisecond)->Apply(passes);
+BENCHMARK_CAPTURE(fixturePass, games_cold, false, true)->Unit(benchmark::kMillisecond)->Apply(passes);
 
 void ps(benchmark::State& state) {
   startChildren();

@@ -22,7 +22,8 @@ struct AppIdentity {
 
   // Both fields are compared: a program that merely took the group's id is not the group.
   bool isSimulatorGroup() const;
-  // A game the platform found in a game library, with no desktop entry of its own.
+  // A game the platform found in a game library (also one a compatibility tool runs), with no desktop
+  // entry of its own.
   bool isGame() const { return id.startsWith(u"game:"); }
   // The id to fetch the program's icon with; empty for ids that have no app of their own.
   QString iconBundleID() const;

@@ -410,5 +410,37 @@ TEST_F(AppUsageRecorderTest, AGameStartedByItsLauncherIsRecordedAndOwnsItsGPUTim
             WorkflowCategory::gaming);
 }
 
+// Games run by their launcher through compatibility tools and a runtime container, as the machine
+// shows them (steam-session): each is recorded under its own name and id, two games run by one tool
+// stay two apps, and each owns the GPU time of the tool's loader that runs it. No tool is ever an
+// app of its own; their programs that work for no game stay with the launcher.
+TEST_F(AppUsageRecorderTest, GamesRunThroughACompatibilityToolAreRecordedAndOwnTheirGPUTimeUnderTheirOwnNames) {
+  test::DesktopSession session(QStringLiteral("steam-session"));
+  const auto source = session.source();
+  AppUsageSampler sampler(*source, clock());
+  passes_ = [&sampler](bool live) { return sampler.sample(live); };
+
+  platform_.manualScheduler().advance(75);
+  const QStringList games{"game:steam:1850570", "game:steam:2050001", "game:steam:2050002", "game:steam:2050003"};
+  EXPECT_EQ(file().texts(QStringLiteral("SELECT bundle FROM apps ORDER BY bundle")),
+            QStringList{""} + games + QStringList{"steam"});
+  EXPECT_EQ(file().texts(QStringLiteral("SELECT name FROM apps WHERE bundle LIKE 'game:%' ORDER BY bundle")),
+            (QStringList{"Big Game", "Harbour Lights", "Puzzle Quest", "Skyline Rally"}));
+  for (const QString& game : games) EXPECT_GT(appSeconds(game), 0) << game.toStdString();
+
+  const std::vector<AppUsageCollector::Reading>& readings = apps().collector().recentReadings();
+  ASSERT_FALSE(readings.empty());
+  // The games' loaders and the launcher's web helper hold GPU time.
+  const std::map<std::int32_t, double> shares{{5105, 0.4}, {5201, 0.3}, {5301, 0.1}, {5401, 0.05}, {5001, 0.02}};
+  GPUAppRecency::Lineages lineages;
+  for (const auto& [pid, share] : shares) lineages[pid] = GPUAppRecency::lineage(*source, pid);
+  EXPECT_EQ(GPUAppRecency::apps(shares, lineages, GPUAppRecency::owningApplications(readings.back().sample), 10, 0.01),
+            (std::vector<AppGPUUsage>{{"game:steam:1850570", "Big Game", 0.4, false},
+                                      {"game:steam:2050001", "Harbour Lights", 0.3, false},
+                                      {"game:steam:2050002", "Puzzle Quest", 0.1, false},
+                                      {"game:steam:2050003", "Skyline Rally", 0.05, false},
+                                      {"steam", "Steam", 0.02, false}}));
+}
+
 }  // namespace
 }  // namespace tw

@@ -8,23 +8,28 @@
 #include <QFileInfo>
 #include <QString>
 #include <memory>
+#include <utility>
 
 #include "platform/linux/LinuxProcessSource.h"
 #include "support/TempFolder.h"
 
 namespace tw::test {
 
-// A copy of tests/fixtures/linux/desktop-session in a temporary folder: a /proc tree of a desktop
-// session (an app in a scope with a child, Flatpak and snap apps, a shell in a terminal tab, a
-// kernel thread, a zombie, another user's process) and the folders its desktop entries live in.
-// Tests change the copy between passes.
+// A copy of a fixture tree of tests/fixtures/linux in a temporary folder: a /proc tree of a desktop
+// session and the folders its desktop entries live in. desktop-session has an app in a scope with a
+// child, Flatpak and snap apps, a shell in a terminal tab, a kernel thread, a zombie and another
+// user's process; steam-session has games run by Steam through compatibility tools and a runtime
+// container, in two libraries. The fixtures name the machine's own folders, /home/ana and
+// /mnt/games, as /proc shows them (in exe links, environments and command lines, also as Wine's
+// "Z:\..." paths): the copy names its home and mnt folders instead. Tests change the copy between
+// passes.
 class DesktopSession {
  public:
   static constexpr long ticksPerSecond = 100;
   static constexpr std::uint64_t bootTime = 1767225600;  // 2026-01-01T00:00:00Z
 
-  DesktopSession() {
-    const QString source = QStringLiteral(TW_FIXTURES_DIR "/linux/desktop-session");
+  explicit DesktopSession(const QString& fixture = QStringLiteral("desktop-session")) {
+    const QString source = QStringLiteral(TW_FIXTURES_DIR "/linux/") + fixture;
     QDirIterator entries(source, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
@@ -34,14 +39,18 @@ class DesktopSession {
       if (entry.isSymLink()) {
         char target[4096];
         const ssize_t length = ::readlink(QFile::encodeName(entry.filePath()).constData(), target, sizeof target);
-        if (length > 0) QFile::link(QFile::decodeName(QByteArray(target, length)), copy);
+        if (length > 0) QFile::link(QString::fromUtf8(moved(QByteArray(target, length))), copy);
       } else if (entry.isDir()) {
         QDir().mkpath(copy);
       } else {
         // Not QFile::copy, which waits for the disk on every file.
         QFile in(entry.filePath());
         QFile out(copy);
-        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) out.write(in.readAll());
+        if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+          const bool names = entry.fileName() == u"environ" || entry.fileName() == u"cmdline";
+          out.write(names ? moved(in.readAll()) : in.readAll());
+          out.setPermissions(in.permissions());
+        }
       }
     }
   }
@@ -56,10 +65,11 @@ class DesktopSession {
             std::move(locale)};
   }
 
-  std::unique_ptr<LinuxProcessSource> source(QString locale = {}) const {
+  // `user`: whose processes are the user's own; the fixture's are the test's.
+  std::unique_ptr<LinuxProcessSource> source(QString locale = {}, uid_t user = ::getuid()) const {
     return std::make_unique<LinuxProcessSource>(proc(), searchPaths(std::move(locale)),
                                                 GameLibraries({path("home/Games/Heroic"), path("home/Games")}),
-                                                ticksPerSecond);
+                                                ticksPerSecond, user);
   }
 
   void write(const QString& relative, const QByteArray& contents) const {
@@ -87,8 +97,8 @@ class DesktopSession {
     return file;
   }
 
-  // A process with a stat line started `startTicks` after boot by `parent`, and optionally an
-  // executable.
+  // A process with a stat line started `startTicks` after boot by `parent`, a plain environment and
+  // command line, and optionally an executable.
   void addProcess(int pid, std::uint64_t startTicks, const QString& executable = {},
                   const QByteArray& cgroup = "0::/user.slice/user-1000.slice/session-3.scope\n", int parent = 1) const {
     const QString folder = QStringLiteral("proc/%1/").arg(pid);
@@ -99,6 +109,9 @@ class DesktopSession {
                                .toUtf8());
     write(folder + "status", "Name:\ttool\nRssAnon:\t  1024 kB\nRssShmem:\t     0 kB\nVmSwap:\t   512 kB\n");
     write(folder + "cgroup", cgroup);
+    static const char environment[] = "LANG=en_GB.UTF-8\0PATH=/usr/local/bin:/usr/bin:/bin";  // with its last NUL
+    write(folder + "environ", QByteArray(environment, sizeof environment));
+    write(folder + "cmdline", executable.toUtf8().append('\0'));
     if (!executable.isEmpty()) link(folder + "exe", executable);
   }
 
@@ -106,6 +119,17 @@ class DesktopSession {
   static std::uint64_t startOf(std::uint64_t ticks) { return bootTime * 1'000'000 + ticks * 10'000; }
 
  private:
+  // The text with the fixture machine's folders turned into the copy's.
+  QByteArray moved(QByteArray text) const {
+    for (const auto& [machine, copy] : {std::pair("/home/ana", "home"), std::pair("/mnt/games", "mnt/games")}) {
+      const QByteArray into = path(QString::fromLatin1(copy)).toUtf8();
+      QByteArray wine = QByteArray("Z:") + machine;
+      text.replace(wine.replace('/', '\\'), QByteArray("Z:") + QByteArray(into).replace('/', '\\'));
+      text.replace(machine, into);
+    }
+    return text;
+  }
+
   TempFolder root_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "DesktopSession.h"
 #include "platform/linux/SteamAppManifest.h"
+#include "platform/linux/SteamLaunch.h"
 #include "processes/AppIdentity.h"
 #include "support/TempFolder.h"
 
@@ -16,6 +17,13 @@ namespace tw {
 namespace {
 
 using test::DesktopSession;
+
+// Entries as /proc/PID/environ and cmdline hold them.
+QByteArray nulEnded(std::initializer_list<const char*> entries) {
+  QByteArray text;
+  for (const char* entry : entries) text.append(entry).append('\0');
+  return text;
+}
 
 TEST(LinuxProcessSourceTest, ListsEveryNumberedFolderOnce) {
   DesktopSession session;
@@ -209,6 +217,7 @@ TEST(LinuxProcessSourceTest, AProgramRunFromNoFileGoesByItsProcessName) {
     session.link("proc/2001/exe", QString::fromUtf8(c.target));
     if (!c.comm.isEmpty()) session.write("proc/2001/comm", c.comm);
     if (!c.commandLine.isEmpty()) session.write("proc/2001/cmdline", c.commandLine);
+    if (c.commandLine.isEmpty()) session.remove("proc/2001/cmdline");
     const std::optional<QString> path = session.source()->executablePath(2001);
     EXPECT_EQ(path, c.expected);
     if (path) {
@@ -322,6 +331,100 @@ TEST(LinuxProcessSourceTest, AChildInALaunchersUnitCountsAsItselfOnlyAsAnotherAp
   EXPECT_EQ(source->open(5002)->app(game), (DesktopApp{"game:steam:1850570", "Big Game", "", std::nullopt}));
 }
 
+// Most games run through a compatibility tool or a runtime container, whose programs (a loader, a
+// script's interpreter, the container's helpers) lie in the tool's folder or anywhere else: each
+// counts as the game its environment names, with the name of that game's manifest in whichever
+// library holds it. A tool is never a game: its programs that work for no game stay with the
+// launcher, or with no app outside the launcher's unit.
+TEST(LinuxProcessSourceTest, ProgramsOfACompatibilityToolCountAsTheGameTheyRun) {
+  DesktopSession session(QStringLiteral("steam-session"));
+  auto source = session.source();
+  using App = std::optional<std::pair<std::string, std::string>>;
+  const auto pass = [&](std::int32_t pid) -> App {
+    source->processIDs();
+    const auto process = source->open(pid);
+    const std::optional<QString> path = process ? process->executablePath() : std::nullopt;
+    const std::optional<DesktopApp> app = path ? process->app(*path) : std::nullopt;
+    if (!app) return std::nullopt;
+    return std::pair(app->id.toStdString(), app->name.toStdString());
+  };
+  const App steam{{"steam", "Steam"}};
+  const App bigGame{{"game:steam:1850570", "Big Game"}};
+  const App harbour{{"game:steam:2050001", "Harbour Lights"}};
+  const App puzzle{{"game:steam:2050002", "Puzzle Quest"}};
+  const App rally{{"game:steam:2050003", "Skyline Rally"}};
+  const struct {
+    std::int32_t pid;
+    App app;
+    const char* what;
+  } fixture[] = {
+      {5000, steam, "the launcher"},
+      {5001, steam, "its web helper"},
+      {5100, bigGame, "the launcher's reaper, started for the game"},
+      {5101, bigGame, "the runtime container, in another library than the game's"},
+      {5102, bigGame, "a program of the container, in no library"},
+      {5103, bigGame, "the tool's script, run by the system's interpreter"},
+      {5104, bigGame, "the tool's server"},
+      {5105, bigGame, "the game, run by the tool's loader"},
+      {5106, bigGame, "a service of the tool's loader"},
+      {5200, harbour, "the container of a native game"},
+      {5201, harbour, "the native game"},
+      {5300, puzzle, "the server of a second game run by the same tool"},
+      {5301, puzzle, "the second game"},
+      {5400, rally, "a tool installed outside every library"},
+      {5401, rally, "the game it runs"},
+      {5500, steam, "the tool running an install script, for no game yet"},
+      {5600, steam, "a shortcut to a game outside Steam"},
+  };
+  for (const auto& c : fixture) EXPECT_EQ(pass(c.pid), c.app) << c.what;
+
+  // The environment is read once for a process: a new process under the pid reads its own.
+  const QByteArray puzzleLaunch = nulEnded({"SteamAppId=2050002", "SteamGameId=2050002"});
+  const QString compat = session.path("home/.local/share/Steam/steamapps/common/Compat 8.0/files/bin/");
+  const QByteArray steamUnit =
+      "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-steam-5000.scope\n";
+  EXPECT_EQ(pass(5105), bigGame);
+  session.write("proc/5105/environ", puzzleLaunch);
+  EXPECT_EQ(pass(5105), bigGame);
+  session.addProcess(5105, 260000, compat + "wine64-preloader", steamUnit);
+  session.write("proc/5105/environ", puzzleLaunch);
+  EXPECT_EQ(pass(5105), puzzle);
+
+  const QString harbourGame =
+      session.path("home/.local/share/Steam/steamapps/common/Harbour Lights/bin/harbour.x86_64");
+  const QByteArray noApp = "0::/user.slice/user-1000.slice/session-3.scope\n";
+  const struct {
+    QString executable;
+    QByteArray cgroup;
+    QByteArray environment;
+    App app;
+    const char* what;
+  } cases[] = {
+      {compat + "wineserver", noApp, puzzleLaunch, puzzle, "a tool outside the launcher's unit, for a game"},
+      {compat + "wineserver", noApp, {}, std::nullopt, "a tool outside the launcher's unit, for no game"},
+      {compat + "wineserver", steamUnit, nulEnded({"SteamAppId=77"}), steam, "a number no library holds"},
+      {compat + "wineserver", steamUnit, nulEnded({"SteamAppId=2805730"}), steam, "the tool's own number"},
+      {harbourGame, steamUnit, nulEnded({"SteamAppId=77"}), steam, "a game's folder running for another game"},
+      {harbourGame, steamUnit, nulEnded({"SteamAppId=2050001"}), harbour, "a game's folder running for itself"},
+      {harbourGame, steamUnit, {}, harbour, "a game's folder without an environment"},
+      {"/usr/bin/python3.11", noApp, puzzleLaunch, std::nullopt, "outside every library, tool and unit: not read"},
+      {"/usr/bin/python3.11", steamUnit, QByteArray(300 * 1024, 'x') + '\0' + puzzleLaunch, steam,
+       "beyond what is read of an environment"},
+  };
+  std::int32_t pid = 6000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    session.addProcess(++pid, 270000, c.executable, c.cgroup);
+    session.write(QStringLiteral("proc/%1/environ").arg(pid), c.environment);
+    EXPECT_EQ(pass(pid), c.app);
+  }
+
+  // Another user's processes keep their environments unread: only a game's own folder names it.
+  source = session.source({}, ::getuid() + 1);
+  EXPECT_EQ(pass(5105), steam);
+  EXPECT_EQ(pass(5201), harbour);
+}
+
 TEST(LinuxProcessSourceTest, AGameFolderIsTheLibraryAndTheFolderBelowIt) {
   const GameLibraries libraries({"/home/ana/Games/Heroic", "/home/ana/Games"});
   const std::vector<std::pair<QString, std::optional<QString>>> cases{
@@ -370,6 +473,58 @@ TEST(LinuxProcessSourceTest, ASteamManifestNamesAGameByItsNumberAndName) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(parseSteamAppManifest(c.text), c.expected);
+  }
+}
+
+// Whoever started a process chose its environment and its command line.
+TEST(LinuxProcessSourceTest, ASteamLaunchIsReadFromTheEnvironmentAndPathsFromTheCommandLine) {
+  const QString dota = QStringLiteral("/home/ana/.local/share/Steam/steamapps/common/dota 2 beta");
+  const struct {
+    const char* name;
+    QByteArray text;
+    SteamLaunch expected;
+  } environments[] = {
+      {"as Steam starts a game through a tool",
+       nulEnded({"HOME=/home/ana", "SteamGameId=570", "SteamAppId=570",
+                 "STEAM_COMPAT_INSTALL_PATH=/home/ana/.local/share/Steam/steamapps/common/dota 2 beta"}),
+       {"570", dota}},
+      {"the first of a name counts", nulEnded({"SteamAppId=570", "SteamAppId=440"}), {"570", std::nullopt}},
+      {"the game id without an app id", nulEnded({"SteamGameId=440"}), {"440", std::nullopt}},
+      {"an app id that is none, a game id with a leading zero",
+       nulEnded({"SteamAppId=0", "SteamGameId=0440"}),
+       {"440", std::nullopt}},
+      {"a shortcut's game id", nulEnded({"SteamGameId=13920802683470987264", "STEAM_COMPAT_APP_ID=0"}), {}},
+      {"the largest app number", nulEnded({"SteamAppId=4294967295"}), {"4294967295", std::nullopt}},
+      {"one more", nulEnded({"SteamAppId=4294967296"}), {}},
+      {"no numbers", nulEnded({"SteamAppId= 570", "SteamGameId=570x"}), {}},
+      {"no value, no name, no '='", nulEnded({"SteamAppId=", "=570", "SteamGameId"}), {}},
+      {"a relative install path", nulEnded({"STEAM_COMPAT_INSTALL_PATH=games/x"}), {}},
+      {"an install path with dots", nulEnded({"STEAM_COMPAT_INSTALL_PATH=/games/x/../y/"}), {std::nullopt, "/games/y"}},
+      {"cut short: no NUL ends the last entry", "SteamAppId=570", {}},
+      {"empty", {}, {}},
+  };
+  for (const auto& c : environments) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parseSteamLaunch(std::string_view(c.text.constData(), std::size_t(c.text.size()))), c.expected);
+  }
+
+  const struct {
+    const char* name;
+    QByteArray text;
+    QStringList expected;
+  } commandLines[] = {
+      {"a tool's script run by an interpreter",
+       nulEnded({"python3", "/opt/compat/compat", "waitforexitandrun", dota.toUtf8() + "/game/bin/dota2.exe"}),
+       {"/opt/compat/compat", dota + "/game/bin/dota2.exe"}},
+      {"a Windows program Wine runs",
+       nulEnded({"Z:\\home\\ana\\Games\\Old Shooter\\..\\Launcher.exe"}),
+       {"/home/ana/Games/Launcher.exe"}},
+      {"on another drive, or an option", nulEnded({"C:\\windows\\system32\\services.exe", "--filesystem=/opt"}), {}},
+      {"cut short: no NUL ends the last argument", QByteArray("/opt/a\0/opt/b", 13), {"/opt/a"}},
+  };
+  for (const auto& c : commandLines) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pathsOfCommandLine(std::string_view(c.text.constData(), std::size_t(c.text.size()))), c.expected);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 #include "platform/linux/DesktopEntryFiles.h"
 #include "platform/linux/KernelFiles.h"
@@ -12,6 +14,7 @@ namespace {
 
 // Older Steam spelt the folder SteamApps.
 const QString steamCommon = QStringLiteral("/steamapps/common/");
+const QString compatibilityTools = QStringLiteral("/compatibilitytools.d/");
 // A manifest runs to a few kilobytes, more with many depots.
 constexpr qint64 maxManifestBytes = 256 * 1024;
 
@@ -20,6 +23,24 @@ std::optional<QString> firstFolderBelow(const QString& path, qsizetype libraryEn
   const qsizetype slash = path.indexOf(u'/', libraryEnd);
   if (slash <= libraryEnd) return std::nullopt;
   return path.left(slash + 1);
+}
+
+// The library's steamapps folder, where its manifests lie, when `path` lies in one.
+std::optional<QString> steamAppsOf(const QString& path) {
+  const qsizetype library = path.indexOf(steamCommon, 0, Qt::CaseInsensitive);
+  if (library < 0) return std::nullopt;
+  return path.left(library + QLatin1String("/steamapps").size());
+}
+
+bool holdsToolManifest(const QString& folder) {
+  return QFileInfo(folder + QStringLiteral("toolmanifest.vdf")).isFile();
+}
+
+DesktopApp steamApp(const SteamAppManifest& manifest) {
+  return DesktopApp{QStringLiteral("game:steam:") + manifest.appId,
+                    manifest.name.isEmpty() ? manifest.installDir : manifest.name,
+                    {},
+                    std::nullopt};
 }
 
 }  // namespace
@@ -43,43 +64,68 @@ std::optional<QString> GameLibraries::gameFolder(const QString& path) const {
   return std::nullopt;
 }
 
+bool GameLibraries::inCompatibilityTool(const QString& path) const {
+  const qsizetype tools = path.indexOf(compatibilityTools);
+  if (tools >= 0 && firstFolderBelow(path, tools + compatibilityTools.size())) return true;
+  const std::optional<QString> folder = gameFolder(path);
+  return folder && holdsToolManifest(*folder);
+}
+
 DesktopApp GameLibraries::game(const QString& folder) {
   const QString name = folder.section(u'/', -2, -2);
-  DesktopApp app{{}, name, {}, std::nullopt};
-  const qsizetype library = folder.indexOf(steamCommon, 0, Qt::CaseInsensitive);
-  if (library >= 0) {
-    // The manifests lie in the library's steamapps folder.
-    const QString steamApps = folder.left(library + QLatin1String("/steamapps").size());
-    if (const SteamAppManifest* manifest = steamManifest(steamApps, name)) {
-      app.id = QStringLiteral("game:steam:") + manifest->appId;
-      if (!manifest->name.isEmpty()) app.name = manifest->name;
-      return app;
+  if (const std::optional<QString> steamApps = steamAppsOf(folder)) {
+    if (const SteamLibrary* library = steamLibrary(*steamApps)) {
+      const auto manifest = library->folders.constFind(name);
+      if (manifest != library->folders.cend()) return steamApp(*manifest);
     }
   }
   const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256);
-  app.id = QStringLiteral("game:") + QString::fromLatin1(digest.left(16).toHex());
-  return app;
+  return DesktopApp{QStringLiteral("game:") + QString::fromLatin1(digest.left(16).toHex()), name, {}, std::nullopt};
 }
 
-const SteamAppManifest* GameLibraries::steamManifest(const QString& steamApps, const QString& folderName) {
-  const std::optional<qint64> modified = folderModifiedTime(steamApps);
-  const auto cached = steamLibraries_.constFind(steamApps);
-  if (cached == steamLibraries_.cend() || cached->modified != modified) {
-    SteamLibrary library{modified, {}};
-    for (const std::string& entry : kernelfiles::folderEntries(QFile::encodeName(steamApps).toStdString())) {
-      if (!entry.starts_with("appmanifest_") || !entry.ends_with(".acf")) continue;
-      const std::optional<QByteArray> text =
-          readRegularFile(steamApps + u'/' + QFile::decodeName(QByteArray::fromStdString(entry)), maxManifestBytes);
-      const std::optional<SteamAppManifest> manifest = text ? parseSteamAppManifest(*text) : std::nullopt;
-      // Two manifests for one folder: the first by file name, so the same one every time.
-      if (manifest && !library.folders.contains(manifest->installDir))
-        library.folders.insert(manifest->installDir, *manifest);
-    }
-    steamLibraries_.insert(steamApps, std::move(library));
+std::optional<DesktopApp> GameLibraries::steamGame(const QString& appId, const QStringList& places) {
+  QStringList libraries;
+  for (const QString& place : places) {
+    const std::optional<QString> steamApps = steamAppsOf(place);
+    if (steamApps && !libraries.contains(*steamApps)) libraries.append(*steamApps);
   }
-  const SteamLibrary& library = steamLibraries_[steamApps];
-  const auto found = library.folders.constFind(folderName);
-  return found == library.folders.cend() ? nullptr : &*found;
+  // In the same order every time, should two libraries hold the number.
+  QStringList known = steamLibraries_.keys();
+  std::sort(known.begin(), known.end());
+  for (const QString& steamApps : known)
+    if (!libraries.contains(steamApps)) libraries.append(steamApps);
+  for (const QString& steamApps : libraries) {
+    const SteamLibrary* library = steamLibrary(steamApps);
+    if (!library) continue;
+    const auto manifest = library->apps.constFind(appId);
+    if (manifest == library->apps.cend()) continue;
+    if (holdsToolManifest(steamApps + QStringLiteral("/common/") + manifest->installDir + u'/')) return std::nullopt;
+    return steamApp(*manifest);
+  }
+  return std::nullopt;
+}
+
+const GameLibraries::SteamLibrary* GameLibraries::steamLibrary(const QString& steamApps) {
+  const std::optional<qint64> modified = folderModifiedTime(steamApps);
+  // A library that is gone (or never was: a path a process named) is not kept.
+  if (!modified) {
+    steamLibraries_.remove(steamApps);
+    return nullptr;
+  }
+  auto cached = steamLibraries_.find(steamApps);
+  if (cached != steamLibraries_.end() && cached->modified == modified) return &*cached;
+  SteamLibrary library{modified, {}, {}};
+  for (const std::string& entry : kernelfiles::folderEntries(QFile::encodeName(steamApps).toStdString())) {
+    if (!entry.starts_with("appmanifest_") || !entry.ends_with(".acf")) continue;
+    const std::optional<QByteArray> text =
+        readRegularFile(steamApps + u'/' + QFile::decodeName(QByteArray::fromStdString(entry)), maxManifestBytes);
+    const std::optional<SteamAppManifest> manifest = text ? parseSteamAppManifest(*text) : std::nullopt;
+    if (!manifest) continue;
+    // Two manifests for one folder or one number: the first by file name, so the same one every time.
+    if (!library.folders.contains(manifest->installDir)) library.folders.insert(manifest->installDir, *manifest);
+    if (!library.apps.contains(manifest->appId)) library.apps.insert(manifest->appId, *manifest);
+  }
+  return &*steamLibraries_.insert(steamApps, std::move(library));
 }
 
 }  // namespace tw

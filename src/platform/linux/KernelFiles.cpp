@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,16 +62,17 @@ OpenFolder::OpenFolder(const std::string& path) : folder_(::open(path.c_str(), O
 OpenFolder::OpenFolder(const OpenFolder& parent, const std::string& name)
     : folder_(::openat(parent.folder_.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
 
-std::optional<std::string_view> OpenFolder::read(const char* name, std::string& contents, int* error) const {
+std::optional<std::string_view> OpenFolder::read(const char* name, std::string& contents, int* error,
+                                                 std::size_t most) const {
   const FileDescriptor file(::openat(folder_.get(), name, O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) {
     if (error) *error = errno;
     return std::nullopt;
   }
   std::size_t filled = 0;
-  for (;;) {
-    if (contents.size() < filled + 4096) contents.resize(filled + 4096);
-    const std::size_t room = contents.size() - filled;
+  while (filled < most) {
+    if (contents.size() < filled + 4096) contents.resize(std::min(filled + 4096, most));
+    const std::size_t room = std::min(contents.size(), most) - filled;
     const ssize_t count = ::read(file.get(), contents.data() + filled, room);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) {
@@ -81,6 +83,12 @@ std::optional<std::string_view> OpenFolder::read(const char* name, std::string& 
     if (static_cast<std::size_t>(count) < room) break;
   }
   return std::string_view(contents.data(), filled);
+}
+
+std::optional<uid_t> OpenFolder::owner() const {
+  struct stat info {};
+  if (::fstat(folder_.get(), &info) != 0) return std::nullopt;
+  return info.st_uid;
 }
 
 std::optional<std::string> OpenFolder::readLink(const char* name, int* error) const {

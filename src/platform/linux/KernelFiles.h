@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,10 +43,15 @@ class OpenFolder {
   OpenFolder(const OpenFolder& parent, const std::string& name);
 
   bool isOpen() const { return folder_.isOpen(); }
-  // The whole file into `contents`, reusing its room. The kernel writes these files in one piece, so
-  // a read shorter than asked for is the end (as ps reads them), which saves a read per file. Absent
-  // when it cannot be opened or read; then `error` holds the errno when asked for.
-  std::optional<std::string_view> read(const char* name, std::string& contents, int* error = nullptr) const;
+  // The whole file into `contents`, reusing its room, or its first `most` bytes (for a file whose
+  // size its process chose). The kernel writes these files in one piece, so a read shorter than
+  // asked for is the end (as ps reads them), which saves a read per file. Absent when it cannot be
+  // opened or read; then `error` holds the errno when asked for.
+  std::optional<std::string_view> read(const char* name, std::string& contents, int* error = nullptr,
+                                       std::size_t most = std::numeric_limits<std::size_t>::max()) const;
+  // The user owning the folder: for /proc/PID the process's, or root for one that may not be
+  // inspected.
+  std::optional<uid_t> owner() const;
   // Where a symbolic link in the folder points; absent as for `read`.
   std::optional<std::string> readLink(const char* name, int* error = nullptr) const;
 

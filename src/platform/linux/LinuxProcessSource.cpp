@@ -11,6 +11,7 @@
 
 #include "platform/linux/KernelFiles.h"
 #include "platform/linux/ProcParsers.h"
+#include "platform/linux/SteamLaunch.h"
 #include "platform/linux/SystemdAppScope.h"
 
 namespace tw {
@@ -25,6 +26,10 @@ bool inDistributionFolders(const QString& path) {
 }
 
 bool hasEnded(int error) { return error == ENOENT || error == ESRCH; }
+
+// Its process sets the size of an environment or a command line (up to megabytes); Steam's run to a
+// few tens of kilobytes.
+constexpr std::size_t kMostLaunchBytes = 256 * 1024;
 
 // What an exe link reads as; `read` gives a file of the process's folder, absent when empty.
 template <typename Read>
@@ -56,10 +61,11 @@ std::optional<QString> executableOfLink(const std::string& link, Read read) {
 }  // namespace
 
 LinuxProcessSource::LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games,
-                                       long ticksPerSecond)
+                                       long ticksPerSecond, uid_t user)
     : procRoot_(QFile::encodeName(procRoot).toStdString()),
       procFolder_(procRoot_),
       ticksPerSecond_(ticksPerSecond),
+      user_(user),
       desktop_(std::move(desktop)),
       games_(std::move(games)) {
   if (const auto text = kernelfiles::read(procRoot_ + "/stat")) bootTime_ = parseBootTime(*text);
@@ -120,7 +126,7 @@ class LinuxProcessSource::Opened final : public OpenedProcess {
     int error = 0;
     const std::optional<std::string_view> cgroup = folder_.read("cgroup", source_.contents_, &error);
     ended_ = ended_ || (!cgroup && hasEnded(error));
-    std::optional<DesktopApp> app = source_.appOfCgroup(cgroup.value_or(std::string_view()), executablePath);
+    std::optional<DesktopApp> app = source_.appOfCgroup(*this, cgroup.value_or(std::string_view()), executablePath);
     if (!ended_) {
       kept.appExecutable = executablePath;
       kept.app = app;
@@ -130,7 +136,27 @@ class LinuxProcessSource::Opened final : public OpenedProcess {
 
   bool ended() const override { return ended_; }
 
+  // What Steam left in the environment of a process of the user's own (another user's, or one that
+  // may not be inspected, is no one's we speak for).
+  SteamLaunch steamLaunch() {
+    if (folder_.owner() != source_.user_) return {};
+    const std::optional<std::string_view> text = readAtMost("environ");
+    return text ? parseSteamLaunch(*text) : SteamLaunch();
+  }
+
+  QStringList commandLinePaths() {
+    const std::optional<std::string_view> text = readAtMost("cmdline");
+    return text ? pathsOfCommandLine(*text) : QStringList();
+  }
+
  private:
+  std::optional<std::string_view> readAtMost(const char* file) {
+    int error = 0;
+    const std::optional<std::string_view> text = folder_.read(file, source_.contents_, &error, kMostLaunchBytes);
+    ended_ = ended_ || (!text && hasEnded(error));
+    return text;
+  }
+
   std::optional<std::string> read(const char* file) {
     int error = 0;
     const std::optional<std::string_view> text = folder_.read(file, source_.contents_, &error);
@@ -228,27 +254,48 @@ void LinuxProcessSource::checkDesktop() {
   }
 }
 
-std::optional<DesktopApp> LinuxProcessSource::appOfCgroup(std::string_view cgroup, const QString& executablePath) {
+std::optional<DesktopApp> LinuxProcessSource::appOfCgroup(Opened& process, std::string_view cgroup,
+                                                          const QString& executablePath) {
   for (const QString& id : appIdsOfCgroup(cgroup)) {
-    if (const auto unitApp = desktop_.application(id)) return appInUnit(*unitApp, executablePath);
+    if (const auto unitApp = desktop_.application(id)) return appInUnit(process, *unitApp, executablePath);
   }
   if (auto app = desktop_.applicationForExecutable(executablePath)) return app;
-  if (const std::optional<QString> game = games_.gameFolder(executablePath)) return games_.game(*game);
-  return std::nullopt;
+  return gameOf(process, executablePath, false);
 }
 
-std::optional<DesktopApp> LinuxProcessSource::appInUnit(const DesktopApp& unitApp, const QString& executablePath) {
+std::optional<DesktopApp> LinuxProcessSource::appInUnit(Opened& process, const DesktopApp& unitApp,
+                                                        const QString& executablePath) {
   const QStringList own = desktop_.executables(unitApp.id);
   if (own.contains(executablePath)) return unitApp;
   // An app started from another one (an editor from a terminal, a model runner from an IDE).
   if (auto other = desktop_.applicationForExecutable(executablePath)) return other;
   // A game started by its store or launcher, unless the unit's app is that game itself.
-  if (const std::optional<QString> game = games_.gameFolder(executablePath)) {
-    const bool sameGame =
-        std::any_of(own.begin(), own.end(), [&](const QString& path) { return path.startsWith(*game); });
-    if (!sameGame) return games_.game(*game);
+  const std::optional<QString> folder = games_.gameFolder(executablePath);
+  const bool sameGame =
+      folder && std::any_of(own.begin(), own.end(), [&](const QString& path) { return path.startsWith(*folder); });
+  if (!sameGame) {
+    if (auto game = gameOf(process, executablePath, true)) return game;
   }
   return unitApp;
+}
+
+std::optional<DesktopApp> LinuxProcessSource::gameOf(Opened& process, const QString& executablePath, bool inOtherUnit) {
+  const std::optional<QString> folder = games_.gameFolder(executablePath);
+  const bool tool = games_.inCompatibilityTool(executablePath);
+  if (!folder && !tool && !inOtherUnit) return std::nullopt;
+  const SteamLaunch launch = process.steamLaunch();
+  if (launch.appId) {
+    QStringList places{executablePath};
+    if (launch.installFolder) places.append(*launch.installFolder);
+    places += process.commandLinePaths();
+    if (auto game = games_.steamGame(*launch.appId, places)) return game;
+  }
+  if (!folder || tool) return std::nullopt;
+  DesktopApp game = games_.game(*folder);
+  // A game's folder whose programs run for another game (its redistributables, say) is not played.
+  if (launch.appId && game.id.startsWith(u"game:steam:") && game.id != QStringLiteral("game:steam:") + *launch.appId)
+    return std::nullopt;
+  return game;
 }
 
 bool LinuxProcessSource::onSystemVolume(const QString& executablePath) {

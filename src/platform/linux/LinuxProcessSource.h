@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <string>
 #include <unordered_map>
 
@@ -17,16 +19,24 @@ namespace tw {
 // RAM RssAnon + RssShmem: swapped pages stand where compressed ones do elsewhere. The executable is
 // the /proc/PID/exe link, which other users' processes and kernel threads do not let us read. The
 // app is the desktop entry named by the process's systemd unit in /proc/PID/cgroup, else the one
-// whose Exec or TryExec starts its executable, else the game whose library folder holds it. Every
-// child inherits its launcher's unit, so within an app's unit a process whose executable is not the
-// unit app's own counts as another app when its executable is that app's Exec or TryExec, and as
-// the game when it lies in a game library (unless the unit's app is that game); the unit app's
-// helpers and everything else stay with the unit's app.
+// whose Exec or TryExec starts its executable, else the game it runs for. Every child inherits its
+// launcher's unit, so within an app's unit a process whose executable is not the unit app's own
+// counts as another app when its executable is that app's Exec or TryExec, and as the game it runs
+// for (unless the unit's app is that game); the unit app's helpers and everything else stay with
+// the unit's app. Most games run through a compatibility tool or runtime container whose programs
+// (a loader, a script's interpreter, a container's helpers) do not say which game they run: the
+// game is then the Steam game that /proc/PID/environ names, found by its number in the manifests
+// of the libraries its install folder, the process's executable or its command line
+// (/proc/PID/cmdline) lie in; else the game whose library folder holds the executable, which is
+// never a tool's. Environments are read only for the user's own processes that may run for a game:
+// in a game library, in a tool, or in another app's unit.
 // A pass opens each process's folder once and reads its files relative to it, each once; what its
 // executable reads as and its app are kept while the process keeps its start time and executable.
 class LinuxProcessSource final : public ProcessSource {
  public:
-  LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games, long ticksPerSecond);
+  // `user`: whose processes' environments may be read, the program's own.
+  LinuxProcessSource(const QString& procRoot, DesktopSearchPaths desktop, GameLibraries games, long ticksPerSecond,
+                     uid_t user = ::getuid());
 
   ProcessTable processIDs() override;
   std::unique_ptr<OpenedProcess> open(std::int32_t pid) override;
@@ -57,13 +67,17 @@ class LinuxProcessSource final : public ProcessSource {
   Remembered& remembered(std::int32_t pid, std::uint64_t startTicks);
   // Once a pass: the entries are read again when their folders changed.
   void checkDesktop();
-  std::optional<DesktopApp> appOfCgroup(std::string_view cgroup, const QString& executablePath);
-  std::optional<DesktopApp> appInUnit(const DesktopApp& unitApp, const QString& executablePath);
+  std::optional<DesktopApp> appOfCgroup(Opened& process, std::string_view cgroup, const QString& executablePath);
+  std::optional<DesktopApp> appInUnit(Opened& process, const DesktopApp& unitApp, const QString& executablePath);
+  // The game the process runs for, never a compatibility tool. `inOtherUnit`: it is in the unit of
+  // an app whose executable it is not.
+  std::optional<DesktopApp> gameOf(Opened& process, const QString& executablePath, bool inOtherUnit);
 
   std::string procRoot_;
   kernelfiles::OpenFolder procFolder_;
   std::optional<std::uint64_t> bootTime_;
   long ticksPerSecond_;
+  uid_t user_;
   DesktopEntryIndex desktop_;
   GameLibraries games_;
   bool desktopChecked_ = false;  // the entries were checked for changes in this pass
