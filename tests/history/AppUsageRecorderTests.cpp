@@ -267,18 +267,17 @@ TEST_F(AppUsageRecorderTest, AfterDeleteHistoryTheOldBatchAnswersIntoTheVoidAndT
   apps().flush();
   ASSERT_TRUE(apps().isWriting());
 
+  // Nothing changes before the file has gone.
   recorder_->deleteHistory();
-  EXPECT_TRUE(apps().isReady());
-  EXPECT_FALSE(apps().isWriting());
-  EXPECT_EQ(apps().lastFlush(), std::nullopt);
-  EXPECT_TRUE(apps().accumulator().buckets.empty());
+  EXPECT_TRUE(apps().isWriting());
+  EXPECT_EQ(askEpoch(), epoch);
 
   worker_->release();
   deliver();
   // App recording started afresh once the file was gone.
   const int afterDelete = askEpoch().value();
   EXPECT_GT(afterDelete, epoch);
-  // The failed old write said nothing; the reload after the deletion wrote the new file.
+  // The failed old write is said no more; the reload after the deletion wrote the new file.
   EXPECT_EQ(apps().error(), std::nullopt);
   EXPECT_EQ(apps().sequence(), 2);
   EXPECT_DOUBLE_EQ(coveredSeconds(), 0);

@@ -142,7 +142,7 @@ TEST(HistoryOneWriterTest, ASecondStoreWritesNothingUntilTheFirstHasEndedAndThen
             HistoryStoreError::inUse());
   EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1)}, {}, noon, 1, 0}, noon, utc),
             HistoryStoreError::inUse());
-  EXPECT_EQ(second.deleteHistory(1), HistoryStoreError::inUse());
+  EXPECT_EQ(second.deleteHistory(1), (HistoryFile::Deleted{false, HistoryStoreError::inUse()}));
   EXPECT_EQ(test::readFile(path), written);
   EXPECT_EQ(test::readFile(path + QStringLiteral(".before-open")), "not a copy");
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".before-open.stray")));

@@ -21,6 +21,8 @@ using test::noonSeconds;
 using test::observedMinute;
 using test::observedMinutes;
 
+const HistoryFile::Deleted deleted{true, std::nullopt};
+
 class HistoryStoreBatchTest : public test::HistoryStoreTest {
  protected:
   std::optional<std::int64_t> count(const char* sql = "SELECT count(*) FROM minutes") {
@@ -85,7 +87,7 @@ TEST_F(HistoryStoreBatchTest, OldSequencesAndOlderGenerationsAreIgnored) {
   EXPECT_EQ(observed(noonMinute - 5), 30);
 
   generation_ = 3;
-  ASSERT_EQ(deleteHistory(), std::nullopt);  // generation 4
+  ASSERT_EQ(deleteHistory(), deleted);  // generation 4
   EXPECT_EQ(submit({observedMinute(noonMinute - 4, 30)}, now(), 10, 3), std::nullopt);
   EXPECT_FALSE(QFile::exists(path()));
   EXPECT_EQ(submit({observedMinute(noonMinute - 4, 30)}, now(), 11, 4), std::nullopt);
@@ -145,7 +147,7 @@ TEST_F(HistoryStoreBatchTest, EveryKindOfUnusableFileGivesItsError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(deleteHistory(), std::nullopt);
+    ASSERT_EQ(deleteHistory(), deleted);
     QDir().mkpath(HistoryStore::directory(platform_));
     c.write(path());
     const QByteArray before = test::readFile(path());
@@ -206,7 +208,7 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryRemovesTheFileAndItsSideFiles) {
   test::writeFile(path() + QStringLiteral(".before-open"), "copy");
   test::writeFile(path() + QStringLiteral("-wal.before-open"), "copy");
   test::writeFile(path() + QStringLiteral(".before-open.note"), "note");
-  EXPECT_EQ(deleteHistory(), std::nullopt);
+  EXPECT_EQ(deleteHistory(), deleted);
   for (const char* suffix : {"", "-journal", "-wal", "-shm", ".before-open", "-wal.before-open", ".before-open.note"})
     EXPECT_FALSE(QFile::exists(path() + QLatin1StringView(suffix))) << suffix;
   EXPECT_TRUE(QDir(HistoryStore::directory(platform_)).exists());
@@ -220,7 +222,7 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryDropsWhatIsPending) {
   QDir().mkpath(HistoryStore::directory(platform_));
   test::writeOldHistoryFile(path(), 9);
   ASSERT_NE(submit({observedMinute(noonMinute - 1, 60)}, now()), std::nullopt);
-  EXPECT_EQ(deleteHistory(), std::nullopt);
+  EXPECT_EQ(deleteHistory(), deleted);
   EXPECT_EQ(submit({observedMinute(noonMinute, 10)}), std::nullopt);
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(observed(noonMinute), 10);
@@ -232,7 +234,10 @@ TEST_F(HistoryStoreBatchTest, AFailedRemovalEndsTheDeleteWithItsReason) {
   // A folder where the journal would be cannot be removed as a file.
   QDir().mkpath(path() + QStringLiteral("-journal/inside"));
   test::writeFile(path() + QStringLiteral("-wal"), "wal");
-  const auto error = deleteHistory();
+  const HistoryFile::Deleted answer = deleteHistory();
+  // The history has gone all the same: what stays beside it is never applied to the next file.
+  EXPECT_TRUE(answer.deleted);
+  const std::optional<HistoryStoreError>& error = answer.error;
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->kind(), HistoryStoreError::Kind::failed);
   EXPECT_TRUE(error->message().startsWith(
@@ -249,7 +254,9 @@ TEST_F(HistoryStoreBatchTest, AFileWhoseStatusCannotBeReadIsAFailedDelete) {
   const QString looped = folder.file(QStringLiteral("History"));
   ASSERT_TRUE(QFile::link(looped, looped));
   HistoryFile file(looped);
-  const auto error = file.deleteHistory(1);
+  const HistoryFile::Deleted answer = file.deleteHistory(1);
+  EXPECT_FALSE(answer.deleted);
+  const std::optional<HistoryStoreError>& error = answer.error;
   ASSERT_TRUE(error.has_value());
   // It fails where the folder is first needed: for the history's lock, taken before anything goes.
   EXPECT_EQ(error->message(), QStringLiteral("History couldn't be saved: The folder %1 couldn't be created (Too many "

@@ -53,7 +53,7 @@ TEST(SerialWorkerTest, DropsTheAnswerWhenItsContextIsGone) {
   bool answered = false;
   std::atomic<bool> ran = false;
   worker.run([&ran] { ran = true; }, context.get(), [&answered] { answered = true; });
-  worker.postAndWait([] {});  // the job has run; its answer waits in the main queue
+  ASSERT_TRUE(worker.postAndWait([] {}, std::chrono::seconds(10)));  // the job has run; its answer waits
   context.reset();
   QCoreApplication::processEvents();
   EXPECT_TRUE(ran);
