@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
 #include "processes/AppUsageSampler.h"
@@ -286,6 +287,29 @@ TEST_F(AppUsageRecorderTest, AfterDeleteHistoryTheOldBatchAnswersIntoTheVoidAndT
   clock().advance(15);
   ingestFor(afterDelete, 45);
   EXPECT_DOUBLE_EQ(coveredSeconds(), 45);
+}
+
+// A delete refused while another copy holds the history leaves the app recorder as it was: its open
+// minutes are written once the history is free.
+TEST_F(AppUsageRecorderTest, ARefusedDeleteKeepsTheOpenAppMinutes) {
+  recorder_.reset();
+  auto other = std::make_unique<HistoryFile>(directory());
+  ASSERT_EQ(other->prepare(clock().now(), QTimeZone::utc()).error, std::nullopt);
+  collectorSamples_ = false;
+  makeRecorder();
+  apps().setEnabled(true, true);
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 45);
+  recorder_->deleteHistory();
+  deliver();
+  ASSERT_TRUE(recorder_->error().has_value());
+  EXPECT_EQ(recorder_->error()->kind(), HistoryStoreError::Kind::inUse);
+
+  other.reset();
+  clock().advance(15);
+  ingestNow(epoch);
+  EXPECT_EQ(apps().error(), std::nullopt);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 60);
 }
 
 TEST_F(AppUsageRecorderTest, TerminationWritesTheBatchInFlightAgainUnderItsOwnNumberThenTheRest) {

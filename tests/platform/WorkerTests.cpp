@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,20 @@ TEST(SerialWorkerTest, DropsTheAnswerWhenItsContextIsGone) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(ran);
   EXPECT_FALSE(answered);
+}
+
+// A wait for a worker stuck in a job ends at its limit; the job waited for runs once the worker is
+// free again.
+TEST(SerialWorkerTest, AWaitEndsAtItsLimitAndTheJobStillRunsLater) {
+  SerialWorker worker("tw.test");
+  std::promise<void> unstuck;
+  worker.post([stuck = unstuck.get_future().share()] { stuck.wait(); });
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  EXPECT_FALSE(worker.postAndWait([ran] { *ran = true; }, std::chrono::milliseconds(20)));
+  EXPECT_FALSE(*ran);
+  unstuck.set_value();
+  EXPECT_TRUE(worker.postAndWait([] {}, std::chrono::seconds(10)));
+  EXPECT_TRUE(*ran);
 }
 
 TEST(InlineWorkerTest, RunsAtOnceButAnswersThroughTheMainQueue) {
