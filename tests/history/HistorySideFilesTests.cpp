@@ -66,7 +66,8 @@ bool is(Kind kind, const QString& path) {
   switch (kind) {
     case Kind::pipe: return S_ISFIFO(status.st_mode);
     case Kind::socket: return S_ISSOCK(status.st_mode);
-    case Kind::folder: return S_ISDIR(status.st_mode) && test::readFile(path + QStringLiteral("/inside/kept")) == "kept";
+    case Kind::folder:
+      return S_ISDIR(status.st_mode) && test::readFile(path + QStringLiteral("/inside/kept")) == "kept";
     case Kind::link: return S_ISLNK(status.st_mode);
   }
   return false;
@@ -164,9 +165,12 @@ TEST(HistorySideFilesTest, OfEachNameSetAsideTheNewestThreeStraysAreKept) {
     }
   }
   const QStringList others{
-      journal + QStringLiteral(".stray-1"),         journal + QStringLiteral(".stray-07"),
-      journal + QStringLiteral(".stray-x"),         journal + QStringLiteral(".stray.old"),
-      history.path + QStringLiteral(".stray"),      journal + QStringLiteral(".before-open.stray-9"),
+      journal + QStringLiteral(".stray-1"),
+      journal + QStringLiteral(".stray-07"),
+      journal + QStringLiteral(".stray-x"),
+      journal + QStringLiteral(".stray.old"),
+      history.path + QStringLiteral(".stray"),
+      journal + QStringLiteral(".before-open.stray-9"),
       history.directory + QStringLiteral("/notes.stray-5"),
   };
   for (const QString& other : others) test::writeFile(other, "not a stray of the journal");
@@ -180,10 +184,9 @@ TEST(HistorySideFilesTest, OfEachNameSetAsideTheNewestThreeStraysAreKept) {
         .entryList({QStringLiteral("UsageHistory.sqlite-journal.stray*")},
                    QDir::AllEntries | QDir::System | QDir::Hidden, QDir::Name);
   };
-  QStringList expected{QStringLiteral("UsageHistory.sqlite-journal.stray-18"),
-                       QStringLiteral("UsageHistory.sqlite-journal.stray-19"),
-                       QStringLiteral("UsageHistory.sqlite-journal.stray-2"),
-                       QStringLiteral("UsageHistory.sqlite-journal.stray-20")};
+  QStringList expected{
+      QStringLiteral("UsageHistory.sqlite-journal.stray-18"), QStringLiteral("UsageHistory.sqlite-journal.stray-19"),
+      QStringLiteral("UsageHistory.sqlite-journal.stray-2"), QStringLiteral("UsageHistory.sqlite-journal.stray-20")};
   for (const QString& other : others) {
     if (QFileInfo(other).fileName().startsWith(QStringLiteral("UsageHistory.sqlite-journal.stray"))) {
       expected << QFileInfo(other).fileName();
@@ -205,7 +208,8 @@ TEST(HistorySideFilesTest, OfEachNameSetAsideTheNewestThreeStraysAreKept) {
   expected.removeOne(QStringLiteral("UsageHistory.sqlite-journal.stray-18"));
   expected.removeOne(QStringLiteral("UsageHistory.sqlite-journal.stray-19"));
   expected.removeOne(QStringLiteral("UsageHistory.sqlite-journal.stray-20"));
-  expected << QStringLiteral("UsageHistory.sqlite-journal.stray-23") << QStringLiteral("UsageHistory.sqlite-journal.stray-24")
+  expected << QStringLiteral("UsageHistory.sqlite-journal.stray-23")
+           << QStringLiteral("UsageHistory.sqlite-journal.stray-24")
            << QStringLiteral("UsageHistory.sqlite-journal.stray-25");
   expected.sort();
   EXPECT_EQ(journalStrays(), expected);
