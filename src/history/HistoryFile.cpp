@@ -16,6 +16,7 @@
 #include "history/HistoryInspectionLoad.h"
 #include "history/HistoryReportLoad.h"
 #include "history/HistoryRetention.h"
+#include "history/HistorySideFiles.h"
 #include "history/ImmediateTransaction.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
@@ -106,7 +107,17 @@ std::optional<HistoryStoreError> HistoryFile::takeLock() {
     return failure;
   }
   reader_.reset();
+  // What was set aside before strays were kept to a few of each name.
+  QStringList setAside = namesBeside();
+  setAside << QDir(directory_).filePath(QLatin1StringView(HistoryFileLock::fileName));
+  for (const QString& name : setAside) HistorySideFiles::pruneStrays(name);
   return std::nullopt;
+}
+
+QStringList HistoryFile::namesBeside() const {
+  QStringList names = HistoryFileCopy::copyPaths(path_);
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) names << path_ + QLatin1StringView(suffix);
+  return names;
 }
 
 bool HistoryFile::anotherCopyWrites() {
@@ -324,7 +335,31 @@ InspectedIntervalResult HistoryFile::inspectedInterval(std::int64_t first, std::
   return {load.build(pending_, appPending_), std::move(error)};
 }
 
-std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generation) {
+namespace {
+
+// Only a name known to be free is skipped: one whose status cannot be read may be there.
+std::optional<HistoryStoreError> removeName(const QString& path) {
+  const std::filesystem::path file = fileSystemPath(path);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
+  if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
+  if (!error) std::filesystem::remove(file, error);
+  if (!error) return std::nullopt;
+  return HistoryStoreError::failed(
+      QStringLiteral("%1 couldn't be removed (%2).").arg(QFileInfo(path).fileName(), describe(error)));
+}
+
+}  // namespace
+
+HistoryFile::Deleted HistoryFile::deleteHistory(std::int64_t generation) {
+  // Another copy's history is not this one's to remove.
+  if (const std::optional<HistoryStoreError> refused = takeLock()) return {false, refused};
+  if (database_) {
+    database_->close();
+    database_.reset();
+  }
+  // A file that stays keeps everything: the next operation opens it again.
+  if (std::optional<HistoryStoreError> failure = removeName(path_)) return {false, std::move(failure)};
   generation_ = std::max(generation_, generation);
   pending_.clear();
   pendingFrontier_.reset();
@@ -332,31 +367,13 @@ std::optional<HistoryStoreError> HistoryFile::deleteHistory(std::int64_t generat
   appPendingFrontier_.reset();
   appTruncated_ = false;
   workflowPending_.clear();
-  // Another copy's history is not this one's to remove.
-  if (const std::optional<HistoryStoreError> refused = takeLock()) return refused;
-  if (database_) {
-    database_->close();
-    database_.reset();
-  }
   otherCopyThrough_.reset();
   otherCopyAppsThrough_.reset();
   // With the file gone, a copy an interrupted open left is not put back; it goes too.
-  QStringList paths{path_};
-  paths << HistoryFileCopy::copyPaths(path_);
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) paths << path_ + QLatin1StringView(suffix);
-  for (const QString& path : paths) {
-    const std::filesystem::path file = fileSystemPath(path);
-    std::error_code error;
-    // Only a file known to be absent is skipped: one whose status cannot be read may be there.
-    const std::filesystem::file_status status = std::filesystem::symlink_status(file, error);
-    if (status.type() == std::filesystem::file_type::not_found) continue;
-    if (!error) std::filesystem::remove(file, error);
-    if (error) {
-      return HistoryStoreError::failed(
-          QStringLiteral("%1 couldn't be removed (%2).").arg(QFileInfo(path).fileName(), describe(error)));
-    }
+  for (const QString& name : namesBeside()) {
+    if (std::optional<HistoryStoreError> failure = removeName(name)) return {true, std::move(failure)};
   }
-  return std::nullopt;
+  return {true, std::nullopt};
 }
 
 }  // namespace tw

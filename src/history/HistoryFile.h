@@ -43,6 +43,17 @@ class HistoryFile {
     friend bool operator==(const Prepared&, const Prepared&) = default;
   };
 
+  // What Delete History did. Until the history file itself has gone nothing has changed: the pending
+  // minutes and the generation stay, and the error says why. Once it has gone, everything pending
+  // went with it; a side file or copy that could not be removed then is the error, and the next open
+  // sets it aside, never applying it to the new file.
+  struct Deleted {
+    bool deleted = false;
+    std::optional<HistoryStoreError> error;
+
+    friend bool operator==(const Deleted&, const Deleted&) = default;
+  };
+
   // A report always comes back; when something failed it holds what was read before the failure
   // and the pending minutes, and the error comes beside it.
   struct LoadedReport {
@@ -85,12 +96,16 @@ class HistoryFile {
   // The recorder's word on the clock, which every later retention pass goes by and keeps in the
   // file. Until it comes, each pass goes by what the file remembers, as a start finds it.
   void setClockMemory(const ClockMemory& clock) { told_ = clock; }
-  // Forgets everything pending, closes the file and removes it with its side files. The lock stays.
-  std::optional<HistoryStoreError> deleteHistory(std::int64_t generation);
+  // Closes the file and removes it, then its side files and copies; once the file has gone, forgets
+  // everything pending and ignores batches of generations before `generation`. The lock stays.
+  Deleted deleteHistory(std::int64_t generation);
 
  private:
   // Absent once this store is the writer; inUse while another copy holds the lock.
   std::optional<HistoryStoreError> takeLock();
+  // Every name beside the file that the store removes with it and sets aside: its side files and the
+  // copies an open makes.
+  QStringList namesBeside() const;
   bool anotherCopyWrites();
   // The writer's connection; throws inUse while another copy holds the lock.
   SQLiteDatabase& openDatabase();

@@ -173,7 +173,11 @@ void HistoryFileCopy::putBackLeftover(const QString& path) {
 
   // Nothing goes over the file. Copies the note names were never applied and go, except after a
   // put-back stopped half-way (the file is its copy already): the side files' copies then follow it.
+  // A copy of the file under its full name may have been applied since: not put back (not whole, or
+  // failing the file's checks), it is no more provably ours than any other, and it is set aside with
+  // the side files' copies beside it, never removed. Under ".part" it was never applied.
   const bool putBackBegun = note && FileIdentity::of(path) != note->file;
+  const bool fileCopyLeft = isThere(copyOf(path));
   for (const QString& suffix : sideSuffixes) {
     const QString copy = copyOf(path + suffix);
     if (!isThere(copy)) continue;
@@ -181,16 +185,18 @@ void HistoryFileCopy::putBackLeftover(const QString& path) {
       HistorySideFiles::setAside(copy);
     } else if (putBackBegun && note->names(copy, suffix, true)) {
       move(copy, path + suffix);
+    } else if (fileCopyLeft) {
+      HistorySideFiles::setAside(copy);
     } else {
       removeIfThere(copy);
     }
   }
-  for (const QString& copy : {copyOf(path), partOf(path)}) {
-    if (!isThere(copy)) continue;
-    if (note && note->names(copy, {}, false)) {
-      removeIfThere(copy);
+  if (fileCopyLeft) HistorySideFiles::setAside(copyOf(path));
+  if (isThere(partOf(path))) {
+    if (note && note->names(partOf(path), {}, false)) {
+      removeIfThere(partOf(path));
     } else {
-      HistorySideFiles::setAside(copy);
+      HistorySideFiles::setAside(partOf(path));
     }
   }
   if (!isThere(noteOf(path))) return;
@@ -275,7 +281,7 @@ void HistoryFileCopy::restore(bool setAside) {
   // What SQLite left or made while it had the file open belongs to the file being replaced.
   for (const QString& suffix : sideSuffixes) {
     const QString side = path_ + suffix;
-    if (setAside && sides_.contains(suffix)) move(copyOf(side), HistorySideFiles::strayName(side));
+    if (setAside && sides_.contains(suffix)) HistorySideFiles::setAside(copyOf(side), side);
     if (setAside || !sides_.contains(suffix)) removeIfThere(side);
   }
   // The file goes back before its side files: a put-back stopped after it is finished by the next

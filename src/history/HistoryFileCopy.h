@@ -28,9 +28,9 @@ class HistoryFileCopy {
   // Settles what an open stopped half-way (a crash, a kill) left, trusting only what the note names
   // for this very file: a whole copy of the file that passes the file's header checks goes back,
   // with the side files as they were; a copy that was never applied is removed. Anything else under
-  // a copy's name (another file, a link, a folder, a copy without its note or with another file's) is
-  // set aside with ".stray", never deleted, and the file stays as it is. Throws HistoryStoreError
-  // when that fails.
+  // a copy's name (another file, a link, a folder, a copy without its note or with another file's, a
+  // copy of the file the note names that is not whole or fails the checks) is set aside with
+  // ".stray", never deleted, and the file stays as it is. Throws HistoryStoreError when that fails.
   static void putBackLeftover(const QString& path);
 
   // Throws HistoryStoreError, before anything changed, when a side file waits to be applied and

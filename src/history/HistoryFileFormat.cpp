@@ -201,6 +201,8 @@ QString createDaySummariesTable() {
 }
 
 void checkHeader(const HistoryFileHeader& header) {
+  // SQLite would wait on a pipe for ever, and a folder holds no history.
+  if (header.otherThanAFile) throw HistoryStoreError::unrecognizedFile();
   if (header.fileSize == 0) return;
   if (!header.isSQLite) throw HistoryStoreError::unrecognizedFile();
   if (header.applicationID == applicationID) {

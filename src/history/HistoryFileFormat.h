@@ -123,7 +123,8 @@ QString createDaySummariesTable();
 void prepare(SQLiteDatabase& database);
 
 // What the header alone says, before any connection opens the file: a file that is not ours, or of a
-// newer format, throws HistoryStoreError. A missing or empty file becomes a new one.
+// newer format, or something other than a file under its name, throws HistoryStoreError. A missing
+// or empty file becomes a new one.
 void checkHeader(const HistoryFileHeader& header);
 
 // Opens the history file at `path` (the folder must exist) and prepares it; only the store holding

@@ -1,8 +1,15 @@
 #include "history/HistoryFileHeader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QByteArray>
 #include <QFile>
+#include <cerrno>
 #include <cstring>
+
+#include "platform/FileDescriptor.h"
 
 namespace tw {
 
@@ -21,10 +28,31 @@ std::uint32_t bigEndian(const char* bytes, int offset, int count) {
 }
 
 HistoryFileHeader HistoryFileHeader::read(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const std::int64_t fileSize = file.size();
-  return parse(file.read(readSize), fileSize);
+  const QByteArray name = QFile::encodeName(path);
+  const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status {};
+  if (!file.isOpen()) {
+    // A socket cannot be opened at all; anything else that fails is read as no file, as SQLite will.
+    HistoryFileHeader header;
+    header.otherThanAFile = ::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    return header;
+  }
+  if (::fstat(file.get(), &status) != 0) return {};
+  if (!S_ISREG(status.st_mode)) {
+    HistoryFileHeader header;
+    header.otherThanAFile = true;
+    return header;
+  }
+  QByteArray bytes(readSize, '\0');
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::read(file.get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    done += count;
+  }
+  bytes.truncate(done);
+  return parse(bytes, status.st_size);
 }
 
 HistoryFileHeader HistoryFileHeader::parse(QByteArrayView bytes, std::int64_t fileSize) {

@@ -11,6 +11,9 @@ namespace tw {
 struct HistoryFileHeader {
   // 0 when the file is missing.
   std::int64_t fileSize = 0;
+  // Something other than a regular file has the name (a pipe, a socket, a folder), or a link leads
+  // to one: no history file of ours.
+  bool otherThanAFile = false;
   // At least a full header that starts with SQLite's magic text.
   bool isSQLite = false;
   std::uint32_t pageSize = 0;
@@ -24,6 +27,7 @@ struct HistoryFileHeader {
   // Page 1 is a leaf without cells: the file holds no table.
   bool emptySchema = false;
 
+  // Never waits: a pipe under the name is not read.
   static HistoryFileHeader read(const QString& path);
   // The header from the file's first bytes (`read` takes 108) and its size.
   static HistoryFileHeader parse(QByteArrayView bytes, std::int64_t fileSize);

@@ -1,6 +1,7 @@
 #include "history/HistoryRecorder.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "history/HistoryRetention.h"
 #include "history/WorkflowPresenceReader.h"
@@ -237,19 +238,19 @@ void HistoryRecorder::loadReport(Done done) {
 }
 
 void HistoryRecorder::deleteHistory(Done done) {
-  const std::int64_t generation = ++generation_;
-  apps_->resetAfterDelete(generation);
-  // A write still running is not cancelled: its batch is written before the deletion or ignored
-  // by the store after it, and its answer is dropped.
-  accumulator_ = HistoryAccumulator{};
-  unsent_.clear();
-  inFlight_.reset();
-  writeRequested_ = false;
-  currentMinute_.reset();
-  setResumesAfter(std::nullopt);
-  store_->deleteHistory(generation, this, [this, done = std::move(done)](std::optional<HistoryStoreError> error) {
-    deleteError_ = error;
-    setWriteError(error);
+  // Nothing changes before the store answers, so a delete refused or failed keeps every minute, the
+  // overrides and the app recorder as they were. Batches sent meanwhile belong to the history being
+  // deleted: once it has gone the store ignores them, and their answers are dropped.
+  const std::int64_t generation = generation_ + 1;
+  store_->deleteHistory(generation, this, [this, generation, done = std::move(done)](HistoryFile::Deleted result) {
+    deleteError_ = result.error;
+    if (!result.deleted) {
+      setWriteError(result.error);
+      if (done) done();
+      return;
+    }
+    forgetUnwritten(generation);
+    setWriteError(result.error);
     // Renames, kinds of work and utility marks go with the history.
     settings_.setProgramOverrides({});
     if (apps_->enabled()) apps_->setEnabled(true, true);
@@ -257,6 +258,18 @@ void HistoryRecorder::deleteHistory(Done done) {
     setReadError(std::nullopt);
     loadReport(done);
   });
+}
+
+void HistoryRecorder::forgetUnwritten(std::int64_t generation) {
+  generation_ = std::max(generation_, generation);
+  apps_->resetAfterDelete(generation_);
+  // A write still running is not cancelled: the store ignores its batch, and its answer is dropped.
+  accumulator_ = HistoryAccumulator{};
+  unsent_.clear();
+  inFlight_.reset();
+  writeRequested_ = false;
+  currentMinute_.reset();
+  setResumesAfter(std::nullopt);
 }
 
 void HistoryRecorder::prepareForSleep(Done written) {

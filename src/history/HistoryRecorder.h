@@ -71,8 +71,9 @@ class HistoryRecorder final : public QObject {
   // Loads the report of `range`; it is published only if neither the period nor the history
   // generation changed meanwhile. Overlapping loads are the caller's to avoid (isLoadingReport).
   void loadReport(Done done = {});
-  // Forgets every minute not yet written, removes the history file, clears the program overrides
-  // and reloads the report. Recording goes on into a new file.
+  // Removes the history file; once it has gone, forgets every minute not yet written, clears the
+  // program overrides and reloads the report, and recording goes on into a new file. A delete that
+  // was refused or failed before the file went changes nothing but the error shown.
   void deleteHistory(Done done = {});
 
   // The machine is about to sleep: pairing restarts, and `written` is called once the open minutes
@@ -129,6 +130,8 @@ class HistoryRecorder final : public QObject {
   // from `frontier`, system and apps alike.
   void resumeFrom(Date frontier);
   void pullFrontierBack(Date sampleDate);
+  // After the history went: what was recorded for it is dropped, and writes go to `generation`.
+  void forgetUnwritten(std::int64_t generation);
   void appendUnsent(std::vector<MinuteSummary> minutes);
   void submit();
   void whenIdle(Done done);

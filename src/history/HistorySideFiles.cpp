@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <system_error>
 
 #include "history/HistoryFileHeader.h"
 #include "history/HistoryStoreError.h"
@@ -110,14 +116,77 @@ bool ownsWal(QIODevice& file, const HistoryFileHeader& header) {
 
 namespace {
 
+// Opens a side file to read without waiting (a pipe under its name would hold the open up) and
+// without following a link; only a regular file is opened.
+bool openRegular(QFile& file) {
+  const int descriptor =
+      ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(descriptor);
+    return false;
+  }
+  return true;
+}
+
 bool ownsJournalFile(const QString& journal, const HistoryFileHeader& header) {
   QFile file(journal);
-  return file.open(QIODevice::ReadOnly) && ownsJournal(file, header);
+  return openRegular(file) && ownsJournal(file, header);
 }
 
 bool ownsWalFile(const QString& wal, const HistoryFileHeader& header) {
   QFile file(wal);
-  return file.open(QIODevice::ReadOnly) && ownsWal(file, header);
+  return openRegular(file) && ownsWal(file, header);
+}
+
+std::optional<struct stat> statusOf(const QString& path) {
+  struct stat status {};
+  if (::lstat(QFile::encodeName(path).constData(), &status) != 0) return std::nullopt;
+  return status;
+}
+
+QString strayName(const QString& side, qint64 number) {
+  return number == 1 ? side + QStringLiteral(".stray") : side + QStringLiteral(".stray-%1").arg(number);
+}
+
+// The number of the stray name `name` of `side`, as strayName makes it; absent for any other name.
+std::optional<qint64> strayNumber(const QString& name, const QString& side) {
+  const QString first = side + QStringLiteral(".stray");
+  if (!name.startsWith(first)) return std::nullopt;
+  const QStringView rest = QStringView(name).mid(first.size());
+  if (rest.isEmpty()) return qint64{1};
+  if (rest.size() < 2 || rest.front() != QLatin1Char('-') || rest[1] == QLatin1Char('0')) return std::nullopt;
+  const QStringView digits = rest.mid(1);
+  if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return std::nullopt;
+  bool ok = false;
+  const qint64 number = digits.toLongLong(&ok);
+  return ok && number >= 2 ? std::optional(number) : std::nullopt;
+}
+
+// The strays of `side` in its folder, oldest first; none when the folder cannot be listed.
+std::map<qint64, QString> straysOf(const QString& side) {
+  const QFileInfo info(side);
+  std::map<qint64, QString> strays;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(QFile::encodeName(info.absolutePath()).toStdString(), error), end;
+       !error && entry != end; entry.increment(error)) {
+    const QString name = QFile::decodeName(QByteArray::fromStdString(entry->path().filename().string()));
+    if (const std::optional<qint64> number = strayNumber(name, info.fileName())) {
+      strays.emplace(*number, QDir(info.absolutePath()).filePath(name));
+    }
+  }
+  return strays;
+}
+
+// Above every stray of `side` there is; only a name found taken is skipped (one that cannot be looked
+// at would be skipped for ever), and the rename never replaces what it does not see.
+qint64 nextStrayNumber(const QString& side) {
+  const std::map<qint64, QString> strays = straysOf(side);
+  qint64 number = strays.empty() ? 1 : strays.rbegin()->first + 1;
+  while (statusOf(strayName(side, number))) ++number;
+  return number;
 }
 
 }  // namespace
@@ -127,30 +196,37 @@ bool isThere(const QString& path) {
   return ::lstat(QFile::encodeName(path).constData(), &status) == 0 || errno != ENOENT;
 }
 
-QString strayName(const QString& side) {
-  // Only a name found taken is skipped (one that cannot be looked at would be skipped for ever);
-  // setAside never replaces what it does not see.
-  const auto taken = [](const QString& name) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(name).constData(), &status) == 0;
-  };
-  QString target = side + QStringLiteral(".stray");
-  for (int n = 2; taken(target); ++n) target = side + QStringLiteral(".stray-%1").arg(n);
-  return target;
+bool isOtherThanAFile(const QString& path) {
+  const std::optional<struct stat> status = statusOf(path);
+  return status && !S_ISREG(status->st_mode);
 }
 
-void setAside(const QString& path) {
+void setAside(const QString& path) { setAside(path, path); }
+
+void setAside(const QString& path, const QString& as) {
   const QByteArray from = QFile::encodeName(path);
-  for (;;) {
-    const QByteArray to = QFile::encodeName(strayName(path));
+  for (qint64 number = nextStrayNumber(as);; ++number) {
+    const QByteArray to = QFile::encodeName(strayName(as, number));
     int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     // A file system that cannot refuse to replace: the name was free a moment ago.
     if (result != 0 && errno == EINVAL) result = ::rename(from.constData(), to.constData());
-    if (result == 0) return;
+    if (result == 0) break;
     // Taken since it was found free: the next one.
     if (errno == EEXIST) continue;
     throw HistoryStoreError::failed(QStringLiteral("%1 couldn't be set aside (%2).")
                                         .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
+  }
+  pruneStrays(as);
+}
+
+void pruneStrays(const QString& side) {
+  const std::map<qint64, QString> strays = straysOf(side);
+  if (strays.size() <= straysKept) return;
+  const auto newest = std::prev(strays.end(), straysKept);
+  for (auto stray = strays.begin(); stray != newest; ++stray) {
+    // Never followed into: a link goes as a link, a folder only when empty. What cannot go stays.
+    std::error_code error;
+    std::filesystem::remove(QFile::encodeName(stray->second).toStdString(), error);
   }
 }
 
@@ -158,16 +234,16 @@ void setStrayAside(const QString& path, const HistoryFileHeader& header) {
   const QString journal = path + QStringLiteral("-journal");
   const QString wal = path + QStringLiteral("-wal");
   const QString shm = path + QStringLiteral("-shm");
-  const bool walIsOurs = QFileInfo::exists(wal) && ownsWalFile(wal, header);
-  if (QFileInfo::exists(journal) && !ownsJournalFile(journal, header)) setAside(journal);
-  if (QFileInfo::exists(wal) && !walIsOurs) setAside(wal);
-  if (QFileInfo::exists(shm) && !walIsOurs) setAside(shm);
+  const bool walIsOurs = isThere(wal) && ownsWalFile(wal, header);
+  if (isThere(journal) && !ownsJournalFile(journal, header)) setAside(journal);
+  if (isThere(wal) && !walIsOurs) setAside(wal);
+  if (isThere(shm) && (!walIsOurs || isOtherThanAFile(shm))) setAside(shm);
 }
 
 bool anyToApply(const QString& path) {
   if (QFileInfo(path).size() == 0) return false;
   QFile journal(path + QStringLiteral("-journal"));
-  if (journal.open(QIODevice::ReadOnly)) {
+  if (openRegular(journal)) {
     const auto start = readAt(journal, 0, 1);
     if (start && start->at(0) != 0) return true;
   }

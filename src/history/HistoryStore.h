@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimeZone>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,13 +29,23 @@ class HistoryStore {
   using Done = std::function<void(std::optional<HistoryStoreError>)>;
   using PreparedDone = std::function<void(HistoryFile::Prepared)>;
   using ReportDone = std::function<void(HistoryFile::LoadedReport)>;
+  using DeleteDone = std::function<void(HistoryFile::Deleted)>;
 
   static constexpr const char* queueName = "ex.kestrelworks.Quillora.history";
+  // How long the process's end waits for the worker, at each termination write and when the store
+  // goes: a write takes milliseconds, a slow disk a second or two. A worker that has not answered by
+  // then is stuck (a file system that does not answer), and the quit goes on without it.
+  static constexpr std::chrono::milliseconds quitLimit{5000};
 
   // The file lives in the folder "History" of the application's data folder. Touches no file.
   explicit HistoryStore(Platform& platform);
   // The file in `directory`, its work on `queue`.
   HistoryStore(const QString& directory, std::unique_ptr<Worker> queue);
+  // Waits for the worker to finish its jobs, at most quitLimit: a stuck worker is left running to the
+  // end of the process, with the file its jobs use.
+  ~HistoryStore();
+  HistoryStore(const HistoryStore&) = delete;
+  HistoryStore& operator=(const HistoryStore&) = delete;
 
   static QString directory(const Platform& platform);
 
@@ -48,18 +59,22 @@ class HistoryStore {
                     HistoryInspectionSource::DayDone done);
   void inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar, QObject* context,
                          HistoryInspectionSource::IntervalDone done);
-  void deleteHistory(std::int64_t generation, QObject* context, Done done);
+  void deleteHistory(std::int64_t generation, QObject* context, DeleteDone done);
   // See HistoryFile::setClockMemory; takes effect for every call made after it.
   void setClockMemory(const ClockMemory& clock);
 
-  // The termination write: blocks the calling thread until the worker has written the batch.
+  // The termination write: blocks the calling thread until the worker has written the batch, at most
+  // quitLimit. A worker that did not answer in time is not waited for again.
   std::optional<HistoryStoreError> submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar);
   std::optional<HistoryStoreError> submitAppsAndWait(AppHistoryBatch batch, Date now, const QTimeZone& calendar);
 
  private:
-  // Declared before the worker, so the worker finishes its queued jobs before the file goes.
-  HistoryFile file_;
+  std::optional<HistoryStoreError> waitFor(std::function<std::optional<HistoryStoreError>()> write);
+
+  // Shared with every job, so a job a stuck worker runs late still has its file.
+  std::shared_ptr<HistoryFile> file_;
   std::unique_ptr<Worker> queue_;
+  bool stuck_ = false;
 };
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <future>
+#include <memory>
 
 namespace tw {
 
@@ -25,14 +26,14 @@ void SerialWorker::post(std::function<void()> job) {
   wake_.notify_one();
 }
 
-void SerialWorker::postAndWait(std::function<void()> job) {
-  std::promise<void> done;
-  auto finished = done.get_future();
-  post([&job, &done] {
+bool SerialWorker::postAndWait(std::function<void()> job, std::chrono::milliseconds limit) {
+  auto done = std::make_shared<std::promise<void>>();
+  const std::future<void> finished = done->get_future();
+  post([job = std::move(job), done] {
     job();
-    done.set_value();
+    done->set_value();
   });
-  finished.wait();
+  return finished.wait_for(limit) == std::future_status::ready;
 }
 
 void SerialWorker::loop() {

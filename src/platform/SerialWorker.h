@@ -20,7 +20,7 @@ class SerialWorker final : public Worker {
   SerialWorker& operator=(const SerialWorker&) = delete;
 
   void post(std::function<void()> job) override;
-  void postAndWait(std::function<void()> job) override;
+  bool postAndWait(std::function<void()> job, std::chrono::milliseconds limit) override;
 
  private:
   void loop();

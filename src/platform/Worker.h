@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -17,8 +18,9 @@ class Worker {
 
   // Queues a job; jobs run one at a time in the order they were posted.
   virtual void post(std::function<void()> job) = 0;
-  // Queues a job and blocks until it has run. Only for the termination writes.
-  virtual void postAndWait(std::function<void()> job) = 0;
+  // Queues a job and blocks until it has run or `limit` has passed; answers whether it ran. A job
+  // still waiting then runs later, so it owns what it uses. Only for the end of the process.
+  virtual bool postAndWait(std::function<void()> job, std::chrono::milliseconds limit) = 0;
 
   template <class Job, class Continuation>
   void run(Job job, QObject* context, Continuation continuation) {

@@ -77,7 +77,7 @@ TEST_F(AppHistoryTest, OldSequencesAndGenerationsAreIgnored) {
   EXPECT_EQ(
       file_.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1, "a", "A", 30)}, {}, {}, sequence_, 0}, now(), utc_),
       std::nullopt);
-  ASSERT_EQ(file_.deleteHistory(1), std::nullopt);
+  ASSERT_EQ(file_.deleteHistory(1), (HistoryFile::Deleted{true, std::nullopt}));
   EXPECT_EQ(file_.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1, "b", "B", 30)}, {}, {}, 99, 0}, now(), utc_),
             std::nullopt);
   EXPECT_EQ(file_.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1, "c", "C", 30)}, {}, {}, 100, 1}, now(), utc_),
@@ -128,7 +128,7 @@ TEST_F(AppHistoryTest, BeyondTheCapTheOldestPendingRowsGoAndTheFileSaysSo) {
   // folder, without this one's pending state, reads it from the file until the file is deleted.
   HistoryFile other(folder_.path());
   EXPECT_TRUE(other.loadReport(HistoryRange::last(7), now(), utc_).report.apps.truncated);
-  ASSERT_EQ(file_.deleteHistory(1), std::nullopt);
+  ASSERT_EQ(file_.deleteHistory(1), (HistoryFile::Deleted{true, std::nullopt}));
   EXPECT_FALSE(other.loadReport(HistoryRange::last(7), now(), utc_).report.apps.truncated);
 }
 

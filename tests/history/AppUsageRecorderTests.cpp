@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
 #include "processes/AppUsageSampler.h"
@@ -267,18 +268,17 @@ TEST_F(AppUsageRecorderTest, AfterDeleteHistoryTheOldBatchAnswersIntoTheVoidAndT
   apps().flush();
   ASSERT_TRUE(apps().isWriting());
 
+  // Nothing changes before the file has gone.
   recorder_->deleteHistory();
-  EXPECT_TRUE(apps().isReady());
-  EXPECT_FALSE(apps().isWriting());
-  EXPECT_EQ(apps().lastFlush(), std::nullopt);
-  EXPECT_TRUE(apps().accumulator().buckets.empty());
+  EXPECT_TRUE(apps().isWriting());
+  EXPECT_EQ(askEpoch(), epoch);
 
   worker_->release();
   deliver();
   // App recording started afresh once the file was gone.
   const int afterDelete = askEpoch().value();
   EXPECT_GT(afterDelete, epoch);
-  // The failed old write said nothing; the reload after the deletion wrote the new file.
+  // The failed old write is said no more; the reload after the deletion wrote the new file.
   EXPECT_EQ(apps().error(), std::nullopt);
   EXPECT_EQ(apps().sequence(), 2);
   EXPECT_DOUBLE_EQ(coveredSeconds(), 0);
@@ -287,6 +287,29 @@ TEST_F(AppUsageRecorderTest, AfterDeleteHistoryTheOldBatchAnswersIntoTheVoidAndT
   clock().advance(15);
   ingestFor(afterDelete, 45);
   EXPECT_DOUBLE_EQ(coveredSeconds(), 45);
+}
+
+// A delete refused while another copy holds the history leaves the app recorder as it was: its open
+// minutes are written once the history is free.
+TEST_F(AppUsageRecorderTest, ARefusedDeleteKeepsTheOpenAppMinutes) {
+  recorder_.reset();
+  auto other = std::make_unique<HistoryFile>(directory());
+  ASSERT_EQ(other->prepare(clock().now(), QTimeZone::utc()).error, std::nullopt);
+  collectorSamples_ = false;
+  makeRecorder();
+  apps().setEnabled(true, true);
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 45);
+  recorder_->deleteHistory();
+  deliver();
+  ASSERT_TRUE(recorder_->error().has_value());
+  EXPECT_EQ(recorder_->error()->kind(), HistoryStoreError::Kind::inUse);
+
+  other.reset();
+  clock().advance(15);
+  ingestNow(epoch);
+  EXPECT_EQ(apps().error(), std::nullopt);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 60);
 }
 
 TEST_F(AppUsageRecorderTest, TerminationWritesTheBatchInFlightAgainUnderItsOwnNumberThenTheRest) {

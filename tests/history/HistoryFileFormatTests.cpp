@@ -644,6 +644,15 @@ TEST_F(HistoryFileFormatTest, OnlyTheProgramsOwnWholeCopyOfThisVeryFileIsEverPut
          QFile::rename(path + QStringLiteral(".restored"), path);
        },
        2400},
+      // Changed in place since, as large as the note says: it fails the file's checks.
+      {"the program's whole copy of this file with its note, failing the file's checks",
+       [&](const QString& path, const QString&) {
+         ownCopies(path);
+         QFile copy(path + QStringLiteral(".before-open"));
+         ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
+         copy.write("not a history file");
+       },
+       2400},
       {"the program's whole copy of this file with its note",
        [&](const QString& path, const QString&) { ownCopies(path); }, 122},
   };

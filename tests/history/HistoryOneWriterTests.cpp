@@ -142,7 +142,7 @@ TEST(HistoryOneWriterTest, ASecondStoreWritesNothingUntilTheFirstHasEndedAndThen
             HistoryStoreError::inUse());
   EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1)}, {}, noon, 1, 0}, noon, utc),
             HistoryStoreError::inUse());
-  EXPECT_EQ(second.deleteHistory(1), HistoryStoreError::inUse());
+  EXPECT_EQ(second.deleteHistory(1), (HistoryFile::Deleted{false, HistoryStoreError::inUse()}));
   EXPECT_EQ(test::readFile(path), written);
   EXPECT_EQ(test::readFile(path + QStringLiteral(".before-open")), "not a copy");
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".before-open.stray")));
@@ -165,14 +165,14 @@ TEST(HistoryOneWriterTest, ASecondStoreWritesNothingUntilTheFirstHasEndedAndThen
       first->submitApps(AppHistoryBatch{{appMinute(noonMinute), appMinute(noonMinute + 1)}, {}, end, 1, 0}, end, utc),
       std::nullopt);
   first.reset();
-  // (Its refused delete went on to the next generation of the history, as its recorder does.)
+  // Its refused delete changed nothing: it goes on in the same generation of the history.
   for (std::int64_t minute = 0; minute < 4; ++minute) {
     const Date closed = noon + 60.0 * static_cast<double>(minute + 1);
-    EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute + minute, 1), closed, minute + 2, 1}, closed, utc),
+    EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute + minute, 1), closed, minute + 2, 0}, closed, utc),
               std::nullopt);
   }
   EXPECT_EQ(
-      second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 1), appMinute(noonMinute + 3)}, {}, end + 90, 2, 1},
+      second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 1), appMinute(noonMinute + 3)}, {}, end + 90, 2, 0},
                         end + 90, utc),
       std::nullopt);
   test::RawSQLite file(path);
@@ -188,9 +188,9 @@ TEST(HistoryOneWriterTest, ASecondStoreWritesNothingUntilTheFirstHasEndedAndThen
   // Past the first copy's minutes, what this one records before them is its own again (a clock set
   // right records there): it is written.
   const Date later = noon + 600;
-  EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute - 20, 1), later, 6, 1}, later, utc), std::nullopt);
-  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 4)}, {}, later, 3, 1}, later, utc), std::nullopt);
-  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 20)}, {}, later, 4, 1}, later, utc),
+  EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute - 20, 1), later, 6, 0}, later, utc), std::nullopt);
+  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 4)}, {}, later, 3, 0}, later, utc), std::nullopt);
+  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 20)}, {}, later, 4, 0}, later, utc),
             std::nullopt);
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), 15);
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM app_minutes")), 5);
@@ -256,6 +256,34 @@ TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistor
   deliver();
   EXPECT_EQ(recorder_->error(), std::nullopt);
   EXPECT_EQ(storedSeconds(), 0);
+}
+
+// Another copy holds the history: a Delete History asked for meanwhile deletes nothing, and nothing
+// goes. The overrides stay, and the minute open at the time is written whole once the history is
+// free, as the lock rules say.
+TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHoldsTheHistoryKeepsTheOverridesAndEveryMinute) {
+  recorder_.reset();
+  auto other = std::make_unique<HistoryFile>(directory());
+  ASSERT_EQ(other->prepare(now(), utc).error, std::nullopt);
+  makeRecorder();
+  settings_.setAlias(QStringLiteral("org.kde.kate"), QStringLiteral("Editor"));
+  platform_.manualClock().advance(2);
+  recordFor(40);
+  recorder_->deleteHistory();
+  deliver();
+  ASSERT_TRUE(recorder_->error().has_value());
+  EXPECT_EQ(recorder_->error()->message(), inUseSentence);
+  EXPECT_EQ(recorder_->generation(), 0);
+  EXPECT_EQ(settings_.programOverrides().size(), 1u);
+
+  other.reset();
+  platform_.manualClock().advance(2);
+  recordFor(86);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 128);
+  EXPECT_EQ(real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute)), 58);
+  EXPECT_EQ(settings_.programOverrides().size(), 1u);
 }
 
 // A copy that took the history over goes by what the file remembers of the clock, as a start does:

@@ -28,9 +28,10 @@ class HeldWorker final : public Worker {
       job();
     }
   }
-  void postAndWait(std::function<void()> job) override {
+  bool postAndWait(std::function<void()> job, std::chrono::milliseconds) override {
     runQueued();
     job();
+    return true;
   }
 
   void hold() { held_ = true; }

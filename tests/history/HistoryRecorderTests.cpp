@@ -376,10 +376,55 @@ TEST_F(HistoryRecorderFlowTest, AWriteThatEndsAfterDeleteHistoryDoesNotChangeThe
   platform_.manualClock().advance(2);
   recordFor(40);  // minute 0 goes out, and will fail
   recorder_->deleteHistory();
+  // Minute 1 closes while the delete waits behind the write: it goes with the history.
+  platform_.manualClock().advance(2);
+  recordFor(60);
   worker_->release();
   deliver();
   EXPECT_EQ(recorder_->writeError(), std::nullopt);
   EXPECT_EQ(recorder_->generation(), 1);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 0);
+
+  platform_.manualClock().advance(2);
+  recordFor(60);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 60);
+}
+
+// A delete that cannot remove the history file (a folder with something in it has its name) changes
+// nothing but the error shown: the overrides stay, and the minutes failing to be written, the batch
+// being written and those recorded while the delete waited are each written once the file can be.
+TEST_F(HistoryRecorderFlowTest, ADeleteThatCannotRemoveTheFileChangesNothingButTheErrorShown) {
+  recorder_.reset();
+  ASSERT_TRUE(QFile::remove(path()));
+  ASSERT_TRUE(QDir().mkpath(path() + QStringLiteral("/inside")));
+  makeRecorder();
+  settings_.setAlias(QStringLiteral("org.kde.kate"), QStringLiteral("Editor"));
+  platform_.manualClock().advance(2);
+  recordFor(70);  // minute 0 fails and waits in the store
+  worker_->hold();
+  platform_.manualClock().advance(2);
+  recordFor(50);  // minute 1 goes out behind the held worker
+  recorder_->deleteHistory();
+  platform_.manualClock().advance(2);
+  recordFor(70);  // minute 2 closes while the delete waits
+  worker_->release();
+  deliver();
+  ASSERT_TRUE(recorder_->writeError().has_value());
+  EXPECT_TRUE(recorder_->writeError()->message().startsWith(
+      QStringLiteral("History couldn't be saved: UsageHistory.sqlite couldn't be removed (")))
+      << recorder_->writeError()->message().toStdString();
+  EXPECT_EQ(recorder_->generation(), 0);
+  EXPECT_EQ(settings_.programOverrides().size(), 1u);
+
+  ASSERT_TRUE(QDir(path()).removeRecursively());
+  platform_.manualClock().advance(2);
+  recordFor(20);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 216);
+  EXPECT_DOUBLE_EQ(largestMinute(), 60);
 }
 
 TEST_F(HistoryRecorderFlowTest, AFailedDeleteStaysShownUntilADeleteSucceeds) {

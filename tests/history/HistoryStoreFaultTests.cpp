@@ -200,5 +200,40 @@ TEST(HistoryStoreFaultTest, AFolderGivenBackAfterAReadOnlyStartRecordsAgainWitho
   EXPECT_EQ(result, 0) << "1: first write, 2: the read-only error, 3: the write once given back, 4: minutes lost";
 }
 
+// A delete the folder refuses (read-only) removes nothing and so changes nothing: the minutes that
+// wait for the file stay pending, and later batches of the same generation still count.
+TEST(HistoryStoreFaultTest, ADeleteThatCannotRemoveTheFileKeepsEveryPendingMinute) {
+  test::TempFolder folder;
+  const int result = inChildProcess([&]() -> int {
+    const ReadOnlyFolder readOnly(folder.path());
+    if (!readOnly.prepare()) return skipped;
+    const QString directory = folder.file(QStringLiteral("History"));
+    const QString path = directory + QStringLiteral("/UsageHistory.sqlite");
+    Date now = Date::fromSeconds(noonSeconds);
+    const QTimeZone utc = QTimeZone::utc();
+    if (HistoryFile(directory).submit(HistoryBatch{observedMinutes(noonMinute - 600, 10), now, 1, 0}, now, utc)) {
+      return 1;
+    }
+
+    readOnly.makeReadOnly(directory, path);
+    HistoryFile file(directory);
+    for (std::int64_t minute = 0; minute < 3; ++minute) {
+      now = Date::fromSeconds(noonSeconds + 60.0 * static_cast<double>(minute + 1));
+      if (!file.submit(HistoryBatch{observedMinutes(noonMinute + minute, 1), now, minute + 2, 0}, now, utc)) return 2;
+    }
+    const HistoryFile::Deleted deleted = file.deleteHistory(1);
+    if (deleted.deleted || !deleted.error || !QFile::exists(path)) return 3;
+
+    readOnly.giveBack(directory, path);
+    now = Date::fromSeconds(noonSeconds + 240);
+    if (file.submit(HistoryBatch{observedMinutes(noonMinute + 3, 1), now, 5, 0}, now, utc)) return 4;
+    if (test::RawSQLite(path).integer(QStringLiteral("SELECT count(*) FROM minutes")) != 14) return 5;
+    return 0;
+  });
+  if (result == skipped) GTEST_SKIP() << "root, and no file system of its own can be mounted here to make read-only";
+  EXPECT_EQ(result, 0) << "1: first write, 2: a write into the read-only folder, 3: the delete, 4: the write once "
+                          "given back, 5: minutes lost";
+}
+
 }  // namespace
 }  // namespace tw

@@ -75,12 +75,12 @@ class HistoryStoreTest : public ::testing::Test {
     return answer.value_or(HistoryFile::Prepared{});
   }
 
-  std::optional<HistoryStoreError> deleteHistory() {
-    std::optional<std::optional<HistoryStoreError>> answer;
-    store_.deleteHistory(++generation_, &context_, [&](std::optional<HistoryStoreError> error) { answer = error; });
+  HistoryFile::Deleted deleteHistory() {
+    std::optional<HistoryFile::Deleted> answer;
+    store_.deleteHistory(++generation_, &context_, [&](HistoryFile::Deleted deleted) { answer = deleted; });
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(answer.has_value());
-    return answer.value_or(std::nullopt);
+    return answer.value_or(HistoryFile::Deleted{});
   }
 
   TempFolder folder_;

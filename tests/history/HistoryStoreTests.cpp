@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "history/HistoryFile.h"
 
@@ -20,6 +23,8 @@ using test::noonMinute;
 using test::noonSeconds;
 using test::observedMinute;
 using test::observedMinutes;
+
+const HistoryFile::Deleted deleted{true, std::nullopt};
 
 class HistoryStoreBatchTest : public test::HistoryStoreTest {
  protected:
@@ -85,7 +90,7 @@ TEST_F(HistoryStoreBatchTest, OldSequencesAndOlderGenerationsAreIgnored) {
   EXPECT_EQ(observed(noonMinute - 5), 30);
 
   generation_ = 3;
-  ASSERT_EQ(deleteHistory(), std::nullopt);  // generation 4
+  ASSERT_EQ(deleteHistory(), deleted);  // generation 4
   EXPECT_EQ(submit({observedMinute(noonMinute - 4, 30)}, now(), 10, 3), std::nullopt);
   EXPECT_FALSE(QFile::exists(path()));
   EXPECT_EQ(submit({observedMinute(noonMinute - 4, 30)}, now(), 11, 4), std::nullopt);
@@ -145,7 +150,7 @@ TEST_F(HistoryStoreBatchTest, EveryKindOfUnusableFileGivesItsError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(deleteHistory(), std::nullopt);
+    ASSERT_EQ(deleteHistory(), deleted);
     QDir().mkpath(HistoryStore::directory(platform_));
     c.write(path());
     const QByteArray before = test::readFile(path());
@@ -206,7 +211,7 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryRemovesTheFileAndItsSideFiles) {
   test::writeFile(path() + QStringLiteral(".before-open"), "copy");
   test::writeFile(path() + QStringLiteral("-wal.before-open"), "copy");
   test::writeFile(path() + QStringLiteral(".before-open.note"), "note");
-  EXPECT_EQ(deleteHistory(), std::nullopt);
+  EXPECT_EQ(deleteHistory(), deleted);
   for (const char* suffix : {"", "-journal", "-wal", "-shm", ".before-open", "-wal.before-open", ".before-open.note"})
     EXPECT_FALSE(QFile::exists(path() + QLatin1StringView(suffix))) << suffix;
   EXPECT_TRUE(QDir(HistoryStore::directory(platform_)).exists());
@@ -220,7 +225,7 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryDropsWhatIsPending) {
   QDir().mkpath(HistoryStore::directory(platform_));
   test::writeOldHistoryFile(path(), 9);
   ASSERT_NE(submit({observedMinute(noonMinute - 1, 60)}, now()), std::nullopt);
-  EXPECT_EQ(deleteHistory(), std::nullopt);
+  EXPECT_EQ(deleteHistory(), deleted);
   EXPECT_EQ(submit({observedMinute(noonMinute, 10)}), std::nullopt);
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(observed(noonMinute), 10);
@@ -232,7 +237,10 @@ TEST_F(HistoryStoreBatchTest, AFailedRemovalEndsTheDeleteWithItsReason) {
   // A folder where the journal would be cannot be removed as a file.
   QDir().mkpath(path() + QStringLiteral("-journal/inside"));
   test::writeFile(path() + QStringLiteral("-wal"), "wal");
-  const auto error = deleteHistory();
+  const HistoryFile::Deleted answer = deleteHistory();
+  // The history has gone all the same: what stays beside it is never applied to the next file.
+  EXPECT_TRUE(answer.deleted);
+  const std::optional<HistoryStoreError>& error = answer.error;
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->kind(), HistoryStoreError::Kind::failed);
   EXPECT_TRUE(error->message().startsWith(
@@ -249,7 +257,9 @@ TEST_F(HistoryStoreBatchTest, AFileWhoseStatusCannotBeReadIsAFailedDelete) {
   const QString looped = folder.file(QStringLiteral("History"));
   ASSERT_TRUE(QFile::link(looped, looped));
   HistoryFile file(looped);
-  const auto error = file.deleteHistory(1);
+  const HistoryFile::Deleted answer = file.deleteHistory(1);
+  EXPECT_FALSE(answer.deleted);
+  const std::optional<HistoryStoreError>& error = answer.error;
   ASSERT_TRUE(error.has_value());
   // It fails where the folder is first needed: for the history's lock, taken before anything goes.
   EXPECT_EQ(error->message(), QStringLiteral("History couldn't be saved: The folder %1 couldn't be created (Too many "
@@ -282,6 +292,66 @@ TEST_F(HistoryStoreBatchTest, TheTerminationWriteAnswersAtOnce) {
   EXPECT_EQ(store_.submitAndWait(HistoryBatch{{observedMinute(noonMinute, 12)}, std::nullopt, 1, 0}, now(), calendar_),
             std::nullopt);
   EXPECT_EQ(observed(noonMinute), 12);
+}
+
+// A worker stuck in a job (a file system that does not answer): nothing it is given runs until the
+// test lets it, and a wait for it ends at its limit.
+class StuckWorker final : public Worker {
+ public:
+  explicit StuckWorker(bool& gone) : gone_(gone) {}
+  ~StuckWorker() override { gone_ = true; }
+
+  void post(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
+  bool postAndWait(std::function<void()> job, std::chrono::milliseconds limit) override {
+    ++waits_;
+    limits_.push_back(limit);
+    post(std::move(job));
+    return false;
+  }
+
+  void runStuckJobs() {
+    for (std::size_t i = 0; i < jobs_.size(); ++i) jobs_[i]();
+    jobs_.clear();
+  }
+  int waits() const { return waits_; }
+  const std::vector<std::chrono::milliseconds>& limits() const { return limits_; }
+
+ private:
+  bool& gone_;
+  std::vector<std::function<void()>> jobs_;
+  int waits_ = 0;
+  std::vector<std::chrono::milliseconds> limits_;
+};
+
+// A quit is never held by the store: each wait for the worker ends at the limit, a worker that did
+// not answer is not waited for again, and the store goes without joining it. A job it runs late
+// still has its file.
+TEST(HistoryStoreQuitTest, AWorkerThatDoesNotAnswerNeverHoldsTheQuit) {
+  test::TempFolder folder;
+  const QString directory = folder.file(QStringLiteral("History"));
+  const QTimeZone utc = QTimeZone::utc();
+  const Date noon = Date::fromSeconds(noonSeconds);
+  bool workerGone = false;
+  auto owned = std::make_unique<StuckWorker>(workerGone);
+  StuckWorker* worker = owned.get();
+  auto store = std::make_unique<HistoryStore>(directory, std::move(owned));
+
+  const HistoryStoreError notInTime =
+      HistoryStoreError::failed(QStringLiteral("the history file didn't answer in time"));
+  EXPECT_EQ(store->submitAndWait(HistoryBatch{{observedMinute(noonMinute, 30)}, noon, 1, 0}, noon, utc), notInTime);
+  EXPECT_EQ(store->submitAppsAndWait(AppHistoryBatch{{}, {}, noon, 1, 0}, noon, utc), notInTime);
+  EXPECT_EQ(store->submitAndWait(HistoryBatch{{observedMinute(noonMinute, 30)}, noon, 2, 0}, noon, utc), notInTime);
+  store.reset();
+  EXPECT_EQ(worker->waits(), 1);
+  EXPECT_EQ(worker->limits(), std::vector<std::chrono::milliseconds>{HistoryStore::quitLimit});
+  EXPECT_FALSE(workerGone);
+
+  // Once unstuck, the worker writes what it was given, into the file its jobs kept.
+  const std::unique_ptr<StuckWorker> left(worker);
+  left->runStuckJobs();
+  EXPECT_EQ(test::RawSQLite(directory + QStringLiteral("/UsageHistory.sqlite"))
+                .real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute)),
+            30);
 }
 
 }  // namespace

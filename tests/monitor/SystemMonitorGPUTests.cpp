@@ -58,7 +58,10 @@ class GatedWorker final : public Worker {
     else
       job();
   }
-  void postAndWait(std::function<void()> job) override { job(); }
+  bool postAndWait(std::function<void()> job, std::chrono::milliseconds) override {
+    job();
+    return true;
+  }
 
  private:
   std::shared_ptr<GPUWorkerGate> gate_;

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -53,11 +55,25 @@ TEST(SerialWorkerTest, DropsTheAnswerWhenItsContextIsGone) {
   bool answered = false;
   std::atomic<bool> ran = false;
   worker.run([&ran] { ran = true; }, context.get(), [&answered] { answered = true; });
-  worker.postAndWait([] {});  // the job has run; its answer waits in the main queue
+  ASSERT_TRUE(worker.postAndWait([] {}, std::chrono::seconds(10)));  // the job has run; its answer waits
   context.reset();
   QCoreApplication::processEvents();
   EXPECT_TRUE(ran);
   EXPECT_FALSE(answered);
+}
+
+// A wait for a worker stuck in a job ends at its limit; the job waited for runs once the worker is
+// free again.
+TEST(SerialWorkerTest, AWaitEndsAtItsLimitAndTheJobStillRunsLater) {
+  SerialWorker worker("tw.test");
+  std::promise<void> unstuck;
+  worker.post([stuck = unstuck.get_future().share()] { stuck.wait(); });
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  EXPECT_FALSE(worker.postAndWait([ran] { *ran = true; }, std::chrono::milliseconds(20)));
+  EXPECT_FALSE(*ran);
+  unstuck.set_value();
+  EXPECT_TRUE(worker.postAndWait([] {}, std::chrono::seconds(10)));
+  EXPECT_TRUE(*ran);
 }
 
 TEST(InlineWorkerTest, RunsAtOnceButAnswersThroughTheMainQueue) {

@@ -9,7 +9,10 @@ namespace tw {
 class InlineWorker final : public Worker {
  public:
   void post(std::function<void()> job) override { job(); }
-  void postAndWait(std::function<void()> job) override { job(); }
+  bool postAndWait(std::function<void()> job, std::chrono::milliseconds) override {
+    job();
+    return true;
+  }
 };
 
 }  // namespace tw

@@ -32,7 +32,10 @@ using Model = ReportShareModel;
 class HeldWorker final : public Worker {
  public:
   void post(std::function<void()> job) override { jobs.push_back(std::move(job)); }
-  void postAndWait(std::function<void()> job) override { job(); }
+  bool postAndWait(std::function<void()> job, std::chrono::milliseconds) override {
+    job();
+    return true;
+  }
   std::vector<std::function<void()>> jobs;
 };
 

@@ -16,7 +16,10 @@ namespace {
 class HeldWorker final : public Worker {
  public:
   void post(std::function<void()> job) override { jobs.push_back(std::move(job)); }
-  void postAndWait(std::function<void()> job) override { job(); }
+  bool postAndWait(std::function<void()> job, std::chrono::milliseconds) override {
+    job();
+    return true;
+  }
 
   void runAll() {
     auto due = std::move(jobs);
