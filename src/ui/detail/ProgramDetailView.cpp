@@ -22,6 +22,7 @@
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/ListScrollBar.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
@@ -102,6 +103,9 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
   // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
   scroll->setFocusPolicy(Qt::ClickFocus);
   scroll->setWidgetResizable(true);
+  // As on the list: the bar keeps its room, so the page never moves sideways as it grows or shrinks.
+  scroll->setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget;

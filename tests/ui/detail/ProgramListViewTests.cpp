@@ -5,7 +5,10 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
+#include <ostream>
 
 #include "AccessibleTree.h"
 #include "RenderHarness.h"
@@ -16,6 +19,7 @@
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {
@@ -240,6 +244,91 @@ TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
   view.setSnapshot(s);
   EXPECT_EQ(order(), before);
   EXPECT_TRUE(test::sameWidgets(widgets, view));
+}
+
+// Where the list's columns stand in the view: each heading's edge that lines up with the rows (the
+// names and the kind from the left, the figures from the right), then the first row's name and badge.
+struct Columns {
+  double nameHeading = 0;
+  double kindHeading = 0;
+  double cpuHeading = 0;
+  double ramHeading = 0;
+  double rowName = 0;
+  double rowBadge = 0;
+
+  friend bool operator==(const Columns&, const Columns&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Columns& c) {
+    return out << "Name " << c.nameHeading << ", Kind " << c.kindHeading << ", CPU ends " << c.cpuHeading
+               << ", RAM ends " << c.ramHeading << "; row name " << c.rowName << ", badge " << c.rowBadge;
+  }
+};
+
+Columns columnsOf(const ProgramListView& view) {
+  const auto heading = [&view](const QString& text) -> const QWidget* {
+    for (const TextView* label : view.pinnedHeader()->findChildren<const TextView*>()) {
+      if (label->text() == text) return label;
+    }
+    return nullptr;
+  };
+  const auto left = [&view](const QWidget* widget) { return double(widget->mapTo(&view, QPoint(0, 0)).x()); };
+  const QWidget* name = heading(QStringLiteral("Name"));
+  const QWidget* kind = heading(QStringLiteral("Kind"));
+  const QWidget* cpu = heading(QStringLiteral("CPU"));
+  const QWidget* ram = heading(QStringLiteral("RAM footprint"));
+  const ConsumerRow* row = view.row(view.rows().front().app.id);
+  if (!name || !kind || !cpu || !ram || !row) return {};
+  return {left(name),
+          left(kind),
+          left(cpu) + cpu->width(),
+          left(ram) + ram->width(),
+          left(row) + row->nameRect().left(),
+          left(&row->badgeLabel())};
+}
+
+MemoryUsageSnapshot listOf(int programs) {
+  MemoryUsageSnapshot s;
+  s.date = Date(programs);
+  for (int i = 0; i < programs; ++i) s.groups.push_back(group(QStringLiteral("Program%1").arg(i), (900 - i) * MB, 1));
+  return s;
+}
+
+// The headings stand over what they head at every font size: "Name" over the names, "Kind" over the
+// badges.
+TEST(ProgramListViewTest, TheHeadingsStandOverTheirColumns) {
+  for (const int points : {9, 14}) {
+    SCOPED_TRACE(points);
+    test::DesktopFont font(points);
+    ViewContext context;
+    ProgramListView view(&context);
+    view.resize(760, 780);
+    view.setSnapshot(listOf(2));
+    view.show();
+    QCoreApplication::processEvents();
+    const Columns columns = columnsOf(view);
+    ASSERT_GT(columns.rowName, 0);
+    EXPECT_NEAR(columns.nameHeading, columns.rowName, 0.5);
+    EXPECT_NEAR(columns.kindHeading, columns.rowBadge, 0.5);
+  }
+}
+
+// The columns stay where they are when the list grows past the window's height or shrinks under it:
+// the scroll bar's room is kept either way.
+TEST(ProgramListViewTest, TheColumnsKeepTheirPlacesAsTheListGrowsAndShrinks) {
+  ViewContext context;
+  ProgramListView view(&context);
+  view.resize(760, 780);
+  view.setSnapshot(listOf(2));
+  view.show();
+  QCoreApplication::processEvents();
+  const Columns shortList = columnsOf(view);
+  ASSERT_GT(shortList.rowName, 0);
+  view.setSnapshot(listOf(40));
+  QCoreApplication::processEvents();
+  ASSERT_GT(view.scrollArea()->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(columnsOf(view), shortList);
+  view.setSnapshot(listOf(3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(columnsOf(view), shortList);
 }
 
 }  // namespace
