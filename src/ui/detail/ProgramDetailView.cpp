@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "platform/SystemMonitorLauncher.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "settings/Settings.h"
@@ -26,6 +25,7 @@
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
@@ -234,7 +234,7 @@ void ProgramDetailView::findInSystemMonitor(const QString& term) {
       copiedNote_->show();
     }
   }
-  if (services_.launcher) services_.launcher->open();
+  if (SystemMonitorApp* app = context_ ? context_->systemMonitorApp() : nullptr) app->open();
 }
 
 ProgramDetailView::~ProgramDetailView() {

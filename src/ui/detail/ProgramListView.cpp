@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -20,6 +19,7 @@
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/FootprintBar.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/ListScrollBar.h"
 #include "ui/kit/OrderHold.h"
@@ -27,6 +27,7 @@
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
@@ -148,8 +149,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
                                  TextTone::secondary(), summary);
   helpButton_->setToolTip(QStringLiteral("About these readings"));
   helpButton_->setAccessibleName(QStringLiteral("About these readings"));
-  auto *monitorButton = new QPushButton(QStringLiteral("Open System Monitor"), summary);
-  monitorButton->setFont(Style::font(TextStyle::subheadline, *monitorButton));
+  // The windows' capsule, as Find on a program's page is.
+  auto *monitorButton = new GlassControl(QStringLiteral("Open System Monitor"), QString(), context_, summary);
   monitorButton->setToolTip(
       QStringLiteral("System Monitor shows every process and lets you quit the "
                      "ones you choose."));
@@ -293,9 +294,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
 
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
-  connect(monitorButton, &QPushButton::clicked, this, [this] {
-    if (onOpenSystemMonitor) onOpenSystemMonitor();
-  });
+  // Shown only where one is installed: a button that did nothing would not say why.
+  SystemMonitorApp::offer(context_ ? context_->systemMonitorApp() : nullptr, *monitorButton, *this);
   connect(sortGroup_, &QButtonGroup::idClicked, this, [this](int id) { setSort(Sort(id)); });
   connect(searchField_, &ConsumerSearchField::textChanged, this, &ProgramListView::setSearch);
   connect(chips_, &ProgramFilterChips::selectionChosen, this, &ProgramListView::setFilter);

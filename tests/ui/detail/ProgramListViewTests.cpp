@@ -8,14 +8,19 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <memory>
 #include <ostream>
 
 #include "AccessibleTree.h"
 #include "RenderHarness.h"
 #include "WidgetTree.h"
+#include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "platform/fake/InlineWorker.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
@@ -246,6 +251,28 @@ TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
   EXPECT_TRUE(test::sameWidgets(widgets, view));
 }
 
+// "Open System Monitor" is the windows' capsule, as Find on a program's page, and is offered only where
+// a system monitor is installed.
+TEST(ProgramListViewTest, OpenSystemMonitorIsACapsuleOfferedOnlyWhereOneIsInstalled) {
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "none installed");
+    FakeSystemMonitorLauncher launcher;
+    launcher.setInstalled(installed);
+    SystemMonitorApp app(launcher, std::make_unique<InlineWorker>());
+    ViewContext context;
+    context.setSystemMonitorApp(&app);
+    ProgramListView view(&context);
+    view.show();
+    while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
+    QAbstractButton* button = view.systemMonitorButton();
+    EXPECT_NE(qobject_cast<GlassControl*>(button), nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Open System Monitor"));
+    EXPECT_EQ(button->isHidden(), !installed);
+    button->click();
+    EXPECT_EQ(launcher.started().size(), installed ? 1u : 0u);
+  }
+}
+
 // Where the list's columns stand in the view: each heading's edge that lines up with the rows (the
 // names and the kind from the left, the figures from the right), then the first row's name and badge.
 struct Columns {
@@ -285,11 +312,24 @@ Columns columnsOf(const ProgramListView& view) {
           left(&row->badgeLabel())};
 }
 
-MemoryUsageSnapshot listOf(int programs) {
+// The list at the memory window's size, on screen.
+struct ShownList {
+  ShownList() {
+    view.resize(760, 780);
+    view.show();
+  }
+  ViewContext context;
+  ProgramListView view{&context};
+};
+
+// The columns once the list shows `programs` programs.
+Columns columnsWith(ProgramListView& view, int programs) {
   MemoryUsageSnapshot s;
   s.date = Date(programs);
   for (int i = 0; i < programs; ++i) s.groups.push_back(group(QStringLiteral("Program%1").arg(i), (900 - i) * MB, 1));
-  return s;
+  view.setSnapshot(s);
+  QCoreApplication::processEvents();
+  return columnsOf(view);
 }
 
 // The headings stand over what they head at every font size: "Name" over the names, "Kind" over the
@@ -298,13 +338,8 @@ TEST(ProgramListViewTest, TheHeadingsStandOverTheirColumns) {
   for (const int points : {9, 14}) {
     SCOPED_TRACE(points);
     test::DesktopFont font(points);
-    ViewContext context;
-    ProgramListView view(&context);
-    view.resize(760, 780);
-    view.setSnapshot(listOf(2));
-    view.show();
-    QCoreApplication::processEvents();
-    const Columns columns = columnsOf(view);
+    ShownList list;
+    const Columns columns = columnsWith(list.view, 2);
     ASSERT_GT(columns.rowName, 0);
     EXPECT_NEAR(columns.nameHeading, columns.rowName, 0.5);
     EXPECT_NEAR(columns.kindHeading, columns.rowBadge, 0.5);
@@ -314,21 +349,12 @@ TEST(ProgramListViewTest, TheHeadingsStandOverTheirColumns) {
 // The columns stay where they are when the list grows past the window's height or shrinks under it:
 // the scroll bar's room is kept either way.
 TEST(ProgramListViewTest, TheColumnsKeepTheirPlacesAsTheListGrowsAndShrinks) {
-  ViewContext context;
-  ProgramListView view(&context);
-  view.resize(760, 780);
-  view.setSnapshot(listOf(2));
-  view.show();
-  QCoreApplication::processEvents();
-  const Columns shortList = columnsOf(view);
-  ASSERT_GT(shortList.rowName, 0);
-  view.setSnapshot(listOf(40));
-  QCoreApplication::processEvents();
-  ASSERT_GT(view.scrollArea()->verticalScrollBar()->maximum(), 0);
-  EXPECT_EQ(columnsOf(view), shortList);
-  view.setSnapshot(listOf(3));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(columnsOf(view), shortList);
+  ShownList list;
+  const Columns fits = columnsWith(list.view, 2);
+  ASSERT_GT(fits.rowName, 0);
+  EXPECT_EQ(columnsWith(list.view, 40), fits);
+  EXPECT_GT(list.view.scrollArea()->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(columnsWith(list.view, 2), fits);
 }
 
 }  // namespace
