@@ -27,9 +27,8 @@ class OpenPanel {
     auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context_);
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new PanelView(
-        PanelView::Services{monitor_, launchAtLogin_, platform_.systemMonitor(), platform_.clock(), [] {}}, &context_,
-        false, backdrop);
+    view_ = new PanelView(PanelView::Services{monitor_, launchAtLogin_, platform_.clock(), [] {}}, &context_, false,
+                          backdrop);
     layout->addWidget(view_);
     window_ = std::make_unique<PanelWindow>(backdrop);
     view_->setHeightLimit(708);

@@ -9,6 +9,7 @@
 #include "ui/detail/MemoryDetailWindow.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
@@ -23,12 +24,15 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
     : launchAtLogin_(std::make_unique<LaunchAtLogin>(platform.autostart())),
       appIcons_(
           std::make_unique<AppIconCache>(platform.appIcons(), platform.processes(), platform.makeWorker("app-icons"))),
+      systemMonitorApp_(
+          std::make_unique<SystemMonitorApp>(platform.systemMonitor(), platform.makeWorker("system-monitor"))),
       context_(std::make_unique<ViewContext>()),
       windows_(std::make_unique<AppWindows>(monitor, platform.userDefaults(), *context_)) {
   context_->setAppIconCache(appIcons_.get());
   context_->setAppWindows(windows_.get());
+  context_->setSystemMonitorApp(systemMonitorApp_.get());
   windows_->setPageFactory(AppWindows::Window::memory, [this, &monitor, &platform](const ViewContext& context) {
-    return new MemoryDetailWindow(monitor, &windows_->memoryFocus(), &platform.systemMonitor(), context,
+    return new MemoryDetailWindow(monitor, &windows_->memoryFocus(), context,
                                   ProgramPageServices{nullptr, &platform.processes(), &platform.runningApplications()});
   });
   if (HistoryRecorder* history = monitor.history()) advisorLink_ = std::make_unique<RecorderLink>(*history);
@@ -51,9 +55,8 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
   } else {
     statusItem = std::make_unique<StatusWindow>();
   }
-  controller_ =
-      std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem), AppUpdater::shared(),
-                                          platform.clock(), platform.systemMonitor(), *windows_, *context_);
+  controller_ = std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem),
+                                                    AppUpdater::shared(), platform.clock(), *windows_, *context_);
 }
 
 // The controller goes first, then the windows: both read the context, the login item and the icon

@@ -10,12 +10,13 @@ class LaunchAtLogin;
 class MenuBarController;
 class Platform;
 class RecorderLink;
+class SystemMonitorApp;
 class SystemMonitor;
 class ViewContext;
 
-// The program's visible side over a composed monitor: the login item, the one icon cache, the one
-// view context the panel and every window read, the window keeper, and the status item with its
-// panel, made as start-up makes them.
+// The program's visible side over a composed monitor: the login item, the one icon cache, the
+// system monitor as found, the one view context the panel and every window read, the window
+// keeper, and the status item with its panel, made as start-up makes them.
 class Shell {
  public:
   // Without a tray host, a small window stands in for the tray icon.
@@ -28,6 +29,7 @@ class Shell {
  private:
   std::unique_ptr<LaunchAtLogin> launchAtLogin_;
   std::unique_ptr<AppIconCache> appIcons_;
+  std::unique_ptr<SystemMonitorApp> systemMonitorApp_;
   std::unique_ptr<ViewContext> context_;
   // The Usage Advisor's link to the recorder, kept beyond any window so a load ends cleanly after one closes.
   std::unique_ptr<RecorderLink> advisorLink_;

@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QStringList>
+#include <optional>
+
 namespace tw {
 
-// Starts the desktop's own process monitor, found afresh at each use.
+// Finds and starts the desktop's own process monitor. Finding reads the installed desktop entries, so
+// it runs on a worker, one call at a time.
 class SystemMonitorLauncher {
  public:
   virtual ~SystemMonitorLauncher() = default;
-  // False when there is none or it could not be started; nothing else happens then.
-  virtual bool open() = 0;
+  // The command that starts the monitor installed now; none when there is none.
+  virtual std::optional<QStringList> find() const = 0;
+  // Starts a command `find` gave, detached; false when it did not start.
+  virtual bool start(const QStringList& command) = 0;
 };
 
 }  // namespace tw

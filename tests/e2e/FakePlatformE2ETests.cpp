@@ -727,13 +727,13 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
 
     // Find copies the term, which another program reads from the clipboard, and opens System Monitor.
     FakeSystemMonitorLauncher& launcher = runner_->platform().fakeSystemMonitor();
-    const int opened = launcher.openCount();
+    const std::size_t started = launcher.started().size();
     ASSERT_TRUE(page->findButton()->isVisible());
     clickAt(centreOf(*page->findButton()));
     ASSERT_TRUE(waitFor([page] { return page->copiedSearch().has_value(); })) << "Find copied nothing";
     const QString term = *page->copiedSearch();
     EXPECT_EQ(term, original);
-    EXPECT_EQ(launcher.openCount(), opened + 1);
+    EXPECT_EQ(launcher.started().size(), started + 1);
     ASSERT_TRUE(waitFor([page] { return page->copiedNote()->isVisible(); }));
     EXPECT_EQ(page->copiedNote()->text(), ProgramDetailView::copiedText(term));
     // The note, its symbol first, stands under the button, not across the page.
@@ -1119,6 +1119,37 @@ TEST_F(FakePlatformE2ETest, EveryWindowsFrameLiesOnTheScreenUnderAWindowManager)
 
   ASSERT_NO_FATAL_FAILURE(pressCloseKey(advisor));
   ASSERT_TRUE(waitFor([&windows] { return windows.advisor() == nullptr; })) << "Ctrl+W left the advisor open";
+}
+
+// With the desktop's font at 12 pt on a small laptop's screen, under a window manager (openbox): the
+// tight day's minutes are taller than the screen, so the inspector takes the screen's height with its
+// frame, title bar and borders on the screen, and its column scrolls.
+TEST_F(FakePlatformE2ETest, TheInspectorAtTwelvePointsLiesOnTheScreenUnderAWindowManager) {
+  if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
+  struct DesktopFont {
+    QFont original = QApplication::font();
+    DesktopFont() {
+      QFont font(QStringLiteral("DejaVu Sans"));
+      font.setPointSizeF(12);
+      QApplication::setFont(font);
+    }
+    ~DesktopFont() { QApplication::setFont(original); }
+  } twelvePoints;
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisorMonth(page));
+  const std::optional<HistoryReport::Day> tight = page->findChild<RamFitSection*>()->cardInputs().reviewDay;
+  ASSERT_TRUE(tight);
+  page->investigate(*tight);
+  ASSERT_TRUE(settled([page] {
+    const BusyPeriodList* list = page->inspectorView() ? page->inspectorView()->findChild<BusyPeriodList*>() : nullptr;
+    return page->inspectorSheet()->isVisible() && list && list->isVisible();
+  })) << "the inspector showed no busy periods";
+  QDialog& sheet = *page->inspectorSheet();
+  EXPECT_GT(page->inspectorView()->idealHeight(), sheet.screen()->availableGeometry().height());
+  EXPECT_TRUE(frameOnScreen(sheet));
+  screenshot(QStringLiteral("wm-09-inspector-12pt"));
+  ASSERT_NO_FATAL_FAILURE(pressCloseKey(sheet));
+  ASSERT_TRUE(waitFor([&sheet] { return !sheet.isVisible(); })) << "Ctrl+W left the inspector open";
 }
 
 // Counts the requests to end the event loop that reach the application: closing a window must never be

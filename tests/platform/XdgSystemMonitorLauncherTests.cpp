@@ -43,7 +43,7 @@ class SystemMonitorFolders {
   }
 
   std::optional<QStringList> command(const QString& ownId = QStringLiteral("tidewatcher")) const {
-    return XdgSystemMonitorLauncher(paths_, ownId).command();
+    return XdgSystemMonitorLauncher(paths_, ownId).find();
   }
 
  private:
@@ -140,7 +140,11 @@ TEST(XdgSystemMonitorLauncher, StartsATerminalProgramOnlyThroughTheDesktopsTermi
 TEST(XdgSystemMonitorLauncher, NoEntryMeansNothingToOpen) {
   SystemMonitorFolders folders;
   EXPECT_EQ(folders.command(), std::nullopt);
-  EXPECT_FALSE(XdgSystemMonitorLauncher(DesktopSearchPaths{}, QStringLiteral("tidewatcher")).open());
+  XdgSystemMonitorLauncher launcher(DesktopSearchPaths{}, QStringLiteral("tidewatcher"));
+  EXPECT_EQ(launcher.find(), std::nullopt);
+  // A program gone since it was found does not start, and says so.
+  EXPECT_FALSE(launcher.start({QStringLiteral("/nonexistent/system-monitor")}));
+  EXPECT_FALSE(launcher.start({}));
 }
 
 TEST(ExecCommandWithoutFieldCodes, DropsFieldCodesAndKeepsQuotedText) {

@@ -20,7 +20,7 @@ bool isSystemMonitor(const DesktopEntry& entry) {
 XdgSystemMonitorLauncher::XdgSystemMonitorLauncher(DesktopSearchPaths paths, QString ownId)
     : paths_(std::move(paths)), ownId_(std::move(ownId)) {}
 
-std::optional<QStringList> XdgSystemMonitorLauncher::command() const {
+std::optional<QStringList> XdgSystemMonitorLauncher::find() const {
   // Per kind, the first qualifying entry is the one; when its program is missing it stays empty and
   // nothing of that kind starts.
   std::optional<QStringList> windowed;
@@ -51,10 +51,9 @@ std::optional<QStringList> XdgSystemMonitorLauncher::command() const {
   return QStringList{*terminal, QStringLiteral("-e")} + *inTerminal;
 }
 
-bool XdgSystemMonitorLauncher::open() {
-  const std::optional<QStringList> found = command();
-  if (!found) return false;
-  return QProcess::startDetached(found->first(), found->mid(1));
+bool XdgSystemMonitorLauncher::start(const QStringList& command) {
+  if (command.isEmpty()) return false;
+  return QProcess::startDetached(command.first(), command.mid(1));
 }
 
 }  // namespace tw

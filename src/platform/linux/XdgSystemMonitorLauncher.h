@@ -16,12 +16,11 @@ class XdgSystemMonitorLauncher final : public SystemMonitorLauncher {
  public:
   XdgSystemMonitorLauncher(DesktopSearchPaths paths, QString ownId);
 
-  bool open() override;
-
   // The program's real path followed by its arguments, field codes removed, behind
   // "x-terminal-emulator -e" for a terminal program; absent when no entry qualifies, its program
   // is not installed, or a terminal program has no terminal to run in.
-  std::optional<QStringList> command() const;
+  std::optional<QStringList> find() const override;
+  bool start(const QStringList& command) override;
 
  private:
   DesktopSearchPaths paths_;

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "monitor/SystemMonitor.h"
-#include "platform/SystemMonitorLauncher.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
 #include "ui/detail/MemoryDetailView.h"
@@ -15,8 +14,7 @@
 
 namespace tw {
 
-MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus,
-                                       SystemMonitorLauncher *launcher, const ViewContext &context,
+MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus, const ViewContext &context,
                                        ProgramPageServices pageServices, QWidget *parent)
     : QWidget(parent), monitor_(monitor) {
   auto *backdrop = new Backdrop(Backdrop::Kind::window, &context, this);
@@ -27,14 +25,8 @@ MemoryDetailWindow::MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(backdrop);
-  view_->list().onOpenSystemMonitor = [launcher] {
-    // When none is installed nothing happens, and nothing is said.
-    if (launcher) launcher->open();
-  };
-
   Settings &settings = monitor_.settings();
   pageServices.settings = &settings;
-  pageServices.launcher = launcher;
   if (!pageServices.clipboard) pageServices.clipboard = &Clipboard::system();
   view_->setPageServices(pageServices);
   connect(&monitor_, &SystemMonitor::memoryChanged, this, &MemoryDetailWindow::updateReadings);

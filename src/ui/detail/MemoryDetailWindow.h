@@ -9,7 +9,6 @@ namespace tw {
 class MemoryDetailFocus;
 class MemoryDetailView;
 class SystemMonitor;
-class SystemMonitorLauncher;
 class ViewContext;
 
 // The page of the "What's Using RAM and CPU?" window: feeds the live readings
@@ -21,10 +20,9 @@ class MemoryDetailWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // Without a launcher "Open System Monitor" does nothing. Program pages write to the monitor's
-  // settings and read processes through `pageServices`.
-  MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus, SystemMonitorLauncher *launcher,
-                     const ViewContext &context, ProgramPageServices pageServices = {}, QWidget *parent = nullptr);
+  // Program pages write to the monitor's settings and read processes through `pageServices`.
+  MemoryDetailWindow(SystemMonitor &monitor, MemoryDetailFocus *focus, const ViewContext &context,
+                     ProgramPageServices pageServices = {}, QWidget *parent = nullptr);
   ~MemoryDetailWindow() override;
 
   MemoryDetailView &view() const { return *view_; }

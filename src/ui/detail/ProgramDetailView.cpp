@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "platform/SystemMonitorLauncher.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 #include "settings/Settings.h"
@@ -22,9 +21,11 @@
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/KeyedViews.h"
+#include "ui/kit/ListScrollBar.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
@@ -102,6 +103,9 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
   // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
   scroll->setFocusPolicy(Qt::ClickFocus);
   scroll->setWidgetResizable(true);
+  // As on the list: the bar keeps its room, so the page never moves sideways as it grows or shrinks.
+  scroll->setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget;
@@ -230,7 +234,7 @@ void ProgramDetailView::findInSystemMonitor(const QString& term) {
       copiedNote_->show();
     }
   }
-  if (services_.launcher) services_.launcher->open();
+  if (SystemMonitorApp* app = context_ ? context_->systemMonitorApp() : nullptr) app->open();
 }
 
 ProgramDetailView::~ProgramDetailView() {

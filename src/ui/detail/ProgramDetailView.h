@@ -30,7 +30,6 @@ class ProgramProcessList;
 class ProcessSource;
 class RunningApplications;
 class Settings;
-class SystemMonitorLauncher;
 class TextView;
 class ViewContext;
 
@@ -40,9 +39,8 @@ struct ProgramPageServices {
   Settings* settings = nullptr;
   ProcessSource* processes = nullptr;
   RunningApplications* applications = nullptr;
-  // Find copies its term here, then opens the desktop's System Monitor when there is one.
+  // Find copies its term here, then opens the context's System Monitor when one is found.
   Clipboard* clipboard = nullptr;
-  SystemMonitorLauncher* launcher = nullptr;
 };
 
 // One program's page in the memory window: its live figures, or the last ones seen once it drops

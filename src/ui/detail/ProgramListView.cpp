@@ -4,11 +4,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -19,12 +19,15 @@
 #include "ui/kit/BrandMark.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/FootprintBar.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
+#include "ui/kit/ListScrollBar.h"
 #include "ui/kit/OrderHold.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
@@ -41,6 +44,9 @@ namespace {
 
 using Sort = MemoryUsageSnapshot::Sort;
 using Style::TextStyle;
+
+constexpr ConsumerRow::Geometry rowGeometry{ProgramListView::iconSize, ProgramListView::cpuWidth,
+                                            ProgramListView::ramWidth, ProgramListView::badgeWidth};
 
 TextView *secondaryText(const QString &text, TextStyle style, QWidget *parent) {
   auto *view = new TextView(text, style, parent);
@@ -115,6 +121,9 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
   scroll_->setFocusPolicy(Qt::ClickFocus);
   scroll_->setWidgetResizable(true);
+  // The bar keeps its room while the list fits, so the columns never move as it grows or shrinks.
+  scroll_->setVerticalScrollBar(new ListScrollBar(Qt::Vertical));
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
   scroll_->setWidget(content_);
@@ -140,8 +149,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
                                  TextTone::secondary(), summary);
   helpButton_->setToolTip(QStringLiteral("About these readings"));
   helpButton_->setAccessibleName(QStringLiteral("About these readings"));
-  auto *monitorButton = new QPushButton(QStringLiteral("Open System Monitor"), summary);
-  monitorButton->setFont(Style::font(TextStyle::subheadline, *monitorButton));
+  // The windows' capsule, as Find on a program's page is.
+  auto *monitorButton = new GlassControl(QStringLiteral("Open System Monitor"), QString(), context_, summary);
   monitorButton->setToolTip(
       QStringLiteral("System Monitor shows every process and lets you quit the "
                      "ones you choose."));
@@ -234,10 +243,10 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   headerLayout->addWidget(chips_);
   auto *headings = new QWidget(header_);
   auto *headingsLayout = new QHBoxLayout(headings);
-  headingsLayout->setContentsMargins(10, 0, 10, 0);
+  // "Name" over the rows' names, the figures' headings ending where the rows' figures do.
+  headingsLayout->setContentsMargins(int(std::lround(ConsumerRow::nameOffset(rowGeometry))), 0,
+                                     int(ConsumerRow::horizontalPadding), 0);
   headingsLayout->setSpacing(8);
-  // Over the rows' names: past the icon and its gap of 10.
-  headingsLayout->addSpacing(Style::scaled(iconSize) + 10 - 8);
   headingsLayout->addWidget(heading(QStringLiteral("Name"), 0, Qt::AlignLeft, headings));
   headingsLayout->addStretch(1);
   headingsLayout->addWidget(heading(QStringLiteral("Kind"), badgeWidth, Qt::AlignLeft, headings));
@@ -285,9 +294,8 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
 
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
-  connect(monitorButton, &QPushButton::clicked, this, [this] {
-    if (onOpenSystemMonitor) onOpenSystemMonitor();
-  });
+  // Shown only where one is installed: a button that did nothing would not say why.
+  SystemMonitorApp::offer(context_ ? context_->systemMonitorApp() : nullptr, *monitorButton, *this);
   connect(sortGroup_, &QButtonGroup::idClicked, this, [this](int id) { setSort(Sort(id)); });
   connect(searchField_, &ConsumerSearchField::textChanged, this, &ProgramListView::setSearch);
   connect(chips_, &ProgramFilterChips::selectionChosen, this, &ProgramListView::setFilter);
@@ -531,8 +539,7 @@ void ProgramListView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups)
   const bool moved = rowViews_.sync(
       rows_, keyOf,
       [&](const MemoryUsageSnapshot::Group &group) {
-        auto *view =
-            new ConsumerRow(context_, ConsumerRow::Geometry{iconSize, cpuWidth, ramWidth, badgeWidth}, rowsBox_);
+        auto *view = new ConsumerRow(context_, rowGeometry, rowsBox_);
         const QString key = group.app.id;
         view->setAction([this, key] {
           if (onOpenProgram) onOpenProgram(key);

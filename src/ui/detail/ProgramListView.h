@@ -33,7 +33,7 @@ class TextView;
 class ViewContext;
 
 // The memory window's list mode: the title row with the About popover and "Open
-// System Monitor", the RAM card with its breakdown, and the program section,
+// System Monitor" (where the context's is found), the RAM card with its breakdown, and the program section,
 // whose header (sort, search, chips, headings) stays pinned at the top of the
 // scroll area while the rows pass beneath it. Rows are kept by program across
 // readings; while a mouse button is held on a row the order stays, so a click
@@ -74,7 +74,6 @@ class ProgramListView final : public QWidget {
 
   // A row's action; the group key.
   std::function<void(const QString &)> onOpenProgram;
-  std::function<void()> onOpenSystemMonitor;
 
   const std::vector<MemoryUsageSnapshot::Group> &rows() const { return rows_; }
   ConsumerRow *row(const QString &key) const;

@@ -2,6 +2,7 @@
 
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/SystemMonitorApp.h"
 
 namespace tw {
 
@@ -24,6 +25,14 @@ AppIconCache* ViewContext::appIconCache() const { return appIconCache_; }
 void ViewContext::setAppIconCache(AppIconCache* cache) {
   if (appIconCache_ == cache) return;
   appIconCache_ = cache;
+  emit changed();
+}
+
+SystemMonitorApp* ViewContext::systemMonitorApp() const { return systemMonitorApp_; }
+
+void ViewContext::setSystemMonitorApp(SystemMonitorApp* app) {
+  if (systemMonitorApp_ == app) return;
+  systemMonitorApp_ = app;
   emit changed();
 }
 

@@ -9,11 +9,12 @@ namespace tw {
 
 class AppIconCache;
 class AppWindows;
+class SystemMonitorApp;
 
 // What every view of one window tree reads besides its own inputs, handed to the views explicitly:
-// the window keeper, the icon cache, the user's program overrides, flat surfaces, and the
-// accessibility display settings. Qt 6.4 reports none of those settings, so they are off unless set
-// (tests set them). Views repaint on `changed`.
+// the window keeper, the icon cache, the system monitor, the user's program overrides, flat surfaces,
+// and the accessibility display settings. Qt 6.4 reports none of those settings, so they are off
+// unless set (tests set them). Views repaint on `changed`.
 class ViewContext final : public QObject {
   Q_OBJECT
 
@@ -27,6 +28,10 @@ class ViewContext final : public QObject {
   // The one icon cache of the program; views without one draw the generic icons.
   AppIconCache* appIconCache() const;
   void setAppIconCache(AppIconCache* cache);
+
+  // The desktop's process monitor; views offer it only while one is found, and not without this.
+  SystemMonitorApp* systemMonitorApp() const;
+  void setSystemMonitorApp(SystemMonitorApp* app);
 
   // The user's names and kinds by program id, from Settings.
   const ProgramOverrideMap& programOverrides() const { return programOverrides_; }
@@ -54,6 +59,7 @@ class ViewContext final : public QObject {
 
   QPointer<AppWindows> appWindows_;
   QPointer<AppIconCache> appIconCache_;
+  QPointer<SystemMonitorApp> systemMonitorApp_;
   ProgramOverrideMap programOverrides_;
   bool flatSurfaces_ = false;
   bool reduceMotion_ = false;

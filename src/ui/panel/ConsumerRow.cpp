@@ -41,6 +41,9 @@ constexpr double minimumNameWidth = 40;
 
 const ProgramOverrideMap noOverrides;
 
+// The name's left edge beside an icon of `iconSize`, already scaled.
+double nameLeft(double iconSize) { return ConsumerRow::horizontalPadding + iconSize + iconSpacing; }
+
 // Our font runs wider than the one the columns were measured for: a figure such as
 // "1.4 GB, partial" shrinks a little rather than lose its last word.
 constexpr double minimumFontScale = 0.8;
@@ -79,6 +82,8 @@ std::optional<ProgramOverride> overrideOf(const MemoryUsageSnapshot::Group& grou
 }
 
 }  // namespace
+
+double ConsumerRow::nameOffset(const Geometry& geometry) { return nameLeft(Style::scaled(geometry.iconSize)); }
 
 ConsumerRow::ConsumerRow(const ViewContext* context, Geometry geometry, QWidget* parent)
     : QWidget(parent),
@@ -224,7 +229,7 @@ ConsumerRow::Parts ConsumerRow::parts() const {
   const double middle = verticalPadding + contentHeight / 2;
   parts.icon = QRectF(horizontalPadding, middle - geometry_.iconSize / 2, geometry_.iconSize, geometry_.iconSize);
 
-  const double left = horizontalPadding + geometry_.iconSize + iconSpacing;
+  const double left = nameLeft(geometry_.iconSize);
   const double right = width() - horizontalPadding;
   const double top = middle - blockHeight() / 2;
   const QFontMetricsF name(nameFont());

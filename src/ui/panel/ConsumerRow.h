@@ -40,6 +40,9 @@ class ConsumerRow final : public QWidget {
 
   ConsumerRow(const ViewContext* context, Geometry geometry, QWidget* parent = nullptr);
 
+  // How far the name stands from the left edge of a row of `geometry`: past the icon and its gap.
+  static double nameOffset(const Geometry& geometry);
+
   // `fraction`: its share of the largest footprint; `measuringCPU`: CPU figures are still to come.
   void setGroup(const MemoryUsageSnapshot::Group& group, std::optional<double> fraction, bool measuringCPU);
   // An empty action makes a row that only shows.

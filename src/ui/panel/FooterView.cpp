@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "history/HistoryRecorder.h"
-#include "platform/SystemMonitorLauncher.h"
 #include "sampling/Format.h"
 #include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/LinkButton.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/LaunchAtLogin.h"
@@ -78,7 +78,8 @@ FooterView::FooterView(Services services, const ViewContext* context, QWidget* p
     buttons->addWidget(advisor);
   }
   auto* systemMonitor = new QPushButton(QStringLiteral("System Monitor"));
-  connect(systemMonitor, &QPushButton::clicked, this, [this] { services_.systemMonitor.open(); });
+  // Shown only where one is installed: a button that did nothing would not say why.
+  SystemMonitorApp::offer(context ? context->systemMonitorApp() : nullptr, *systemMonitor, *this);
   buttons->addWidget(systemMonitor);
   buttons->addStretch();
   auto* quit = new QPushButton(QStringLiteral("Quit"));

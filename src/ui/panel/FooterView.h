@@ -17,14 +17,13 @@ namespace tw {
 class HistoryRecorder;
 class LaunchAtLogin;
 class Settings;
-class SystemMonitorLauncher;
 class TextView;
 class ViewContext;
 
 // The panel's last block: which machine and how long it has been up, the version, the warnings
 // about things to fix outside the program, and the buttons (settings, Usage Advisor, System
-// Monitor, Quit). No state of its own: it redraws with the snapshot's uptime and whenever a
-// model it reads changes.
+// Monitor where the context's is found, Quit). No state of its own: it redraws with the snapshot's
+// uptime and whenever a model it reads changes.
 class FooterView final : public QWidget {
   Q_OBJECT
 
@@ -33,7 +32,6 @@ class FooterView final : public QWidget {
     Settings& settings;
     LaunchAtLogin& launchAtLogin;
     HistoryRecorder* history;  // absent when nothing is recorded
-    SystemMonitorLauncher& systemMonitor;
     HardwareInfo hardware;
     // Read each time the footer is drawn.
     std::function<std::optional<VersionInfo>()> version = &VersionInfo::ofThisBuild;

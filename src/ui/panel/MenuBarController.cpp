@@ -30,14 +30,12 @@ std::optional<QRectF> availableGeometry(const QScreen* screen) {
 
 MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin,
                                      std::unique_ptr<StatusItem> statusItem, AppUpdater& updater, const Clock& clock,
-                                     SystemMonitorLauncher& systemMonitorLauncher, AppWindows& windows,
-                                     const ViewContext& context, QObject* parent)
+                                     AppWindows& windows, const ViewContext& context, QObject* parent)
     : QObject(parent),
       monitor_(monitor),
       launchAtLogin_(launchAtLogin),
       updater_(updater),
       clock_(clock),
-      systemMonitorLauncher_(systemMonitorLauncher),
       windows_(windows),
       context_(context),
       statusItem_(std::move(statusItem)) {
@@ -82,9 +80,8 @@ PanelWindow* MenuBarController::makePanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   // exit(), not quit(): the panel and the tray's stand-in refuse to close, which would refuse quit().
   // The recorder's flush on aboutToQuit still runs.
-  panelView_ = new PanelView(
-      PanelView::Services{monitor_, launchAtLogin_, systemMonitorLauncher_, clock_, [] { QCoreApplication::exit(0); }},
-      &context_, false, backdrop);
+  panelView_ = new PanelView(PanelView::Services{monitor_, launchAtLogin_, clock_, [] { QCoreApplication::exit(0); }},
+                             &context_, false, backdrop);
   layout->addWidget(panelView_);
   auto* panel = new PanelWindow(backdrop);
   if (panel->isTranslucent()) backdrop->setCornerRadius(PanelWindow::cornerRadius);

@@ -17,7 +17,6 @@ class PanelView;
 class PanelWindow;
 class StatusItem;
 class SystemMonitor;
-class SystemMonitorLauncher;
 class ViewContext;
 
 // The program's shell: the status item with the monitor's picture and spoken label, the panel
@@ -30,8 +29,8 @@ class MenuBarController final : public QObject {
  public:
   // `clock` is the one the monitor runs on; the panel reads the program's one `context`.
   MenuBarController(SystemMonitor& monitor, LaunchAtLogin& launchAtLogin, std::unique_ptr<StatusItem> statusItem,
-                    AppUpdater& updater, const Clock& clock, SystemMonitorLauncher& systemMonitorLauncher,
-                    AppWindows& windows, const ViewContext& context, QObject* parent = nullptr);
+                    AppUpdater& updater, const Clock& clock, AppWindows& windows, const ViewContext& context,
+                    QObject* parent = nullptr);
   ~MenuBarController() override;
 
   SystemMonitor& monitor() const { return monitor_; }
@@ -67,7 +66,6 @@ class MenuBarController final : public QObject {
   LaunchAtLogin& launchAtLogin_;
   AppUpdater& updater_;
   const Clock& clock_;
-  SystemMonitorLauncher& systemMonitorLauncher_;
   AppWindows& windows_;
   const ViewContext& context_;
   std::unique_ptr<StatusItem> statusItem_;

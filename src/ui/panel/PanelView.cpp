@@ -145,10 +145,9 @@ PanelView::PanelView(Services services, const ViewContext* context, bool memoryH
   sections->addWidget(consumers_);
 
   column->addWidget(new Divider(Qt::Horizontal, this));
-  footer_ =
-      new FooterView(FooterView::Services{settings, services_.launchAtLogin, monitor.history(), services_.systemMonitor,
-                                          monitor.hardware(), &VersionInfo::ofThisBuild, services_.quit},
-                     context, this);
+  footer_ = new FooterView(FooterView::Services{settings, services_.launchAtLogin, monitor.history(),
+                                                monitor.hardware(), &VersionInfo::ofThisBuild, services_.quit},
+                           context, this);
   column->addWidget(footer_);
 
   hideFromAccessibility(*new WindowVisibilityObserver([this](bool visible) { visibilityChanged(visible); }, this));

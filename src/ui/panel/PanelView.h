@@ -22,7 +22,6 @@ class LaunchAtLogin;
 class MemoryConsumersView;
 class MemorySectionView;
 class SystemMonitor;
-class SystemMonitorLauncher;
 class ThermalRow;
 class ViewContext;
 
@@ -37,7 +36,6 @@ class PanelView final : public QWidget {
   struct Services {
     SystemMonitor& monitor;
     LaunchAtLogin& launchAtLogin;
-    SystemMonitorLauncher& systemMonitor;
     // The clock the monitor runs on; the sensor readings are judged fresh against it.
     const Clock& clock;
     // The normal way to end the program.

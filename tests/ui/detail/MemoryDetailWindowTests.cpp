@@ -20,7 +20,7 @@ namespace {
 class MemoryDetailWindowTest : public ::testing::Test {
  protected:
   std::unique_ptr<MemoryDetailWindow> open() {
-    auto window = std::make_unique<MemoryDetailWindow>(monitor, &focus, nullptr, context);
+    auto window = std::make_unique<MemoryDetailWindow>(monitor, &focus, context);
     window->show();
     platform.manualScheduler().runDue();
     return window;
@@ -68,7 +68,7 @@ TEST_F(MemoryDetailWindowTest, AloneItReadsAtOnceAndClearsTheSnapshotOnClose) {
   window.reset();
   EXPECT_EQ(collector.viewers(), 0);
 
-  auto reopened = std::make_unique<MemoryDetailWindow>(monitor, &focus, nullptr, context);
+  auto reopened = std::make_unique<MemoryDetailWindow>(monitor, &focus, context);
   reopened->show();
   EXPECT_TRUE(reopened->view().list().isReading());
   platform.manualScheduler().runDue();
@@ -94,7 +94,7 @@ TEST_F(MemoryDetailWindowTest, WithThePanelRegisteredItForcesNoPassAndKeepsTheSn
 TEST_F(MemoryDetailWindowTest, AWindowNeverShownUnregistersNothing) {
   collector.addViewer();
   {
-    MemoryDetailWindow window(monitor, &focus, nullptr, context);
+    MemoryDetailWindow window(monitor, &focus, context);
     close(window);
   }
   EXPECT_EQ(collector.viewers(), 1);

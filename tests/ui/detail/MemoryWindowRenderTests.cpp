@@ -20,6 +20,7 @@
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
 #include "ui/panel/ProgramFilterChips.h"
@@ -35,11 +36,12 @@ class MemoryWindowRenderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(test::fontsResolve());
     busy.showAppIcons(context);
+    context.setSystemMonitorApp(&systemMonitor);
     context.setReduceMotion(true);
   }
 
   std::unique_ptr<MemoryDetailWindow> open(QSize size = QSize(760, 780)) {
-    auto window = std::make_unique<MemoryDetailWindow>(busy.monitor(), &focus, nullptr, context);
+    auto window = std::make_unique<MemoryDetailWindow>(busy.monitor(), &focus, context);
     window->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     window->resize(size);
     window->show();
@@ -50,6 +52,7 @@ class MemoryWindowRenderTest : public ::testing::Test {
   ProgramListView& list(const MemoryDetailWindow& window) { return window.view().list(); }
 
   test::ScenarioFixture busy{QStringLiteral("panel-busy")};
+  SystemMonitorApp systemMonitor{busy.platform().systemMonitor(), busy.platform().makeWorker("system-monitor")};
   ViewContext context;
   MemoryDetailFocus focus;
 };

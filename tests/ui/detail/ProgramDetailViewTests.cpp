@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "AccessibleTree.h"
 #include "ui/detail/ProgramDetailView.h"
@@ -196,6 +198,24 @@ TEST(ProgramDetailViewTest, ThePageIsInsetAsTheListIs) {
   const QWidget& content = *page.backButton()->parentWidget();
   EXPECT_EQ(content.layout()->contentsMargins(), QMargins(22, 22, 22, 22));
   EXPECT_EQ(page.backButton()->geometry().topLeft(), QPoint(22, 22));
+}
+
+// The page does not move sideways when the window gets shorter than the page: the scroll bar's room
+// is kept while the page fits, as on the list.
+TEST(ProgramDetailViewTest, ThePageKeepsItsPlaceAsTheWindowShrinks) {
+  ViewContext context;
+  ProgramDetailView page(QStringLiteral("org.example.Encoder"), {}, std::nullopt, &context);
+  page.setSnapshot(reading(1, {group({member(1, 1, 0.1, GiB)})}));
+  page.resize(760, 600);
+  page.show();
+  const auto findRight = [&page] {
+    QCoreApplication::processEvents();
+    return page.findButton()->mapTo(&page, QPoint(page.findButton()->width(), 0)).x();
+  };
+  const int fits = findRight();
+  page.resize(760, 200);
+  EXPECT_EQ(findRight(), fits);
+  EXPECT_GT(page.findChild<QScrollArea*>()->verticalScrollBar()->maximum(), 0);
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QScrollArea>
+#include <memory>
+#include <vector>
 
 #include "RenderHarness.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "platform/fake/InlineWorker.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/GlassControl.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -102,13 +106,20 @@ class ProgramFindPageTest : public ::testing::Test {
     snapshot.groups.push_back(group("org.example.Tool", "Tool & Co", Kind::host,
                                     {member(1, 100, QStringLiteral("tool")), member(2, 50, QStringLiteral("helper"))}));
     page.setSnapshot(snapshot);
+    context.setSystemMonitorApp(&systemMonitor);
+    deliverAnswers();
+  }
+
+  static void deliverAnswers() {
+    while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
   }
 
   ViewContext context;
   FakeClipboard clipboard;
   FakeSystemMonitorLauncher launcher;
-  ProgramDetailView page{QStringLiteral("org.example.Tool"),
-                         ProgramPageServices{nullptr, nullptr, nullptr, &clipboard, &launcher}, std::nullopt, &context};
+  SystemMonitorApp systemMonitor{launcher, std::make_unique<InlineWorker>()};
+  ProgramDetailView page{QStringLiteral("org.example.Tool"), ProgramPageServices{nullptr, nullptr, nullptr, &clipboard},
+                         std::nullopt, &context};
 };
 
 TEST_F(ProgramFindPageTest, FindCopiesTheTermNotesItAndOpensSystemMonitor) {
@@ -122,16 +133,18 @@ TEST_F(ProgramFindPageTest, FindCopiesTheTermNotesItAndOpensSystemMonitor) {
   EXPECT_FALSE(page.copiedNote()->isHidden());
   EXPECT_EQ(page.copiedNote()->text(),
             QStringLiteral("Copied “\u2068Tool & Co\u2069”. In System Monitor, press Ctrl+F, then Ctrl+V."));
-  EXPECT_EQ(launcher.openCount(), 1);
+  EXPECT_EQ(launcher.started(), std::vector<QStringList>{FakeSystemMonitorLauncher::command()});
 
   // A process row's Find replaces the term, also without a System Monitor to open.
   launcher.setInstalled(false);
+  systemMonitor.lookAgain();
+  deliverAnswers();
   ASSERT_NE(page.processList(), nullptr);
   page.processList()->rows()[1]->onFind(*page.processList()->rows()[1]->term());
   EXPECT_EQ(clipboard.contents, "helper");
   EXPECT_EQ(page.copiedSearch(), QStringLiteral("helper"));
   EXPECT_TRUE(page.copiedNote()->text().contains(QStringLiteral("helper")));
-  EXPECT_EQ(launcher.openCount(), 2);
+  EXPECT_EQ(launcher.started().size(), 1u);
 }
 
 TEST_F(ProgramFindPageTest, ARefusedCopyIsNotConfirmedButSystemMonitorStillOpens) {
@@ -140,7 +153,7 @@ TEST_F(ProgramFindPageTest, ARefusedCopyIsNotConfirmedButSystemMonitorStillOpens
   EXPECT_EQ(clipboard.writes, 1);
   EXPECT_EQ(page.copiedSearch(), std::nullopt);
   EXPECT_TRUE(page.copiedNote()->isHidden());
-  EXPECT_EQ(launcher.openCount(), 1);
+  EXPECT_EQ(launcher.started().size(), 1u);
 }
 
 TEST_F(ProgramFindPageTest, NoTermNoButton) {
@@ -164,11 +177,9 @@ TEST(ProgramFindLongTermTest, ALongTermIsCutInTheMiddleAndNeverWidensThePage) {
   ViewContext context;
   context.setReduceMotion(true);
   FakeClipboard clipboard;
-  FakeSystemMonitorLauncher launcher;
   for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
-    ProgramDetailView page(QStringLiteral("process:ab"),
-                           ProgramPageServices{nullptr, nullptr, nullptr, &clipboard, &launcher}, std::nullopt,
-                           &context);
+    ProgramDetailView page(QStringLiteral("process:ab"), ProgramPageServices{nullptr, nullptr, nullptr, &clipboard},
+                           std::nullopt, &context);
     page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     page.setPalette(test::palette(appearance));
     page.setSnapshot(snapshot);

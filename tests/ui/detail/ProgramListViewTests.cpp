@@ -5,17 +5,26 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
+#include <memory>
+#include <ostream>
 
 #include "AccessibleTree.h"
 #include "RenderHarness.h"
 #include "WidgetTree.h"
+#include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "platform/fake/InlineWorker.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
+#include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
 namespace {
@@ -240,6 +249,112 @@ TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
   view.setSnapshot(s);
   EXPECT_EQ(order(), before);
   EXPECT_TRUE(test::sameWidgets(widgets, view));
+}
+
+// "Open System Monitor" is the windows' capsule, as Find on a program's page, and is offered only where
+// a system monitor is installed.
+TEST(ProgramListViewTest, OpenSystemMonitorIsACapsuleOfferedOnlyWhereOneIsInstalled) {
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed ? "installed" : "none installed");
+    FakeSystemMonitorLauncher launcher;
+    launcher.setInstalled(installed);
+    SystemMonitorApp app(launcher, std::make_unique<InlineWorker>());
+    ViewContext context;
+    context.setSystemMonitorApp(&app);
+    ProgramListView view(&context);
+    view.show();
+    while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
+    QAbstractButton* button = view.systemMonitorButton();
+    EXPECT_NE(qobject_cast<GlassControl*>(button), nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Open System Monitor"));
+    EXPECT_EQ(button->isHidden(), !installed);
+    button->click();
+    EXPECT_EQ(launcher.started().size(), installed ? 1u : 0u);
+  }
+}
+
+// Where the list's columns stand in the view: each heading's edge that lines up with the rows (the
+// names and the kind from the left, the figures from the right), then the first row's name and badge.
+struct Columns {
+  double nameHeading = 0;
+  double kindHeading = 0;
+  double cpuHeading = 0;
+  double ramHeading = 0;
+  double rowName = 0;
+  double rowBadge = 0;
+
+  friend bool operator==(const Columns&, const Columns&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const Columns& c) {
+    return out << "Name " << c.nameHeading << ", Kind " << c.kindHeading << ", CPU ends " << c.cpuHeading
+               << ", RAM ends " << c.ramHeading << "; row name " << c.rowName << ", badge " << c.rowBadge;
+  }
+};
+
+Columns columnsOf(const ProgramListView& view) {
+  const auto heading = [&view](const QString& text) -> const QWidget* {
+    for (const TextView* label : view.pinnedHeader()->findChildren<const TextView*>()) {
+      if (label->text() == text) return label;
+    }
+    return nullptr;
+  };
+  const auto left = [&view](const QWidget* widget) { return double(widget->mapTo(&view, QPoint(0, 0)).x()); };
+  const QWidget* name = heading(QStringLiteral("Name"));
+  const QWidget* kind = heading(QStringLiteral("Kind"));
+  const QWidget* cpu = heading(QStringLiteral("CPU"));
+  const QWidget* ram = heading(QStringLiteral("RAM footprint"));
+  const ConsumerRow* row = view.row(view.rows().front().app.id);
+  if (!name || !kind || !cpu || !ram || !row) return {};
+  return {left(name),
+          left(kind),
+          left(cpu) + cpu->width(),
+          left(ram) + ram->width(),
+          left(row) + row->nameRect().left(),
+          left(&row->badgeLabel())};
+}
+
+// The list at the memory window's size, on screen.
+struct ShownList {
+  ShownList() {
+    view.resize(760, 780);
+    view.show();
+  }
+  ViewContext context;
+  ProgramListView view{&context};
+};
+
+// The columns once the list shows `programs` programs.
+Columns columnsWith(ProgramListView& view, int programs) {
+  MemoryUsageSnapshot s;
+  s.date = Date(programs);
+  for (int i = 0; i < programs; ++i) s.groups.push_back(group(QStringLiteral("Program%1").arg(i), (900 - i) * MB, 1));
+  view.setSnapshot(s);
+  QCoreApplication::processEvents();
+  return columnsOf(view);
+}
+
+// The headings stand over what they head at every font size: "Name" over the names, "Kind" over the
+// badges.
+TEST(ProgramListViewTest, TheHeadingsStandOverTheirColumns) {
+  for (const int points : {9, 14}) {
+    SCOPED_TRACE(points);
+    test::DesktopFont font(points);
+    ShownList list;
+    const Columns columns = columnsWith(list.view, 2);
+    ASSERT_GT(columns.rowName, 0);
+    EXPECT_NEAR(columns.nameHeading, columns.rowName, 0.5);
+    EXPECT_NEAR(columns.kindHeading, columns.rowBadge, 0.5);
+  }
+}
+
+// The columns stay where they are when the list grows past the window's height or shrinks under it:
+// the scroll bar's room is kept either way.
+TEST(ProgramListViewTest, TheColumnsKeepTheirPlacesAsTheListGrowsAndShrinks) {
+  ShownList list;
+  const Columns fits = columnsWith(list.view, 2);
+  ASSERT_GT(fits.rowName, 0);
+  EXPECT_EQ(columnsWith(list.view, 40), fits);
+  EXPECT_GT(list.view.scrollArea()->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(columnsWith(list.view, 2), fits);
 }
 
 }  // namespace

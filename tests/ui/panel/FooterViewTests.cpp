@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimeZone>
+#include <vector>
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
@@ -18,6 +19,7 @@
 #include "platform/fake/InlineWorker.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/FooterView.h"
 #include "ui/panel/LaunchAtLogin.h"
@@ -58,19 +60,21 @@ TEST(FooterText, ALaunchFailureWinsOverApproval) {
 
 class FooterViewTest : public ::testing::Test {
  protected:
-  FooterViewTest() : fixture_(QStringLiteral("panel-calm")) {}
+  FooterViewTest() : fixture_(QStringLiteral("panel-calm")) {
+    context_.setSystemMonitorApp(&systemMonitorApp_);
+    QCoreApplication::processEvents();  // the first look's answer
+  }
 
   std::unique_ptr<FooterView> footer(HistoryRecorder* history) {
     return std::make_unique<FooterView>(
-        FooterView::Services{
-            fixture_.settings(), launchAtLogin_, history, systemMonitor_, {}, {}, [this] { ++quits_; }},
-        &context_);
+        FooterView::Services{fixture_.settings(), launchAtLogin_, history, {}, {}, [this] { ++quits_; }}, &context_);
   }
 
   test::ScenarioFixture fixture_;
   FakeAutostart autostart_;
   LaunchAtLogin launchAtLogin_{autostart_};
   FakeSystemMonitorLauncher systemMonitor_;
+  SystemMonitorApp systemMonitorApp_{systemMonitor_, std::make_unique<InlineWorker>()};
   ViewContext context_;
   int quits_ = 0;
 };
@@ -110,11 +114,33 @@ TEST_F(FooterViewTest, ButtonsWithAndWithoutARecorder) {
 TEST_F(FooterViewTest, SystemMonitorAndQuitDoTheirJobs) {
   auto view = footer(nullptr);
   for (QPushButton* button : view->findChildren<QPushButton*>()) button->click();
-  EXPECT_EQ(systemMonitor_.openCount(), 1);
+  EXPECT_EQ(systemMonitor_.started(), std::vector<QStringList>{FakeSystemMonitorLauncher::command()});
   EXPECT_EQ(quits_, 1);
   QPushButton* quit = view->findChildren<QPushButton*>().last();
   EXPECT_EQ(quit->toolTip(), QStringLiteral("Quit Tidewatcher (Ctrl+Q)"));
   EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+// Without a system monitor on the desktop the footer offers none; one installed meanwhile shows at the
+// panel's next opening.
+TEST_F(FooterViewTest, SystemMonitorIsOfferedOnlyWhereOneIsInstalled) {
+  const auto offered = [](const FooterView& view) {
+    for (const QPushButton* button : view.findChildren<QPushButton*>()) {
+      if (button->text() == QStringLiteral("System Monitor")) return !button->isHidden();
+    }
+    return false;
+  };
+  systemMonitor_.setInstalled(false);
+  systemMonitorApp_.lookAgain();
+  QCoreApplication::processEvents();
+  auto view = footer(nullptr);
+  EXPECT_FALSE(offered(*view));
+  systemMonitor_.setInstalled(true);
+  const int finds = systemMonitor_.findCount();
+  view->show();
+  EXPECT_EQ(systemMonitor_.findCount(), finds + 1);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(offered(*view));
 }
 
 TEST_F(FooterViewTest, RendersWithEachWarningAndTheOpenMenu) {

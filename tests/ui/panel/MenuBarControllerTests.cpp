@@ -50,7 +50,7 @@ class MenuBarControllerTest : public ::testing::Test {
       item = std::move(fake);
     }
     controller = std::make_unique<MenuBarController>(*monitor, *launchAtLogin, std::move(item), updater,
-                                                     platform.clock(), platform.systemMonitor(), *windows, context);
+                                                     platform.clock(), *windows, context);
     return *controller;
   }
 
@@ -239,8 +239,8 @@ TEST_F(MenuBarControllerTest, WhileTheUpdateInterfaceIsUpAClickBringsItForward) 
   AppUpdater withFramework(std::move(owned));
   auto item = std::make_unique<test::FakeStatusItem>();
   test::FakeStatusItem& fake = *item;
-  MenuBarController shell(*monitor, *launchAtLogin, std::move(item), withFramework, platform.clock(),
-                          platform.systemMonitor(), *windows, context);
+  MenuBarController shell(*monitor, *launchAtLogin, std::move(item), withFramework, platform.clock(), *windows,
+                          context);
 
   shell.showPanel();
   withFramework.willShowModalAlert();  // the framework is about to show its alert: the panel goes
@@ -341,8 +341,8 @@ TEST(MenuBarControllerOnADeskTest, ThePanelComesOnScreenAtItsFittedSizeAndPlace)
     auto item = std::make_unique<test::FakeStatusItem>();
     item->geometry = QRectF(area.right() - 60, top ? area.top() : area.bottom() - 23, 24, 24);
     const QRectF button = *item->geometry;
-    MenuBarController controller(desk.monitor(), launchAtLogin, std::move(item), updater, platform.clock(),
-                                 platform.systemMonitor(), windows, context);
+    MenuBarController controller(desk.monitor(), launchAtLogin, std::move(item), updater, platform.clock(), windows,
+                                 context);
     ShownFrames shown(controller.panel());
     const auto placed = [&](const QRect& frame) {
       return QRectF(area).adjusted(6, 6, -6, -6).contains(QRectF(frame)) &&

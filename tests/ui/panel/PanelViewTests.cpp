@@ -17,6 +17,7 @@
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/MemoryDetailFocus.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AttentionNoticesView.h"
 #include "ui/panel/FooterView.h"
@@ -38,19 +39,20 @@ void processEvents() {
 }
 
 // The panel as the program makes it, over a played scenario: the backdrop holding the panel view,
-// in the panel window, with the window keeper in its view context.
+// in the panel window, with the window keeper and the system monitor in its view context.
 class PanelRig {
  public:
   PanelRig(SystemMonitor& monitor, FakePlatform& platform) : monitor_(monitor), platform_(platform) {
     launchAtLogin = std::make_unique<LaunchAtLogin>(platform.fakeAutostart());
     windows = new AppWindows(monitor, platform.userDefaults(), context, &context);
     context.setAppWindows(windows);
+    systemMonitor = std::make_unique<SystemMonitorApp>(platform.systemMonitor(), platform.makeWorker("system-monitor"));
+    context.setSystemMonitorApp(systemMonitor.get());
     auto* backdrop = new Backdrop(Backdrop::Kind::panel, &context);
     auto* layout = new QVBoxLayout(backdrop);
     layout->setContentsMargins(0, 0, 0, 0);
-    view = new PanelView(
-        PanelView::Services{monitor, *launchAtLogin, platform.systemMonitor(), platform.clock(), [this] { ++quits; }},
-        &context, false, backdrop);
+    view = new PanelView(PanelView::Services{monitor, *launchAtLogin, platform.clock(), [this] { ++quits; }}, &context,
+                         false, backdrop);
     layout->addWidget(view);
     window = std::make_unique<PanelWindow>(backdrop);
     // As the controller does: the window takes the size its content settles at.
@@ -85,6 +87,7 @@ class PanelRig {
 
   ViewContext context;
   AppWindows* windows;
+  std::unique_ptr<SystemMonitorApp> systemMonitor;
   std::unique_ptr<LaunchAtLogin> launchAtLogin;
   PanelView* view;
   std::unique_ptr<PanelWindow> window;

@@ -65,7 +65,7 @@ class StatusNotifierItemTest : public ::testing::Test {
     auto owned = std::make_unique<StatusNotifierItem>(itemBus);
     item = owned.get();
     controller = std::make_unique<MenuBarController>(*monitor, *launchAtLogin, std::move(owned), updater,
-                                                     platform.clock(), platform.systemMonitor(), *windows, context);
+                                                     platform.clock(), *windows, context);
     return *item;
   }
 
