@@ -10,6 +10,7 @@ class LaunchAtLogin;
 class MenuBarController;
 class Platform;
 class RecorderLink;
+class ReturnPressesFocus;
 class SystemMonitor;
 class ViewContext;
 
@@ -26,6 +27,8 @@ class Shell {
   const ViewContext& viewContext() const { return *context_; }
 
  private:
+  // Return presses the focused button in the panel and every window.
+  std::unique_ptr<ReturnPressesFocus> returnKey_;
   std::unique_ptr<LaunchAtLogin> launchAtLogin_;
   std::unique_ptr<AppIconCache> appIcons_;
   std::unique_ptr<ViewContext> context_;
