@@ -28,7 +28,8 @@ struct Sheet {
 
   Sheet() {
     auto* row = new QHBoxLayout(&dialog);
-    for (QWidget* widget : std::initializer_list<QWidget*>{field, cancel, remove, check, holder}) row->addWidget(widget);
+    for (QWidget* widget : std::initializer_list<QWidget*>{field, cancel, remove, check, holder})
+      row->addWidget(widget);
     for (QPushButton* button : {cancel, remove, holder}) button->setAutoDefault(false);
     QObject::connect(cancel, &QPushButton::clicked, [this] { ++cancels; });
     QObject::connect(remove, &QPushButton::clicked, [this] { ++removes; });
