@@ -9,6 +9,7 @@
 #include "ui/detail/MemoryDetailWindow.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AppUpdater.h"
@@ -21,7 +22,8 @@
 namespace tw {
 
 Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
-    : launchAtLogin_(std::make_unique<LaunchAtLogin>(platform.autostart())),
+    : returnKey_(std::make_unique<ReturnPressesFocus>()),
+      launchAtLogin_(std::make_unique<LaunchAtLogin>(platform.autostart())),
       appIcons_(
           std::make_unique<AppIconCache>(platform.appIcons(), platform.processes(), platform.makeWorker("app-icons"))),
       systemMonitorApp_(

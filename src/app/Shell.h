@@ -10,8 +10,9 @@ class LaunchAtLogin;
 class MenuBarController;
 class Platform;
 class RecorderLink;
-class SystemMonitorApp;
+class ReturnPressesFocus;
 class SystemMonitor;
+class SystemMonitorApp;
 class ViewContext;
 
 // The program's visible side over a composed monitor: the login item, the one icon cache, the
@@ -27,6 +28,8 @@ class Shell {
   const ViewContext& viewContext() const { return *context_; }
 
  private:
+  // Return presses the focused button in the panel and every window.
+  std::unique_ptr<ReturnPressesFocus> returnKey_;
   std::unique_ptr<LaunchAtLogin> launchAtLogin_;
   std::unique_ptr<AppIconCache> appIcons_;
   std::unique_ptr<SystemMonitorApp> systemMonitorApp_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -86,6 +88,7 @@
 #include "ui/kit/Popover.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
+#include "ui/panel/ConsumerColumnHeaders.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/ConsumerSearchField.h"
 #include "ui/panel/MemoryConsumersView.h"
@@ -1278,11 +1281,14 @@ struct Spoken {
   QString name;
   QString description;
   QStringList states;
+  QStringList actions;
   std::vector<Spoken> children;
 
   static Spoken from(const QJsonObject& object) {
-    Spoken element{object[u"role"].toString(), object[u"name"].toString(), object[u"description"].toString(), {}, {}};
+    Spoken element{
+        object[u"role"].toString(), object[u"name"].toString(), object[u"description"].toString(), {}, {}, {}};
     for (const QJsonValue state : object[u"states"].toArray()) element.states << state.toString();
+    for (const QJsonValue action : object[u"actions"].toArray()) element.actions << action.toString();
     for (const QJsonValue child : object[u"children"].toArray()) element.children.push_back(from(child.toObject()));
     return element;
   }
@@ -1296,6 +1302,7 @@ struct Spoken {
     out << QString(depth * 2, u' ') << role << " \"" << name << '"';
     if (!description.isEmpty()) out << " (" << description << ')';
     if (!states.isEmpty()) out << " [" << states.join(u' ') << ']';
+    if (!actions.isEmpty()) out << " {" << actions.join(u' ') << '}';
     out << '\n';
     for (const Spoken& child : children) child.dump(out, depth + 1);
   }
@@ -1420,25 +1427,51 @@ QString spokenName(QWidget& widget) {
   return element ? element->text(QAccessible::Name) : QString();
 }
 
+// The client listening for the program's focus events, as a screen reader does, from its making on.
+class FocusListener {
+ public:
+  FocusListener() {
+    client_.start(accessibilityClient(),
+                  {QStringLiteral("focus"), QString::number(QCoreApplication::applicationPid())});
+    EXPECT_TRUE(waitFor([this] { return client_.canReadLine() || client_.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(client_.readLine().trimmed(), QByteArray("ready")) << client_.readAllStandardError().toStdString();
+  }
+
+  // The elements it heard take the focus, in order.
+  std::vector<Spoken> stop() {
+    client_.closeWriteChannel();
+    EXPECT_TRUE(waitFor([this] { return client_.state() == QProcess::NotRunning; }, 30000));
+    std::vector<Spoken> heard;
+    for (const QByteArray& line : client_.readAllStandardOutput().split('\n')) {
+      const QJsonDocument event = QJsonDocument::fromJson(line);
+      if (event.isObject()) heard.push_back(Spoken::from(event.object()));
+    }
+    return heard;
+  }
+
+ private:
+  QProcess client_;
+};
+
 // Tabs through `window` from its first control while the client listens for focus events. Each control
 // reached shows a ring: its picture with the focus differs from its picture once the focus moved on.
 // Screenshots of the window with the first control of each kind focused go to `shots`-NN-kind.png.
 struct KeyboardWalk {
   QStringList heard;              // names of the elements the client heard take the focus, in order
+  std::vector<Spoken> events;     // those elements
   std::vector<QWidget*> reached;  // the controls that took it
   QStringList unseen;             // controls whose picture did not change with the focus
 };
 
-KeyboardWalk walkWithTab(QWidget& window, const QString& shots) {
+// From the first control, or, `fromItsFocus`, from the one the window gave the focus as it opened. What the
+// client heard goes to test-artifacts/e2e/`shots`-heard.txt.
+KeyboardWalk walkWithTab(QWidget& window, const QString& shots, bool fromItsFocus = false) {
   KeyboardWalk walk;
-  QProcess client;
-  client.start(accessibilityClient(), {QStringLiteral("focus"), QString::number(QCoreApplication::applicationPid())});
-  EXPECT_TRUE(waitFor([&client] { return client.canReadLine() || client.state() == QProcess::NotRunning; }, 30000));
-  EXPECT_EQ(client.readLine().trimmed(), QByteArray("ready")) << client.readAllStandardError().toStdString();
-
   window.activateWindow();
   EXPECT_TRUE(waitFor([&window] { return window.isActiveWindow(); })) << "the window took no keyboard";
-  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  if (QWidget* focused = QApplication::focusWidget(); focused && !fromItsFocus) focused->clearFocus();
+  // What Tab moves the focus to, not where an earlier click left it.
+  FocusListener listener;
   QStringList kinds;
   QPointer<QWidget> previous;
   QImage previousPicture;
@@ -1461,12 +1494,13 @@ KeyboardWalk walkWithTab(QWidget& window, const QString& shots) {
       screenshot(shots + QStringLiteral("-%1-%2").arg(kinds.size(), 2, 10, QChar(u'0')).arg(kind.section(u':', -1)));
     }
   }
-  client.closeWriteChannel();
-  EXPECT_TRUE(waitFor([&client] { return client.state() == QProcess::NotRunning; }, 30000));
-  for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
-    const QJsonDocument event = QJsonDocument::fromJson(line);
-    if (event.isObject()) walk.heard << event.object()[u"name"].toString();
+  walk.events = listener.stop();
+  QFile file(QStringLiteral(TW_ARTIFACTS_DIR "/e2e/") + shots + QStringLiteral("-heard.txt"));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QTextStream out(&file);
+    for (const Spoken& event : walk.events) event.dump(out, 0);
   }
+  for (const Spoken& event : walk.events) walk.heard << event.name;
   return walk;
 }
 
@@ -1492,6 +1526,52 @@ void expectEveryStopReached(QWidget& window, const KeyboardWalk& walk) {
                                  << unheard.join(u'\n').toStdString()
                                  << "\nit heard: " << walk.heard.join(QStringLiteral(" | ")).toStdString();
   EXPECT_TRUE(walk.unseen.isEmpty()) << "no visible focus on:\n" << walk.unseen.join(u'\n').toStdString();
+  // Every focus a reader announces says what has it.
+  for (const Spoken& event : walk.events) EXPECT_FALSE(event.name.isEmpty()) << "a focus on " << event.describe();
+}
+
+// Where `stop` lies down `page`: its middle; inside a scrolled list, the list's top and then its place in the
+// list laid out whole (not where the list was scrolled to).
+std::pair<int, int> placeDown(const QWidget& page, const QWidget& stop) {
+  const QAbstractScrollArea* list = nullptr;
+  for (const QWidget* up = stop.parentWidget(); up && up != &page; up = up->parentWidget())
+    if (const auto* scroll = qobject_cast<const QAbstractScrollArea*>(up)) list = scroll;
+  const QPoint middle = stop.rect().center();
+  if (!list) return {stop.mapTo(&page, middle).y(), 0};
+  return {list->mapTo(&page, QPoint(0, 0)).y(),
+          stop.mapTo(list->viewport(), middle).y() + list->verticalScrollBar()->value()};
+}
+
+// Tab went down `page`: no stop lies above one reached before it (beside it on one line is the same place).
+void expectTopToBottom(const QWidget& page, const std::vector<QWidget*>& reached) {
+  std::optional<std::pair<int, int>> lowest;
+  QString lowestName;
+  for (QWidget* stop : reached) {
+    const std::pair<int, int> place = placeDown(page, *stop);
+    if (lowest) {
+      const bool above =
+          place.first < lowest->first - 4 || (place.first <= lowest->first + 4 && place.second < lowest->second - 4);
+      EXPECT_FALSE(above) << "Tab reached \"" << spokenName(*stop).toStdString() << "\" after \""
+                          << lowestName.toStdString() << "\", below it";
+      if (above) continue;
+    }
+    lowest = place;
+    lowestName = spokenName(*stop);
+  }
+}
+
+// The controls among `controls` are heard as one choice of several, the chosen one as chosen.
+void expectChoices(const Spoken& tree, const std::vector<QAbstractButton*>& controls) {
+  for (const QAbstractButton* control : controls) {
+    int heard = 0;
+    for (const Spoken* element : tree.named(control->accessibleName())) {
+      if (!element->states.contains(QStringLiteral("focusable"))) continue;
+      ++heard;
+      EXPECT_EQ(element->role, QStringLiteral("radio button")) << element->describe();
+      EXPECT_EQ(element->states.contains(QStringLiteral("checked")), control->isChecked()) << element->describe();
+    }
+    EXPECT_EQ(heard, 1) << control->accessibleName().toStdString();
+  }
 }
 
 // The Usage Advisor's window heading and the titles of its sections on screen.
@@ -1537,11 +1617,48 @@ TEST_F(FakePlatformE2ETest, ThePanelReadsOnceThroughTheAccessibilityBus) {
     EXPECT_EQ(row->accessibleName(), named);
     expectOneElement(*tree, named);
     // A row opens its program: a button, not a label.
-    for (const Spoken* element : tree->named(named)) EXPECT_EQ(element->role.toStdString(), "push button");
+    for (const Spoken* element : tree->named(named)) {
+      EXPECT_EQ(element->role.toStdString(), "push button");
+      // Pressed as every button is, not only focused.
+      EXPECT_TRUE(element->actions.contains(QStringLiteral("Press"))) << element->actions.join(u' ').toStdString();
+    }
   }
   EXPECT_EQ(rows, 3);
+  // The filter is one of several, the sort one of two.
+  std::vector<QAbstractButton*> choices;
+  for (QAbstractButton* button : panel.findChild<ConsumerColumnHeaders*>()->findChildren<QAbstractButton*>())
+    if (button->isVisible() && button->isCheckable()) choices.push_back(button);
+  EXPECT_GE(choices.size(), 4u);
+  expectChoices(*tree, choices);
   const KeyboardWalk walk = walkWithTab(panel, QStringLiteral("accessibility-panel-focus"));
   expectEveryStopReached(panel, walk);
+  // Tab follows the panel top to bottom: the list's header, chips and rows before the footer.
+  expectTopToBottom(panel, walk.reached);
+
+  // Return on a row opens its program in the memory window, where a reader hears what took the focus.
+  ConsumerRow* opened = nullptr;
+  for (ConsumerRow* row : panel.findChildren<ConsumerRow*>())
+    if (!opened && row->isVisible() && row->hasAction()) opened = row;
+  ASSERT_TRUE(opened);
+  const QString program = opened->group().app.id;
+  FocusListener listener;
+  opened->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitFor([opened] { return opened->hasFocus(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  AppWindows& windows = shell_->controller().windows();
+  ASSERT_TRUE(waitFor([&windows, &program] {
+    auto* view = windows.memory() ? windows.memory()->findChild<MemoryDetailView*>() : nullptr;
+    return view && view->isVisible() && view->page() && view->page()->groupID() == program;
+  })) << "Return on the row opened no program page";
+  QWidget* memory = windows.memory();
+  ASSERT_TRUE(waitFor([memory] {
+    return memory->isActiveWindow() && QApplication::focusWidget() && memory->isAncestorOf(QApplication::focusWidget());
+  })) << "the memory window took no focus";
+  waitFor([] { return false; }, 500);
+  const std::vector<Spoken> heard = listener.stop();
+  ASSERT_FALSE(heard.empty()) << "no focus heard in the memory window";
+  EXPECT_EQ(heard.back().name, spokenName(*QApplication::focusWidget())) << heard.back().describe();
+  EXPECT_FALSE(heard.back().name.isEmpty()) << "the program page's focus is " << heard.back().describe();
 }
 
 TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
@@ -1572,9 +1689,17 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
       if (!element.name.contains(QStringLiteral(", RAM "))) return;
       ++rows;
       EXPECT_EQ(element.role.toStdString(), "push button") << element.describe();
+      EXPECT_TRUE(element.actions.contains(QStringLiteral("Press"))) << element.describe();
       EXPECT_TRUE(element.children.empty()) << element.describe();
     });
     EXPECT_GE(rows, 1);
+    // The sort is one of two.
+    std::vector<QAbstractButton*> sorts;
+    for (QAbstractButton* segment : windows.memory()->findChildren<QAbstractButton*>())
+      if (segment->isVisible() && segment->parentWidget()->accessibleName() == QStringLiteral("Sort by"))
+        sorts.push_back(segment);
+    EXPECT_EQ(sorts.size(), 2u);
+    expectChoices(*tree, sorts);
     for (const QString& heading : {QStringLiteral("Name"), QStringLiteral("Kind"), QStringLiteral("RAM footprint")})
       for (const Spoken* element : tree->named(heading))
         EXPECT_NE(element->role, QStringLiteral("label"))
@@ -1649,6 +1774,11 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
     EXPECT_TRUE(withDay->named(line.label + QStringLiteral(", ") + line.value).empty())
         << "the readout's line \"" << line.label.toStdString() << "\" is heard again";
 
+  // The period is one of five.
+  std::vector<QAbstractButton*> periods;
+  for (int i = 0; i < HistoryRangeControl::segmentCount; ++i) periods.push_back(page->rangeControl()->segment(i));
+  expectChoices(*tree, periods);
+
   const KeyboardWalk walk = walkWithTab(advisor, QStringLiteral("accessibility-advisor-focus"));
   expectEveryStopReached(advisor, walk);
   // Tab follows the page: the header, the report's parts and the footer top to bottom, then the day bar.
@@ -1662,6 +1792,46 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
     EXPECT_GE(top, lastTop) << "Tab reached \"" << spokenName(*stop).toStdString() << "\" after a part below it";
     lastTop = std::max(lastTop, top);
   }
+
+  // Tab to Copy Report and Return: the report is on the clipboard.
+  QToolButton* copy = page->actionButtons()->copyButton();
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  for (int step = 0; step < 20 && QApplication::focusWidget() != copy; ++step) {
+    const QWidget* before = QApplication::focusWidget();
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), copy) << "Tab did not reach Copy Report";
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([page] { return page->copied(); })) << "Return on Copy Report copied nothing";
+  EXPECT_TRUE(QString::fromUtf8(readClipboard(QStringLiteral("UTF8_STRING")))
+                  .startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
+
+  // Share Report's sheet: each focus stop a control, heard by its name.
+  page->shareReport();
+  QPointer<QDialog> share = page->shareSheet();
+  ASSERT_TRUE(share && settled([share] {
+                return share->isVisible() && static_cast<ReportShareSheet*>(share.data())->copyButton()->isEnabled();
+              }))
+      << "the share sheet drew no image";
+  const KeyboardWalk shareWalk = walkWithTab(*share, QStringLiteral("accessibility-share-focus"));
+  expectEveryStopReached(*share, shareWalk);
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([share] { return !share || !share->isVisible(); })) << "Escape left the share sheet open";
+
+  // Delete History's confirmation: its red button is heard as itself when Tab reaches it.
+  page->confirmDelete();
+  QPointer<QMessageBox> confirmation = page->deleteConfirmation();
+  ASSERT_TRUE(confirmation && waitFor([confirmation] { return confirmation->isVisible(); }));
+  const KeyboardWalk deleteWalk = walkWithTab(*confirmation, QStringLiteral("accessibility-delete-focus"), true);
+  expectEveryStopReached(*confirmation, deleteWalk);
+  for (const Spoken& event : deleteWalk.events) {
+    if (event.name == QStringLiteral("Delete History")) {
+      EXPECT_EQ(event.role, QStringLiteral("push button"));
+    }
+  }
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([confirmation] { return !confirmation || !confirmation->isVisible(); }));
 }
 
 // A day of development and everyday work: each workflow row is one button named by its title, duration and
@@ -1703,12 +1873,15 @@ TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
   screenshot(QStringLiteral("accessibility-workflow-detail"));
   const std::optional<Spoken> sheetTree = accessibleTree(sheet, QStringLiteral("workflow-detail"));
   ASSERT_TRUE(sheetTree);
-  expectReadOnce(*sheetTree, {});
+  // Its title is found by heading navigation.
+  expectReadOnce(*sheetTree, {sheet.windowTitle()});
   ASSERT_EQ(workflows->selected()->sessions.size(), 3u);
   expectOneElement(*sheetTree, WorkflowSessionChart::accessibleLabel(workflows->selected()->sessions));
   for (const QString& legend : {QStringLiteral("No elevated pressure"), QStringLiteral("Some"),
                                 QStringLiteral("Frequent"), QStringLiteral("Unknown")})
     EXPECT_TRUE(sheetTree->named(legend).empty()) << "the legend's \"" << legend.toStdString() << "\" is read";
+  const KeyboardWalk sheetWalk = walkWithTab(sheet, QStringLiteral("accessibility-workflow-detail-focus"));
+  expectEveryStopReached(sheet, sheetWalk);
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([workflows] { return !workflows->selected(); })) << "Escape left the sheet open";
 

@@ -6,8 +6,9 @@
   atspi-client.py focus PID          prints "ready", then one JSON line per element of the program
                                      that gains the focus, until standard input closes
 
-Each element is {"role", "name", "description", "states", "children"}; "description" is the hint a screen
-reader speaks after a control's name, "states" holds the few the checks read.
+Each element is {"role", "name", "description", "states", "actions", "children"}; "description" is the hint a
+screen reader speaks after a control's name, "states" holds the few the checks read, "actions" names what a
+control offers to do (its first one is what a screen reader's "activate" does).
 """
 import json
 import sys
@@ -23,14 +24,24 @@ STATES = {
 }
 
 
+def actions(accessible):
+    try:
+        action = accessible.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
 def describe(accessible):
     states = accessible.getState()
+    # A control's hint and actions; asked of controls only, as every question is a round trip to the program.
+    control = states.contains(pyatspi.STATE_FOCUSABLE)
     return {
         "role": accessible.getRoleName(),
         "name": accessible.name or "",
-        # A control's hint; asked of controls only, as every question is a round trip to the program.
-        "description": (accessible.description or "") if states.contains(pyatspi.STATE_FOCUSABLE) else "",
+        "description": (accessible.description or "") if control else "",
         "states": [text for state, text in STATES.items() if states.contains(state)],
+        "actions": actions(accessible) if control else [],
     }
 
 

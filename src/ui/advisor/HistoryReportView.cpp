@@ -1,6 +1,5 @@
 #include "ui/advisor/HistoryReportView.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QFrame>
@@ -203,11 +202,7 @@ bool HistoryReportView::eventFilter(QObject* watched, QEvent* event) {
 // Tab follows the page from the header down through the report's parts to the footer and the day
 // bar, however late a part was made; a stop below the fold scrolls into view.
 bool HistoryReportView::focusNextPrevChild(bool next) {
-  QWidget* stop = nextTabStop(*this, QApplication::focusWidget(), next);
-  if (!stop) return QWidget::focusNextPrevChild(next);
-  stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-  if (scroll_->isAncestorOf(stop)) scroll_->ensureWidgetVisible(stop);
-  return true;
+  return focusInReadingOrder(*this, next) || QWidget::focusNextPrevChild(next);
 }
 
 Format::ReportDates HistoryReportView::dates() const {
@@ -449,7 +444,8 @@ void HistoryReportView::confirmDelete() {
   QPushButton* remove = box->addButton(QStringLiteral("Delete History"), QMessageBox::DestructiveRole);
   markDestructive(*remove);
   QPushButton* cancel = box->addButton(QMessageBox::Cancel);
-  // Return presses neither: only a click (or Space) deletes, and Escape cancels. Cancel has the focus.
+  // Neither is the default: Return presses the focused one only, as Space does. Cancel has the focus,
+  // so Return as the box opens deletes nothing; Escape cancels.
   remove->setAutoDefault(false);
   cancel->setAutoDefault(false);
   cancel->setFocus();

@@ -130,6 +130,8 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   boxLayout->setContentsMargins(1, 1, 1, 1);
   auto* scroll = new QScrollArea(box);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
+  scroll->setFocusPolicy(Qt::ClickFocus);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -162,10 +164,12 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   error_->setTone(TextTone::of(Style::NamedColor::orange));
   buttons->addWidget(error_);
   buttons->addStretch(1);
+  // Neither is the default, which would draw Copy Image alike with and without the focus: Return presses
+  // the focused button.
   close_ = new QPushButton(QStringLiteral("Close"), this);
   close_->setAutoDefault(false);
   copy_ = new QPushButton(QStringLiteral("Copy Image"), this);
-  copy_->setDefault(true);
+  copy_->setAutoDefault(false);
   buttons->addWidget(close_);
   buttons->addWidget(copy_);
   layout->addLayout(buttons);

@@ -117,6 +117,8 @@ WorkflowDetailView::WorkflowDetailView(const WorkflowReport::Workflow& workflow,
   header->addWidget(glyph, 0, Qt::AlignVCenter);
   auto* title = new TextView(WorkflowStyle::title(workflow.category), Style::TextStyle::title2, this);
   title->setWeight(QFont::DemiBold);
+  // Found by heading navigation, as a window's title is.
+  makeAccessibleHeading(*title);
   header->addWidget(title, 1, Qt::AlignVCenter);
   done_ = new GlassControl(QStringLiteral("Done"), QString(), context, this);
   connect(done_, &GlassControl::clicked, this, [this] {

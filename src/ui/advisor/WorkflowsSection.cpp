@@ -351,6 +351,8 @@ void WorkflowsSection::openDetails(const WorkflowReport::Workflow& workflow) {
   layout->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(sheet);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
+  scroll->setFocusPolicy(Qt::ClickFocus);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   detailView_ = new WorkflowDetailView(
       workflow, dates_, [sheet] { sheet->reject(); }, context_);

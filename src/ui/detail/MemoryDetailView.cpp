@@ -11,6 +11,7 @@
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/MemoryDetailFocus.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 
@@ -124,7 +125,9 @@ void MemoryDetailView::setSelectedProgram(const std::optional<QString> &key, boo
   stack_->addWidget(page_);
   switchTo(page_, animated);
   retireView(old);
-  page_->setFocus();
+  // Its first control takes the focus, so Escape goes back and a reader hears a control by its name.
+  QWidget *first = nextTabStop(*page_, nullptr, true);
+  (first ? first : page_)->setFocus();
 }
 
 void MemoryDetailView::switchTo(QWidget *incoming, bool animated) {

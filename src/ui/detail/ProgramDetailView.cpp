@@ -91,7 +91,7 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
       warning_(std::move(warning)),
       context_(context),
       state_(std::move(groupID), services.processes, services.applications) {
-  // The page takes the focus when it opens, so Escape goes back; it is no Tab stop of its own, which a
+  // A click on the page gives it the focus, so Escape goes back; it is no Tab stop of its own, which a
   // reader would announce without a name.
   setFocusPolicy(Qt::ClickFocus);
   auto* backdrop = new Backdrop(Backdrop::Kind::window, context, this);

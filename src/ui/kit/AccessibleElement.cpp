@@ -16,7 +16,7 @@ bool isHidden(const QAccessibleInterface* child) {
   return child && child->object() && child->object()->property(kHidden).toBool();
 }
 
-// One element: no children, pressing a button still presses it.
+// One element: no children, pressing a button still presses it, a choice says whether it is chosen.
 class ElementAccessible final : public QAccessibleWidget {
  public:
   ElementAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -26,13 +26,22 @@ class ElementAccessible final : public QAccessibleWidget {
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (const QAbstractButton* pressed = button(); pressed && pressed->isCheckable()) {
+      state.checkable = true;
+      state.checked = pressed->isChecked();
+    }
+    return state;
+  }
+
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
-    if (button()) names.prepend(pressAction());
+    if (pressable()) names.prepend(pressAction());
     return names;
   }
   void doAction(const QString& name) override {
-    if (name == pressAction() && button()) {
+    if (name == pressAction() && pressable()) {
       button()->click();
       return;
     }
@@ -41,6 +50,8 @@ class ElementAccessible final : public QAccessibleWidget {
 
  private:
   QAbstractButton* button() const { return qobject_cast<QAbstractButton*>(widget()); }
+  // A button read as text (a row that opens nothing) offers nothing to press.
+  bool pressable() const { return button() && button()->isEnabled() && role() != QAccessible::StaticText; }
 };
 
 // A holder of hidden widgets: its children are the others.

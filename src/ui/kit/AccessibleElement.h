@@ -9,7 +9,8 @@ namespace tw {
 // How assistive technology reads a widget the views compose themselves. Each call may come before or after the
 // widget's name is set; an interface made for the widget earlier is replaced.
 
-// The widget is read as one element named by its accessible name: its child widgets are not in the tree.
+// The widget is read as one element named by its accessible name: its child widgets are not in the tree. A
+// button keeps its Press (unless read as text) and, when checkable, its checked state.
 void makeOneAccessibleElement(QWidget& widget, QAccessible::Role role = QAccessible::StaticText);
 
 // A section title or window heading: one element with the heading role, for heading navigation.

@@ -148,8 +148,6 @@ void DisclosureButton::paintEvent(QPaintEvent *) {
 
 void DisclosureButton::keyPressEvent(QKeyEvent *event) {
   switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: click(); return;
     case Qt::Key_Right:
       if (!isChecked()) click();
       return;

@@ -1,7 +1,9 @@
 #include "ui/kit/ReadingOrder.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLayout>
+#include <QScrollArea>
 #include <QSet>
 #include <QWidget>
 #include <algorithm>
@@ -82,6 +84,16 @@ QWidget* nextTabStop(QWidget& root, QWidget* from, bool forward) {
     if (candidate != &root && takesTab(*candidate)) return candidate;
   }
   return nullptr;
+}
+
+bool focusInReadingOrder(QWidget& root, bool forward) {
+  QWidget* stop = nextTabStop(root, QApplication::focusWidget(), forward);
+  if (!stop) return false;
+  stop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  for (QWidget* around = stop->parentWidget(); around && around != &root; around = around->parentWidget()) {
+    if (auto* scroll = qobject_cast<QScrollArea*>(around)) scroll->ensureWidgetVisible(stop);
+  }
+  return true;
 }
 
 }  // namespace tw

@@ -18,4 +18,8 @@ QList<QWidget*> widgetsInReadingOrder(QWidget& root);
 // the last. None when no control takes Tab.
 QWidget* nextTabStop(QWidget& root, QWidget* from, bool forward);
 
+// A page's Tab: gives the focus to the control Tab (`forward`) or Shift+Tab reaches from the focused one
+// among those under `root`, scrolled into view in the scroll areas around it. False when none takes Tab.
+bool focusInReadingOrder(QWidget& root, bool forward);
+
 }  // namespace tw

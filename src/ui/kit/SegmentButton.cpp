@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/CapsuleSurface.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
@@ -29,6 +30,8 @@ SegmentButton::SegmentButton(const QString& title, const ViewContext* context, Q
   setText(title);
   setAccessibleName(title);
   setCheckable(true);
+  // One choice of several, as a screen reader announces a radio button.
+  makeOneAccessibleElement(*this, QAccessible::RadioButton);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   if (context_) connect(context_, &ViewContext::changed, this, [this] { update(); });

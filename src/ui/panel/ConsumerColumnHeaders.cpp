@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -21,6 +22,8 @@ constexpr double kChevronSpacing = 2;
 SortHeader::SortHeader(MemoryUsageSnapshot::Sort column, int width, QWidget* parent)
     : QAbstractButton(parent), column_(column), width_(Style::scaled(width)) {
   setCheckable(true);
+  // One sort of two, as a screen reader announces a radio button.
+  makeOneAccessibleElement(*this, QAccessible::RadioButton);
   setText(title(column));
   setToolTip(toolTipText(column));
   setAccessibleName(spokenText(column));

@@ -1,11 +1,8 @@
 #include "ui/panel/ConsumerRow.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QHelpEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
@@ -13,6 +10,7 @@
 
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/FootprintBar.h"
@@ -55,25 +53,6 @@ QFont fitted(QFont font, const QString& text, double width) {
   return font;
 }
 
-// The row is one element for assistive technology: its parts are not read out one by one. It is a
-// button while it has an action, which it may gain after its element was made.
-class RowAccessible final : public QAccessibleWidget {
- public:
-  explicit RowAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
-  QAccessible::Role role() const override {
-    return static_cast<const ConsumerRow*>(widget())->hasAction() ? QAccessible::Button : QAccessible::StaticText;
-  }
-  int childCount() const override { return 0; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-};
-
-QAccessibleInterface* rowAccessible(const QString& className, QObject* object) {
-  if (className == QLatin1String("tw::ConsumerRow") && object && object->isWidgetType())
-    return new RowAccessible(static_cast<QWidget*>(object));
-  return nullptr;
-}
-
 std::optional<ProgramOverride> overrideOf(const MemoryUsageSnapshot::Group& group,
                                           const ProgramOverrideMap& overrides) {
   const auto found = overrides.find(group.app.id);
@@ -86,22 +65,20 @@ std::optional<ProgramOverride> overrideOf(const MemoryUsageSnapshot::Group& grou
 double ConsumerRow::nameOffset(const Geometry& geometry) { return nameLeft(Style::scaled(geometry.iconSize)); }
 
 ConsumerRow::ConsumerRow(const ViewContext* context, Geometry geometry, QWidget* parent)
-    : QWidget(parent),
+    : QAbstractButton(parent),
       context_(context),
       geometry_{Style::scaled(geometry.iconSize), Style::scaled(geometry.cpuWidth), Style::scaled(geometry.ramWidth),
                 Style::scaled(geometry.badgeWidth)} {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(rowAccessible);
-    return true;
-  }();
-  (void)factoryInstalled;
-
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  makeOneAccessibleElement(*this, QAccessible::StaticText);
   badge_ = new ProgramBadgeLabel(ProgramBadge::of(WorkflowCategory::none), ProgramBadgeLabel::Style::row, false,
                                  context_, this);
   bar_ = new FootprintBar(context_, this);
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (action_) action_();
+  });
   if (context_) {
     connect(context_, &ViewContext::changed, this, [this] {
       followIconCache();
@@ -137,6 +114,8 @@ void ConsumerRow::setAction(std::function<void()> action) {
   action_ = std::move(action);
   setFocusPolicy(action_ ? Qt::StrongFocus : Qt::NoFocus);
   if (!action_ && hasFocus()) clearFocus();
+  // One element whose parts are not read one by one: a button while it opens something.
+  makeOneAccessibleElement(*this, action_ ? QAccessible::Button : QAccessible::StaticText);
   setCursor(action_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
   refresh();
 }
@@ -301,24 +280,6 @@ bool ConsumerRow::event(QEvent* event) {
     default: break;
   }
   return QWidget::event(event);
-}
-
-void ConsumerRow::keyPressEvent(QKeyEvent* event) {
-  if (action_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-    event->accept();
-    action_();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void ConsumerRow::mouseReleaseEvent(QMouseEvent* event) {
-  if (action_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    event->accept();
-    action_();
-    return;
-  }
-  QWidget::mouseReleaseEvent(event);
 }
 
 void ConsumerRow::paintIcon(QPainter& painter, const QRectF& rect) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QLocale>
 #include <QPointer>
 #include <QRectF>
@@ -22,7 +23,7 @@ class ViewContext;
 // it) over a line about its processes, its badge, its CPU and RAM figures and a bar of its share of
 // RAM. With an action it is a button that takes focus; without one it only shows. Names come from
 // other programs and are drawn as plain text.
-class ConsumerRow final : public QWidget {
+class ConsumerRow final : public QAbstractButton {
   Q_OBJECT
 
  public:
@@ -87,8 +88,6 @@ class ConsumerRow final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   struct Parts {

@@ -7,6 +7,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 
+#include "ui/kit/ReadingOrder.h"
 #include "ui/panel/CompositingManager.h"
 
 namespace tw {
@@ -64,6 +65,11 @@ bool PanelWindow::event(QEvent* event) {
   const bool handled = PresenceReportingWindow::event(event);
   if (event->type() == QEvent::LayoutRequest && onLayoutRequest) onLayoutRequest();
   return handled;
+}
+
+// Tab follows the panel from the top down, the list's rows (made as readings come) before the footer.
+bool PanelWindow::focusNextPrevChild(bool next) {
+  return focusInReadingOrder(*this, next) || PresenceReportingWindow::focusNextPrevChild(next);
 }
 
 void PanelWindow::keyPressEvent(QKeyEvent* event) {

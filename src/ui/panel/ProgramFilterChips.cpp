@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "processes/ForeignText.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
@@ -54,6 +55,8 @@ class FilterChip final : public QAbstractButton {
   FilterChip(ProgramFilter filter, const ViewContext* context, QWidget* parent)
       : QAbstractButton(parent), filter_(filter), context_(context) {
     setCheckable(true);
+    // One filter of several, as a screen reader announces a radio button.
+    makeOneAccessibleElement(*this, QAccessible::RadioButton);
     setFocusPolicy(Qt::TabFocus);
     setText(ForeignText::mnemonicEscaped(filter.title()));
     setToolTip(chipHelp(filter));

@@ -38,6 +38,7 @@
 #include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/ViewContext.h"
 
@@ -233,6 +234,7 @@ struct SheetPage {
   ManualScheduler scheduler{clock};
   test::FakeClipboard clipboard;
   int deletes = 0;
+  int selections = 0;
   std::unique_ptr<HistoryReportView> view;
 
   SheetPage() {
@@ -243,7 +245,9 @@ struct SheetPage {
     source.day = [](const DateInterval& day, QObject*, HistoryInspectionSource::DayDone done) {
       done({storedDay(day), std::nullopt});
     };
-    source.interval = [](std::int64_t first, std::int64_t end, QObject*, HistoryInspectionSource::IntervalDone done) {
+    source.interval = [this](std::int64_t first, std::int64_t end, QObject*,
+                             HistoryInspectionSource::IntervalDone done) {
+      ++selections;
       InspectedInterval interval;
       interval.first = first;
       interval.end = end;
@@ -262,73 +266,95 @@ struct SheetPage {
   }
 };
 
-// Return and Enter in each control of a sheet leave it open; Escape closes it.
-void expectOnlyEscapeCloses(QDialog& sheet, const std::vector<QWidget*>& controls, const std::function<bool()>& open) {
-  QApplication::setActiveWindow(&sheet);
-  const std::vector<QPointer<QWidget>> kept(controls.begin(), controls.end());
-  for (const QPointer<QWidget>& control : kept) {
-    ASSERT_TRUE(control && control->isVisible());
-    SCOPED_TRACE(nameOf(control).toStdString());
-    control->setFocus(Qt::TabFocusReason);
-    for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
-      press(*control, key);
-      ASSERT_TRUE(sheet.isVisible()) << "closed by " << QKeySequence(key).toString().toStdString();
-      ASSERT_TRUE(open());
-    }
-  }
-  press(*kept.front(), Qt::Key_Escape);
-  EXPECT_FALSE(sheet.isVisible());
-  EXPECT_FALSE(open());
+// Return and Enter on `control`, focused as Tab leaves it: each key presses it when it is a button, and
+// nothing at all in a field. `pressed` counts what the presses did.
+void pressReturnAndEnter(QWidget& control, const std::function<int()>& pressed, bool button) {
+  SCOPED_TRACE(nameOf(&control).toStdString());
+  control.setFocus(Qt::TabFocusReason);
+  const int before = pressed();
+  for (const int key : {Qt::Key_Return, Qt::Key_Enter}) press(control, key);
+  EXPECT_EQ(pressed() - before, button ? 2 : 0);
 }
 
-TEST(AdvisorSheetKeysTest, ReturnNeverClosesASheetOnlyEscapeDoes) {
+// Return presses the focused button, as Space does, and a sheet's buttons are no default: Return in a
+// field presses nothing and leaves the sheet open; Escape closes it.
+TEST(AdvisorSheetKeysTest, ReturnPressesTheFocusedButtonAndNothingFromAField) {
+  const ReturnPressesFocus returnKey;
   SheetPage page;
   {
     SCOPED_TRACE("the busy-period inspector");
     page.view->investigate(page.view->inputs().report->days[20]);
     QCoreApplication::processEvents();
+    QDialog& sheet = *page.view->inspectorSheet();
+    QApplication::setActiveWindow(&sheet);
     BusyPeriodInspectorView& inspector = *page.view->inspectorView();
     ASSERT_EQ(inspector.shownContent(), BusyPeriodInspectorView::Content::minutes);
     auto* list = inspector.findChild<BusyPeriodList*>();
     ASSERT_TRUE(list && !list->periodRows().empty() && !list->busiestRows().empty());
-    // No button of the sheet answers Return for it.
-    for (const QPushButton* button : page.view->inspectorSheet()->findChildren<QPushButton*>()) {
+    for (const QPushButton* button : sheet.findChildren<QPushButton*>()) {
       EXPECT_FALSE(button->isDefault() || button->autoDefault()) << button->text().toStdString();
     }
-    expectOnlyEscapeCloses(*page.view->inspectorSheet(),
-                           {inspector.fromPicker(), inspector.toPicker(), list->periodRows().front(),
-                            list->busiestRows().front(), inspector.showButton(), inspector.doneButton()},
-                           [&page] { return page.view->inspectedDay().has_value(); });
+    const auto selections = [&page] { return page.selections; };
+    for (QWidget* field : std::initializer_list<QWidget*>{inspector.fromPicker(), inspector.toPicker()}) {
+      pressReturnAndEnter(*field, selections, false);
+      ASSERT_TRUE(sheet.isVisible()) << "a field's Return closed the sheet";
+    }
+    for (QWidget* row : std::initializer_list<QWidget*>{list->periodRows().front(), list->busiestRows().front()}) {
+      pressReturnAndEnter(*row, selections, true);
+    }
+    ASSERT_TRUE(sheet.isVisible());
+    press(*inspector.fromPicker(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet.isVisible());
     // Closed by Escape, the inspector forgot the day.
     EXPECT_FALSE(page.view->inspector()->day());
   }
   {
-    SCOPED_TRACE("the share sheet: Return copies the image once it is ready, and leaves the sheet open");
+    SCOPED_TRACE("the share sheet: Return on Copy Image copies and leaves it open, on Close closes it");
     page.view->shareReport();
     QCoreApplication::processEvents();
-    QDialog& sheet = *page.view->shareSheet();
-    std::vector<QWidget*> controls;
-    for (QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
-      if (button->isVisible()) controls.push_back(button);
-    expectOnlyEscapeCloses(sheet, controls, [&page] { return page.view->shareRequest().has_value(); });
+    auto& sheet = static_cast<ReportShareSheet&>(*page.view->shareSheet());
+    QApplication::setActiveWindow(&sheet);
+    // The image is drawn after the sheet's first paint, on the scheduler.
+    for (int step = 0; step < 10 && !sheet.copyButton()->isEnabled(); ++step) {
+      QCoreApplication::processEvents();
+      page.scheduler.advance(0);
+    }
+    ASSERT_TRUE(sheet.copyButton()->isEnabled()) << "no image to copy";
+    int copies = 0;
+    QObject::connect(sheet.copyButton(), &QAbstractButton::clicked, [&copies] { ++copies; });
+    pressReturnAndEnter(
+        *sheet.copyButton(), [&copies] { return copies; }, true);
+    ASSERT_TRUE(sheet.isVisible());
+    sheet.closeButton()->setFocus(Qt::TabFocusReason);
+    press(*sheet.closeButton(), Qt::Key_Return);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_FALSE(page.view->shareRequest());
   }
   {
-    SCOPED_TRACE("the delete confirmation: Return deletes nothing");
+    SCOPED_TRACE("the delete confirmation: Return presses Cancel, which has the focus");
     page.view->confirmDelete();
     QCoreApplication::processEvents();
-    QMessageBox& box = *page.view->deleteConfirmation();
-    QApplication::setActiveWindow(&box);
-    EXPECT_EQ(QApplication::focusWidget(), box.button(QMessageBox::Cancel));
-    std::vector<QWidget*> controls;
-    for (QAbstractButton* button : box.buttons()) controls.push_back(button);
-    expectOnlyEscapeCloses(box, controls, [&page] {
-      return page.view->deleteConfirmation() && page.view->deleteConfirmation()->isVisible();
-    });
+    QPointer<QMessageBox> box = page.view->deleteConfirmation();
+    QApplication::setActiveWindow(box);
+    ASSERT_EQ(QApplication::focusWidget(), box->button(QMessageBox::Cancel));
+    press(*QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(!box || !box->isVisible());
+    EXPECT_EQ(page.deletes, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page.view->confirmDelete();
+    QCoreApplication::processEvents();
+    box = page.view->deleteConfirmation();
+    ASSERT_TRUE(box);
+    QApplication::setActiveWindow(box);
+    press(*box->button(QMessageBox::Cancel), Qt::Key_Escape);
+    EXPECT_TRUE(!box || !box->isVisible());
     EXPECT_EQ(page.deletes, 0);
   }
 }
 
-TEST(AdvisorSheetKeysTest, ReturnLeavesAWorkflowsSheetOpen) {
+// Escape closes a workflow's sheet, and so does Return on its focused Done, which it presses.
+TEST(AdvisorSheetKeysTest, EscapeOrReturnOnDoneClosesAWorkflowsSheet) {
+  const ReturnPressesFocus returnKey;
   ViewContext context;
   WorkflowsSection::Inputs inputs;
   WorkflowReport::Workflow workflow;
@@ -343,11 +369,19 @@ TEST(AdvisorSheetKeysTest, ReturnLeavesAWorkflowsSheetOpen) {
   WorkflowsSection section(inputs, &context);
   section.resize(700, 500);
   section.show();
-  section.openDetails(workflow);
-  QPointer<QDialog> sheet = section.detailSheet();
-  ASSERT_TRUE(sheet);
-  expectOnlyEscapeCloses(*sheet, std::vector<QWidget*>{section.detailView()->doneButton()},
-                         [&section] { return section.selected().has_value(); });
+  for (const int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    section.openDetails(workflow);
+    QPointer<QDialog> sheet = section.detailSheet();
+    ASSERT_TRUE(sheet);
+    QApplication::setActiveWindow(sheet);
+    QWidget& done = *section.detailView()->doneButton();
+    done.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(section.selected().has_value());
+    press(done, key);
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
+    EXPECT_FALSE(section.selected().has_value());
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeySequence>
 
 #include "FakeReportRecorder.h"
+#include "KeyPresses.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/ReturnKey.h"
 
 namespace tw {
 namespace {
@@ -151,19 +154,29 @@ TEST(BusyPeriodListTest, NearMissesOnlyWithoutPeriods) {
   EXPECT_EQ(list.noteText(), "");
 }
 
-TEST(BusyPeriodListTest, ClicksSelectExactlyTheirMinutes) {
+// A click, or Space, Return or Enter on the focused row, selects exactly its minutes.
+TEST(BusyPeriodListTest, ClicksAndKeysSelectExactlyTheirMinutes) {
+  const ReturnPressesFocus returnKey;
   std::vector<MinuteSummary> minutes;
   for (std::int64_t m = 600; m <= 606; ++m) minutes.push_back(minuteAt(m, m == 600 ? 0.99 : 0.95));
   const InspectedDay day = dayWith(minutes);
-  Harness harness(day);
-  BusyPeriodList list(day, harness.model, test::utcDates());
-  ASSERT_EQ(list.periodRows().size(), 1u);
-  list.periodRows()[0]->click();
-  ASSERT_FALSE(list.busiestRows().empty());
-  list.busiestRows()[0]->click();
-  ASSERT_EQ(harness.selections.size(), 2u);
-  EXPECT_EQ(harness.selections[0], std::make_pair(std::int64_t{600}, std::int64_t{607}));
-  EXPECT_EQ(harness.selections[1], std::make_pair(std::int64_t{600}, std::int64_t{601}));
+  for (const int key : {0, int(Qt::Key_Space), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+    SCOPED_TRACE(key ? QKeySequence(key).toString().toStdString() : "click");
+    Harness harness(day);
+    BusyPeriodList list(day, harness.model, test::utcDates());
+    const auto choose = [key](QAbstractButton& row) {
+      if (!key) return row.click();
+      row.setFocus(Qt::TabFocusReason);
+      test::press(row, key, key == Qt::Key_Space ? QStringLiteral(" ") : QString());
+    };
+    ASSERT_EQ(list.periodRows().size(), 1u);
+    choose(*list.periodRows()[0]);
+    ASSERT_FALSE(list.busiestRows().empty());
+    choose(*list.busiestRows()[0]);
+    ASSERT_EQ(harness.selections.size(), 2u);
+    EXPECT_EQ(harness.selections[0], std::make_pair(std::int64_t{600}, std::int64_t{607}));
+    EXPECT_EQ(harness.selections[1], std::make_pair(std::int64_t{600}, std::int64_t{601}));
+  }
   EXPECT_EQ(BusyPeriodList::busiestRange({Date{600 * 60 + 59}, 0.5, 60}),
             (HistoryInspectionModel::MinuteRange{600, 601}));
 }

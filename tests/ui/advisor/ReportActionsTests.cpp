@@ -25,6 +25,7 @@
 #include "ui/kit/Announcer.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -406,6 +407,23 @@ TEST(CopyReportTest, CopiedClearsTwoSecondsAfterTheFirstClick) {
   EXPECT_EQ(copy.copyButton().text(), "Copy Report");
   copy.scheduler.advance(1);
   EXPECT_EQ(copy.copyButton().text(), "Copy Report");
+}
+
+// Tab from the top of the page to Copy Report, then Return: the report is on the clipboard.
+TEST(CopyReportTest, ReturnOnTheFocusedButtonCopies) {
+  const ReturnPressesFocus returnKey;
+  CopyPage copy(reportInputs());
+  copy.page->resize(780, 700);
+  copy.page->show();
+  QApplication::setActiveWindow(copy.page.get());
+  for (int step = 0; step < 40 && QApplication::focusWidget() != &copy.copyButton(); ++step) {
+    test::press(QApplication::focusWidget() ? *QApplication::focusWidget() : *copy.page, Qt::Key_Tab);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), &copy.copyButton()) << "Tab did not reach Copy Report";
+  test::press(copy.copyButton(), Qt::Key_Return);
+  EXPECT_TRUE(copy.page->copied());
+  EXPECT_TRUE(copy.clipboard.contents.startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")))
+      << copy.clipboard.contents.left(80).toStdString();
 }
 
 TEST(CopyReportTest, ARefusedClipboardIsNotConfirmed) {

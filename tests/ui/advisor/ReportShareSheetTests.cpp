@@ -21,6 +21,7 @@
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/advisor/ReportShareSheet.h"
 #include "ui/kit/AppIconCache.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -166,9 +167,16 @@ TEST_F(ReportShareSheetTest, ClosingDropsTheRenderingThatWaitsForThePaint) {
   EXPECT_TRUE(std::holds_alternative<Model::Rendering>(sheet->model().phase()));
 }
 
-TEST_F(ReportShareSheetTest, ReturnCopiesAndEscapeCloses) {
+// Copy Image is no default: Return copies once Tab gave it the focus, as it presses any focused button.
+TEST_F(ReportShareSheetTest, ReturnOnCopyImageCopiesAndEscapeCloses) {
+  const ReturnPressesFocus returnKey;
   auto sheet = open();
+  EXPECT_FALSE(sheet->copyButton()->isDefault() || sheet->copyButton()->autoDefault());
   press(*sheet, Qt::Key_Return);
+  EXPECT_TRUE(clipboard_.data("image/png").isEmpty());
+  EXPECT_TRUE(sheet->isVisible());
+  sheet->copyButton()->setFocus(Qt::TabFocusReason);
+  press(*sheet->copyButton(), Qt::Key_Return);
   const auto ready = sheet->model().readyImage();
   ASSERT_TRUE(ready);
   EXPECT_EQ(clipboard_.data("image/png"), ready->png);

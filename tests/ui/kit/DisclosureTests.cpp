@@ -8,6 +8,7 @@
 
 #include "RenderHarness.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -81,9 +82,11 @@ TEST(DisclosureTest, IsSpokenAsAButtonWithItsTitleAndState) {
 // Reached with Tab; Space, Return and Enter toggle it, Right opens and Left
 // closes.
 TEST(DisclosureTest, IsOperableByKeyboard) {
+  const ReturnPressesFocus returnKey;
   Fixture f;
   DisclosureButton &button = *f.disclosure->button();
   EXPECT_TRUE(button.focusPolicy() & Qt::TabFocus);
+  button.setFocus();
   const struct {
     int key;
     bool expanded;

@@ -9,12 +9,14 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "KeyPresses.h"
 #include "RenderHarness.h"
 #include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/ManualClock.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/PlainToolTip.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/ProgramBadgeLabel.h"
@@ -171,7 +173,9 @@ TEST(ConsumerRowTest, TextsFollowTheGroupAndTheUsersOverrides) {
             "0,6 GB");
 }
 
+// Return and Space open the focused row, as they press any button.
 TEST(ConsumerRowTest, OnlyARowWithAnActionTakesFocusAndAnswersReturn) {
+  const ReturnPressesFocus returnKey;
   ViewContext context;
   ConsumerRow row(&context, {});
   row.setGroup(group("org.example.Editor", "Editor", Kind::host, 600 * MiB, 4, 0.02), 0.5, false);
@@ -184,10 +188,13 @@ TEST(ConsumerRowTest, OnlyARowWithAnActionTakesFocusAndAnswersReturn) {
   int opened = 0;
   row.setAction([&] { ++opened; });
   EXPECT_EQ(row.focusPolicy(), Qt::StrongFocus);
+  row.setFocus();
   QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(&row, &again);
   EXPECT_TRUE(again.isAccepted());
   EXPECT_EQ(opened, 1);
+  test::press(row, Qt::Key_Space, QStringLiteral(" "));
+  EXPECT_EQ(opened, 2);
   EXPECT_EQ(row.accessibleDescription(), "Shows this program's details");
   EXPECT_EQ(row.accessibleName(), "Editor, Unclassified, RAM 0.6 GB, CPU 2% of one core, 4 processes");
 }
@@ -252,11 +259,20 @@ TEST(ConsumerRowTest, ARowIsReadAsAButtonWhileItHasAnAction) {
   QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&row);
   ASSERT_TRUE(element);
   EXPECT_EQ(element->role(), QAccessible::StaticText);
-  row.setAction([] {});
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->role(), QAccessible::Button);
-  EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->childCount(), 0);
+  const QString press = QAccessibleActionInterface::pressAction();
+  EXPECT_FALSE(element->actionInterface()->actionNames().contains(press));
+  int opened = 0;
+  row.setAction([&opened] { ++opened; });
+  QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&row);
+  EXPECT_EQ(button->role(), QAccessible::Button);
+  EXPECT_EQ(button->childCount(), 0);
+  // Pressed as every other button is.
+  ASSERT_TRUE(button->actionInterface()->actionNames().contains(press));
+  button->actionInterface()->doAction(press);
+  EXPECT_EQ(opened, 1);
   row.setAction({});
   EXPECT_EQ(QAccessible::queryAccessibleInterface(&row)->role(), QAccessible::StaticText);
+  EXPECT_FALSE(QAccessible::queryAccessibleInterface(&row)->actionInterface()->actionNames().contains(press));
 }
 
 QByteArray png(const QColor& color) {

@@ -19,6 +19,7 @@
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/LinkButton.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
@@ -321,6 +322,8 @@ TEST_F(MemoryConsumersViewWidgetTest, ARowOpensItsProgramOnlyWithAWindowKeeper) 
   ConsumerRow* row = view.row("firefox-esr");
   ASSERT_TRUE(row->hasAction());
   view.setSort(Sort::cpu);
+  const ReturnPressesFocus returnKey;
+  row->setFocus();
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(row, &enter);
   const MemoryDetailFocus& focus = windows.memoryFocus();
