@@ -33,6 +33,10 @@ struct ClockMemory {
   std::optional<Date> latestFrom{};
   double latestBy = 0;
   double heldBeforeLatest = 0;
+  // The latest step was found at a start: it may be time that passed while the program did not
+  // run, so a clock back within a day of where it would be without the steps before it was set
+  // right from those, and the latest is held back alone.
+  bool latestAtStart = false;
 
   // Whether a step still holds something back: the held time counts only then.
   bool holdsBack() const { return behindThrough || agedAgainst(); }
@@ -41,7 +45,7 @@ struct ClockMemory {
   // The same steps, whatever time has held since.
   bool sameSteps(const ClockMemory& other) const {
     return steppedFrom == other.steppedFrom && steppedBy == other.steppedBy && behindThrough == other.behindThrough &&
-           latestFrom == other.latestFrom && latestBy == other.latestBy;
+           latestFrom == other.latestFrom && latestBy == other.latestBy && latestAtStart == other.latestAtStart;
   }
   // What was remembered before the latest step.
   ClockMemory beforeLatest() const {
@@ -49,6 +53,13 @@ struct ClockMemory {
             .steppedBy = steppedBy - latestBy,
             .behindThrough = behindThrough,
             .heldSeconds = heldBeforeLatest};
+  }
+  // The latest step alone, as if the steps before it had been set right.
+  ClockMemory latestAlone() const {
+    return {.steppedFrom = *latestFrom - (steppedBy - latestBy),
+            .steppedBy = latestBy,
+            .behindThrough = behindThrough,
+            .heldSeconds = heldSeconds};
   }
 
   friend bool operator==(const ClockMemory&, const ClockMemory&) = default;

@@ -31,10 +31,12 @@ std::optional<Date> recordedThrough(SQLiteDatabase& database) {
 }
 
 // Where a step the file remembered was set right from, when the clock no longer has it: from the
-// whole step, or from the latest one alone, with what was remembered before it back.
+// whole step; from the latest one alone, with what was remembered before it back; or from the
+// steps before a latest one found at a start, which is held back alone.
 std::optional<Date> setRightFrom(const ClockMemory& stored, const ClockMemory& clock) {
   if (stored.steppedFrom && !clock.steppedFrom) return stored.steppedFrom;
   if (stored.latestFrom && clock.sameSteps(stored.beforeLatest())) return stored.latestFrom;
+  if (stored.latestAtStart && clock.sameSteps(stored.latestAlone())) return stored.steppedFrom;
   return std::nullopt;
 }
 

@@ -85,7 +85,7 @@ bool plausibleDate(double seconds) { return seconds >= 0 && seconds <= 253402300
 
 // The meta rows that keep what is remembered of the clock: each key with its value, or none when
 // the key is absent.
-std::array<std::pair<std::int64_t, std::optional<double>>, 7> clockRows(const ClockMemory& memory) {
+std::array<std::pair<std::int64_t, std::optional<double>>, 8> clockRows(const ClockMemory& memory) {
   const auto seconds = [](const std::optional<Date>& date) {
     return date ? std::optional(date->secondsSince1970) : std::nullopt;
   };
@@ -99,6 +99,7 @@ std::array<std::pair<std::int64_t, std::optional<double>>, 7> clockRows(const Cl
       {HistoryFileFormat::clockLatestFromKey, seconds(memory.latestFrom)},
       {HistoryFileFormat::clockLatestByKey, latest ? std::optional(memory.latestBy) : std::nullopt},
       {HistoryFileFormat::clockHeldBeforeLatestKey, latest ? positive(memory.heldBeforeLatest) : std::nullopt},
+      {HistoryFileFormat::clockLatestAtStartKey, latest && memory.latestAtStart ? std::optional(1.0) : std::nullopt},
   }};
 }
 
@@ -263,7 +264,7 @@ std::optional<Date> frontier(SQLiteDatabase& database) {
 StoredClock clockMemory(SQLiteDatabase& database) {
   auto query = database.reuse("SELECT key, value FROM meta WHERE key BETWEEN ? AND ?");
   query.bind(HistoryFileFormat::clockBehindThroughKey, 1);
-  query.bind(HistoryFileFormat::clockHeldBeforeLatestKey, 2);
+  query.bind(HistoryFileFormat::clockLatestAtStartKey, 2);
   std::map<std::int64_t, double> stored;
   while (query.step()) stored.emplace(query.int64(0), query.real(1));
   const auto number = [&stored](std::int64_t key) -> std::optional<double> {
@@ -291,12 +292,14 @@ StoredClock clockMemory(SQLiteDatabase& database) {
   memory.latestFrom = date(HistoryFileFormat::clockLatestFromKey);
   memory.latestBy = number(HistoryFileFormat::clockLatestByKey).value_or(0);
   memory.heldBeforeLatest = std::max(0.0, number(HistoryFileFormat::clockHeldBeforeLatestKey).value_or(0));
+  memory.latestAtStart = number(HistoryFileFormat::clockLatestAtStartKey) == 1.0;
   if (!memory.steppedFrom || !memory.latestFrom || !(memory.latestBy > ClockMemory::stepSeconds) ||
       !(memory.steppedBy - memory.latestBy > ClockMemory::stepSeconds) ||
       !plausibleDate(memory.latestFrom->secondsSince1970 + memory.latestBy)) {
     memory.latestFrom.reset();
     memory.latestBy = 0;
     memory.heldBeforeLatest = 0;
+    memory.latestAtStart = false;
   }
 
   std::map<std::int64_t, double> kept;

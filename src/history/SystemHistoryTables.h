@@ -15,7 +15,7 @@
 namespace tw {
 
 // The system rows of the history file: minutes, day summaries, the recorded-through time (meta
-// key 1) and what is remembered of the clock (meta keys 6 to 12). Every operation throws SQLiteError on the
+// key 1) and what is remembered of the clock (meta keys 6 to 13). Every operation throws SQLiteError on the
 // first failing call; writers run inside a transaction their caller opened.
 namespace SystemHistoryTables {
 

@@ -32,11 +32,20 @@ WallClockTrust::Reading WallClockTrust::check(Date date, double continuous, std:
     before_.reset();
     return {Verdict::trusted, from, false};
   }
+  // The time before a start was real, and the steps before it were set right (a start sees the
+  // same within the whole step's span).
+  if (memory_.latestAtStart && expected &&
+      std::abs(date - (*expected - (memory_.steppedBy - memory_.latestBy))) <= stepSeconds) {
+    const Date from = *memory_.steppedFrom;
+    memory_ = memory_.latestAlone();
+    before_.reset();
+    return {Verdict::trusted, from, false};
+  }
 
   std::optional<Date> from = expected ? expected : heldClock();
   if (recordedThrough && (!from || *recordedThrough > *from)) from = recordedThrough;
   if (from && date - *from > stepSeconds) {
-    stepAhead(date, *from);
+    stepAhead(date, *from, !expected);
     if (seen) {
       if (!before_) before_ = Point{*expected, continuous};
       aheadSince_ = continuous;
@@ -80,20 +89,17 @@ std::optional<Date> WallClockTrust::heldClock() const {
   return landed + memory_.heldSeconds;
 }
 
-void WallClockTrust::stepAhead(Date date, Date from) {
+void WallClockTrust::stepAhead(Date date, Date from, bool atStart) {
   if (memory_.agedAgainst()) {
     // On a step still held back, which keeps where it came from: the right time lies there, as far
     // behind as both steps went, or where this one came from.
     memory_.latestFrom = from;
     memory_.latestBy = date - from;
     memory_.heldBeforeLatest = memory_.heldSeconds;
+    memory_.latestAtStart = atStart;
     memory_.steppedBy += date - from;
   } else {
-    memory_.steppedFrom = from;
-    memory_.steppedBy = date - from;
-    memory_.latestFrom.reset();
-    memory_.latestBy = 0;
-    memory_.heldBeforeLatest = 0;
+    memory_ = {.steppedFrom = from, .steppedBy = date - from, .behindThrough = memory_.behindThrough};
   }
   memory_.heldSeconds = 0;
 }

@@ -19,6 +19,8 @@ namespace tw {
 //   right, believed at once, however long it held: recording goes on from where it stepped from,
 //   and rows the wrong clock dated go. So is a clock back from the latest step alone (a start long
 //   after the last recorded minute, then a wrong clock): what was remembered before it holds again.
+//   A step found at a start may be time that passed while the program did not run: a clock back
+//   from the steps before it alone was set right too, and the start's step is held back alone.
 // - A clock more than a day behind what was recorded that no step explains gives up nothing and
 //   records nothing until it has passed what was recorded or held a day; then it is believed.
 class WallClockTrust {
@@ -66,7 +68,7 @@ class WallClockTrust {
   // At a start, while a step is held back: where its clock was last known to be, where the latest
   // step took it moved on by the time held since. A start more than a day past it stepped again.
   std::optional<Date> heldClock() const;
-  void stepAhead(Date date, Date from);
+  void stepAhead(Date date, Date from, bool atStart);
   void stepBehind(Date recordedThrough, bool seen);
 
   ClockMemory memory_;

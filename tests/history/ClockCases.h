@@ -158,6 +158,18 @@ inline std::vector<ClockCase> clockCases() {
          180,
          30});
   }
+  // A start long after, with the clock still two years ahead: the time between may have passed, so
+  // setting the clock right from two years ahead is still believed at once.
+  cases.push_back({"+2 years held 1 h, a start 2 days later still ahead, set right",
+                   {{Kind::clockStep, twoYears},
+                    {Kind::run, hour},
+                    {Kind::start, 2 * 24 * hour, 0, twoYears},
+                    {Kind::run, 5 * minute},
+                    {Kind::clockStep, -twoYears},
+                    {Kind::run, hour}},
+                   180,
+                   60,
+                   hour});
   // A long sleep is no step: nothing is held back by it.
   cases.push_back({"sleep 32 h, +2 years held 11 min, set right",
                    {{Kind::sleep, 32 * hour},

@@ -442,6 +442,7 @@ TEST_F(HistoryRetentionTest, DamageInTheClocksKeysIsClearedAndHoldsNothingBack) 
       {"a latest step without a step", QStringLiteral("(10, %1), (11, 63072000)").arg(now.secondsSince1970, 0, 'f')},
       {"a latest step of infinity", step + QStringLiteral(", (10, %1), (11, 1e999)").arg(now.secondsSince1970, 0, 'f')},
       {"a latest step from infinity", step + QStringLiteral(", (10, 1e999), (11, 86401)")},
+      {"found at a start, without a latest step", QStringLiteral("(13, 1)")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,7 +455,7 @@ TEST_F(HistoryRetentionTest, DamageInTheClocksKeysIsClearedAndHoldsNothingBack) 
     EXPECT_TRUE(hasMinute(minuteOf(now) - 1));
     EXPECT_FALSE(hasMinute(folded));
     EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 6 AND 12")), 0);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 6 AND 13")), 0);
   }
 }
 

@@ -145,6 +145,7 @@ TEST_F(SystemHistoryTablesTest, WhatIsRememberedOfTheClockReadsBackAndDamageIsFo
   onIt.latestFrom = Date::fromSeconds(5000);
   onIt.latestBy = 2 * 86400;
   onIt.heldBeforeLatest = 60;
+  onIt.latestAtStart = true;
   SystemHistoryTables::writeClockMemory(database_, onIt);
   EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, onIt);
   SystemHistoryTables::writeClockMemory(database_, memory);

@@ -155,6 +155,35 @@ TEST(WallClockTrust, AClockSetRightFromItsLatestStepAloneHoldsWhatWasRememberedB
   EXPECT_FALSE(r.trust.memory().agedAgainst());
 }
 
+// A start long after, the clock still two years ahead: the time between may have passed while the
+// program did not run. Set right from the two years alone, the clock is believed at once, and the
+// start's step is held back alone.
+TEST(WallClockTrust, AStartLongAfterAStepMayBeTimeThatPassed) {
+  Readings r;
+  r.read();
+  r.runFor(hour);
+  const Date from = r.wall + 5;
+  r.step(twoYears);
+  r.runFor(hour);
+  const ClockMemory stepped = r.trust.memory();
+
+  WallClockTrust started;
+  started.adopt(stepped);
+  const Date through = *r.recordedThrough;
+  const Date startAt = through + 2 * day;
+  started.check(startAt, 10, through);
+  EXPECT_EQ(started.memory().latestFrom, through);
+  EXPECT_EQ(started.memory().latestBy, 2 * day);
+  EXPECT_TRUE(started.memory().latestAtStart);
+
+  started.check(startAt + 300, 310, through);
+  const WallClockTrust::Reading back = started.check(startAt + 305 - twoYears, 315, through);
+  EXPECT_EQ(back.verdict, Verdict::trusted);
+  EXPECT_EQ(back.setRightTo, from);
+  EXPECT_EQ(started.memory(),
+            (ClockMemory{.steppedFrom = through - twoYears, .steppedBy = 2 * day, .heldSeconds = 300}));
+}
+
 // The continuous clock counts time asleep: a sleep is no step, and a step held back goes on
 // holding while the machine sleeps.
 TEST(WallClockTrust, TimeAsleepIsTimeHeld) {
@@ -219,7 +248,8 @@ TEST(WallClockTrust, AStartFindsStepsAgainstWhatWasRecorded) {
                           .steppedBy = 32 * hour + twoYears,
                           .latestFrom = through + 32 * hour + 300,
                           .latestBy = twoYears,
-                          .heldBeforeLatest = 300};
+                          .heldBeforeLatest = 300,
+                          .latestAtStart = true};
   const Case cases[] = {
       {"a day after what was recorded", {}, through + day, {}},
       {"more than a day after", {}, through + day + 1, {.steppedFrom = through, .steppedBy = day + 1}},
