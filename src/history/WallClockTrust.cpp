@@ -32,8 +32,9 @@ WallClockTrust::Reading WallClockTrust::check(Date date, double continuous, std:
     before_.reset();
     return {Verdict::trusted, from, false};
   }
-  // The time before a start was real, and the steps before it were set right (a start sees the
-  // same within the whole step's span).
+  // The latest step, found at a start, was time that passed while the program did not run, and
+  // the steps before it were set right: the latest is held back alone. (At a start the whole
+  // step's span already holds such a clock.)
   if (memory_.latestAtStart && expected &&
       std::abs(date - (*expected - (memory_.steppedBy - memory_.latestBy))) <= stepSeconds) {
     const Date from = *memory_.steppedFrom;
