@@ -26,6 +26,17 @@ struct ClockMemory {
   // How long the clock has held since its last step, in seconds asleep or awake while the program
   // ran. Time while the program did not run never counts: a reboot goes on from here.
   double heldSeconds = 0;
+  // The latest step ahead, when it came while the step was still held back and so is part of it:
+  // where it came from, how far it went and how long the clock had held before it. A clock back
+  // within a day of where it would be without this step alone was set right from it, and what was
+  // remembered before it holds again.
+  std::optional<Date> latestFrom{};
+  double latestBy = 0;
+  double heldBeforeLatest = 0;
+  // The latest step was found at a start: it may be time that passed while the program did not
+  // run, so a clock back within a day of where it would be without the steps before it was set
+  // right from those, and the latest is held back alone.
+  bool latestAtStart = false;
 
   // Whether a step still holds something back: the held time counts only then.
   bool holdsBack() const { return behindThrough || agedAgainst(); }
@@ -33,7 +44,22 @@ struct ClockMemory {
   std::optional<Date> agedAgainst() const { return heldSeconds < deletionHoldSeconds ? steppedFrom : std::nullopt; }
   // The same steps, whatever time has held since.
   bool sameSteps(const ClockMemory& other) const {
-    return steppedFrom == other.steppedFrom && steppedBy == other.steppedBy && behindThrough == other.behindThrough;
+    return steppedFrom == other.steppedFrom && steppedBy == other.steppedBy && behindThrough == other.behindThrough &&
+           latestFrom == other.latestFrom && latestBy == other.latestBy && latestAtStart == other.latestAtStart;
+  }
+  // What was remembered before the latest step.
+  ClockMemory beforeLatest() const {
+    return {.steppedFrom = steppedFrom,
+            .steppedBy = steppedBy - latestBy,
+            .behindThrough = behindThrough,
+            .heldSeconds = heldBeforeLatest};
+  }
+  // The latest step alone, as if the steps before it had been set right.
+  ClockMemory latestAlone() const {
+    return {.steppedFrom = *latestFrom - (steppedBy - latestBy),
+            .steppedBy = latestBy,
+            .behindThrough = behindThrough,
+            .heldSeconds = heldSeconds};
   }
 
   friend bool operator==(const ClockMemory&, const ClockMemory&) = default;

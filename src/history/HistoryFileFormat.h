@@ -27,7 +27,8 @@ inline constexpr std::int64_t currentVersion = 4;
 // workflow minute ever written; 6 to 9 what is remembered of the clock (ClockMemory): 6, while the
 // clock is found more than a day behind, the recorded-through time it must pass; 7 and 8 where the
 // last step of more than a day ahead came from and how far it went; 9 the seconds the clock has
-// held since its last step.
+// held since its last step; 10 to 13, when a later step came while that one was held back, where
+// the latest came from, how far it went, the seconds held before it and 1 when a start found it.
 inline constexpr std::int64_t systemFrontierKey = 1;
 inline constexpr std::int64_t appFrontierKey = 2;
 inline constexpr std::int64_t firstWorkflowKey = 5;
@@ -35,6 +36,10 @@ inline constexpr std::int64_t clockBehindThroughKey = 6;
 inline constexpr std::int64_t clockSteppedFromKey = 7;
 inline constexpr std::int64_t clockSteppedByKey = 8;
 inline constexpr std::int64_t clockHeldSecondsKey = 9;
+inline constexpr std::int64_t clockLatestFromKey = 10;
+inline constexpr std::int64_t clockLatestByKey = 11;
+inline constexpr std::int64_t clockHeldBeforeLatestKey = 12;
+inline constexpr std::int64_t clockLatestAtStartKey = 13;
 
 // One figure of UsageTotals as a column of the minutes table. A sum adds when two values of the
 // same minute meet; a peak keeps the larger.

@@ -104,8 +104,7 @@ void HistoryRecorder::record(const HistorySample& sample) {
   if (verdict == WallClockTrust::Verdict::trusted) pullFrontierBack(sample.date);
   accumulator_.add(sample);
 
-  const std::optional<Date>& frontier = accumulator_.frontier;
-  setResumesAfter(frontier && sample.date < *frontier ? frontier : std::nullopt);
+  setResumesAfter(resumeTime(sample.date));
 
   const std::int64_t minute = sample.date.minuteFloor();
   if (currentMinute_ && *currentMinute_ != minute) {
@@ -138,6 +137,17 @@ WallClockTrust::Verdict HistoryRecorder::checkClock(Date date) {
     publishError();
   }
   return reading.verdict;
+}
+
+std::optional<Date> HistoryRecorder::resumeTime(Date date) const {
+  const std::optional<Date>& frontier = accumulator_.frontier;
+  if (!frontier || date >= *frontier) return std::nullopt;
+  // Far behind what was recorded, the clock is believed once it has held a day; then what was
+  // recorded ahead of it goes and recording goes on an hour later, as after any clock set back.
+  const ClockMemory& clock = clockTrust_.memory();
+  if (!clock.behindThrough) return frontier;
+  return std::min(*frontier,
+                  date + (ClockMemory::deletionHoldSeconds - clock.heldSeconds) + HistoryRetention::aheadLimitSeconds);
 }
 
 void HistoryRecorder::resumeFrom(Date frontier) {

@@ -129,6 +129,8 @@ class HistoryRecorder final : public QObject {
   // A wrong clock was set right, or a clock behind what was recorded is believed: recording goes on
   // from `frontier`, system and apps alike.
   void resumeFrom(Date frontier);
+  // When recording resumes after a sample at `date`, while it waits for the clock.
+  std::optional<Date> resumeTime(Date date) const;
   void pullFrontierBack(Date sampleDate);
   // After the history went: what was recorded for it is dropped, and writes go to `generation`.
   void forgetUnwritten(std::int64_t generation);

@@ -30,21 +30,31 @@ std::optional<Date> recordedThrough(SQLiteDatabase& database) {
   return Date::fromSeconds(query.real(0));
 }
 
+// Where a step the file remembered was set right from, when the clock no longer has it: from the
+// whole step; from the latest one alone, with what was remembered before it back; or from the
+// steps before a latest one found at a start, which is held back alone.
+std::optional<Date> setRightFrom(const ClockMemory& stored, const ClockMemory& clock) {
+  if (stored.steppedFrom && !clock.steppedFrom) return stored.steppedFrom;
+  if (stored.latestFrom && clock.sameSteps(stored.beforeLatest())) return stored.latestFrom;
+  if (stored.latestAtStart && clock.sameSteps(stored.latestAlone())) return stored.steppedFrom;
+  return std::nullopt;
+}
+
 // The recorder's word on the clock once it has one; before that, what a start finds. A step the
 // file remembered and the clock no longer has was set right: what the wrong clock recorded lies
 // after where it stepped from (and goes as rows ahead of the clock), so the recorded-through times
-// go back there and recording goes on at once.
+// go back there and recording goes on at once. Damage in the clock's keys is cleared.
 ClockMemory rememberClock(SQLiteDatabase& database, Date now, const std::optional<ClockMemory>& told) {
-  const ClockMemory stored = SystemHistoryTables::clockMemory(database);
-  const ClockMemory clock = told ? *told : WallClockTrust::atStart(stored, now, recordedThrough(database));
-  if (stored.steppedFrom && !clock.steppedFrom) {
+  const SystemHistoryTables::StoredClock stored = SystemHistoryTables::clockMemory(database);
+  const ClockMemory clock = told ? *told : WallClockTrust::atStart(stored.memory, now, recordedThrough(database));
+  if (const std::optional<Date> from = setRightFrom(stored.memory, clock)) {
     auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key IN (?, ?)");
-    lower.bind(stored.steppedFrom->secondsSince1970, 1);
+    lower.bind(from->secondsSince1970, 1);
     lower.bind(HistoryFileFormat::systemFrontierKey, 2);
     lower.bind(HistoryFileFormat::appFrontierKey, 3);
     lower.step();
   }
-  if (clock != stored) SystemHistoryTables::writeClockMemory(database, clock);
+  if (clock != stored.memory || stored.damaged) SystemHistoryTables::writeClockMemory(database, clock);
   return clock;
 }
 

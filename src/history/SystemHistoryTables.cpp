@@ -2,8 +2,11 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -75,6 +78,29 @@ void bindLoadMinute(SQLiteDatabase::Statement& statement, const std::optional<Lo
 std::optional<LoadMinute> readLoadMinute(const SQLiteDatabase::Statement& statement, int column) {
   if (statement.isNull(column)) return std::nullopt;
   return LoadMinute{Date::fromMinute(statement.int64(column)), statement.real(column + 1), statement.real(column + 2)};
+}
+
+// A time a clock could show: from 1970 to the end of the year 9999.
+bool plausibleDate(double seconds) { return seconds >= 0 && seconds <= 253402300799.0; }
+
+// The meta rows that keep what is remembered of the clock: each key with its value, or none when
+// the key is absent.
+std::array<std::pair<std::int64_t, std::optional<double>>, 8> clockRows(const ClockMemory& memory) {
+  const auto seconds = [](const std::optional<Date>& date) {
+    return date ? std::optional(date->secondsSince1970) : std::nullopt;
+  };
+  const auto positive = [](double value) { return value > 0 ? std::optional(value) : std::nullopt; };
+  const bool latest = memory.latestFrom.has_value();
+  return {{
+      {HistoryFileFormat::clockBehindThroughKey, seconds(memory.behindThrough)},
+      {HistoryFileFormat::clockSteppedFromKey, seconds(memory.steppedFrom)},
+      {HistoryFileFormat::clockSteppedByKey, memory.steppedFrom ? std::optional(memory.steppedBy) : std::nullopt},
+      {HistoryFileFormat::clockHeldSecondsKey, positive(memory.heldSeconds)},
+      {HistoryFileFormat::clockLatestFromKey, seconds(memory.latestFrom)},
+      {HistoryFileFormat::clockLatestByKey, latest ? std::optional(memory.latestBy) : std::nullopt},
+      {HistoryFileFormat::clockHeldBeforeLatestKey, latest ? positive(memory.heldBeforeLatest) : std::nullopt},
+      {HistoryFileFormat::clockLatestAtStartKey, latest && memory.latestAtStart ? std::optional(1.0) : std::nullopt},
+  }};
 }
 
 }  // namespace
@@ -235,41 +261,56 @@ std::optional<Date> frontier(SQLiteDatabase& database) {
   return Date::fromSeconds(query.real(0));
 }
 
-ClockMemory clockMemory(SQLiteDatabase& database) {
-  auto query = database.reuse("SELECT key, value FROM meta WHERE key IN (?, ?, ?, ?)");
+StoredClock clockMemory(SQLiteDatabase& database) {
+  auto query = database.reuse("SELECT key, value FROM meta WHERE key BETWEEN ? AND ?");
   query.bind(HistoryFileFormat::clockBehindThroughKey, 1);
-  query.bind(HistoryFileFormat::clockSteppedFromKey, 2);
-  query.bind(HistoryFileFormat::clockSteppedByKey, 3);
-  query.bind(HistoryFileFormat::clockHeldSecondsKey, 4);
+  query.bind(HistoryFileFormat::clockLatestAtStartKey, 2);
+  std::map<std::int64_t, double> stored;
+  while (query.step()) stored.emplace(query.int64(0), query.real(1));
+  const auto number = [&stored](std::int64_t key) -> std::optional<double> {
+    const auto found = stored.find(key);
+    if (found == stored.end() || !std::isfinite(found->second)) return std::nullopt;
+    return found->second;
+  };
+  const auto date = [&number](std::int64_t key) -> std::optional<Date> {
+    const std::optional<double> value = number(key);
+    if (!value || !plausibleDate(*value)) return std::nullopt;
+    return Date::fromSeconds(*value);
+  };
+
   ClockMemory memory;
-  while (query.step()) {
-    const double value = query.real(1);
-    if (!std::isfinite(value)) continue;
-    switch (query.int64(0)) {
-      case HistoryFileFormat::clockBehindThroughKey: memory.behindThrough = Date::fromSeconds(value); break;
-      case HistoryFileFormat::clockSteppedFromKey: memory.steppedFrom = Date::fromSeconds(value); break;
-      case HistoryFileFormat::clockSteppedByKey: memory.steppedBy = value; break;
-      default: memory.heldSeconds = std::max(0.0, value); break;
-    }
-  }
-  if (!memory.steppedFrom || !(memory.steppedBy > ClockMemory::stepSeconds)) {
+  memory.behindThrough = date(HistoryFileFormat::clockBehindThroughKey);
+  memory.steppedFrom = date(HistoryFileFormat::clockSteppedFromKey);
+  memory.steppedBy = number(HistoryFileFormat::clockSteppedByKey).value_or(0);
+  memory.heldSeconds = std::max(0.0, number(HistoryFileFormat::clockHeldSecondsKey).value_or(0));
+  if (!memory.steppedFrom || !(memory.steppedBy > ClockMemory::stepSeconds) ||
+      !plausibleDate(memory.steppedFrom->secondsSince1970 + memory.steppedBy)) {
     memory.steppedFrom.reset();
     memory.steppedBy = 0;
   }
-  return memory;
+  // The latest step is the last part of the step, which went more than a day before it.
+  memory.latestFrom = date(HistoryFileFormat::clockLatestFromKey);
+  memory.latestBy = number(HistoryFileFormat::clockLatestByKey).value_or(0);
+  memory.heldBeforeLatest = std::max(0.0, number(HistoryFileFormat::clockHeldBeforeLatestKey).value_or(0));
+  memory.latestAtStart = number(HistoryFileFormat::clockLatestAtStartKey) == 1.0;
+  if (!memory.steppedFrom || !memory.latestFrom || !(memory.latestBy > ClockMemory::stepSeconds) ||
+      !(memory.steppedBy - memory.latestBy > ClockMemory::stepSeconds) ||
+      !plausibleDate(memory.latestFrom->secondsSince1970 + memory.latestBy)) {
+    memory.latestFrom.reset();
+    memory.latestBy = 0;
+    memory.heldBeforeLatest = 0;
+    memory.latestAtStart = false;
+  }
+
+  std::map<std::int64_t, double> kept;
+  for (const auto& [key, value] : clockRows(memory)) {
+    if (value) kept.emplace(key, *value);
+  }
+  return {memory, kept != stored};
 }
 
 void writeClockMemory(SQLiteDatabase& database, const ClockMemory& memory) {
-  const std::pair<std::int64_t, std::optional<double>> values[] = {
-      {HistoryFileFormat::clockBehindThroughKey,
-       memory.behindThrough ? std::optional(memory.behindThrough->secondsSince1970) : std::nullopt},
-      {HistoryFileFormat::clockSteppedFromKey,
-       memory.steppedFrom ? std::optional(memory.steppedFrom->secondsSince1970) : std::nullopt},
-      {HistoryFileFormat::clockSteppedByKey, memory.steppedFrom ? std::optional(memory.steppedBy) : std::nullopt},
-      {HistoryFileFormat::clockHeldSecondsKey,
-       memory.heldSeconds > 0 ? std::optional(memory.heldSeconds) : std::nullopt},
-  };
-  for (const auto& [key, value] : values) {
+  for (const auto& [key, value] : clockRows(memory)) {
     auto statement = database.reuse(value ? "INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)"
                                           : "DELETE FROM meta WHERE key = ?");
     statement.bind(key, 1);

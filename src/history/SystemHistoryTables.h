@@ -15,8 +15,8 @@
 namespace tw {
 
 // The system rows of the history file: minutes, day summaries, the recorded-through time (meta
-// key 1) and what is remembered of the clock (meta keys 6 to 9). Every operation throws SQLiteError on the first
-// failing call; writers run inside a transaction their caller opened.
+// key 1) and what is remembered of the clock (meta keys 6 to 13). Every operation throws SQLiteError on the
+// first failing call; writers run inside a transaction their caller opened.
 namespace SystemHistoryTables {
 
 // The 31 figures in column order, starting at parameter `firstIndex`. Byte counts above the Int64
@@ -43,9 +43,14 @@ void writeDaySummary(SQLiteDatabase& database, const DaySummary& summary);
 void raiseFrontier(SQLiteDatabase& database, Date frontier);
 std::optional<Date> frontier(SQLiteDatabase& database);
 
-// A value that is no date or no duration, or a step of no more than a day, is not remembered: the
-// clock is found anew.
-ClockMemory clockMemory(SQLiteDatabase& database);
+// What the file remembers of the clock, and whether its keys hold anything else besides.
+struct StoredClock {
+  ClockMemory memory;
+  // A value that is no number or no plausible date, or a step of no more than a day, is not
+  // remembered (the clock is found anew) and is damage, cleared when the memory is next written.
+  bool damaged = false;
+};
+StoredClock clockMemory(SQLiteDatabase& database);
 void writeClockMemory(SQLiteDatabase& database, const ClockMemory& memory);
 
 }  // namespace SystemHistoryTables

@@ -18,17 +18,35 @@ WallClockTrust::Reading WallClockTrust::check(Date date, double continuous, std:
   if (expected && !seen && memory_.holdsBack()) memory_.heldSeconds += continuous - last_->continuous;
   last_ = Point{date, continuous};
 
-  if (setsRight(date, expected)) {
+  // Set right from the latest step alone, what was remembered before it holds again; from the
+  // whole step, nothing is held back any more.
+  if (memory_.latestFrom && setsRight(date, expected, *memory_.latestFrom, memory_.latestBy)) {
+    const Date from = *memory_.latestFrom;
+    memory_ = memory_.beforeLatest();
+    before_.reset();
+    return {Verdict::trusted, from, false};
+  }
+  if (memory_.steppedFrom && setsRight(date, expected, *memory_.steppedFrom, memory_.steppedBy)) {
     const Date from = *memory_.steppedFrom;
     memory_ = {};
     before_.reset();
     return {Verdict::trusted, from, false};
   }
+  // The latest step, found at a start, was time that passed while the program did not run, and
+  // the steps before it were set right: the latest is held back alone. (At a start the whole
+  // step's span already holds such a clock.)
+  if (memory_.latestAtStart && expected &&
+      std::abs(date - (*expected - (memory_.steppedBy - memory_.latestBy))) <= stepSeconds) {
+    const Date from = *memory_.steppedFrom;
+    memory_ = memory_.latestAlone();
+    before_.reset();
+    return {Verdict::trusted, from, false};
+  }
 
-  std::optional<Date> from = expected;
+  std::optional<Date> from = expected ? expected : heldClock();
   if (recordedThrough && (!from || *recordedThrough > *from)) from = recordedThrough;
   if (from && date - *from > stepSeconds) {
-    stepAhead(date, *from, expected);
+    stepAhead(date, *from, !expected);
     if (seen) {
       if (!before_) before_ = Point{*expected, continuous};
       aheadSince_ = continuous;
@@ -58,25 +76,32 @@ WallClockTrust::Reading WallClockTrust::check(Date date, double continuous, std:
   return reading;
 }
 
-bool WallClockTrust::setsRight(Date date, std::optional<Date> expected) const {
-  if (!memory_.steppedFrom) return false;
-  if (expected) return std::abs(date - (*expected - memory_.steppedBy)) <= stepSeconds;
+bool WallClockTrust::setsRight(Date date, std::optional<Date> expected, Date from, double by) {
+  if (expected) return std::abs(date - (*expected - by)) <= stepSeconds;
   // A start knows only that the right time lies somewhere from where the clock stepped from to
   // where it stepped to.
-  return date >= *memory_.steppedFrom - stepSeconds && date < *memory_.steppedFrom + memory_.steppedBy - stepSeconds;
+  return date >= from - stepSeconds && date < from + by - stepSeconds;
 }
 
-void WallClockTrust::stepAhead(Date date, Date from, std::optional<Date> expected) {
-  // A step still held back keeps where the first one came from: the right time lies there, as far
-  // behind as both steps went. A start that finds it again is the same clock, still holding.
+std::optional<Date> WallClockTrust::heldClock() const {
+  if (!memory_.agedAgainst()) return std::nullopt;
+  const Date landed =
+      memory_.latestFrom ? *memory_.latestFrom + memory_.latestBy : *memory_.steppedFrom + memory_.steppedBy;
+  return landed + memory_.heldSeconds;
+}
+
+void WallClockTrust::stepAhead(Date date, Date from, bool atStart) {
   if (memory_.agedAgainst()) {
-    if (!expected) return;
-    memory_.steppedBy += date - *expected;
-    memory_.heldSeconds = 0;
-    return;
+    // On a step still held back, which keeps where it came from: the right time lies there, as far
+    // behind as both steps went, or where this one came from.
+    memory_.latestFrom = from;
+    memory_.latestBy = date - from;
+    memory_.heldBeforeLatest = memory_.heldSeconds;
+    memory_.latestAtStart = atStart;
+    memory_.steppedBy += date - from;
+  } else {
+    memory_ = {.steppedFrom = from, .steppedBy = date - from, .behindThrough = memory_.behindThrough};
   }
-  memory_.steppedFrom = from;
-  memory_.steppedBy = date - from;
   memory_.heldSeconds = 0;
 }
 

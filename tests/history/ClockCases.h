@@ -19,25 +19,33 @@ namespace tw::test {
 
 // The table of clock cases, played through the recorder and store on the manual clock and as
 // scenario scripts. Each case starts after three hours recorded every 5 s from noon UTC (the 180
-// real minutes) and ends with 30 minutes of running time; its figures are the real minutes kept
-// and the minutes recorded in those last 30 minutes.
+// real minutes) and ends with running time; its figures are the real minutes kept and the minutes
+// recorded in the case's last `window` seconds.
 struct ClockCaseStep {
   enum class Kind {
     run,        // the program runs for `seconds`
     clockStep,  // the user sets the wall clock by `seconds`
     restart,    // the program quits and starts again at once on the same history
     sleep,      // asleep for `seconds`; awake, the program runs `noticeAfter` seconds before the wake notice
+    start,      // the program quits; `seconds` later it starts again, its clock `offset` seconds off the real time
+    takeover,   // a copy whose clock is `offset` seconds off starts while this one runs; this one quits, and the
+                // copy goes on with the history
   };
   Kind kind;
   double seconds = 0;
   double noticeAfter = 0;
+  double offset = 0;
 };
+
+inline constexpr double clockCaseSetup = 3 * 3600;
+inline constexpr double clockCaseWindow = 1800;
 
 struct ClockCase {
   std::string name;
   std::vector<ClockCaseStep> steps;
   int kept;           // of the 180 real minutes
-  int recordedAfter;  // minutes recorded in the last 30 minutes
+  int recordedAfter;  // minutes recorded in the last `window` seconds
+  double window = clockCaseWindow;
 };
 
 inline void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
@@ -47,9 +55,6 @@ inline std::string clockCaseTestName(const ::testing::TestParamInfo<ClockCase>& 
   for (const char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 }
-
-inline constexpr double clockCaseSetup = 3 * 3600;
-inline constexpr double clockCaseWindow = 1800;
 
 inline std::vector<ClockCase> clockCases() {
   using Kind = ClockCaseStep::Kind;
@@ -114,14 +119,89 @@ inline std::vector<ClockCase> clockCases() {
                      180,
                      30});
   }
+
+  // A start long after the last recorded minute may be a clock found far ahead, and is held back
+  // for a day; a wrong clock set right within that day is still believed at once, from a step seen
+  // while running, at a start or by a copy that took the history over.
+  const struct {
+    const char* name;
+    double seconds;
+  } gaps[] = {{"5 h", 5 * hour}, {"32 h", 32 * hour}, {"a week", 7 * 24 * hour}};
+  for (const auto& gap : gaps) {
+    const std::string after = std::string("start ") + gap.name + " after";
+    const ClockCaseStep start{Kind::start, gap.seconds};
+    const ClockCaseStep anHour{Kind::run, hour};
+    const ClockCaseStep fiveMinutes{Kind::run, 5 * minute};
+    const ClockCaseStep step{Kind::clockStep, twoYears};
+    const ClockCaseStep back{Kind::clockStep, -twoYears};
+    const ClockCaseStep held{Kind::run, 11 * minute};
+    cases.push_back(
+        {after + ", +2 years held 11 min, set right", {start, anHour, step, held, back, anHour}, 180, 60, hour});
+    cases.push_back({after + ", +2 years held 30 min, set right",
+                     {start, anHour, step, {Kind::run, 30 * minute}, back, anHour},
+                     180,
+                     60,
+                     hour});
+    cases.push_back({after + ", +2 years held 11 min, set right, 25 h more",
+                     {start, anHour, step, held, back, anHour, {Kind::run, 25 * hour}},
+                     180,
+                     1500,
+                     25 * hour});
+    cases.push_back({after + ", a start at +2 years, a start with the right clock",
+                     {start, fiveMinutes, {Kind::start, 0, 0, twoYears}, fiveMinutes, {Kind::start}, anHour},
+                     180,
+                     60,
+                     hour});
+    cases.push_back(
+        {after + ", a copy 2 years ahead takes over, a start with the right clock",
+         {start, fiveMinutes, {Kind::takeover, 0, 0, twoYears}, {Kind::run, 30 * minute}, {Kind::start}, last30},
+         180,
+         30});
+  }
+  // A start long after, with the clock still two years ahead: the time between may have passed, so
+  // setting the clock right from two years ahead is still believed at once.
+  cases.push_back({"+2 years held 1 h, a start 2 days later still ahead, set right",
+                   {{Kind::clockStep, twoYears},
+                    {Kind::run, hour},
+                    {Kind::start, 2 * 24 * hour, 0, twoYears},
+                    {Kind::run, 5 * minute},
+                    {Kind::clockStep, -twoYears},
+                    {Kind::run, hour}},
+                   180,
+                   60,
+                   hour});
+  // A long sleep is no step: nothing is held back by it.
+  cases.push_back({"sleep 32 h, +2 years held 11 min, set right",
+                   {{Kind::sleep, 32 * hour},
+                    {Kind::run, hour},
+                    {Kind::clockStep, twoYears},
+                    {Kind::run, 11 * minute},
+                    {Kind::clockStep, -twoYears},
+                    {Kind::run, hour}},
+                   180,
+                   60,
+                   hour});
   return cases;
 }
 
-// The wall clock at the end of a case played from `start`.
+// The wall clock at the end of a case played from `start`: the real time, and how far the clock is
+// off it.
 inline Date clockCaseEnd(const ClockCase& c, Date start) {
-  Date end = start + clockCaseSetup;
-  for (const ClockCaseStep& step : c.steps) end = end + step.seconds + step.noticeAfter;
-  return end;
+  using Kind = ClockCaseStep::Kind;
+  Date real = start + clockCaseSetup;
+  double off = 0;
+  for (const ClockCaseStep& step : c.steps) {
+    switch (step.kind) {
+      case Kind::clockStep: off += step.seconds; break;
+      case Kind::start:
+      case Kind::takeover:
+        real = real + step.seconds;
+        off = step.offset;
+        break;
+      default: real = real + step.seconds + step.noticeAfter; break;
+    }
+  }
+  return real + off;
 }
 
 struct ClockCaseFigures {
@@ -133,16 +213,18 @@ struct ClockCaseFigures {
   bool released = false;
   // Rows older than the year or the minute detail kept, or more than an hour ahead of the clock.
   std::int64_t rowsBeyondRetention = 0;
+  // Rows more than an hour ahead of the clock.
+  std::int64_t rowsAhead = 0;
   double largestMinute = 0;
 };
 
 // Read from the history file at `path` after a case played from `start`.
-inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date end) {
+inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date end, double window) {
   RawSQLite db(path);
   const std::int64_t first = start.minuteFloor();
   const std::int64_t last = first + static_cast<std::int64_t>(clockCaseSetup / 60);
-  const QString window =
-      QStringLiteral("minute BETWEEN %1 AND %2").arg((end - clockCaseWindow).minuteFloor()).arg(end.minuteFloor());
+  const QString recent =
+      QStringLiteral("minute BETWEEN %1 AND %2").arg((end - window).minuteFloor()).arg(end.minuteFloor());
   const auto count = [&](const QString& sql) { return static_cast<int>(db.integer(sql).value_or(0)); };
   const auto minutes = [&](const QString& sql) { return static_cast<int>(std::lround(db.real(sql).value_or(0) / 60)); };
   const QString coverage = QStringLiteral("app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = ''");
@@ -150,18 +232,20 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
   ClockCaseFigures figures;
   figures.kept =
       count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2").arg(first).arg(last));
-  figures.recordedAfter = minutes(QStringLiteral("SELECT sum(observed_s) FROM minutes WHERE %1").arg(window));
+  figures.recordedAfter = minutes(QStringLiteral("SELECT sum(observed_s) FROM minutes WHERE %1").arg(recent));
   figures.appKept = count(QStringLiteral("SELECT count(*) FROM %1 AND m.minute >= %2 AND m.minute < %3")
                               .arg(coverage)
                               .arg(first)
                               .arg(last));
-  figures.appRecordedAfter = minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, window));
+  figures.appRecordedAfter = minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, recent));
   figures.released = count(QStringLiteral("SELECT count(*) FROM meta WHERE key = 6 OR (key = 7 AND coalesce((SELECT "
                                           "value FROM meta WHERE key = 9), 0) < 86400)")) == 0;
   const QTimeZone utc = QTimeZone::utc();
   const std::int64_t detailStart = HistoryRetention::detailStartMinute(end, utc);
   const std::int64_t limit = (end + HistoryRetention::aheadLimitSeconds).minuteFloor();
   const std::int64_t keepFrom = HistoryWindow::retentionStart(end, utc).value().minuteCeil();
+  figures.rowsAhead = count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1").arg(limit)) +
+                      count(QStringLiteral("SELECT count(*) FROM app_minutes WHERE minute >= %1").arg(limit));
   figures.rowsBeyondRetention =
       count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1 OR minute >= %2")
                 .arg(detailStart)
@@ -177,13 +261,17 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
 }
 
 // Whichever way a case was played, its file shows the case's figures; the app minutes follow the
-// system minutes; once nothing is held back, no row lies beyond what retention keeps; and no minute
-// holds more than 60 s.
+// system minutes; once recording goes on, no row the wrong clock dated lies ahead of the clock;
+// once nothing is held back, no row lies beyond what retention keeps; and no minute holds more
+// than 60 s.
 inline void expectClockCaseFigures(const ClockCase& c, const ClockCaseFigures& figures) {
   EXPECT_EQ(figures.kept, c.kept);
   EXPECT_EQ(figures.recordedAfter, c.recordedAfter);
   EXPECT_EQ(figures.appKept, c.kept);
   EXPECT_EQ(figures.appRecordedAfter, c.recordedAfter);
+  if (figures.recordedAfter > 0) {
+    EXPECT_EQ(figures.rowsAhead, 0);
+  }
   if (figures.released) {
     EXPECT_EQ(figures.rowsBeyondRetention, 0);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "UnsyncedFiles.h"
 #include "history/ClockCases.h"
 #include "history/HistoryRecorderTestSupport.h"
@@ -19,52 +21,92 @@ class HistoryClockCaseTest : public test::HistoryRecorderTest, public ::testing:
     recorder_->setIncludeAppUsage(true);
   }
 
+  // The clock of the copy that runs: the machine's, or a copy's own.
+  ManualClock& clock() { return copyClock_ ? *copyClock_ : platform_.manualClock(); }
+
+  void recordOnce() {
+    HistorySample s = sample();
+    s.date = clock().now();
+    recorder_->record(s);
+    deliver();
+  }
+
   // The program runs for `seconds`, a sample every interval.
   void run(double seconds) {
     for (double done = interval_; done <= seconds + 1e-9; done += interval_) {
       platform_.manualClock().advance(interval_);
-      recordNow();
+      if (copyClock_) copyClock_->advance(interval_);
+      recordOnce();
     }
+  }
+
+  void startAgain() {
+    makeRecorder();
+    recorder_->apps().setEnabled(true, true);
+    deliver();
   }
 
   void play(const test::ClockCaseStep& step) {
     using Kind = test::ClockCaseStep::Kind;
-    ManualClock& clock = platform_.manualClock();
+    ManualClock& machine = platform_.manualClock();
     switch (step.kind) {
       case Kind::run: run(step.seconds); break;
       case Kind::clockStep:
-        clock.stepWall(step.seconds);
+        machine.stepWall(step.seconds);
+        off_ += step.seconds;
         platform_.fakeSystemEvents().changeClock();
         break;
       case Kind::restart:
         platform_.fakeTermination().terminate();
-        makeRecorder();
-        recorder_->apps().setEnabled(true, true);
-        deliver();
+        startAgain();
         break;
       case Kind::sleep:
         platform_.fakeSystemEvents().sleep();
         deliver();
-        clock.sleep(step.seconds);
+        machine.sleep(step.seconds);
         if (step.noticeAfter == 0) platform_.fakeSystemEvents().wake();
         run(step.noticeAfter);
         if (step.noticeAfter > 0) platform_.fakeSystemEvents().wake();
         break;
+      case Kind::start:
+        platform_.fakeTermination().terminate();
+        recorder_.reset();
+        copyClock_.reset();
+        machine.advance(step.seconds);
+        machine.stepWall(step.offset - off_);
+        off_ = step.offset;
+        startAgain();
+        break;
+      case Kind::takeover: {
+        copyClock_ = std::make_unique<ManualClock>(machine.now() + (step.offset - off_), machine.uptime());
+        // Its start finds the history in use; this one quits, and the copy's next write takes it over.
+        std::unique_ptr<HistoryRecorder> copy = startCopy(*copyClock_);
+        copy->apps().setEnabled(true, true);
+        deliver();
+        platform_.fakeTermination().terminate();
+        recorder_ = std::move(copy);
+        recorder_->observeSystemEvents(platform_.fakeSystemEvents(), platform_.fakeTermination());
+        break;
+      }
     }
   }
+
+  std::unique_ptr<ManualClock> copyClock_;
+  // How far the machine's clock is off the real time.
+  double off_ = 0;
 };
 
 TEST_P(HistoryClockCaseTest, RealMinutesAreKeptAndRecordingGoesOnOnceTheClockIsBelieved) {
   const test::ClockCase& c = GetParam();
   const Date start = now();
-  recordNow();
+  recordOnce();
   run(test::clockCaseSetup);
   for (const test::ClockCaseStep& step : c.steps) play(step);
   recorder_->flush();
   deliver();
-  ASSERT_EQ(now(), test::clockCaseEnd(c, start));
+  ASSERT_EQ(clock().now(), test::clockCaseEnd(c, start));
 
-  const test::ClockCaseFigures figures = test::clockCaseFigures(path(), start, now());
+  const test::ClockCaseFigures figures = test::clockCaseFigures(path(), start, clock().now(), c.window);
   test::expectClockCaseFigures(c, figures);
 }
 

@@ -51,18 +51,23 @@ class HistoryRecorderTest : public ::testing::Test {
   // A start of the program; one that ran before has ended (only one copy holds the history).
   void makeRecorder() {
     recorder_.reset();
-    auto worker = std::make_unique<HeldWorker>();
-    worker_ = worker.get();
-    ManualClock& clock = platform_.manualClock();
-    recorder_ = std::make_unique<HistoryRecorder>(
-        std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock,
-        [] { return QTimeZone::utc(); }, makeCollector(), std::uint64_t{16} << 30);
+    recorder_ = startCopy(platform_.manualClock());
     recorder_->observeSystemEvents(platform_.fakeSystemEvents(), platform_.fakeTermination());
     deliver();
   }
 
-  std::unique_ptr<AppUsageCollector> makeCollector() {
-    ManualClock& clock = platform_.manualClock();
+  // A copy of the program over the same history that reads the time from `clock`; it observes no
+  // system event yet.
+  std::unique_ptr<HistoryRecorder> startCopy(const ManualClock& clock) {
+    auto worker = std::make_unique<HeldWorker>();
+    worker_ = worker.get();
+    return std::make_unique<HistoryRecorder>(
+        std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock,
+        [] { return QTimeZone::utc(); }, makeCollector(clock), std::uint64_t{16} << 30);
+  }
+
+  std::unique_ptr<AppUsageCollector> makeCollector() { return makeCollector(platform_.manualClock()); }
+  std::unique_ptr<AppUsageCollector> makeCollector(const ManualClock& clock) {
     return std::make_unique<AppUsageCollector>(
         clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
         AppUsageCollector::defaultAttentionInterval,

@@ -158,12 +158,15 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPa
   EXPECT_DOUBLE_EQ(storedSeconds(), before + 15 * 60);
 }
 
-TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordingWaits) {
+// Recording waits until the clock has held a day (and the hour after it, as after any clock set
+// back), not until it has come back two years: that is when it says it resumes.
+TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordingWaitsADay) {
   recordFor(10 * 60);
   const Date recordedThrough = now();
   platform_.manualClock().stepWall(-2 * 365 * 86400.0);
   recordNow();
-  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
+  const Date resumes = now() + 86400 + 3600;
+  EXPECT_EQ(recorder_->resumesAfter(), resumes);
 
   platform_.manualClock().advance(2);
   recordFor(600);
@@ -173,7 +176,30 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordingW
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 10);
   EXPECT_DOUBLE_EQ(storedSeconds(), 600);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
-  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
+  EXPECT_EQ(recorder_->resumesAfter(), resumes);
+
+  // Asleep or awake, the time after it is the same.
+  platform_.fakeSystemEvents().sleep();
+  deliver();
+  platform_.manualClock().sleep(12 * 3600);
+  platform_.fakeSystemEvents().wake();
+  platform_.manualClock().advance(2);
+  recordNow();
+  EXPECT_EQ(recorder_->resumesAfter(), resumes);
+
+  // Believed once it has held a day, the clock gives up the minutes recorded two years ahead of it
+  // and records nothing before the time it said; from there on, every second.
+  platform_.manualClock().advance(2);
+  recordFor(resumes - now());
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 0);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+  platform_.manualClock().advance(2);
+  recordFor(600);
+  recorder_->flush();
+  deliver();
+  EXPECT_DOUBLE_EQ(storedSeconds(), 602);
 }
 
 TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording) {

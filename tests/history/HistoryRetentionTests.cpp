@@ -362,7 +362,7 @@ TEST_F(HistoryRetentionTest, AClockSetRightGoesBackToWhereItSteppedFrom) {
   const Date from = local(2025, 3, 20, 10, 15);
   const Date wrong = from + 2 * 365 * 86400.0;
   const ClockMemory stepped{.steppedFrom = from, .steppedBy = wrong - from, .heldSeconds = 660};
-  for (const std::optional<ClockMemory> told : {std::optional(ClockMemory{}), std::optional<ClockMemory>()}) {
+  for (const std::optional<ClockMemory>& told : {std::optional(ClockMemory{}), std::optional<ClockMemory>()}) {
     SCOPED_TRACE(told ? "told" : "found at a start");
     exec(QStringLiteral("DELETE FROM minutes"));
     write({observedMinute(minuteOf(from) - 1, 60), observedMinute(minuteOf(wrong), 60)});
@@ -380,6 +380,82 @@ TEST_F(HistoryRetentionTest, AClockSetRightGoesBackToWhereItSteppedFrom) {
     EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), from.secondsSince1970);
     EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), from.secondsSince1970);
     EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key >= 6")), 0);
+  }
+}
+
+// A start long after the last recorded minute, then a wrong clock on top of it: set right from
+// that one alone, what it recorded goes, the recorded-through times go back to where it stepped
+// from, and the start's step holds again.
+TEST_F(HistoryRetentionTest, AClockSetRightFromItsLatestStepGoesBackToWhereThatCameFrom) {
+  const Date recorded = local(2025, 3, 20, 10, 15);
+  const Date from = recorded + 32 * 3600.0 + 3600;
+  const Date wrong = from + 2 * 365 * 86400.0;
+  const ClockMemory found{.steppedFrom = recorded, .steppedBy = 32 * 3600.0, .heldSeconds = 3600};
+  const ClockMemory onTop{.steppedFrom = recorded,
+                          .steppedBy = found.steppedBy + (wrong - from),
+                          .heldSeconds = 660,
+                          .latestFrom = from,
+                          .latestBy = wrong - from,
+                          .heldBeforeLatest = 3600};
+  for (const std::optional<ClockMemory>& told : {std::optional(found), std::optional<ClockMemory>()}) {
+    SCOPED_TRACE(told ? "told" : "found at a start");
+    exec(QStringLiteral("DELETE FROM minutes"));
+    write({observedMinute(minuteOf(recorded) - 1, 60), observedMinute(minuteOf(from) - 1, 60),
+           observedMinute(minuteOf(wrong), 60)});
+    exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
+             .arg((wrong + 60).secondsSince1970, 0, 'f'));
+    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, wrong + 60, berlin, onTop); });
+    EXPECT_EQ(HistoryRetention::apply(database_, wrong + 70, berlin), onTop);
+
+    const ClockMemory back = HistoryRetention::apply(database_, from + 600, berlin, told);
+    EXPECT_TRUE(back.sameSteps(found));
+    EXPECT_TRUE(hasMinute(minuteOf(recorded) - 1));
+    EXPECT_TRUE(hasMinute(minuteOf(from) - 1));
+    EXPECT_FALSE(hasMinute(minuteOf(wrong)));
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), from.secondsSince1970);
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), from.secondsSince1970);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key >= 10")), 0);
+  }
+}
+
+// Values in the clock's keys that are no number, no plausible date or no step are damage: they
+// hold nothing back, delete nothing, and are cleared from the file.
+TEST_F(HistoryRetentionTest, DamageInTheClocksKeysIsClearedAndHoldsNothingBack) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t folded = minuteOf(local(2025, 2, 1));
+  const QString step = QStringLiteral("(7, %1), (8, 63072000)").arg(now.secondsSince1970 - 3600, 0, 'f');
+  const struct {
+    const char* name;
+    QString values;
+  } cases[] = {
+      {"behind through 1e18", QStringLiteral("(6, 1e18)")},
+      {"behind through infinity", QStringLiteral("(6, 1e999)")},
+      {"behind through minus infinity", QStringLiteral("(6, -1e999)")},
+      {"behind through before 1970", QStringLiteral("(6, -86400)")},
+      {"stepped from 1e18", QStringLiteral("(7, 1e18), (8, 63072000)")},
+      {"stepped from infinity", QStringLiteral("(7, 1e999), (8, 63072000)")},
+      {"stepped by infinity", QStringLiteral("(7, %1), (8, 1e999)").arg(now.secondsSince1970 - 3600, 0, 'f')},
+      {"stepped to beyond every date", QStringLiteral("(7, %1), (8, 1e18)").arg(now.secondsSince1970 - 3600, 0, 'f')},
+      {"held infinity", QStringLiteral("(9, 1e999)")},
+      {"held minus infinity", QStringLiteral("(9, -1e999)")},
+      {"held a text", QStringLiteral("(9, 'a day')")},
+      {"a latest step without a step", QStringLiteral("(10, %1), (11, 63072000)").arg(now.secondsSince1970, 0, 'f')},
+      {"a latest step of infinity", step + QStringLiteral(", (10, %1), (11, 1e999)").arg(now.secondsSince1970, 0, 'f')},
+      {"a latest step from infinity", step + QStringLiteral(", (10, 1e999), (11, 86401)")},
+      {"found at a start, without a latest step", QStringLiteral("(13, 1)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec(QStringLiteral("DELETE FROM meta"));
+    exec(QStringLiteral("DELETE FROM minutes"));
+    exec(QStringLiteral("DELETE FROM day_summaries"));
+    write({observedMinute(folded, 60), observedMinute(minuteOf(now) - 1, 60)});
+    exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1), ").arg(now.secondsSince1970, 0, 'f') + c.values);
+    apply(now);
+    EXPECT_TRUE(hasMinute(minuteOf(now) - 1));
+    EXPECT_FALSE(hasMinute(folded));
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 6 AND 13")), 0);
   }
 }
 

@@ -130,19 +130,33 @@ TEST_F(SystemHistoryTablesTest, TheRecordedThroughTimeOnlyRises) {
 }
 
 TEST_F(SystemHistoryTablesTest, WhatIsRememberedOfTheClockReadsBackAndDamageIsForgotten) {
-  EXPECT_EQ(SystemHistoryTables::clockMemory(database_), ClockMemory{});
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, ClockMemory{});
   const ClockMemory memory{.steppedFrom = Date::fromSeconds(1000.5),
                            .steppedBy = 63072000,
                            .behindThrough = Date::fromSeconds(2000),
                            .heldSeconds = 300.25};
   SystemHistoryTables::writeClockMemory(database_, memory);
-  EXPECT_EQ(SystemHistoryTables::clockMemory(database_), memory);
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, memory);
+  EXPECT_FALSE(SystemHistoryTables::clockMemory(database_).damaged);
+
+  // A later step on it reads back too; a file written before there were such steps has none.
+  ClockMemory onIt = memory;
+  onIt.steppedBy += 2 * 86400;
+  onIt.latestFrom = Date::fromSeconds(5000);
+  onIt.latestBy = 2 * 86400;
+  onIt.heldBeforeLatest = 60;
+  onIt.latestAtStart = true;
+  SystemHistoryTables::writeClockMemory(database_, onIt);
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, onIt);
+  SystemHistoryTables::writeClockMemory(database_, memory);
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, memory);
 
   // A step of no more than a day, or a time that is no number, is not remembered.
   test::RawSQLite file(path_);
   file.exec(QStringLiteral("UPDATE meta SET value = 3600 WHERE key = 8"));
   file.exec(QStringLiteral("UPDATE meta SET value = 1e999 WHERE key = 6"));
-  EXPECT_EQ(SystemHistoryTables::clockMemory(database_), ClockMemory{.heldSeconds = 300.25});
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, ClockMemory{.heldSeconds = 300.25});
+  EXPECT_TRUE(SystemHistoryTables::clockMemory(database_).damaged);
 
   SystemHistoryTables::writeClockMemory(database_, {});
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM meta")), 0);

@@ -15,14 +15,16 @@ constexpr double day = 24 * hour;
 constexpr double twoYears = 63072000;
 const Date start = Date::fromSeconds(1'750'000'000);
 
-// Readings of the wall and the continuous clock, history recorded through each trusted one; the
-// wall clock can be stepped and the machine put to sleep.
+// Readings of the wall and the continuous clock, history recorded through each trusted one as the
+// recorder records; the wall clock can be stepped and the machine put to sleep.
 class Readings {
  public:
   using Reading = WallClockTrust::Reading;
 
   Reading read() {
     const WallClockTrust::Reading reading = trust.check(wall, continuous, recordedThrough);
+    // Set right, recording goes on from where the clock had stepped from.
+    if (reading.setRightTo && recordedThrough > reading.setRightTo) recordedThrough = reading.setRightTo;
     if (reading.verdict == Verdict::trusted && (!recordedThrough || wall > *recordedThrough)) recordedThrough = wall;
     return reading;
   }
@@ -122,6 +124,66 @@ TEST(WallClockTrust, ASecondStepAheadKeepsWhereTheFirstCameFromUntilItHasHeldADa
   EXPECT_EQ(r.trust.memory().steppedBy, 2 * day);
 }
 
+// A start long after what was recorded may be a clock found far ahead and is held back; a wrong
+// clock on top of it, set right, is believed at once, and the start's step holds again with the
+// time it had held.
+TEST(WallClockTrust, AClockSetRightFromItsLatestStepAloneHoldsWhatWasRememberedBeforeIt) {
+  Readings r;
+  r.recordedThrough = start - 32 * hour;
+  r.read();
+  const ClockMemory found{.steppedFrom = start - 32 * hour, .steppedBy = 32 * hour};
+  ASSERT_EQ(r.trust.memory(), found);
+  r.runFor(hour);
+  const Date from = r.wall + 5;
+  EXPECT_EQ(r.step(twoYears).verdict, Verdict::ahead);
+  EXPECT_EQ(r.trust.memory(), (ClockMemory{.steppedFrom = found.steppedFrom,
+                                           .steppedBy = 32 * hour + twoYears,
+                                           .latestFrom = from,
+                                           .latestBy = twoYears,
+                                           .heldBeforeLatest = hour}));
+  r.runFor(30 * 60);
+
+  const WallClockTrust::Reading back = r.step(-twoYears);
+  EXPECT_EQ(back.verdict, Verdict::trusted);
+  EXPECT_EQ(back.setRightTo, from);
+  ClockMemory holding = found;
+  holding.heldSeconds = hour;
+  EXPECT_EQ(r.trust.memory(), holding);
+  r.runFor(day - hour - 5);
+  EXPECT_TRUE(r.trust.memory().agedAgainst());
+  r.runFor(5);
+  EXPECT_FALSE(r.trust.memory().agedAgainst());
+}
+
+// A start long after, the clock still two years ahead: the time between may have passed while the
+// program did not run. Set right from the two years alone, the clock is believed at once, and the
+// start's step is held back alone.
+TEST(WallClockTrust, AStartLongAfterAStepMayBeTimeThatPassed) {
+  Readings r;
+  r.read();
+  r.runFor(hour);
+  const Date from = r.wall + 5;
+  r.step(twoYears);
+  r.runFor(hour);
+  const ClockMemory stepped = r.trust.memory();
+
+  WallClockTrust started;
+  started.adopt(stepped);
+  const Date through = *r.recordedThrough;
+  const Date startAt = through + 2 * day;
+  started.check(startAt, 10, through);
+  EXPECT_EQ(started.memory().latestFrom, through);
+  EXPECT_EQ(started.memory().latestBy, 2 * day);
+  EXPECT_TRUE(started.memory().latestAtStart);
+
+  started.check(startAt + 300, 310, through);
+  const WallClockTrust::Reading back = started.check(startAt + 305 - twoYears, 315, through);
+  EXPECT_EQ(back.verdict, Verdict::trusted);
+  EXPECT_EQ(back.setRightTo, from);
+  EXPECT_EQ(started.memory(),
+            (ClockMemory{.steppedFrom = through - twoYears, .steppedBy = 2 * day, .heldSeconds = 300}));
+}
+
 // The continuous clock counts time asleep: a sleep is no step, and a step held back goes on
 // holding while the machine sleeps.
 TEST(WallClockTrust, TimeAsleepIsTimeHeld) {
@@ -181,6 +243,13 @@ TEST(WallClockTrust, AStartFindsStepsAgainstWhatWasRecorded) {
     ClockMemory expected;
   };
   const ClockMemory heldBack{.steppedFrom = through, .steppedBy = twoYears, .heldSeconds = 300};
+  const ClockMemory gapFound{.steppedFrom = through, .steppedBy = 32 * hour, .heldSeconds = 300};
+  const ClockMemory onGap{.steppedFrom = through,
+                          .steppedBy = 32 * hour + twoYears,
+                          .latestFrom = through + 32 * hour + 300,
+                          .latestBy = twoYears,
+                          .heldBeforeLatest = 300,
+                          .latestAtStart = true};
   const Case cases[] = {
       {"a day after what was recorded", {}, through + day, {}},
       {"more than a day after", {}, through + day + 1, {.steppedFrom = through, .steppedBy = day + 1}},
@@ -196,6 +265,12 @@ TEST(WallClockTrust, AStartFindsStepsAgainstWhatWasRecorded) {
        through - twoYears,
        {.behindThrough = through, .heldSeconds = 20 * hour}},
       {"behind, restarted past it", {.behindThrough = through, .heldSeconds = 20 * hour}, through, {}},
+      // A start more than a day past where a clock held back was is a step on it.
+      {"a step held back, restarted more than a day past its clock", gapFound, through + 32 * hour + 300 + twoYears,
+       onGap},
+      {"a step on a step held back, restarted ahead", onGap, through + 32 * hour + 600 + twoYears, onGap},
+      {"a step on a step held back, restarted set right from it", onGap, through + 32 * hour + 600, gapFound},
+      {"a step on a step held back, restarted set right from both", onGap, through + hour, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

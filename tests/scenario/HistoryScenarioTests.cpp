@@ -105,12 +105,13 @@ TEST(HistoryScenarioTest, AClockSetBackShowsWhenRecordingResumes) {
   EXPECT_TRUE(resumes[1].value("date").isNull());
   EXPECT_DOUBLE_EQ(resumes[1].value("t").toDouble() - resumes[0].value("t").toDouble(), 3600);
 
-  // Two years back: nothing is given up, and recording waits for the clock to come back.
+  // Two years back: nothing is given up, and recording waits until the clock has held a day, and
+  // an hour more as after any set-back.
   const Played years("history-clock-back-2y.json");
   ASSERT_EQ(years.outcome.exitCode, 0) << years.outcome.errors.toStdString();
   const std::vector<QJsonObject> waits = years.log("resumesAfter");
   ASSERT_EQ(waits.size(), 1u);
-  EXPECT_EQ(waits[0].value("date").toString(), "2026-03-02T12:10:00.000Z");
+  EXPECT_EQ(waits[0].value("date").toString(), "2024-03-03T13:10:02.000Z");
   EXPECT_EQ(years.file().real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), (noon + 10) * 60.0);
 }
 
