@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,6 +55,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
+#include "support/ShownFrames.h"
 #include "support/TempFolder.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DailyChart.h"
@@ -140,15 +142,17 @@ QImage screenshot(const QString& name) {
 // manual clock, with trayer as the tray host at the top right of the real X server.
 class FakePlatformE2ETest : public ::testing::Test {
  protected:
-  // With a tray host, trayer at the top right; without one, the small window stands in, as at start-up.
+  // With a tray host, trayer at the top right, its strip kept from other windows as a desktop's bar
+  // is; without one, the small window stands in, as at start-up.
   // The script is one of tests/fixtures/scenarios/; the runner moves the process into its time zone.
   void start(bool withTrayHost, const QString& script = QStringLiteral("panel-busy")) {
     if (withTrayHost) {
-      trayer_.start(QStringLiteral("trayer"),
-                    {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                     QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                     QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
-                     QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false")});
+      trayer_.start(
+          QStringLiteral("trayer"),
+          {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+           QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("24"),
+           QStringLiteral("--SetDockType"), QStringLiteral("true"), QStringLiteral("--transparent"),
+           QStringLiteral("false"), QStringLiteral("--SetPartialStrut"), QStringLiteral("true")});
       ASSERT_TRUE(trayer_.waitForStarted(5000));
     }
     // The program looks for a tray host once, at start.
@@ -184,10 +188,12 @@ class FakePlatformE2ETest : public ::testing::Test {
   // The zone the process had before a script moved it.
   const QByteArray zone_ = qgetenv("TZ");
 
-  // The icon's place on screen once trayer has embedded it.
+  // The icon's place on screen once trayer has embedded it: until then its window lies at the
+  // screen's origin, where Qt makes it.
   std::optional<QRect> docked() const {
     const std::optional<QRectF> geometry = shell_->controller().statusItem().buttonGeometry();
-    if (!geometry || geometry->width() < 16 || geometry->height() < 16) return std::nullopt;
+    if (!geometry || geometry->width() < 16 || geometry->height() < 16 || geometry->topLeft().isNull())
+      return std::nullopt;
     return geometry->toRect();
   }
 
@@ -1016,6 +1022,16 @@ std::string describe(const QRect& rect) {
                                        << ", available " << describe(available);
 }
 
+// The position a window asked its window manager for, as the user's or the program's (WM_NORMAL_HINTS).
+std::optional<QPoint> requestedPosition(const QWidget& window) {
+  const QString hints = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                                      QStringLiteral("WM_NORMAL_HINTS")});
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("(?:user|program) specified location: (-?\\d+), (-?\\d+)")).match(hints);
+  if (!match.hasMatch()) return std::nullopt;
+  return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
 // The platform's close-window key, typed on the X server, reaches `window` once it is active.
 void pressCloseKey(QWidget& window) {
   if (!window.isActiveWindow()) clickAt(serverFrame(window).client.topLeft() + QPoint(4, 4));
@@ -1253,6 +1269,117 @@ TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsThePr
   windows.showUsageAdvisor();
   ASSERT_TRUE(settled([this] { return advisorReport() != nullptr; })) << "the Usage Advisor did not open again";
   screenshot(QStringLiteral("wm-long-04-reopened"));
+}
+
+// Seen on a desktop at 12 pt: after Delete History and closing the Usage Advisor with Ctrl+W, a click on
+// the icon opened the panel at the left edge of the screen, under trayer's strip. Under openbox with
+// trayer and the desktop's font at 12 pt, twenty times in a row, each after a window opened from the
+// panel was closed with Ctrl+W (the Usage Advisor, the memory window, the Usage Advisor after Delete
+// History): the panel maps under its icon, inside the work area, and is nowhere else while it shows.
+TEST_F(FakePlatformE2ETest, ThePanelOpensUnderItsIconEveryTimeUnderAWindowManager) {
+  if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
+  const QFont desktopFont = QApplication::font();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(12);
+  QApplication::setFont(font);
+  const auto restoreFont = qScopeGuard([&desktopFont] { QApplication::setFont(desktopFont); });
+  ASSERT_NO_FATAL_FAILURE(start(true, QStringLiteral("advisor-month")));
+  ASSERT_TRUE(waitFor([this] { return docked().has_value(); })) << "the icon did not dock";
+  const QRect icon = *docked();
+  MenuBarController& controller = shell_->controller();
+  AppWindows& windows = controller.windows();
+  PanelWindow& panel = controller.panel();
+  // trayer's strip, once the window manager has taken it from the work area.
+  ASSERT_TRUE(waitFor([&panel] { return panel.screen()->availableGeometry().top() > 0; }))
+      << "trayer reserves no strip";
+  const QRect available = panel.screen()->availableGeometry();
+  // Under the icon, 6 below it, centred on it and kept 6 inside the work area.
+  const auto underTheIcon = [icon, available](const QRect& frame) {
+    const int x = std::clamp(icon.center().x() - frame.width() / 2, available.left() + 6,
+                             available.right() + 1 - frame.width() - 6);
+    return frame.top() == icon.bottom() + 1 + 6 && frame.left() == x && available.contains(frame);
+  };
+  // A click on the icon opens the panel there, and nowhere else meanwhile.
+  const auto openPanel = [&] {
+    test::ShownFrames places(panel);
+    clickAt(icon.center());
+    ASSERT_TRUE(waitFor([&controller] { return controller.isPanelVisible(); })) << "the click did not open the panel";
+    // The window manager's word on where it put the panel comes after the map.
+    ASSERT_TRUE(waitFor([&panel] { return serverFrame(panel).client.size() == panel.size(); }));
+    waitFor([] { return false; }, 500);
+    const QRect onServer = serverFrame(panel).frame();
+    EXPECT_TRUE(underTheIcon(onServer)) << describe(onServer) << " for an icon at " << describe(icon);
+    for (const QRect& place : places.frames)
+      EXPECT_TRUE(underTheIcon(place)) << "shown at " << describe(place) << " for an icon at " << describe(icon);
+    // The window manager had the place from the map request: the user's position in its size hints.
+    EXPECT_EQ(requestedPosition(panel), std::optional(onServer.topLeft()));
+  };
+  // A click on one of the panel's own controls.
+  const auto clickInPanel = [&panel](const QWidget& control) {
+    clickAt(serverFrame(panel).client.topLeft() + control.mapTo(&panel, control.rect().center()));
+  };
+
+  ASSERT_NO_FATAL_FAILURE(openPanel());
+  enum class Closed { advisor, memory, advisorAfterDelete };
+  for (int opening = 1; opening <= 20 && !HasFailure(); ++opening) {
+    const auto closed = static_cast<Closed>(opening % 3);
+    SCOPED_TRACE(QStringLiteral("opening %1, after closing the %2")
+                     .arg(opening)
+                     .arg(closed == Closed::memory               ? QStringLiteral("memory window")
+                          : closed == Closed::advisorAfterDelete ? QStringLiteral("Usage Advisor after Delete History")
+                                                                 : QStringLiteral("Usage Advisor"))
+                     .toStdString());
+    // The window opened from the panel's list or footer, which closes the panel.
+    QPointer<QWidget> window;
+    if (closed == Closed::memory) {
+      const QAbstractButton* open = buttonNamed(controller.panel(), QStringLiteral("Open in Window"));
+      ASSERT_TRUE(open);
+      clickInPanel(*open);
+      ASSERT_TRUE(waitFor([&windows] { return windows.memory() && windows.memory()->isVisible(); }));
+      window = windows.memory();
+    } else {
+      const auto* advisor = controller.panel().findChild<UsageAdvisorButton*>();
+      ASSERT_TRUE(advisor);
+      clickInPanel(*advisor);
+      // Nothing moves in the panel until the click has reached it.
+      ASSERT_TRUE(waitFor([&windows] { return windows.advisor() != nullptr; })) << "the Usage Advisor did not open";
+      HistoryReportView* page = nullptr;
+      ASSERT_TRUE(settled([&windows, &page] {
+        page = windows.advisor() ? windows.advisor()->findChild<HistoryReportView*>() : nullptr;
+        return page && page->isVisible() && page->state() != HistoryReportView::State::loading;
+      })) << "the Usage Advisor did not load";
+      window = windows.advisor();
+      if (closed == Closed::advisorAfterDelete) {
+        ASSERT_TRUE(waitFor([&window] { return window->isActiveWindow(); }));
+        page->confirmDelete();
+        QMessageBox* ask = page->deleteConfirmation();
+        ASSERT_TRUE(ask);
+        ASSERT_TRUE(waitFor([ask] { return ask->isActiveWindow(); }));
+        QAbstractButton* remove = buttonNamed(*ask, QStringLiteral("Delete History"));
+        ASSERT_TRUE(remove);
+        clickAt(centreOf(*remove));
+        ASSERT_TRUE(settled([page] {
+          return page->deleteConfirmation() == nullptr && page->state() != HistoryReportView::State::loading;
+        })) << "Delete History did not end";
+      }
+    }
+    ASSERT_FALSE(controller.isPanelVisible());
+    ASSERT_NO_FATAL_FAILURE(pressCloseKey(*window));
+    ASSERT_TRUE(waitFor([&window] { return window.isNull() || !window->isVisible(); })) << "Ctrl+W left it open";
+    ASSERT_NO_FATAL_FAILURE(openPanel());
+  }
+  screenshot(QStringLiteral("wm-panel-20th-opening"));
+
+  // Should the window manager still put the shown panel elsewhere (here asked to, by another client),
+  // the panel goes back under its icon.
+  test::ShownFrames places(panel);
+  xdotool({QStringLiteral("windowmove"), QString::number(panel.winId()), QStringLiteral("0"), QStringLiteral("0")});
+  ASSERT_TRUE(waitFor([&places, &underTheIcon] {
+    return std::any_of(places.frames.begin(), places.frames.end(),
+                       [&underTheIcon](const QRect& place) { return !underTheIcon(place); });
+  })) << "the window manager did not move the panel";
+  EXPECT_TRUE(waitFor([&panel, &underTheIcon] { return underTheIcon(serverFrame(panel).frame()); }))
+      << describe(serverFrame(panel).frame()) << " for an icon at " << describe(icon);
 }
 
 // Copy Image's PNG on the real clipboard, read by another program byte for byte, with the TIFF

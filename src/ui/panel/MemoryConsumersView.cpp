@@ -1,5 +1,6 @@
 #include "ui/panel/MemoryConsumersView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -130,8 +131,8 @@ MemoryConsumersView::MemoryConsumersView(const ViewContext* context, QWidget* pa
   reading->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   progressLayout->addWidget(bar, 0, Qt::AlignHCenter);
   progressLayout->addWidget(reading, 0, Qt::AlignHCenter);
-  progress_->setMinimumHeight(listHeight_ / 2);
   layout->addWidget(progress_);
+  fitProgress();
 
   helpPopover_ = new Popover(new QWidget, this);
 
@@ -168,7 +169,13 @@ void MemoryConsumersView::setShowUnavailableEntries(bool show) {
 void MemoryConsumersView::setListHeight(int height) {
   listHeight_ = std::max(height, 0);
   scroll_->setFixedHeight(listHeight_);
-  progress_->setMinimumHeight(listHeight_ / 2);
+  fitProgress();
+}
+
+// It holds the room the chips, the sort headers and the list take once the first list comes, so
+// nothing moves then.
+void MemoryConsumersView::fitProgress() {
+  progress_->setFixedHeight(columns_->sizeHint().height() + layout()->spacing() + listHeight_);
 }
 
 void MemoryConsumersView::setScrollerGutter(int gutter) {
@@ -273,6 +280,14 @@ void MemoryConsumersView::refresh() {
   emptyState_ = emptyState(!rows_.empty(), filter_, search_, hiddenTiny_, hiddenUnavailable_);
   updateTrailing();
   updateHelp();
+  fitListBox();
+}
+
+// The rows' box takes their height now: a layout pass of the panel before the scroll area's own
+// would lay the rows out squeezed into the box's old height, and that frame would be drawn.
+void MemoryConsumersView::fitListBox() {
+  QEvent request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(scroll_, &request);
 }
 
 void MemoryConsumersView::updateRows(std::vector<MemoryUsageSnapshot::Group> groups) {

@@ -111,6 +111,8 @@ class MemoryConsumersView final : public QWidget {
   void updateHelp();
   void openProgram(const QString& programID);
   void setRowsWidth(double width);
+  void fitProgress();
+  void fitListBox();
 
   const ViewContext* context_;
   // While a button is held on a row the order stays, so a click opens the row that was pressed.

@@ -92,6 +92,9 @@ PanelWindow* MenuBarController::makePanel() {
   panel->onLayoutRequest = [guard] {
     if (guard) guard->keepPanelFitted();
   };
+  panel->onMoved = [guard] {
+    if (guard) guard->keepPanelPlaced();
+  };
   return panel;
 }
 
@@ -154,15 +157,29 @@ void MenuBarController::positionPanel() {
   std::optional<QRectF> visible = availableGeometry(QGuiApplication::screenAt(button->center().toPoint()));
   if (!visible) visible = availableGeometry(QGuiApplication::primaryScreen());
   placement_ = placePanel(window, *panelView_, *button, visible);
+  putBack_ = false;
 }
 
 void MenuBarController::keepPanelFitted() {
   if (!isPanelVisible()) return;
   panelView_->settle();
   QRect frame(panel_->geometry().topLeft(), panel_->sizeHint());
-  if (const std::optional<QPointF> origin = placement_ ? placement_->keptAnchored(QRectF(frame)) : std::nullopt)
+  if (const std::optional<QPointF> origin = placement_ ? placement_->keptInPlace(QRectF(frame)) : std::nullopt)
     frame.moveTopLeft(origin->toPoint());
   panel_->setFrame(frame);
+}
+
+// The place goes with the map request (the window's position is set before it shows, and Qt hands
+// it to the window manager as the user's), yet a window manager may still put the panel elsewhere:
+// it is put back where it belongs. Once: a window manager that insists keeps its way, rather than
+// the two moving the panel back and forth.
+void MenuBarController::keepPanelPlaced() {
+  if (!isPanelVisible() || !placement_ || putBack_) return;
+  const QRect frame = panel_->geometry();
+  const std::optional<QPointF> origin = placement_->keptInPlace(QRectF(frame));
+  if (!origin) return;
+  putBack_ = true;
+  panel_->setFrame(QRect(origin->toPoint(), frame.size()));
 }
 
 void MenuBarController::updateStatusItem() {

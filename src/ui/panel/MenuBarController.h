@@ -21,8 +21,8 @@ class ViewContext;
 
 // The program's shell: the status item with the monitor's picture and spoken label, the panel
 // that a click on it opens and closes, and the keeper of the two windows. The panel is made on
-// first use, hangs next to the status item and keeps its anchored edge still while its content
-// changes height. Main thread only.
+// first use, hangs next to the status item and keeps its place there: its anchored edge while its
+// content changes height, and against a window manager that puts it elsewhere. Main thread only.
 class MenuBarController final : public QObject {
   Q_OBJECT
 
@@ -58,8 +58,10 @@ class MenuBarController final : public QObject {
  private:
   PanelWindow* makePanel();
   void positionPanel();
-  // After its content changed: the panel's fitted size, its anchored edge kept, in one step.
+  // After its content changed: the panel's fitted size, at its place, in one step.
   void keepPanelFitted();
+  // After the window manager put the panel somewhere else: back at its place, once an opening.
+  void keepPanelPlaced();
   void updateStatusItem();
 
   SystemMonitor& monitor_;
@@ -74,6 +76,8 @@ class MenuBarController final : public QObject {
   // The desktop font's scale the panel was made at.
   double panelTextScale_ = 1;
   std::optional<PanelPlacement> placement_;
+  // Whether the panel was put back since it was last placed.
+  bool putBack_ = false;
 };
 
 }  // namespace tw

@@ -46,10 +46,11 @@ double PanelPlacement::top(double height) const {
   return bounds ? std::max(anchored, bounds->top() + gap) : anchored;
 }
 
-std::optional<QPointF> PanelPlacement::keptAnchored(const QRectF& frame) const {
-  const double wanted = top(frame.height());
-  if (std::abs(frame.top() - wanted) <= tolerance) return std::nullopt;
-  return QPointF(frame.left(), wanted);
+std::optional<QPointF> PanelPlacement::keptInPlace(const QRectF& frame) const {
+  const QPointF wanted(origin.x(), top(frame.height()));
+  if (std::abs(frame.left() - wanted.x()) <= tolerance && std::abs(frame.top() - wanted.y()) <= tolerance)
+    return std::nullopt;
+  return wanted;
 }
 
 }  // namespace tw

@@ -36,9 +36,10 @@ struct PanelPlacement {
   // The height the panel has beside B, from the anchored edge to 6 inside V; none without a screen.
   static std::optional<double> room(const QRectF& button, const std::optional<QRectF>& visible);
 
-  // After a resize: the origin that puts the anchored edge back, kept inside V, or none when the
-  // panel lies within half a point of it.
-  std::optional<QPointF> keptAnchored(const QRectF& frame) const;
+  // After a resize, or a move by the window manager: the origin that puts the panel back at its
+  // place (its left edge where it was placed, its anchored edge at the anchor, kept inside V), or
+  // none when it lies within half a point of it.
+  std::optional<QPointF> keptInPlace(const QRectF& frame) const;
 
  private:
   // The top for a panel `height` tall: at the anchor, moved inside V where it must.

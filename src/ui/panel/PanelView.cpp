@@ -32,8 +32,8 @@
 namespace tw {
 namespace {
 
-// Passes enough for the list to reach its height. A pass fits the list to the panel's height; while
-// the list shows its progress line (half the list's height) a pass closes only half the gap.
+// Passes enough for the list to reach its height: a pass fits the list to the panel's height, and
+// the list's room (its progress line's too) follows the list's height one for one.
 constexpr int settlePasses = 12;
 
 // Lays `window` out now, innermost layouts first, rather than at the event loop's next passes.
@@ -189,7 +189,10 @@ int PanelView::currentListHeight() const { return listHeight_; }
 void PanelView::visibilityChanged(bool visible) {
   const bool wasVisible = reportedVisible_;
   // A change made in the system's settings while the panel was hidden shows at once.
-  if (visible && !wasVisible) services_.launchAtLogin.refreshStatus();
+  if (visible && !wasVisible) {
+    services_.launchAtLogin.refreshStatus();
+    passesSinceShown_ = 0;
+  }
   if (!visible && (wasVisible || !frozen_)) frozen_ = take();
   reportedVisible_ = visible;
   SystemMonitor& monitor = services_.monitor;
@@ -254,8 +257,10 @@ void PanelView::followReadings() {
   readings_.push_back(connect(&monitor, &SystemMonitor::gpuAppsChanged, this, [this] {
     if (redrawPending_ || services_.monitor.gpuApps() != shown_.gpuApps) scheduleRedraw();
   }));
-  readings_.push_back(
-      connect(&monitor.appCollector(), &AppUsageCollector::snapshotChanged, this, &PanelView::scheduleRedraw));
+  readings_.push_back(connect(&monitor.appCollector(), &AppUsageCollector::snapshotChanged, this, [this] {
+    ++passesSinceShown_;
+    scheduleRedraw();
+  }));
 }
 
 // A tick changes many readings one after another: they are drawn once, from one snapshot.
@@ -270,8 +275,7 @@ void PanelView::redraw() {
   const SystemMonitor& monitor = services_.monitor;
   const Settings& settings = monitor.settings();
   shown_ = (reportedVisible_ || !frozen_) ? take() : *frozen_;
-  // Right after a show the collector has no list yet: the one from the last hide stands in.
-  shownList_ = shown_.memoryApps ? shown_.memoryApps : (frozen_ ? frozen_->memoryApps : std::nullopt);
+  shownList_ = listToShow();
   motion_.reset();
   if (shown_.uptime)
     motion_ = SparklineMotion{*shown_.uptime, static_cast<double>(rawValue(settings.updateInterval()))};
@@ -291,6 +295,16 @@ void PanelView::redraw() {
   consumers_->setShowTinyEntries(settings.showTinyMemoryEntries());
   consumers_->setShowUnavailableEntries(settings.showUnavailableMemoryEntries());
   footer_->setUptime(shown_.uptime);
+}
+
+std::optional<MemoryUsageSnapshot> PanelView::listToShow() const {
+  const std::optional<MemoryUsageSnapshot>& live = shown_.memoryApps;
+  // Right after a show the collector has no list yet: the one from the last hide stands in.
+  if (!live) return frozen_ ? frozen_->memoryApps : std::nullopt;
+  // The collector's first pass after a pause has no earlier sample to measure CPU against: until
+  // its next pass (3 s later), the list on screen keeps its figures, and the rows they keep listed.
+  const bool unmeasured = !live->cpuInterval && passesSinceShown_ < 2 && shownList_ && shownList_->cpuInterval;
+  return reportedVisible_ && unmeasured ? shownList_ : live;
 }
 
 void PanelView::showNotices() {

@@ -98,6 +98,8 @@ class PanelView final : public QWidget {
 
  private:
   PanelSnapshot take();
+  // The process list to show with the new snapshot `shown_`.
+  std::optional<MemoryUsageSnapshot> listToShow() const;
   // Connected while the readings are live; dropped while a frozen snapshot stands in for them.
   void followReadings();
   void scheduleRedraw();
@@ -117,6 +119,8 @@ class PanelView final : public QWidget {
   std::optional<PanelSnapshot> frozen_;
   PanelSnapshot shown_;
   std::optional<MemoryUsageSnapshot> shownList_;
+  // The collector's passes since the panel last came on screen.
+  int passesSinceShown_ = 0;
   std::optional<SparklineMotion> motion_;
   std::vector<QMetaObject::Connection> readings_;
   bool redrawPending_ = false;

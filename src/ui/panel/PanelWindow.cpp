@@ -91,6 +91,11 @@ void PanelWindow::resizeEvent(QResizeEvent* event) {
   updateShape();
 }
 
+void PanelWindow::moveEvent(QMoveEvent* event) {
+  PresenceReportingWindow::moveEvent(event);
+  if (isVisible() && onMoved) onMoved();
+}
+
 void PanelWindow::updateShape() {
   // With a compositing manager the content's own rounded, smooth backdrop shapes the panel.
   if (translucent_) return;

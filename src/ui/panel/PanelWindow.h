@@ -36,6 +36,9 @@ class PanelWindow final : public PresenceReportingWindow {
   std::function<void()> onCancel;
   // Called when the content may want another size.
   std::function<void()> onLayoutRequest;
+  // Called, while it is shown, when the window system reports it somewhere new: where the window
+  // manager put it, or moved it.
+  std::function<void()> onMoved;
 
  protected:
   bool event(QEvent* event) override;
@@ -43,6 +46,7 @@ class PanelWindow final : public PresenceReportingWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
   void updateShape();

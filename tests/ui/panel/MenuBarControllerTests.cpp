@@ -14,6 +14,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
+#include "support/ShownFrames.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/ViewContext.h"
@@ -197,25 +198,49 @@ TEST_F(MenuBarControllerTest, ThePanelKeepsItsTopWhenItsContentGrows) {
   make();
   controller->showPanel();
   PanelWindow& panel = controller->panel();
+  // Content shorter than the screen, with room to grow.
   QWidget& content = *panel.findChild<QWidget*>();
-  const int top = panel.y();
-  const int height = panel.height();
-  content.setMinimumHeight(height + 120);
+  content.setFixedHeight(300);
   processEvents();
-  ASSERT_EQ(panel.height(), height + 120);
+  const int top = panel.y();
+  content.setFixedHeight(420);
+  processEvents();
+  ASSERT_EQ(panel.height(), 420);
   EXPECT_EQ(panel.y(), top);
 
   // A tray at the bottom: the bottom edge stays.
   controller->closePanel();
-  content.setMinimumHeight(0);
+  content.setFixedHeight(300);
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   statusItem->geometry = QRectF(area.center().x(), area.bottom() - 23, 22, 24);
   controller->showPanel();
   const int bottom = panel.geometry().bottom();
   EXPECT_EQ(bottom + 1, qRound(statusItem->geometry->top() - 6));
-  content.setMinimumHeight(panel.height() + 60);
+  content.setFixedHeight(360);
   processEvents();
+  ASSERT_EQ(panel.height(), 360);
   EXPECT_EQ(panel.geometry().bottom(), bottom);
+}
+
+// A window manager that puts the shown panel elsewhere (openbox once put it at the screen's left
+// edge) sees it put back at its place, once an opening: one that insists keeps its way.
+TEST_F(MenuBarControllerTest, ThePanelGoesBackToItsPlaceWhenTheWindowManagerMovesIt) {
+  make();
+  for (const char* opening : {"first opening", "second opening"}) {
+    SCOPED_TRACE(opening);
+    controller->showPanel();
+    PanelWindow& panel = controller->panel();
+    const QRect placed = panel.geometry();
+    ASSERT_EQ(placed.topLeft(), controller->placement()->origin.toPoint());
+    // Where the window system says the panel now is, as when the window manager moved it.
+    panel.move(0, 24);
+    processEvents();
+    EXPECT_EQ(panel.geometry(), placed);
+    panel.move(0, 24);
+    processEvents();
+    EXPECT_EQ(panel.pos(), QPoint(0, 24));
+    controller->closePanel();
+  }
 }
 
 TEST_F(MenuBarControllerTest, ThePanelClosesBeforeEitherWindowComesForward) {
@@ -299,26 +324,6 @@ TEST_F(MenuBarControllerTest, TheFallbackWindowsButtonIsTheStatusButton) {
   EXPECT_TRUE(test::saveArtifact(test::grab(fallback.window(), 2), "panel", "fallback-window-light@2x.png"));
 }
 
-// Every geometry a window has while it is on screen.
-class ShownFrames final : public QObject {
- public:
-  explicit ShownFrames(QWidget& window) : window_(window) { window.installEventFilter(this); }
-
-  std::vector<QRect> frames;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (watched == &window_ &&
-        (type == QEvent::Show || ((type == QEvent::Move || type == QEvent::Resize) && window_.isVisible())))
-      frames.push_back(window_.geometry());
-    return false;
-  }
-
- private:
-  QWidget& window_;
-};
-
 // The panel comes on screen at the size and place it keeps, the first time and after the readings
 // moved on while it was hidden: on a busy desk with a notice card and on one whose GPU apps come and
 // go with the panel, a tray at the top or the bottom, the show's own work changes no frame, and
@@ -343,7 +348,7 @@ TEST(MenuBarControllerOnADeskTest, ThePanelComesOnScreenAtItsFittedSizeAndPlace)
     const QRectF button = *item->geometry;
     MenuBarController controller(desk.monitor(), launchAtLogin, std::move(item), updater, platform.clock(), windows,
                                  context);
-    ShownFrames shown(controller.panel());
+    test::ShownFrames shown(controller.panel());
     const auto placed = [&](const QRect& frame) {
       return QRectF(area).adjusted(6, 6, -6, -6).contains(QRectF(frame)) &&
              (top ? frame.top() == button.bottom() + 6 : frame.bottom() + 1 == button.top() - 6);

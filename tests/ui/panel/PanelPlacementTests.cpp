@@ -93,7 +93,7 @@ TEST(PanelPlacementTest, WithoutAClickPositionThePanelOpensInTheCornerByTheBar) 
   }
 }
 
-TEST(PanelPlacementTest, AGrowingPanelKeepsItsAnchoredEdgeBeyondHalfAPoint) {
+TEST(PanelPlacementTest, AGrowingOrMovedPanelGoesBackToItsPlaceBeyondHalfAPoint) {
   const PanelPlacement top{{411, 30}, Edge::top, 30, std::nullopt};
   const PanelPlacement bottom{{411, 470}, Edge::bottom, 770, std::nullopt};
   struct Case {
@@ -109,10 +109,13 @@ TEST(PanelPlacementTest, AGrowingPanelKeepsItsAnchoredEdgeBeyondHalfAPoint) {
       {"grown downwards past the bottom anchor by 0.5", bottom, QRectF(411, 470, 400, 300.5), std::nullopt},
       {"grown by 0.6: moved up", bottom, QRectF(411, 470, 400, 300.6), QPointF(411, 469.4)},
       {"grown by 60 under a bottom tray: the bottom stays", bottom, QRectF(411, 470, 400, 360), QPointF(411, 410)},
+      {"moved by 0.5 sideways: left alone", top, QRectF(411.5, 30, 400, 300), std::nullopt},
+      {"put at the left edge by the window manager: put back", top, QRectF(0, 24, 400, 300), QPointF(411, 30)},
+      {"moved sideways and grown over a bottom tray", bottom, QRectF(0, 470, 400, 360), QPointF(411, 410)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.placement.keptAnchored(c.frame), c.origin);
+    EXPECT_EQ(c.placement.keptInPlace(c.frame), c.origin);
   }
 }
 
@@ -146,8 +149,8 @@ TEST(PanelPlacementTest, APanelTallerThanTheRoomBesideTheButtonMovesInsideTheAre
     EXPECT_EQ(placement.origin.y(), c.top);
     // A resize keeps it inside the area too.
     const QRectF frame(placement.origin, QSizeF(400, c.height));
-    EXPECT_EQ(placement.keptAnchored(frame), std::nullopt);
-    EXPECT_EQ(placement.keptAnchored(frame.translated(0, 50)), std::optional(placement.origin));
+    EXPECT_EQ(placement.keptInPlace(frame), std::nullopt);
+    EXPECT_EQ(placement.keptInPlace(frame.translated(0, 50)), std::optional(placement.origin));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "RenderHarness.h"
@@ -20,6 +21,7 @@
 #include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AttentionNoticesView.h"
+#include "ui/panel/ConsumerRow.h"
 #include "ui/panel/FooterView.h"
 #include "ui/panel/LaunchAtLogin.h"
 #include "ui/panel/MemoryConsumersView.h"
@@ -439,7 +441,7 @@ TEST(PanelOnScreenTest, ThePanelLiesInsideTheAvailableArea) {
       // Placed at the size it keeps: nothing moves once the event loop has run.
       const QRect placed = rig.window->geometry();
       processEvents();
-      if (const std::optional<QPointF> origin = placement.keptAnchored(QRectF(rig.window->geometry())))
+      if (const std::optional<QPointF> origin = placement.keptInPlace(QRectF(rig.window->geometry())))
         rig.window->move(origin->toPoint());
       EXPECT_EQ(rig.window->geometry(), placed);
       const QRectF frame(placed);
@@ -467,6 +469,225 @@ TEST(PanelOnScreenTest, ThePanelLiesInsideTheAvailableArea) {
       }
     }
   }
+}
+
+// The list as the panel draws it: the panel's frame, the list's section in it, and in the scroll
+// area the rows' box, the viewport's height, the scroll bar and each row by program with its place
+// and the height it asks for.
+struct ListFrame {
+  struct Row {
+    QString program;
+    QRect place;
+    int wanted = 0;
+    friend bool operator==(const Row&, const Row&) = default;
+  };
+  QRect window;
+  QRect section;
+  QRect list;  // the scroll area, in the window; none while it is hidden
+  QRect box;
+  int viewport = 0;
+  int range = 0;
+  int value = 0;
+  std::vector<Row> rows;
+  friend bool operator==(const ListFrame&, const ListFrame&) = default;
+};
+
+ListFrame listFrame(const PanelRig& rig) {
+  const MemoryConsumersView& list = rig.view->consumers();
+  const QScrollArea& scroll = *list.scrollArea();
+  ListFrame frame{rig.window->geometry(),
+                  QRect(list.mapTo(rig.window.get(), QPoint()), list.size()),
+                  scroll.isVisible() ? QRect(scroll.mapTo(rig.window.get(), QPoint()), scroll.size()) : QRect(),
+                  scroll.widget()->geometry(),
+                  scroll.viewport()->height(),
+                  scroll.verticalScrollBar()->maximum(),
+                  scroll.verticalScrollBar()->value(),
+                  {}};
+  if (scroll.isVisible())
+    for (const MemoryUsageSnapshot::Group& group : list.rows())
+      if (const ConsumerRow* row = list.row(group.app.id))
+        frame.rows.push_back({group.app.id, row->geometry(), row->sizeHint().height()});
+  return frame;
+}
+
+std::string describe(const ListFrame& frame) {
+  QString text =
+      QStringLiteral("panel %1 high, section %2..%3, list %4..%5, box %6 high at %7, viewport %8, scroll %9 of %10;")
+          .arg(frame.window.height())
+          .arg(frame.section.top())
+          .arg(frame.section.bottom())
+          .arg(frame.list.top())
+          .arg(frame.list.bottom())
+          .arg(frame.box.height())
+          .arg(frame.box.y())
+          .arg(frame.viewport)
+          .arg(frame.value)
+          .arg(frame.range);
+  for (const ListFrame::Row& row : frame.rows)
+    text += QStringLiteral(" %1 %2+%3").arg(row.program).arg(row.place.y()).arg(row.place.height());
+  return text.toStdString();
+}
+
+// Every row whole, in order from the box's top with nothing between them but the list's spacing; a
+// box as tall as its rows when they overflow the viewport (no band under the last), and a scroll
+// bar whose range is what overflows.
+::testing::AssertionResult whole(const ListFrame& frame) {
+  if (!frame.list.isNull() && !QRect(QPoint(), frame.window.size()).intersected(frame.section).contains(frame.list))
+    return ::testing::AssertionFailure() << "the list lies outside its room in " << describe(frame);
+  int next = 0;
+  for (const ListFrame::Row& row : frame.rows) {
+    if (row.place.height() != row.wanted || row.place.top() != next)
+      return ::testing::AssertionFailure()
+             << row.program.toStdString() << " cut or out of place in " << describe(frame);
+    next = row.place.bottom() + 1 + 5;
+  }
+  const int content = frame.rows.empty() ? 0 : next - 5;
+  const int overflow = std::max(content - frame.viewport, 0);
+  if (!frame.rows.empty() && (frame.range != overflow || (overflow > 0 && frame.box.height() != content)))
+    return ::testing::AssertionFailure() << "band or scroll bar off in " << describe(frame);
+  return ::testing::AssertionSuccess();
+}
+
+// Each state of the list the panel draws, in order.
+class DrawnLists final : public QObject {
+ public:
+  explicit DrawnLists(const PanelRig& rig) : rig_(rig) { qApp->installEventFilter(this); }
+  ~DrawnLists() override { qApp->removeEventFilter(this); }
+
+  std::vector<ListFrame> frames;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && widget && widget->window() == rig_.window.get()) {
+      ListFrame frame = listFrame(rig_);
+      if (frames.empty() || frames.back() != frame) frames.push_back(std::move(frame));
+    }
+    return false;
+  }
+
+ private:
+  const PanelRig& rig_;
+};
+
+FakeProcess program(std::int32_t pid, const QString& id, const QString& name, std::uint64_t megabytes, double cpu) {
+  FakeProcess process;
+  process.pid = pid;
+  process.start = 1'700'000'000'000'000;
+  process.executablePath = QStringLiteral("/usr/bin/") + id;
+  process.app = DesktopApp{id, name, QString(), std::nullopt};
+  process.memory = ProcessMemory{megabytes << 20, megabytes << 20};
+  process.cpuSeconds = 0;
+  process.cpuRate = cpu;
+  return process;
+}
+
+// Four programs start (more than the list shows at once, with what runs) and the process `ended` ends.
+void startAndEnd(FakeProcessSource& processes, std::int32_t ended) {
+  std::vector<FakeProcess> running = processes.processes();
+  std::int32_t pid = 6200;
+  for (const char* started : {"Calculator", "Terminal", "Files", "Music"})
+    running.push_back(
+        program(++pid, QStringLiteral("org.example.") + QLatin1String(started), QLatin1String(started), 300, 0.02));
+  std::erase_if(running, [ended](const FakeProcess& process) { return process.pid == ended; });
+  processes.setProcesses(std::move(running));
+}
+
+// Seen at 1920x1080 with the default font and at 1366x768 with 11 pt: for some 3 s after the panel
+// opened, the list's rows were cut and moved, their CPU read "–", and the list jumped at the next
+// process read. The panel comes on screen laid out as it stays. Opened again after a pause in which
+// programs started and one ended, its first frame shows the list it showed last, with its CPU
+// figures, and the first process read (without an earlier sample to measure CPU against) changes
+// nothing; the next, with CPU measured, brings the new programs. Opened for the first time, before
+// any list, the list's room is the one the list then takes. Every frame drawn has whole rows inside
+// the list's room. Renders of the first frames and the measured lists go to panel/first-frame-*.png.
+TEST(PanelFirstFrameTest, ThePanelOpensWithTheListItKeeps) {
+  ASSERT_TRUE(test::fontsResolve());
+  struct Case {
+    QSize screen;
+    int points;
+  };
+  for (const Case c : {Case{{1920, 1080}, 9}, Case{{1366, 768}, 11}}) {
+    const QString name = QStringLiteral("%1x%2-%3pt").arg(c.screen.width()).arg(c.screen.height()).arg(c.points);
+    SCOPED_TRACE(name.toStdString());
+    test::DesktopFont font(c.points);
+    const QRectF area(0, 24, c.screen.width(), c.screen.height() - 24);
+    const QRectF button(c.screen.width() - 60, 0, 24, 24);
+    for (const bool reopened : {false, true}) {
+      SCOPED_TRACE(reopened ? "opened again after a pause" : "opened for the first time");
+      ScenarioPanel panel(QStringLiteral("panel-busy"));
+      PanelRig& rig = *panel.rig;
+      // The notice keeps out of it: its end gives the list more room, as it should.
+      rig.view->expectForNow(panel.scenario.collector().attentionNotices().at(0));
+      FakeProcessSource& processes = panel.scenario.platform().fakeProcesses();
+      std::vector<FakeProcess> running = processes.processes();
+      // A small program busy enough to be listed while its CPU is measured.
+      running.push_back(program(6100, QStringLiteral("org.example.Clock"), QStringLiteral("Clock"), 40, 0.05));
+      processes.setProcesses(running);
+      if (reopened) {
+        rig.show();
+        rig.tick(10);
+        rig.hide();
+        rig.tick(60);
+      }
+      // Programs started meanwhile and the Text Editor ended.
+      startAndEnd(processes, 2290);
+
+      MenuBarController::placePanel(*rig.window, *rig.view, button, area);
+      DrawnLists drawn(rig);
+      rig.window->orderFront();
+      for (int turn = 0; turn < 20 && drawn.frames.empty(); ++turn) processEvents();
+      ASSERT_FALSE(drawn.frames.empty()) << "nothing was drawn";
+      const ListFrame first = drawn.frames.front();
+      const QString shot = QStringLiteral("first-frame-%1-%2")
+                               .arg(name, reopened ? QStringLiteral("reopened") : QStringLiteral("first"));
+      test::saveArtifact(test::grab(rig.backdrop(), 1), QStringLiteral("panel"), shot + QStringLiteral(".png"));
+      ASSERT_EQ(first.rows.empty(), !reopened);
+
+      // The first process read, at once on the show.
+      panel.scenario.platform().manualScheduler().runDue();
+      processEvents();
+      const ListFrame read = listFrame(rig);
+      if (reopened) {
+        EXPECT_EQ(read, first) << "first " << describe(first) << "\nthen  " << describe(read);
+      } else {
+        EXPECT_EQ(read.window, first.window) << "first " << describe(first) << "\nthen  " << describe(read);
+        EXPECT_EQ(read.section, first.section);
+      }
+
+      // The next reads, with CPU measured (a program's from the pass after its first).
+      rig.tick(8);
+      const ListFrame measured = listFrame(rig);
+      EXPECT_EQ(measured.window, first.window);
+      EXPECT_EQ(measured.section, first.section);
+      ASSERT_TRUE(rig.view->shownList());
+      EXPECT_TRUE(rig.view->shownList()->cpuInterval);
+      for (const char* program : {"org.example.Calculator", "org.example.Clock"})
+        EXPECT_TRUE(rig.view->consumers().row(QLatin1String(program))) << program;
+      EXPECT_FALSE(rig.view->consumers().row(QStringLiteral("org.gnome.TextEditor")));
+      for (const ListFrame& frame : drawn.frames) EXPECT_TRUE(whole(frame));
+      test::saveArtifact(test::grab(rig.backdrop(), 1), QStringLiteral("panel"),
+                         shot + QStringLiteral("-measured.png"));
+    }
+  }
+}
+
+// A read that brings programs while the panel lays itself out again (the notice's episode ends with
+// the program it was about): every frame drawn has whole rows, none laid out in the list's old box.
+TEST(PanelFirstFrameTest, NewProgramsAndTheNoticesEndDrawWholeRows) {
+  ASSERT_TRUE(test::fontsResolve());
+  ScenarioPanel panel(QStringLiteral("panel-busy"));
+  PanelRig& rig = *panel.rig;
+  rig.show();
+  rig.tick(10);
+  ASSERT_FALSE(rig.view->notices().isHidden());
+  // ffmpeg, the notice's program, ends.
+  startAndEnd(panel.scenario.platform().fakeProcesses(), 4711);
+  DrawnLists drawn(rig);
+  rig.tick(8);
+  ASSERT_TRUE(rig.view->consumers().row(QStringLiteral("org.example.Calculator")));
+  EXPECT_TRUE(rig.view->notices().isHidden());
+  for (const ListFrame& frame : drawn.frames) EXPECT_TRUE(whole(frame));
 }
 
 }  // namespace
