@@ -250,7 +250,9 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
     QCoreApplication::processEvents();
     DayReadoutBar& bar = *page.view->dayBar();
     const auto arrows = [&] {
-      QCoreApplication::sendPostedEvents();
+      // A height the row takes posts layout requests up through the page's nested layouts, one
+      // level a round: a painted frame sees them all.
+      for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents();
       return std::pair(bar.previousButton()->mapTo(page.view.get(), QPoint()),
                        bar.nextButton()->mapTo(page.view.get(), QPoint()));
     };
