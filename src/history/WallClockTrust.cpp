@@ -18,30 +18,24 @@ WallClockTrust::Reading WallClockTrust::check(Date date, double continuous, std:
   if (expected && !seen && memory_.holdsBack()) memory_.heldSeconds += continuous - last_->continuous;
   last_ = Point{date, continuous};
 
+  // A wrong clock set right is believed at once; `kept` is what stays remembered.
+  const auto setRight = [this](ClockMemory kept, Date from) {
+    memory_ = kept;
+    before_.reset();
+    return Reading{Verdict::trusted, from, false};
+  };
   // Set right from the latest step alone, what was remembered before it holds again; from the
   // whole step, nothing is held back any more.
-  if (memory_.latestFrom && setsRight(date, expected, *memory_.latestFrom, memory_.latestBy)) {
-    const Date from = *memory_.latestFrom;
-    memory_ = memory_.beforeLatest();
-    before_.reset();
-    return {Verdict::trusted, from, false};
-  }
-  if (memory_.steppedFrom && setsRight(date, expected, *memory_.steppedFrom, memory_.steppedBy)) {
-    const Date from = *memory_.steppedFrom;
-    memory_ = {};
-    before_.reset();
-    return {Verdict::trusted, from, false};
-  }
+  if (memory_.latestFrom && setsRight(date, expected, *memory_.latestFrom, memory_.latestBy))
+    return setRight(memory_.beforeLatest(), *memory_.latestFrom);
+  if (memory_.steppedFrom && setsRight(date, expected, *memory_.steppedFrom, memory_.steppedBy))
+    return setRight({}, *memory_.steppedFrom);
   // The latest step, found at a start, was time that passed while the program did not run, and
   // the steps before it were set right: the latest is held back alone. (At a start the whole
   // step's span already holds such a clock.)
   if (memory_.latestAtStart && expected &&
-      std::abs(date - (*expected - (memory_.steppedBy - memory_.latestBy))) <= stepSeconds) {
-    const Date from = *memory_.steppedFrom;
-    memory_ = memory_.latestAlone();
-    before_.reset();
-    return {Verdict::trusted, from, false};
-  }
+      setsRight(date, expected, *memory_.steppedFrom, memory_.steppedBy - memory_.latestBy))
+    return setRight(memory_.latestAlone(), *memory_.steppedFrom);
 
   std::optional<Date> from = expected ? expected : heldClock();
   if (recordedThrough && (!from || *recordedThrough > *from)) from = recordedThrough;
