@@ -244,7 +244,7 @@ void ConsumerRow::refresh() {
 }
 
 void ConsumerRow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  QAbstractButton::resizeEvent(event);
   refresh();
   if (isVisible()) emit widthChanged(width());
 }
@@ -252,7 +252,7 @@ void ConsumerRow::resizeEvent(QResizeEvent* event) {
 // A row's width counts once it is laid out on screen: one made and gone while the list was hidden
 // has only the size every new widget starts with.
 void ConsumerRow::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  QAbstractButton::showEvent(event);
   emit widthChanged(width());
 }
 
@@ -279,7 +279,7 @@ bool ConsumerRow::event(QEvent* event) {
     }
     default: break;
   }
-  return QWidget::event(event);
+  return QAbstractButton::event(event);
 }
 
 void ConsumerRow::paintIcon(QPainter& painter, const QRectF& rect) {
