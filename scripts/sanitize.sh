@@ -14,4 +14,6 @@ cd "$build"
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/leaks.supp:print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The random clock sequences run several times slower here: fewer of the pinned seeds.
+export TW_CLOCK_SEEDS="${TW_CLOCK_SEEDS:-1-40}"
 ctest --output-on-failure -j "${TW_TEST_JOBS:-$(nproc)}" -R '(_tests|^e2e_fake_platform|^e2e_window_manager)$'

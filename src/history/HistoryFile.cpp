@@ -186,6 +186,16 @@ ClockMemory HistoryFile::trim(SQLiteDatabase& database, Date now, const QTimeZon
   return clock;
 }
 
+void HistoryFile::settleOtherCopy(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
+  if (!otherCopyThrough_ && !otherCopyAppsThrough_) return;
+  trim(database, now, calendar);
+  const auto settle = [](std::optional<Date>& through, const std::optional<Date>& stored) {
+    if (through && (!stored || *stored < *through)) through = stored;
+  };
+  settle(otherCopyThrough_, SystemHistoryTables::frontier(database));
+  settle(otherCopyAppsThrough_, AppHistoryTables::appFrontier(database));
+}
+
 HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) {
   clampPendingFrontier(now);
   try {
@@ -212,6 +222,7 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
 
   try {
     SQLiteDatabase& database = openDatabase();
+    settleOtherCopy(database, now, calendar);
     const bool pastOtherCopy = otherCopyThrough_ && closesOnlyAfter(batch.minutes, *otherCopyThrough_);
     if (otherCopyThrough_) pending_.erase(pending_.begin(), pending_.lower_bound(otherCopyThrough_->minuteCeil()));
     inImmediateTransaction(database, [&] {
@@ -270,6 +281,7 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
   // Every accepted batch runs the retention pass, even an empty one.
   try {
     SQLiteDatabase& database = openDatabase();
+    settleOtherCopy(database, now, calendar);
     // (Its workflow minutes stay anyway: the first value written for a minute wins.)
     const bool pastOtherCopy = otherCopyAppsThrough_ && closesOnlyAfter(batch.minutes, *otherCopyAppsThrough_);
     if (otherCopyAppsThrough_) {

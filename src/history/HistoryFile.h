@@ -117,6 +117,9 @@ class HistoryFile {
   HistoryStoreError writeFailure();
   void clampPendingFrontier(Date now);
   ClockMemory trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
+  // What another copy recorded ahead of this copy's clock, by the retention pass, goes: it then
+  // holds back none of this copy's minutes.
+  void settleOtherCopy(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
   void capPending();
 
   QString directory_;

@@ -24,22 +24,24 @@ inline constexpr std::int64_t currentVersion = 4;
 
 // Meta keys (every value REAL): 1 and 2 the recorded-through times of the system and the app
 // minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
-// workflow minute ever written; 6 to 9 what is remembered of the clock (ClockMemory): 6, while the
-// clock is found more than a day behind, the recorded-through time it must pass; 7 and 8 where the
-// last step of more than a day ahead came from and how far it went; 9 the seconds the clock has
-// held since its last step; 10 to 13, when a later step came while that one was held back, where
-// the latest came from, how far it went, the seconds held before it and 1 when a start found it.
+// workflow minute ever written; 9, 14 and 15 what is remembered of the clock (ClockMemory): 14,
+// while the clock is doubted, the end of what believed clocks recorded; 9 the seconds the clock has
+// held since its last step; 15 where the doubted clock was last read. 6 to 8 and 10 to 13 were the
+// clock's keys of earlier versions: read once, then cleared.
 inline constexpr std::int64_t systemFrontierKey = 1;
 inline constexpr std::int64_t appFrontierKey = 2;
 inline constexpr std::int64_t firstWorkflowKey = 5;
-inline constexpr std::int64_t clockBehindThroughKey = 6;
-inline constexpr std::int64_t clockSteppedFromKey = 7;
-inline constexpr std::int64_t clockSteppedByKey = 8;
 inline constexpr std::int64_t clockHeldSecondsKey = 9;
-inline constexpr std::int64_t clockLatestFromKey = 10;
-inline constexpr std::int64_t clockLatestByKey = 11;
-inline constexpr std::int64_t clockHeldBeforeLatestKey = 12;
-inline constexpr std::int64_t clockLatestAtStartKey = 13;
+inline constexpr std::int64_t clockDoubtedAfterKey = 14;
+inline constexpr std::int64_t clockSeenAtKey = 15;
+// Earlier versions: while the clock was found far behind, the recorded-through time it had to pass;
+// where a step ahead not yet held a day came from and how far it went; the rest, details of that
+// step, now forgotten.
+inline constexpr std::int64_t earlierClockBehindThroughKey = 6;
+inline constexpr std::int64_t earlierClockSteppedFromKey = 7;
+inline constexpr std::int64_t earlierClockSteppedByKey = 8;
+inline constexpr std::int64_t firstClockKey = 6;
+inline constexpr std::int64_t lastClockKey = 15;
 
 // One figure of UsageTotals as a column of the minutes table. A sum adds when two values of the
 // same minute meet; a peak keeps the larger.

@@ -98,7 +98,7 @@ void HistoryRecorder::record(const HistorySample& sample) {
   if (!settings_.recordHistory() || !isReady_) return;
   const WallClockTrust::Verdict verdict = checkClock(sample.date);
   // A step found or left behind reaches the file at once, so a crash cannot forget it.
-  if (toldClock_ && !toldClock_->sameSteps(clockTrust_.memory())) writeRequested_ = true;
+  if (toldClock_ && toldClock_->doubtedAfter != clockTrust_.memory().doubtedAfter) writeRequested_ = true;
   if (verdict == WallClockTrust::Verdict::ahead) return;
   // Behind what was recorded, nothing is pulled back: recording waits until the clock is believed.
   if (verdict == WallClockTrust::Verdict::trusted) pullFrontierBack(sample.date);
@@ -130,7 +130,7 @@ Date HistoryRecorder::now() {
 
 WallClockTrust::Verdict HistoryRecorder::checkClock(Date date) {
   const WallClockTrust::Reading reading = clockTrust_.check(date, clock_.continuous(), recordedThrough());
-  if (reading.setRightTo) resumeFrom(*reading.setRightTo);
+  if (reading.resumeFrom) resumeFrom(*reading.resumeFrom);
   if (reading.believedBehind) resumeFrom(date + HistoryRetention::aheadLimitSeconds);
   if (const bool ahead = reading.verdict == WallClockTrust::Verdict::ahead; ahead != clockAhead_) {
     clockAhead_ = ahead;
@@ -142,12 +142,14 @@ WallClockTrust::Verdict HistoryRecorder::checkClock(Date date) {
 std::optional<Date> HistoryRecorder::resumeTime(Date date) const {
   const std::optional<Date>& frontier = accumulator_.frontier;
   if (!frontier || date >= *frontier) return std::nullopt;
-  // Far behind what was recorded, the clock is believed once it has held a day; then what was
-  // recorded ahead of it goes and recording goes on an hour later, as after any clock set back.
+  // A doubted clock behind what believed clocks recorded resumes once it has passed that, or once
+  // it has held a day: then what was recorded ahead of it goes and recording goes on an hour later,
+  // as after any clock set back. A doubted clock past it records at once.
   const ClockMemory& clock = clockTrust_.memory();
-  if (!clock.behindThrough) return frontier;
-  return std::min(*frontier,
-                  date + (ClockMemory::deletionHoldSeconds - clock.heldSeconds) + HistoryRetention::aheadLimitSeconds);
+  if (!clock.doubted()) return frontier;
+  if (!clock.behind(date)) return std::nullopt;
+  return std::min(*clock.doubtedAfter,
+                  date + (ClockMemory::holdSeconds - clock.heldSeconds) + HistoryRetention::aheadLimitSeconds);
 }
 
 void HistoryRecorder::resumeFrom(Date frontier) {
@@ -206,11 +208,14 @@ void HistoryRecorder::whenIdle(Done done) {
 }
 
 void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>& result) {
+  // A write that went through shows the file takes minutes again: a delete refused or failed before
+  // it is no longer the state of the history.
+  if (!result) deleteError_.reset();
   setWriteError(deleteError_ ? deleteError_ : result);
   // A start that failed only as an operation (a read-only or missing folder, another copy holding
   // the history) is disproved by a write that went through: the file opened again and took the
   // minutes. A file found damaged or not ours stays said until a report reads it.
-  if (!result && !deleteError_ && startFailed_) {
+  if (!result && startFailed_) {
     startFailed_ = false;
     setReadError(std::nullopt);
     // The start could not read what the file remembers of the clock (another copy held it, or

@@ -30,30 +30,11 @@ std::optional<Date> recordedThrough(SQLiteDatabase& database) {
   return Date::fromSeconds(query.real(0));
 }
 
-// Where a step the file remembered was set right from, when the clock no longer has it: from the
-// whole step; from the latest one alone, with what was remembered before it back; or from the
-// steps before a latest one found at a start, which is held back alone.
-std::optional<Date> setRightFrom(const ClockMemory& stored, const ClockMemory& clock) {
-  if (stored.steppedFrom && !clock.steppedFrom) return stored.steppedFrom;
-  if (stored.latestFrom && clock.sameSteps(stored.beforeLatest())) return stored.latestFrom;
-  if (stored.latestAtStart && clock.sameSteps(stored.latestAlone())) return stored.steppedFrom;
-  return std::nullopt;
-}
-
-// The recorder's word on the clock once it has one; before that, what a start finds. A step the
-// file remembered and the clock no longer has was set right: what the wrong clock recorded lies
-// after where it stepped from (and goes as rows ahead of the clock), so the recorded-through times
-// go back there and recording goes on at once. Damage in the clock's keys is cleared.
+// The recorder's word on the clock once it has one; before that, what a start finds. Keys of
+// earlier versions and damage in the clock's keys are written anew.
 ClockMemory rememberClock(SQLiteDatabase& database, Date now, const std::optional<ClockMemory>& told) {
   const SystemHistoryTables::StoredClock stored = SystemHistoryTables::clockMemory(database);
   const ClockMemory clock = told ? *told : WallClockTrust::atStart(stored.memory, now, recordedThrough(database));
-  if (const std::optional<Date> from = setRightFrom(stored.memory, clock)) {
-    auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key IN (?, ?)");
-    lower.bind(from->secondsSince1970, 1);
-    lower.bind(HistoryFileFormat::systemFrontierKey, 2);
-    lower.bind(HistoryFileFormat::appFrontierKey, 3);
-    lower.step();
-  }
   if (clock != stored.memory || stored.damaged) SystemHistoryTables::writeClockMemory(database, clock);
   return clock;
 }
@@ -82,6 +63,23 @@ void repairFrontiers(SQLiteDatabase& database) {
   }
 }
 
+// The current minute, where it holds more time than has passed in it by `now`: a doubted clock
+// dated some of it after now, and recording it again from now would count that time twice.
+// Answers whether an app row went.
+bool dropMinuteFilledPast(SQLiteDatabase& database, Date now) {
+  const std::int64_t minute = now.minuteFloor();
+  const double passed = now - Date::fromMinute(minute) + 1e-6;
+  auto system = database.reuse("DELETE FROM minutes WHERE minute = ? AND observed_s > ?");
+  system.bind(minute, 1);
+  system.bind(passed, 2);
+  system.step();
+  auto apps = database.reuse("DELETE FROM app_minutes WHERE minute = ? AND observed > ?");
+  apps.bind(minute, 1);
+  apps.bind(passed, 2);
+  apps.step();
+  return database.changes() > 0;
+}
+
 void deleteMinutesBefore(SQLiteDatabase& database, const char* sql, std::int64_t cutoff) {
   auto statement = database.reuse(sql);
   statement.bind(cutoff, 1);
@@ -98,14 +96,18 @@ ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
                   const std::optional<ClockMemory>& told) {
   repairFrontiers(database);
   const ClockMemory clock = rememberClock(database, now, told);
-  // Behind what was recorded: nothing is trimmed, folded or lowered until the clock is believed.
-  if (clock.behindThrough) return clock;
-  const Date aged = clock.agedAgainst() ? std::min(now, *clock.agedAgainst()) : now;
+  // Behind what believed clocks recorded: nothing is trimmed, folded or lowered until the clock
+  // has passed it or is believed.
+  if (clock.behind(now)) return clock;
+  const Date aged = clock.agedAgainst(now);
   // A calendar without days would put the start of the year kept at "now": it keeps nothing.
   const std::optional<Date> retentionStart = HistoryWindow::retentionStart(aged, calendar);
   if (!retentionStart) return clock;
 
-  const Date limit = now + aheadLimitSeconds;
+  // Rows ahead of the clock. A doubted clock dated them, so they go at once from the next minute on,
+  // and recording goes on from now; otherwise those more than an hour ahead go (the clock set back
+  // by less, or the current minute).
+  const Date limit = clock.doubted() ? Date::fromMinute(now.minuteFloor() + 1) : now + aheadLimitSeconds;
   const std::int64_t keepFrom = retentionStart->minuteCeil();
   const std::int64_t limitMinute = limit.minuteFloor();
   const std::int64_t cutoff = detailStartMinute(aged, calendar);
@@ -129,11 +131,12 @@ ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
   frontier.step();
 
   const bool appRowsRemoved = AppHistoryTables::trimApps(database, keepFrom, limit);
+  const bool currentAppRowsRemoved = clock.doubted() && dropMinuteFilledPast(database, now);
   WorkflowHistoryTables::trimWorkflows(database, keepFrom, limit);
   foldDays(database, cutoff, calendar);
   // Folding keeps every name referenced; only trimmed rows can leave one behind. Looking for
   // unreferenced names reads every app row, far too much for each minute's write.
-  if (appRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
+  if (appRowsRemoved || currentAppRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
   return clock;
 }
 

@@ -27,10 +27,11 @@ inline constexpr double clockResetSeconds = 24 * 3600;
 std::int64_t detailStartMinute(Date now, const QTimeZone& calendar);
 
 // Goes by what the file remembers of the clock, brought up to date with `told` (the recorder's
-// word) or, before the recorder has one, with what a start finds at `now`; answers it. While the
-// clock is held behind what was recorded nothing is trimmed; while a step ahead has not held a day,
-// rows are aged (deleted as older than the year, folded as older than the minute detail) against
-// where it stepped from.
+// word) or, before the recorder has one, with what a start finds at `now`; answers it. While a
+// doubted clock is behind what believed clocks recorded nothing is trimmed; while the clock is
+// doubted, rows are aged (deleted as older than the year, folded as older than the minute detail)
+// against the believed time moved on by running time (ClockMemory::agedAgainst), and the rows it
+// dated ahead of itself go from the next minute on.
 ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
                   const std::optional<ClockMemory>& told = std::nullopt);
 

@@ -84,23 +84,36 @@ std::optional<LoadMinute> readLoadMinute(const SQLiteDatabase::Statement& statem
 bool plausibleDate(double seconds) { return seconds >= 0 && seconds <= 253402300799.0; }
 
 // The meta rows that keep what is remembered of the clock: each key with its value, or none when
-// the key is absent.
-std::array<std::pair<std::int64_t, std::optional<double>>, 8> clockRows(const ClockMemory& memory) {
+// the key is absent. Held time and where the clock was seen mean something only while it is doubted.
+std::array<std::pair<std::int64_t, std::optional<double>>, 3> clockRows(const ClockMemory& memory) {
   const auto seconds = [](const std::optional<Date>& date) {
     return date ? std::optional(date->secondsSince1970) : std::nullopt;
   };
-  const auto positive = [](double value) { return value > 0 ? std::optional(value) : std::nullopt; };
-  const bool latest = memory.latestFrom.has_value();
+  const bool doubted = memory.doubted();
   return {{
-      {HistoryFileFormat::clockBehindThroughKey, seconds(memory.behindThrough)},
-      {HistoryFileFormat::clockSteppedFromKey, seconds(memory.steppedFrom)},
-      {HistoryFileFormat::clockSteppedByKey, memory.steppedFrom ? std::optional(memory.steppedBy) : std::nullopt},
-      {HistoryFileFormat::clockHeldSecondsKey, positive(memory.heldSeconds)},
-      {HistoryFileFormat::clockLatestFromKey, seconds(memory.latestFrom)},
-      {HistoryFileFormat::clockLatestByKey, latest ? std::optional(memory.latestBy) : std::nullopt},
-      {HistoryFileFormat::clockHeldBeforeLatestKey, latest ? positive(memory.heldBeforeLatest) : std::nullopt},
-      {HistoryFileFormat::clockLatestAtStartKey, latest && memory.latestAtStart ? std::optional(1.0) : std::nullopt},
+      {HistoryFileFormat::clockDoubtedAfterKey, seconds(memory.doubtedAfter)},
+      {HistoryFileFormat::clockHeldSecondsKey,
+       doubted && memory.heldSeconds > 0 ? std::optional(memory.heldSeconds) : std::nullopt},
+      {HistoryFileFormat::clockSeenAtKey, doubted ? seconds(memory.seenAt) : std::nullopt},
   }};
+}
+
+// What an earlier version remembered, as the end of what believed clocks recorded: the recorded-
+// through time a clock found far behind had to pass, or where a step ahead not yet held a day came
+// from; with both, the later, so that no row recorded before either is taken for a doubted one.
+std::optional<Date> earlierDoubtedAfter(const std::map<std::int64_t, double>& stored, double heldSeconds) {
+  std::optional<Date> after;
+  const auto take = [&](std::int64_t key) {
+    const auto found = stored.find(key);
+    if (found == stored.end() || !std::isfinite(found->second) || !plausibleDate(found->second)) return;
+    const Date date = Date::fromSeconds(found->second);
+    if (!after || date > *after) after = date;
+  };
+  take(HistoryFileFormat::earlierClockBehindThroughKey);
+  const auto by = stored.find(HistoryFileFormat::earlierClockSteppedByKey);
+  const bool stepped = by != stored.end() && std::isfinite(by->second) && by->second > ClockMemory::stepSeconds;
+  if (stepped && heldSeconds < ClockMemory::holdSeconds) take(HistoryFileFormat::earlierClockSteppedFromKey);
+  return after;
 }
 
 }  // namespace
@@ -263,8 +276,8 @@ std::optional<Date> frontier(SQLiteDatabase& database) {
 
 StoredClock clockMemory(SQLiteDatabase& database) {
   auto query = database.reuse("SELECT key, value FROM meta WHERE key BETWEEN ? AND ?");
-  query.bind(HistoryFileFormat::clockBehindThroughKey, 1);
-  query.bind(HistoryFileFormat::clockLatestAtStartKey, 2);
+  query.bind(HistoryFileFormat::firstClockKey, 1);
+  query.bind(HistoryFileFormat::lastClockKey, 2);
   std::map<std::int64_t, double> stored;
   while (query.step()) stored.emplace(query.int64(0), query.real(1));
   const auto number = [&stored](std::int64_t key) -> std::optional<double> {
@@ -279,28 +292,11 @@ StoredClock clockMemory(SQLiteDatabase& database) {
   };
 
   ClockMemory memory;
-  memory.behindThrough = date(HistoryFileFormat::clockBehindThroughKey);
-  memory.steppedFrom = date(HistoryFileFormat::clockSteppedFromKey);
-  memory.steppedBy = number(HistoryFileFormat::clockSteppedByKey).value_or(0);
   memory.heldSeconds = std::max(0.0, number(HistoryFileFormat::clockHeldSecondsKey).value_or(0));
-  if (!memory.steppedFrom || !(memory.steppedBy > ClockMemory::stepSeconds) ||
-      !plausibleDate(memory.steppedFrom->secondsSince1970 + memory.steppedBy)) {
-    memory.steppedFrom.reset();
-    memory.steppedBy = 0;
-  }
-  // The latest step is the last part of the step, which went more than a day before it.
-  memory.latestFrom = date(HistoryFileFormat::clockLatestFromKey);
-  memory.latestBy = number(HistoryFileFormat::clockLatestByKey).value_or(0);
-  memory.heldBeforeLatest = std::max(0.0, number(HistoryFileFormat::clockHeldBeforeLatestKey).value_or(0));
-  memory.latestAtStart = number(HistoryFileFormat::clockLatestAtStartKey) == 1.0;
-  if (!memory.steppedFrom || !memory.latestFrom || !(memory.latestBy > ClockMemory::stepSeconds) ||
-      !(memory.steppedBy - memory.latestBy > ClockMemory::stepSeconds) ||
-      !plausibleDate(memory.latestFrom->secondsSince1970 + memory.latestBy)) {
-    memory.latestFrom.reset();
-    memory.latestBy = 0;
-    memory.heldBeforeLatest = 0;
-    memory.latestAtStart = false;
-  }
+  memory.doubtedAfter = date(HistoryFileFormat::clockDoubtedAfterKey);
+  if (!memory.doubtedAfter) memory.doubtedAfter = earlierDoubtedAfter(stored, memory.heldSeconds);
+  memory.seenAt = date(HistoryFileFormat::clockSeenAtKey);
+  if (!memory.doubted()) memory = {};
 
   std::map<std::int64_t, double> kept;
   for (const auto& [key, value] : clockRows(memory)) {
@@ -310,12 +306,17 @@ StoredClock clockMemory(SQLiteDatabase& database) {
 }
 
 void writeClockMemory(SQLiteDatabase& database, const ClockMemory& memory) {
+  // The whole range goes first, so that no key of an earlier version outlives its reading.
+  auto clear = database.reuse("DELETE FROM meta WHERE key BETWEEN ? AND ?");
+  clear.bind(HistoryFileFormat::firstClockKey, 1);
+  clear.bind(HistoryFileFormat::lastClockKey, 2);
+  clear.step();
   for (const auto& [key, value] : clockRows(memory)) {
-    auto statement = database.reuse(value ? "INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)"
-                                          : "DELETE FROM meta WHERE key = ?");
-    statement.bind(key, 1);
-    if (value) statement.bind(*value, 2);
-    statement.step();
+    if (!value) continue;
+    auto insert = database.reuse("INSERT INTO meta (key, value) VALUES (?, ?)");
+    insert.bind(key, 1);
+    insert.bind(*value, 2);
+    insert.step();
   }
 }
 

@@ -15,7 +15,7 @@
 namespace tw {
 
 // The system rows of the history file: minutes, day summaries, the recorded-through time (meta
-// key 1) and what is remembered of the clock (meta keys 6 to 13). Every operation throws SQLiteError on the
+// key 1) and what is remembered of the clock (meta keys 9, 14 and 15). Every operation throws SQLiteError on the
 // first failing call; writers run inside a transaction their caller opened.
 namespace SystemHistoryTables {
 
@@ -46,8 +46,9 @@ std::optional<Date> frontier(SQLiteDatabase& database);
 // What the file remembers of the clock, and whether its keys hold anything else besides.
 struct StoredClock {
   ClockMemory memory;
-  // A value that is no number or no plausible date, or a step of no more than a day, is not
-  // remembered (the clock is found anew) and is damage, cleared when the memory is next written.
+  // A value that is no number or no plausible date, or held time with no doubted clock, is not
+  // remembered, and the keys of earlier versions are read into the memory: either way the keys
+  // differ from the memory, and are written anew when the memory is next written.
   bool damaged = false;
 };
 StoredClock clockMemory(SQLiteDatabase& database);

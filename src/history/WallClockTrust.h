@@ -7,22 +7,20 @@
 
 namespace tw {
 
-// Whether the wall clock may be recorded and trimmed against. Readings are compared with the last
-// one through the continuous clock, which counts time asleep, so a sleep is never a step.
+// Whether the wall clock may be recorded and trimmed against (see ClockMemory). Readings are
+// compared with the last one through the continuous clock, which counts time asleep, so a sleep is
+// never a step.
 //
-// - A step of more than a day ahead of where the clock was (or, at a start, of what was recorded
-//   or of where a clock still held back was) is remembered: rows are aged against where it came
-//   from until the new clock has held a day, as a clock set wrong would otherwise trim the whole
-//   year. A step seen while the program runs is not recorded against for its first 10 minutes
-//   either: a moment's jump leaves no rows. A step while one is still held back adds to it.
-// - A clock back within a day of where it would be without a remembered step is a wrong clock set
-//   right, believed at once, however long it held: recording goes on from where it stepped from,
-//   and rows the wrong clock dated go. So is a clock back from the latest step alone (a start long
-//   after the last recorded minute, then a wrong clock): what was remembered before it holds again.
-//   A step found at a start may be time that passed while the program did not run: a clock back
-//   from the steps before it alone was set right too, and the start's step is held back alone.
-// - A clock more than a day behind what was recorded that no step explains gives up nothing and
-//   records nothing until it has passed what was recorded or held a day; then it is believed.
+// - A reading more than a day off the last one moved on, or a start more than a day off what was
+//   recorded, makes the clock doubted until it has held a day; a start is never believed by its
+//   date alone. A step ahead seen while running is not recorded against for its first 10 minutes
+//   either: a moment's jump leaves no rows.
+// - A doubted clock not behind what believed clocks recorded is recorded against at once, whatever
+//   came before: what it or an earlier doubted clock dated ahead of it goes, and recording goes on
+//   from the reading.
+// - A doubted clock more than a day behind what believed clocks recorded gives up nothing and
+//   records nothing until it has passed that time or held a day; held a day, it is believed, and
+//   what was recorded ahead of it goes as after any clock set back.
 class WallClockTrust {
  public:
   static constexpr double stepSeconds = ClockMemory::stepSeconds;
@@ -31,12 +29,13 @@ class WallClockTrust {
   enum class Verdict {
     trusted,
     ahead,   // a step ahead not yet held 10 minutes: nothing is recorded against it
-    behind,  // found behind what was recorded: recording waits, and pulls nothing back
+    behind,  // far behind what believed clocks recorded: recording waits, and pulls nothing back
   };
   struct Reading {
     Verdict verdict = Verdict::trusted;
-    // The reading set a wrong clock right: the time it had stepped from, where recording goes on.
-    std::optional<Date> setRightTo;
+    // A doubted clock behind what was recorded: recording goes on from here, and what was
+    // recorded after it goes.
+    std::optional<Date> resumeFrom;
     // The reading believed a clock that has held a day behind what was recorded: what was recorded
     // ahead of it goes, as after any clock set back.
     bool believedBehind = false;
@@ -62,14 +61,9 @@ class WallClockTrust {
 
     Date at(double later) const { return date + (later - continuous); }
   };
-  // Whether a reading is back within a day of where the clock would be without a step from `from`
-  // by `by`.
-  static bool setsRight(Date date, std::optional<Date> expected, Date from, double by);
-  // At a start, while a step is held back: where its clock was last known to be, where the latest
-  // step took it moved on by the time held since. A start more than a day past it stepped again.
-  std::optional<Date> heldClock() const;
-  void stepAhead(Date date, Date from, bool atStart);
-  void stepBehind(Date recordedThrough, bool seen);
+  // A step: the clock is doubted from here, what believed clocks recorded ending at `believedEnd`
+  // unless it already was, and its held time starts again.
+  void step(Date believedEnd);
 
   ClockMemory memory_;
   std::optional<Point> last_;

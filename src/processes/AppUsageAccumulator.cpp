@@ -89,8 +89,12 @@ void AppUsageAccumulator::add(const AppUsageSample& sample) {
     const bool accepted = dt > 0 && dt <= maxPairSeconds && wall > 0 && std::abs(wall - dt) <= maxClockDisagreement &&
                           (!frontier || !(before.date < *frontier));
     if (accepted) {
+      // Minutes are wall-clock minutes: when the wall clock ran behind uptime, the earlier pair
+      // already holds the repeated wall time, so only the wall span counts and no minute holds
+      // more than 60 s.
+      const double seconds = std::min(dt, wall);
       AppUsageTotals coverage;
-      coverage.observedSeconds = dt;
+      coverage.observedSeconds = seconds;
       distribute(coverage, AppIdentity{}, before, sample);
 
       const bool incomplete = !before.inventoryComplete || !sample.inventoryComplete;
@@ -106,7 +110,7 @@ void AppUsageAccumulator::add(const AppUsageSample& sample) {
         const Readings* afterReadings = a == afterGroups.end() ? nullptr : &a->second;
         const AppProcessReading* named = anyReading(afterReadings);
         if (!named) named = anyReading(beforeReadings);
-        distribute(pairTotals(beforeReadings, afterReadings, dt, incomplete), named->app, before, sample);
+        distribute(pairTotals(beforeReadings, afterReadings, seconds, incomplete), named->app, before, sample);
       }
       frontier = sample.date;
     }

@@ -65,24 +65,30 @@ inline std::vector<ClockCase> clockCases() {
   std::vector<ClockCase> cases;
 
   // Two years ahead, then set right, restarted while still ahead, or restarted and then set right.
-  // Rows are deleted against the new clock only once it has held a day; set right, the clock is
-  // believed at once and recording goes on from where it stepped from.
+  // Rows are deleted against the new clock only once it has held a day; set right before that, the
+  // clock is recorded against at once. Held a day, the clock is believed: set right, it is behind
+  // what a believed clock recorded and waits as any clock set back does.
   const struct {
     const char* held;
     double seconds;
     int kept;
-  } aheads[] = {
-      {"5 min", 5 * minute, 180}, {"11 min", 11 * minute, 180}, {"23 h", 23 * hour, 180}, {"25 h", 25 * hour, 0}};
+    int recordedSetRight;
+  } aheads[] = {{"5 min", 5 * minute, 180, 30},
+                {"11 min", 11 * minute, 180, 30},
+                {"23 h", 23 * hour, 180, 30},
+                {"25 h", 25 * hour, 0, 0}};
   for (const auto& ahead : aheads) {
     const std::string name = std::string("+2 years held ") + ahead.held;
     const ClockCaseStep step{Kind::clockStep, twoYears};
     const ClockCaseStep held{Kind::run, ahead.seconds};
     const ClockCaseStep back{Kind::clockStep, -twoYears};
     const ClockCaseStep restart{Kind::restart};
-    cases.push_back({name + ", set right", {step, held, back, last30}, ahead.kept, 30});
+    cases.push_back({name + ", set right", {step, held, back, last30}, ahead.kept, ahead.recordedSetRight});
     cases.push_back({name + ", restart while ahead", {step, held, restart, last30}, ahead.kept, 30});
-    cases.push_back(
-        {name + ", restart, set right", {step, held, restart, {Kind::run, minute}, back, last30}, ahead.kept, 30});
+    cases.push_back({name + ", restart, set right",
+                     {step, held, restart, {Kind::run, minute}, back, last30},
+                     ahead.kept,
+                     ahead.recordedSetRight});
   }
 
   // Found behind what was recorded, with no step to explain it: nothing is given up and recording
@@ -181,6 +187,54 @@ inline std::vector<ClockCase> clockCases() {
                    180,
                    60,
                    hour});
+  // Found by random sequences: a start never believes a clock by its date, and a clock set right
+  // to anywhere not behind what believed clocks recorded records at once, whatever came before.
+  const ClockCaseStep threeDaysAheadOfTwoYears{Kind::start, 5 * hour, 0, twoYears + 3 * 24 * hour};
+  cases.push_back(
+      {"a start 2 years ahead, a start 4 days behind it still ahead",
+       {threeDaysAheadOfTwoYears, {Kind::run, 10 * minute}, {Kind::start, 0, 0, twoYears - 24 * hour}, last30},
+       180,
+       30});
+  cases.push_back({"a start 32 h after 2 days ahead, set right",
+                   {{Kind::start, 32 * hour, 0, 2 * 24 * hour},
+                    {Kind::run, 10 * minute},
+                    {Kind::clockStep, -2 * 24 * hour},
+                    {Kind::run, hour}},
+                   180,
+                   60,
+                   hour});
+  for (const double second : {twoYears, -1.0}) {
+    // Two steps on a doubted clock, then set right: +2 days and +2 years, or +2 years twice.
+    const double first = second > 0 ? 2 * 24 * hour : twoYears;
+    const double again = second > 0 ? second : twoYears;
+    cases.push_back({second > 0 ? "a start 32 h after, +2 days, +2 years, set right"
+                                : "a start 32 h after, +2 years twice, set right",
+                     {{Kind::start, 32 * hour},
+                      {Kind::run, hour},
+                      {Kind::clockStep, first},
+                      {Kind::run, 11 * minute},
+                      {Kind::clockStep, again},
+                      {Kind::run, 11 * minute},
+                      {Kind::clockStep, -first - again},
+                      {Kind::run, 2 * hour}},
+                     180,
+                     120,
+                     2 * hour});
+  }
+  cases.push_back({"25 h behind, +2 years and back, set right",
+                   {{Kind::start, 5 * hour},
+                    {Kind::run, hour},
+                    {Kind::clockStep, -25 * hour},
+                    {Kind::run, 30 * minute},
+                    {Kind::clockStep, twoYears},
+                    {Kind::run, 11 * minute},
+                    {Kind::clockStep, -twoYears},
+                    {Kind::run, 10 * minute},
+                    {Kind::clockStep, 25 * hour},
+                    {Kind::run, hour}},
+                   180,
+                   60,
+                   hour});
   return cases;
 }
 
@@ -209,7 +263,7 @@ struct ClockCaseFigures {
   int recordedAfter = 0;
   int appKept = 0;
   int appRecordedAfter = 0;
-  // Nothing is held back any more: no step ahead short of a day, no clock waited for.
+  // The clock is believed: nothing is held back any more.
   bool released = false;
   // Rows older than the year or the minute detail kept, or more than an hour ahead of the clock.
   std::int64_t rowsBeyondRetention = 0;
@@ -238,8 +292,7 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
                               .arg(first)
                               .arg(last));
   figures.appRecordedAfter = minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, recent));
-  figures.released = count(QStringLiteral("SELECT count(*) FROM meta WHERE key = 6 OR (key = 7 AND coalesce((SELECT "
-                                          "value FROM meta WHERE key = 9), 0) < 86400)")) == 0;
+  figures.released = count(QStringLiteral("SELECT count(*) FROM meta WHERE key = 14")) == 0;
   const QTimeZone utc = QTimeZone::utc();
   const std::int64_t detailStart = HistoryRetention::detailStartMinute(end, utc);
   const std::int64_t limit = (end + HistoryRetention::aheadLimitSeconds).minuteFloor();

@@ -30,7 +30,8 @@ TEST_F(HistoryClockSetBackTest, AClockMoreThanADayBehindDeletesAndLowersNothing)
   recordThreeHoursThrough(through);
   platform_.manualClock().stepWall(-3 * 86400.0);
 
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt, ClockMemory{.behindThrough = through}}));
+  EXPECT_EQ(prepare(),
+            (HistoryFile::Prepared{through, std::nullopt, ClockMemory{.doubtedAfter = through, .seenAt = now()}}));
   // The recorder keeps its frontier and goes on sending it.
   EXPECT_EQ(submit({}, through), std::nullopt);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);

@@ -231,7 +231,10 @@ TEST_F(HistoryOneWriterRecorderTest, ASecondCopySaysTheHistoryIsInUseUntilTheFir
   EXPECT_LE(largestMinute(), 60);
 }
 
-TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistoryStaysSaidUntilADeleteGoesThrough) {
+// A delete refused while another copy held the history is said until this copy records again:
+// once the history takes its minutes, the refusal is no longer its state, and Delete History
+// would delete them.
+TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistoryIsSaidUntilAWriteGoesThrough) {
   recordFor(120);
   recorder_->flush();
   deliver();
@@ -243,14 +246,13 @@ TEST_F(HistoryOneWriterRecorderTest, ADeleteRefusedWhileAnotherCopyHeldTheHistor
   EXPECT_EQ(recorder_->error()->message(), inUseSentence);
   EXPECT_GT(storedSeconds(), 100);
 
-  // Nothing was deleted: writing on as the only copy does not say otherwise.
   first.reset();
   platform_.manualClock().advance(60);
   recordFor(120);
   recorder_->flush();
   deliver();
-  ASSERT_TRUE(recorder_->error().has_value());
-  EXPECT_EQ(recorder_->error()->message(), inUseSentence);
+  EXPECT_EQ(recorder_->error(), std::nullopt);
+  EXPECT_GT(storedSeconds(), 200);
 
   recorder_->deleteHistory();
   deliver();

@@ -453,19 +453,21 @@ TEST_F(HistoryRecorderFlowTest, ADeleteThatCannotRemoveTheFileChangesNothingButT
   EXPECT_DOUBLE_EQ(largestMinute(), 60);
 }
 
-TEST_F(HistoryRecorderFlowTest, AFailedDeleteStaysShownUntilADeleteSucceeds) {
+// A delete that failed is shown until the file takes minutes again: the next write that goes
+// through clears it, so it never points at Delete History once the history records again.
+TEST_F(HistoryRecorderFlowTest, AFailedDeleteIsShownUntilAWriteGoesThrough) {
   const QString sideFile = path() + QStringLiteral("-shm");
   ASSERT_TRUE(QDir().mkpath(sideFile + QStringLiteral("/inside")));
   recorder_->deleteHistory();
   deliver();
   ASSERT_TRUE(recorder_->writeError());
   EXPECT_EQ(recorder_->writeError()->kind(), HistoryStoreError::Kind::failed);
-  const std::optional<HistoryStoreError> failure = recorder_->writeError();
 
-  // Later minutes are written, but the failure stays shown.
-  recordFor(130);
+  recordFor(50);
+  EXPECT_TRUE(recorder_->writeError());
+  recordFor(80);
   EXPECT_DOUBLE_EQ(storedSeconds(), 120);
-  EXPECT_EQ(recorder_->writeError(), failure);
+  EXPECT_EQ(recorder_->writeError(), std::nullopt);
 
   ASSERT_TRUE(QDir(sideFile).removeRecursively());
   recorder_->deleteHistory();

@@ -86,9 +86,9 @@ TEST_F(HistoryRetentionTest, MinuteDetailCoversTodayAndThirtyDaysOlderMinutesAre
             1);
 }
 
-// A clock stepped two years ahead and not yet held for a day: rows are aged against the time it
-// stepped from, while rows recorded against it stay.
-TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheTimeAFarStepStartedFrom) {
+// A doubted clock two years ahead: rows are aged against the believed time moved on by the time
+// the clock has held, while rows recorded against it stay.
+TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheBelievedTimeWhileTheClockIsDoubted) {
   struct Case {
     const char* name;
     ClockMemory clock;
@@ -98,9 +98,8 @@ TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheTimeAFarStepStartedFrom) {
   const Date stepped = before + 2 * 365 * 86400.0;
   const Case cases[] = {
       {"aged against the clock", {}, false},
-      {"aged against the time before the step", {.steppedFrom = before, .steppedBy = stepped - before}, true},
-      {"held a day", {.steppedFrom = before, .steppedBy = stepped - before, .heldSeconds = 86400}, false},
-      {"a later time changes nothing", {.steppedFrom = stepped + 86400, .steppedBy = 2 * 86400}, false},
+      {"aged against the believed time", {.doubtedAfter = before}, true},
+      {"moved on by the time held", {.doubtedAfter = before, .heldSeconds = 20 * 3600}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,12 +107,12 @@ TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheTimeAFarStepStartedFrom) {
     exec(QStringLiteral("DELETE FROM day_summaries"));
     const std::int64_t recent = minuteOf(before) - 60;
     const std::int64_t older = minuteOf(before) - 40 * 1440;
-    write({observedMinute(recent, 60), observedMinute(older, 60), observedMinute(minuteOf(stepped), 60)});
+    write({observedMinute(recent, 60), observedMinute(older, 60), observedMinute(minuteOf(stepped) - 1, 60)});
     inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, stepped, berlin, c.clock); });
     EXPECT_EQ(hasMinute(recent), c.kept);
     EXPECT_FALSE(hasMinute(older));
     EXPECT_EQ(days().size(), c.kept ? 1u : 0u);
-    EXPECT_TRUE(hasMinute(minuteOf(stepped)));
+    EXPECT_TRUE(hasMinute(minuteOf(stepped) - 1));
   }
 }
 
@@ -352,69 +351,42 @@ TEST_F(HistoryRetentionTest, AClockFarBehindTheRecordedTimeChangesNothing) {
   apply(recordedThrough);
   EXPECT_TRUE(hasMinute(minuteOf(recordedThrough) - 1));
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key = 6")), 0);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 14")), recordedThrough.secondsSince1970);
 }
 
-// A step the file remembers and the clock no longer has was set right, while the program ran or
-// before it started: what the wrong clock recorded lies ahead of the clock and goes, and the
-// recorded-through times go back to where the clock stepped from.
-TEST_F(HistoryRetentionTest, AClockSetRightGoesBackToWhereItSteppedFrom) {
+// A doubted clock behind what it or an earlier doubted clock dated, but not behind what believed
+// clocks recorded: told by the recorder or found at a start, what was dated ahead of it goes, and
+// the recorded-through times go back to the next minute, so recording goes on at once.
+TEST_F(HistoryRetentionTest, ADoubtedClockSetRightDeletesWhatWasDatedAheadOfIt) {
   const Date from = local(2025, 3, 20, 10, 15);
   const Date wrong = from + 2 * 365 * 86400.0;
-  const ClockMemory stepped{.steppedFrom = from, .steppedBy = wrong - from, .heldSeconds = 660};
-  for (const std::optional<ClockMemory>& told : {std::optional(ClockMemory{}), std::optional<ClockMemory>()}) {
+  const ClockMemory doubted{.doubtedAfter = from, .heldSeconds = 660, .seenAt = wrong + 60};
+  for (const bool told : {true, false}) {
     SCOPED_TRACE(told ? "told" : "found at a start");
     exec(QStringLiteral("DELETE FROM minutes"));
-    write({observedMinute(minuteOf(from) - 1, 60), observedMinute(minuteOf(wrong), 60)});
+    // The minute the clock is set right in holds 60 s, more than 20 s could have been recorded in it.
+    write({observedMinute(minuteOf(from) - 1, 60), observedMinute(minuteOf(from) + 29, 60),
+           observedMinute(minuteOf(from) + 30, 60), observedMinute(minuteOf(wrong), 60)});
     exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
              .arg((wrong + 60).secondsSince1970, 0, 'f'));
-    // While the wrong clock holds, and after a restart that finds it still ahead, nothing goes.
-    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, wrong + 60, berlin, stepped); });
-    EXPECT_EQ(HistoryRetention::apply(database_, wrong + 70, berlin), stepped);
+    // While the wrong clock holds, and after a restart that finds it still there, nothing goes.
+    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, wrong + 60, berlin, doubted); });
+    EXPECT_EQ(HistoryRetention::apply(database_, wrong + 70, berlin),
+              (ClockMemory{.doubtedAfter = from, .heldSeconds = 660, .seenAt = wrong + 70}));
     EXPECT_TRUE(hasMinute(minuteOf(wrong)));
 
-    const Date right = from + 3600;
-    EXPECT_EQ(HistoryRetention::apply(database_, right, berlin, told), ClockMemory{});
+    const Date right = from + 1800 + 20;
+    const ClockMemory back{.doubtedAfter = from, .seenAt = right};
+    EXPECT_EQ(told ? HistoryRetention::apply(database_, right, berlin, back)
+                   : HistoryRetention::apply(database_, right, berlin),
+              back);
     EXPECT_TRUE(hasMinute(minuteOf(from) - 1));
+    EXPECT_TRUE(hasMinute(minuteOf(from) + 29));
+    EXPECT_FALSE(hasMinute(minuteOf(from) + 30));
     EXPECT_FALSE(hasMinute(minuteOf(wrong)));
-    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), from.secondsSince1970);
-    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), from.secondsSince1970);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key >= 6")), 0);
-  }
-}
-
-// A start long after the last recorded minute, then a wrong clock on top of it: set right from
-// that one alone, what it recorded goes, the recorded-through times go back to where it stepped
-// from, and the start's step holds again.
-TEST_F(HistoryRetentionTest, AClockSetRightFromItsLatestStepGoesBackToWhereThatCameFrom) {
-  const Date recorded = local(2025, 3, 20, 10, 15);
-  const Date from = recorded + 32 * 3600.0 + 3600;
-  const Date wrong = from + 2 * 365 * 86400.0;
-  const ClockMemory found{.steppedFrom = recorded, .steppedBy = 32 * 3600.0, .heldSeconds = 3600};
-  const ClockMemory onTop{.steppedFrom = recorded,
-                          .steppedBy = found.steppedBy + (wrong - from),
-                          .heldSeconds = 660,
-                          .latestFrom = from,
-                          .latestBy = wrong - from,
-                          .heldBeforeLatest = 3600};
-  for (const std::optional<ClockMemory>& told : {std::optional(found), std::optional<ClockMemory>()}) {
-    SCOPED_TRACE(told ? "told" : "found at a start");
-    exec(QStringLiteral("DELETE FROM minutes"));
-    write({observedMinute(minuteOf(recorded) - 1, 60), observedMinute(minuteOf(from) - 1, 60),
-           observedMinute(minuteOf(wrong), 60)});
-    exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
-             .arg((wrong + 60).secondsSince1970, 0, 'f'));
-    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, wrong + 60, berlin, onTop); });
-    EXPECT_EQ(HistoryRetention::apply(database_, wrong + 70, berlin), onTop);
-
-    const ClockMemory back = HistoryRetention::apply(database_, from + 600, berlin, told);
-    EXPECT_TRUE(back.sameSteps(found));
-    EXPECT_TRUE(hasMinute(minuteOf(recorded) - 1));
-    EXPECT_TRUE(hasMinute(minuteOf(from) - 1));
-    EXPECT_FALSE(hasMinute(minuteOf(wrong)));
-    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), from.secondsSince1970);
-    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), from.secondsSince1970);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key >= 10")), 0);
+    const double resume = Date::fromMinute(minuteOf(right) + 1).secondsSince1970;
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), resume);
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), resume);
   }
 }
 
@@ -423,26 +395,27 @@ TEST_F(HistoryRetentionTest, AClockSetRightFromItsLatestStepGoesBackToWhereThatC
 TEST_F(HistoryRetentionTest, DamageInTheClocksKeysIsClearedAndHoldsNothingBack) {
   const Date now = local(2025, 3, 20, 10, 15);
   const std::int64_t folded = minuteOf(local(2025, 2, 1));
-  const QString step = QStringLiteral("(7, %1), (8, 63072000)").arg(now.secondsSince1970 - 3600, 0, 'f');
+  const QString doubted = QStringLiteral("(14, %1)").arg(now.secondsSince1970 - 3600, 0, 'f');
   const struct {
     const char* name;
     QString values;
   } cases[] = {
-      {"behind through 1e18", QStringLiteral("(6, 1e18)")},
-      {"behind through infinity", QStringLiteral("(6, 1e999)")},
-      {"behind through minus infinity", QStringLiteral("(6, -1e999)")},
-      {"behind through before 1970", QStringLiteral("(6, -86400)")},
-      {"stepped from 1e18", QStringLiteral("(7, 1e18), (8, 63072000)")},
-      {"stepped from infinity", QStringLiteral("(7, 1e999), (8, 63072000)")},
-      {"stepped by infinity", QStringLiteral("(7, %1), (8, 1e999)").arg(now.secondsSince1970 - 3600, 0, 'f')},
-      {"stepped to beyond every date", QStringLiteral("(7, %1), (8, 1e18)").arg(now.secondsSince1970 - 3600, 0, 'f')},
+      {"doubted after 1e18", QStringLiteral("(14, 1e18)")},
+      {"doubted after infinity", QStringLiteral("(14, 1e999)")},
+      {"doubted after minus infinity", QStringLiteral("(14, -1e999)")},
+      {"doubted after a time before 1970", QStringLiteral("(14, -86400)")},
       {"held infinity", QStringLiteral("(9, 1e999)")},
       {"held minus infinity", QStringLiteral("(9, -1e999)")},
       {"held a text", QStringLiteral("(9, 'a day')")},
-      {"a latest step without a step", QStringLiteral("(10, %1), (11, 63072000)").arg(now.secondsSince1970, 0, 'f')},
-      {"a latest step of infinity", step + QStringLiteral(", (10, %1), (11, 1e999)").arg(now.secondsSince1970, 0, 'f')},
-      {"a latest step from infinity", step + QStringLiteral(", (10, 1e999), (11, 86401)")},
-      {"found at a start, without a latest step", QStringLiteral("(13, 1)")},
+      {"held without a doubted clock", QStringLiteral("(9, 3600)")},
+      {"seen without a doubted clock", QStringLiteral("(15, %1)").arg(now.secondsSince1970, 0, 'f')},
+      {"seen at infinity", doubted + QStringLiteral(", (15, 1e999)")},
+      {"an earlier version's behind through 1e18", QStringLiteral("(6, 1e18)")},
+      {"an earlier version's step from infinity", QStringLiteral("(7, 1e999), (8, 63072000)")},
+      {"an earlier version's step by infinity",
+       QStringLiteral("(7, %1), (8, 1e999)").arg(now.secondsSince1970 - 3600, 0, 'f')},
+      {"an earlier version's latest step without a step",
+       QStringLiteral("(10, %1), (11, 63072000)").arg(now.secondsSince1970, 0, 'f')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -456,6 +429,8 @@ TEST_F(HistoryRetentionTest, DamageInTheClocksKeysIsClearedAndHoldsNothingBack) 
     EXPECT_FALSE(hasMinute(folded));
     EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
     EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 6 AND 13")), 0);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE typeof(value) != 'real' OR abs(value) > 1e12")),
+              0);
   }
 }
 

@@ -131,35 +131,63 @@ TEST_F(SystemHistoryTablesTest, TheRecordedThroughTimeOnlyRises) {
 
 TEST_F(SystemHistoryTablesTest, WhatIsRememberedOfTheClockReadsBackAndDamageIsForgotten) {
   EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, ClockMemory{});
-  const ClockMemory memory{.steppedFrom = Date::fromSeconds(1000.5),
-                           .steppedBy = 63072000,
-                           .behindThrough = Date::fromSeconds(2000),
-                           .heldSeconds = 300.25};
+  const ClockMemory memory{
+      .doubtedAfter = Date::fromSeconds(1000.5), .heldSeconds = 300.25, .seenAt = Date::fromSeconds(63073000)};
   SystemHistoryTables::writeClockMemory(database_, memory);
   EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, memory);
   EXPECT_FALSE(SystemHistoryTables::clockMemory(database_).damaged);
 
-  // A later step on it reads back too; a file written before there were such steps has none.
-  ClockMemory onIt = memory;
-  onIt.steppedBy += 2 * 86400;
-  onIt.latestFrom = Date::fromSeconds(5000);
-  onIt.latestBy = 2 * 86400;
-  onIt.heldBeforeLatest = 60;
-  onIt.latestAtStart = true;
-  SystemHistoryTables::writeClockMemory(database_, onIt);
-  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, onIt);
-  SystemHistoryTables::writeClockMemory(database_, memory);
-  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, memory);
-
-  // A step of no more than a day, or a time that is no number, is not remembered.
+  // A time that is no number or no date is not remembered; held time without a doubted clock
+  // means nothing.
   test::RawSQLite file(path_);
-  file.exec(QStringLiteral("UPDATE meta SET value = 3600 WHERE key = 8"));
-  file.exec(QStringLiteral("UPDATE meta SET value = 1e999 WHERE key = 6"));
-  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, ClockMemory{.heldSeconds = 300.25});
+  file.exec(QStringLiteral("UPDATE meta SET value = 1e999 WHERE key = 15"));
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory,
+            (ClockMemory{.doubtedAfter = Date::fromSeconds(1000.5), .heldSeconds = 300.25}));
+  EXPECT_TRUE(SystemHistoryTables::clockMemory(database_).damaged);
+  file.exec(QStringLiteral("UPDATE meta SET value = -5 WHERE key = 14"));
+  EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, ClockMemory{});
   EXPECT_TRUE(SystemHistoryTables::clockMemory(database_).damaged);
 
   SystemHistoryTables::writeClockMemory(database_, {});
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM meta")), 0);
+}
+
+// Files in use keep what earlier versions remembered of the clock: a clock found far behind, or a
+// step ahead not yet held a day, is a doubted clock after that time, with the later of the two;
+// the details of earlier steps are forgotten, and the next write clears their keys.
+TEST_F(SystemHistoryTablesTest, TheClockKeysOfEarlierVersionsAreReadAndThenCleared) {
+  struct Case {
+    const char* name;
+    QString values;  // (key, value) rows of an earlier version
+    ClockMemory expected;
+  };
+  const Case cases[] = {
+      {"a step ahead held an hour",
+       QStringLiteral("(7, 1000), (8, 63072000), (9, 3600)"),
+       {.doubtedAfter = Date::fromSeconds(1000), .heldSeconds = 3600}},
+      {"a step ahead believed", QStringLiteral("(7, 1000), (8, 63072000), (9, 90000)"), {}},
+      {"found behind",
+       QStringLiteral("(6, 5000), (9, 60)"),
+       {.doubtedAfter = Date::fromSeconds(5000), .heldSeconds = 60}},
+      {"both", QStringLiteral("(6, 5000), (7, 1000), (8, 172800)"), {.doubtedAfter = Date::fromSeconds(5000)}},
+      {"a later step on a step",
+       QStringLiteral("(7, 1000), (8, 300000), (10, 2000), (11, 200000), (12, 60), (13, 1)"),
+       {.doubtedAfter = Date::fromSeconds(1000)}},
+      {"damage", QStringLiteral("(6, 1e999), (7, -1), (11, 5)"), {}},
+  };
+  test::RawSQLite file(path_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    file.exec(QStringLiteral("DELETE FROM meta"));
+    file.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES %1").arg(c.values));
+    const SystemHistoryTables::StoredClock stored = SystemHistoryTables::clockMemory(database_);
+    EXPECT_EQ(stored.memory, c.expected);
+    EXPECT_TRUE(stored.damaged);
+    SystemHistoryTables::writeClockMemory(database_, stored.memory);
+    EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key NOT IN (9, 14, 15)")), 0);
+    EXPECT_EQ(SystemHistoryTables::clockMemory(database_).memory, c.expected);
+    EXPECT_FALSE(SystemHistoryTables::clockMemory(database_).damaged);
+  }
 }
 
 }  // namespace

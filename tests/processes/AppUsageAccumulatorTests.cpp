@@ -98,6 +98,22 @@ TEST(AppUsageAccumulatorTest, APairEndingOnAMinuteBoundaryStaysInItsMinute) {
   EXPECT_FALSE(accumulator.buckets.contains({minute10 + 1, ""}));
 }
 
+// Wall-clock reads that lag uptime (a slow read, a slewed clock) give pairs whose uptime span
+// is longer than their wall span: a minute they fill still holds no more than 60 s.
+TEST(AppUsageAccumulatorTest, NoMinuteHoldsMoreThanItsSixtySecondsWhenUptimeRunsAhead) {
+  AppUsageAccumulator accumulator;
+  double uptime = 100;
+  accumulator.add(sampleAt(0, uptime, {{1, 1000, 1}}));
+  for (int pair = 1; pair <= 4; ++pair) {
+    uptime += 15.0004;
+    accumulator.add(sampleAt(15.0 * pair, uptime, {{1, 1000, 1}}));
+  }
+  EXPECT_LE(totalsOf(accumulator, minute10, coverageRow).observedSeconds, 60);
+  EXPECT_LE(totalsOf(accumulator, minute10, editor).observedSeconds, 60);
+  EXPECT_LE(totalsOf(accumulator, minute10, editor).cpuObservedSeconds, 60);
+  EXPECT_NEAR(totalsOf(accumulator, minute10, editor).observedSeconds, 60, 1e-9);
+}
+
 TEST(AppUsageAccumulatorTest, FiguresCoverOnlyProcessesFollowedThroughThePair) {
   const AppIdentity player{"org.example.Player", "Player"};
   const AppIdentity newcomer{"org.example.New", "New"};

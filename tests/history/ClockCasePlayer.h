@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+
+#include "UnsyncedFiles.h"
+#include "history/ClockCases.h"
+#include "history/HistoryRecorderTestSupport.h"
+
+namespace tw::test {
+
+// Plays clock cases through the recorder, the store and the real history file, app usage recorded
+// too, with the wall clock, uptime and time asleep moved by hand.
+class ClockCasePlayer : public HistoryRecorderTest {
+ protected:
+  void SetUp() override {
+    // Days of minutes written one by one: waiting for the disk after each would take minutes.
+    scenario::skipFileSyncs();
+    interval_ = 5;
+    makeRecorder();
+    recorder_->setIncludeAppUsage(true);
+  }
+
+  // The clock of the copy that runs: the machine's, or a copy's own.
+  ManualClock& clock() { return copyClock_ ? *copyClock_ : platform_.manualClock(); }
+
+  void recordOnce() {
+    HistorySample s = sample();
+    s.date = clock().now();
+    recorder_->record(s);
+    deliver();
+  }
+
+  // The program runs for `seconds`, a sample every interval.
+  void run(double seconds) {
+    for (double done = interval_; done <= seconds + 1e-9; done += interval_) {
+      platform_.manualClock().advance(interval_);
+      if (copyClock_) copyClock_->advance(interval_);
+      recordOnce();
+    }
+  }
+
+  void startAgain() {
+    makeRecorder();
+    recorder_->apps().setEnabled(true, true);
+    deliver();
+  }
+
+  void play(const ClockCaseStep& step) {
+    using Kind = ClockCaseStep::Kind;
+    ManualClock& machine = platform_.manualClock();
+    switch (step.kind) {
+      case Kind::run: run(step.seconds); break;
+      case Kind::clockStep:
+        machine.stepWall(step.seconds);
+        off_ += step.seconds;
+        platform_.fakeSystemEvents().changeClock();
+        break;
+      case Kind::restart:
+        platform_.fakeTermination().terminate();
+        startAgain();
+        break;
+      case Kind::sleep:
+        platform_.fakeSystemEvents().sleep();
+        deliver();
+        machine.sleep(step.seconds);
+        if (step.noticeAfter == 0) platform_.fakeSystemEvents().wake();
+        run(step.noticeAfter);
+        if (step.noticeAfter > 0) platform_.fakeSystemEvents().wake();
+        break;
+      case Kind::start:
+        platform_.fakeTermination().terminate();
+        recorder_.reset();
+        copyClock_.reset();
+        machine.advance(step.seconds);
+        machine.stepWall(step.offset - off_);
+        off_ = step.offset;
+        startAgain();
+        break;
+      case Kind::takeover: {
+        copyClock_ = std::make_unique<ManualClock>(machine.now() + (step.offset - off_), machine.uptime());
+        // Its start finds the history in use; this one quits, and the copy's next write takes it over.
+        std::unique_ptr<HistoryRecorder> copy = startCopy(*copyClock_);
+        copy->apps().setEnabled(true, true);
+        deliver();
+        platform_.fakeTermination().terminate();
+        recorder_ = std::move(copy);
+        recorder_->observeSystemEvents(platform_.fakeSystemEvents(), platform_.fakeTermination());
+        break;
+      }
+    }
+  }
+
+  std::unique_ptr<ManualClock> copyClock_;
+  // How far the machine's clock is off the real time.
+  double off_ = 0;
+};
+
+}  // namespace tw::test
