@@ -164,12 +164,12 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   error_->setTone(TextTone::of(Style::NamedColor::orange));
   buttons->addWidget(error_);
   buttons->addStretch(1);
-  // Neither is the default, which would draw Copy Image alike with and without the focus: Return presses
-  // the focused button.
+  // Copy Image is the default: Return copies wherever the focus is, but on Close, which Return presses.
   close_ = new QPushButton(QStringLiteral("Close"), this);
   close_->setAutoDefault(false);
   copy_ = new QPushButton(QStringLiteral("Copy Image"), this);
   copy_->setAutoDefault(false);
+  copy_->setDefault(true);
   buttons->addWidget(close_);
   buttons->addWidget(copy_);
   layout->addLayout(buttons);
