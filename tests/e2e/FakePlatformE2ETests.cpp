@@ -1832,6 +1832,15 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
         EXPECT_NE(element->role, QStringLiteral("label"))
             << "the column heading \"" << heading.toStdString() << "\" is read: " << element->describe();
   }
+  // Tab walks the list page top to bottom, the chips before the rows and the rows as shown, rows having joined
+  // with later readings.
+  for (int reading = 0; reading < 3; ++reading) {
+    runner_->platform().manualScheduler().advance(2);
+    QCoreApplication::processEvents();
+  }
+  const KeyboardWalk listWalk = walkWithTab(*windows.memory(), QStringLiteral("accessibility-memory-list-focus"));
+  expectEveryStopReached(*windows.memory(), listWalk);
+  expectTopToBottom(*windows.memory(), listWalk.reached);
   // The program with the most processes, so its page lists several.
   const MemoryUsageSnapshot::Group* program = nullptr;
   for (const MemoryUsageSnapshot::Group& group : collector().snapshot()->groups)
@@ -1934,6 +1943,23 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
   EXPECT_TRUE(QString::fromUtf8(readClipboard(QStringLiteral("UTF8_STRING")))
                   .startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
 
+  // The inspector's stops are its controls, heard by their names: from Done Tab goes on into the day, not
+  // to the scroll area that holds it.
+  const std::optional<HistoryReport::Day> tight = page->findChild<RamFitSection*>()->cardInputs().reviewDay;
+  ASSERT_TRUE(tight);
+  page->investigate(*tight);
+  ASSERT_TRUE(settled([page] {
+    const BusyPeriodList* list = page->inspectorView() ? page->inspectorView()->findChild<BusyPeriodList*>() : nullptr;
+    return page->inspectorSheet()->isVisible() && list && list->isVisible();
+  })) << "the inspector showed no busy periods";
+  QDialog& inspector = *page->inspectorSheet();
+  const KeyboardWalk inspectorWalk = walkWithTab(inspector, QStringLiteral("accessibility-inspector-focus"));
+  expectEveryStopReached(inspector, inspectorWalk);
+  for (QWidget* stop : inspectorWalk.reached)
+    EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << "Tab stopped on a scroll area";
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([&inspector] { return !inspector.isVisible(); })) << "Escape left the inspector open";
+
   // Share Report's sheet: each focus stop a control, heard by its name.
   page->shareReport();
   QPointer<QDialog> share = page->shareSheet();
@@ -1945,6 +1971,11 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
   expectEveryStopReached(*share, shareWalk);
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([share] { return !share || !share->isVisible(); })) << "Escape left the share sheet open";
+  // The focus goes back to the button that opens the sheet.
+  QToolButton* shareButton = page->actionButtons()->shareButton();
+  EXPECT_TRUE(waitFor([shareButton] { return QApplication::focusWidget() == shareButton; }))
+      << "closed, the share sheet left the focus on "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 
   // Delete History's confirmation: its red button is heard as itself when Tab reaches it.
   page->confirmDelete();
@@ -1957,6 +1988,17 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
       EXPECT_EQ(event.role, QStringLiteral("push button"));
     }
   }
+  // With the red button focused, it alone is read as focused: not the row that holds it.
+  for (QAbstractButton* button : confirmation->buttons()) {
+    if (button->text() == QStringLiteral("Delete History")) button->setFocus(Qt::TabFocusReason);
+  }
+  const std::optional<Spoken> deleteTree = accessibleTree(*confirmation, QStringLiteral("advisor-delete"));
+  ASSERT_TRUE(deleteTree);
+  QStringList focused;
+  deleteTree->visit([&focused](const Spoken& element) {
+    if (element.states.contains(QStringLiteral("focused"))) focused << QString::fromStdString(element.describe());
+  });
+  EXPECT_EQ(focused, QStringList{QStringLiteral("push button \"Delete History\"")});
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([confirmation] { return !confirmation || !confirmation->isVisible(); }));
 }
