@@ -14,6 +14,7 @@
 #include <cmath>
 #include <variant>
 
+#include "analysis/SpokenText.h"
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -214,7 +215,7 @@ void ReportShareSheet::update() {
   progress_->setVisible(std::holds_alternative<ReportShareModel::Rendering>(phase));
   // Decoded once a phase, never while painting.
   static_cast<PreviewImage*>(preview_)->setImage(ready ? QImage::fromData(ready->output.png, "PNG") : QImage());
-  preview_->setAccessibleDescription(ready ? ready->content.textLines().join(QStringLiteral(". ")) : QString());
+  preview_->setAccessibleDescription(ready ? spokenSentences(ready->content.textLines()) : QString());
   error_->setVisible(std::holds_alternative<ReportShareModel::Failed>(phase));
   checkbox_->setChecked(model_->includeAppNames());
   const bool copied = model_->copied();

@@ -13,6 +13,7 @@
 #include "FakeClipboard.h"
 #include "RenderHarness.h"
 #include "ReportShareTestContent.h"
+#include "analysis/SpokenText.h"
 #include "platform/Worker.h"
 #include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -113,7 +114,7 @@ TEST_F(ReportShareSheetTest, OpensUntickedRenderingAndDisabled) {
   EXPECT_EQ(sheet->copyButton()->text(), "Copy Image");
   const auto& ready = std::get<Model::Ready>(sheet->model().phase());
   EXPECT_EQ(sheet->preview()->accessibleName(), "Preview of the report image");
-  EXPECT_EQ(sheet->preview()->accessibleDescription(), ready.content.textLines().join(". "));
+  EXPECT_EQ(sheet->preview()->accessibleDescription(), spokenSentences(ready.content.textLines()));
   EXPECT_EQ(sheet->preview()->heightForWidth(ready.output.pixelWidth / 2), ready.output.pixelHeight / 2);
 }
 
