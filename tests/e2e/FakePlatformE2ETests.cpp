@@ -219,6 +219,17 @@ class FakePlatformE2ETest : public ::testing::Test {
   // The program over the advisor-month scenario, its Usage Advisor open on the report's sections.
   void openAdvisorMonth(HistoryReportView*& page) { openAdvisor(page, QStringLiteral("advisor-month")); }
 
+  // The inspector open on the day the RAM card asks to review, its busy periods listed.
+  void investigateTightDay(HistoryReportView& page) const {
+    const std::optional<HistoryReport::Day> tight = page.findChild<RamFitSection*>()->cardInputs().reviewDay;
+    ASSERT_TRUE(tight);
+    page.investigate(*tight);
+    ASSERT_TRUE(settled([&page] {
+      const BusyPeriodList* list = page.inspectorView() ? page.inspectorView()->findChild<BusyPeriodList*>() : nullptr;
+      return page.inspectorSheet()->isVisible() && list && list->isVisible();
+    })) << "the inspector showed no busy periods";
+  }
+
   void openAdvisor(HistoryReportView*& page, const QString& script) {
     ASSERT_NO_FATAL_FAILURE(start(false, script));
     shell_->controller().windows().showUsageAdvisor();
@@ -1156,13 +1167,7 @@ TEST_F(FakePlatformE2ETest, TheInspectorAtTwelvePointsLiesOnTheScreenUnderAWindo
   } twelvePoints;
   HistoryReportView* page = nullptr;
   ASSERT_NO_FATAL_FAILURE(openAdvisorMonth(page));
-  const std::optional<HistoryReport::Day> tight = page->findChild<RamFitSection*>()->cardInputs().reviewDay;
-  ASSERT_TRUE(tight);
-  page->investigate(*tight);
-  ASSERT_TRUE(settled([page] {
-    const BusyPeriodList* list = page->inspectorView() ? page->inspectorView()->findChild<BusyPeriodList*>() : nullptr;
-    return page->inspectorSheet()->isVisible() && list && list->isVisible();
-  })) << "the inspector showed no busy periods";
+  ASSERT_NO_FATAL_FAILURE(investigateTightDay(*page));
   QDialog& sheet = *page->inspectorSheet();
   EXPECT_GT(page->inspectorView()->idealHeight(), sheet.screen()->availableGeometry().height());
   EXPECT_TRUE(frameOnScreen(sheet));
@@ -1945,13 +1950,7 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
 
   // The inspector's stops are its controls, heard by their names: from Done Tab goes on into the day, not
   // to the scroll area that holds it.
-  const std::optional<HistoryReport::Day> tight = page->findChild<RamFitSection*>()->cardInputs().reviewDay;
-  ASSERT_TRUE(tight);
-  page->investigate(*tight);
-  ASSERT_TRUE(settled([page] {
-    const BusyPeriodList* list = page->inspectorView() ? page->inspectorView()->findChild<BusyPeriodList*>() : nullptr;
-    return page->inspectorSheet()->isVisible() && list && list->isVisible();
-  })) << "the inspector showed no busy periods";
+  ASSERT_NO_FATAL_FAILURE(investigateTightDay(*page));
   QDialog& inspector = *page->inspectorSheet();
   const KeyboardWalk inspectorWalk = walkWithTab(inspector, QStringLiteral("accessibility-inspector-focus"));
   expectEveryStopReached(inspector, inspectorWalk);

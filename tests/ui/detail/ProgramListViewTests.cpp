@@ -54,6 +54,15 @@ MemoryUsageSnapshot snapshot(int unavailable, int idle) {
   return s;
 }
 
+// First, Second and Third, largest first.
+MemoryUsageSnapshot threePrograms() {
+  MemoryUsageSnapshot s;
+  s.date = Date(1);
+  s.groups = {group(QStringLiteral("First"), 900 * MB), group(QStringLiteral("Second"), 800 * MB),
+              group(QStringLiteral("Third"), 700 * MB)};
+  return s;
+}
+
 struct TextCase {
   const char* name;
   std::optional<MemoryUsageSnapshot> snapshot;
@@ -205,10 +214,7 @@ TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
   ProgramListView view(&context);
   view.resize(760, 780);
   view.show();
-  MemoryUsageSnapshot s;
-  s.date = Date(1);
-  s.groups = {group(QStringLiteral("First"), 900 * MB), group(QStringLiteral("Second"), 800 * MB),
-              group(QStringLiteral("Third"), 700 * MB)};
+  MemoryUsageSnapshot s = threePrograms();
   view.setSnapshot(s);
   QCoreApplication::processEvents();
   std::vector<QString> opened;
@@ -282,10 +288,7 @@ TEST(ProgramListViewTest, TabFollowsTheListAsItChanges) {
   view.resize(760, 780);
   view.show();
   QApplication::setActiveWindow(&view);
-  MemoryUsageSnapshot s;
-  s.date = Date(1);
-  s.groups = {group(QStringLiteral("First"), 900 * MB), group(QStringLiteral("Second"), 800 * MB),
-              group(QStringLiteral("Third"), 700 * MB)};
+  MemoryUsageSnapshot s = threePrograms();
   view.setSnapshot(s);
   QCoreApplication::processEvents();
   const auto expected = [&view](std::size_t chips) {
