@@ -261,8 +261,8 @@ TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
   EXPECT_TRUE(test::sameWidgets(widgets, view));
 }
 
-// What Tab reaches, once round from the search field: "chip" for each filter chip, a row's program, and
-// nothing for the other controls.
+// What Tab reaches, once round from the search field: a filter chip's title, a row's program, and nothing
+// for the other controls.
 std::vector<QString> tabRound(ProgramListView& view) {
   QWidget& start = *view.searchField()->field();
   start.setFocus(Qt::TabFocusReason);
@@ -272,7 +272,7 @@ std::vector<QString> tabRound(ProgramListView& view) {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || focused == &start) break;
     if (view.chips()->isAncestorOf(focused)) {
-      stops.push_back(QStringLiteral("chip"));
+      stops.push_back(static_cast<QAbstractButton*>(focused)->text());
     } else if (auto* row = qobject_cast<ConsumerRow*>(focused)) {
       stops.push_back(row->group().app.id);
     }
@@ -280,8 +280,8 @@ std::vector<QString> tabRound(ProgramListView& view) {
   return stops;
 }
 
-// Tab walks the list as shown, the chips before the rows and the rows in their order, while rows and chips
-// join, leave and move; a focused row keeps the focus on its program as the list reorders.
+// Tab walks the list as shown, the chips before the rows, each in its order, while rows and chips join,
+// leave and move; a focused row keeps the focus on its program as the list reorders.
 TEST(ProgramListViewTest, TabFollowsTheListAsItChanges) {
   ViewContext context;
   ProgramListView view(&context);
@@ -291,12 +291,13 @@ TEST(ProgramListViewTest, TabFollowsTheListAsItChanges) {
   MemoryUsageSnapshot s = threePrograms();
   view.setSnapshot(s);
   QCoreApplication::processEvents();
-  const auto expected = [&view](std::size_t chips) {
-    std::vector<QString> stops(chips, QStringLiteral("chip"));
+  const auto expected = [&view] {
+    std::vector<QString> stops;
+    for (const ProgramFilter& chip : view.offeredChips()) stops.push_back(chip.title());
     for (const MemoryUsageSnapshot::Group& shown : view.rows()) stops.push_back(shown.app.id);
     return stops;
   };
-  EXPECT_EQ(tabRound(view), expected(view.offeredChips().size()));
+  EXPECT_EQ(tabRound(view), expected());
 
   // A system program joins near the top with a chip of its own, Third leaves and Second passes First.
   view.row(QStringLiteral("Second"))->setFocus(Qt::TabFocusReason);
@@ -309,8 +310,10 @@ TEST(ProgramListViewTest, TabFollowsTheListAsItChanges) {
   EXPECT_EQ(QApplication::focusWidget(), view.row(QStringLiteral("Second")));
   ASSERT_EQ(view.rows().size(), 3u);
   EXPECT_EQ(view.rows()[1].app.id, "Daemon");
+  // "System" joins the chips second, made after the others.
   ASSERT_GT(view.offeredChips().size(), 2u);
-  EXPECT_EQ(tabRound(view), expected(view.offeredChips().size()));
+  EXPECT_EQ(view.offeredChips()[1], ProgramFilter::macOS());
+  EXPECT_EQ(tabRound(view), expected());
 }
 
 // "Open System Monitor" is the windows' capsule, as Find on a program's page, and is offered only where
