@@ -67,6 +67,7 @@ TEST(ReturnKeyTest, PressesTheFocusedButtonOnly) {
   EXPECT_EQ(sheet.removes, 2);
 
   // A button the key was not meant for (a stray event) is not pressed.
+  sheet.check->setFocus();
   send(*sheet.cancel, Qt::Key_Return);
   EXPECT_EQ(sheet.cancels, 1);
   EXPECT_TRUE(sheet.dialog.isVisible());
