@@ -5,6 +5,7 @@
 
 #include "analysis/HistoryCoverage.h"
 #include "analysis/HistorySummary.h"
+#include "analysis/SpokenText.h"
 #include "sampling/Format.h"
 
 namespace tw {
@@ -56,7 +57,7 @@ QString DayReadout::accessibilityText() const {
   if (!isRecorded) return head + QStringLiteral(": No readings");
   QStringList parts{head};
   for (const Line& line : lines) parts << line.label + QStringLiteral(": ") + line.value;
-  return parts.join(QStringLiteral(". "));
+  return spokenSentences(parts);
 }
 
 }  // namespace tw

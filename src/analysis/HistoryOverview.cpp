@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/SpokenText.h"
 #include "sampling/Format.h"
 
 namespace tw::HistoryOverview {
@@ -49,13 +50,7 @@ QString previousLabel(const HistoryReport& report) {
 QString Item::accessibilityText() const {
   QStringList parts{title, figure, sentence};
   if (previous) parts << *previous;
-  // A part that already ends a sentence gets no second full stop.
-  QString text;
-  for (const QString& part : parts) {
-    if (!text.isEmpty()) text += text.endsWith(u'.') ? QStringLiteral(" ") : QStringLiteral(". ");
-    text += part;
-  }
-  return text;
+  return spokenSentences(parts);
 }
 
 std::vector<Item> items(const HistoryReport& report, const Format::ReportDates& dates) {

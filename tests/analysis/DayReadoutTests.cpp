@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <optional>
@@ -115,6 +116,21 @@ TEST(DayReadoutTest, ADayWithoutReadingsHasNoLines) {
   EXPECT_EQ(yesterday.accessibilityText(), "Sun, Mar 2: No readings");
   EXPECT_EQ(DayReadout(report.days.back(), datesIn(utc), report.totals).accessibilityText(),
             "Mon, Mar 3, Today, so far: No readings");
+}
+
+// A German day ends with the abbreviation's full stop ("Fr., 4. Dez."): read aloud, no second one follows it.
+TEST(DayReadoutTest, AGermanDayIsReadWithOneFullStop) {
+  const Date through = at(berlin, 2020, 12, 6, 9, 0);
+  const HistoryReport report =
+      loadedReport(berlin, HistoryRange::last(7), through, {busyMinute(at(berlin, 2020, 12, 4, 14, 0), 0.5)});
+  const auto day = std::find_if(report.days.begin(), report.days.end(),
+                                [](const HistoryReport::Day& d) { return d.totals.observedSeconds > 0; });
+  ASSERT_NE(day, report.days.end());
+  const DayReadout readout(*day, {berlin, QLocale(QLocale::German, QLocale::Germany)}, report.totals);
+  ASSERT_TRUE(readout.title.endsWith(u'.')) << readout.title.toStdString();
+  const QString text = readout.accessibilityText();
+  EXPECT_TRUE(text.startsWith(readout.title + QStringLiteral(" Recorded: "))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral(".."))) << text.toStdString();
 }
 
 TEST(DayReadoutTest, AFigureNeverReadInThePeriodIsNamedNotCounted) {

@@ -219,6 +219,17 @@ class FakePlatformE2ETest : public ::testing::Test {
   // The program over the advisor-month scenario, its Usage Advisor open on the report's sections.
   void openAdvisorMonth(HistoryReportView*& page) { openAdvisor(page, QStringLiteral("advisor-month")); }
 
+  // The inspector open on the day the RAM card asks to review, its busy periods listed.
+  void investigateTightDay(HistoryReportView& page) const {
+    const std::optional<HistoryReport::Day> tight = page.findChild<RamFitSection*>()->cardInputs().reviewDay;
+    ASSERT_TRUE(tight);
+    page.investigate(*tight);
+    ASSERT_TRUE(settled([&page] {
+      const BusyPeriodList* list = page.inspectorView() ? page.inspectorView()->findChild<BusyPeriodList*>() : nullptr;
+      return page.inspectorSheet()->isVisible() && list && list->isVisible();
+    })) << "the inspector showed no busy periods";
+  }
+
   void openAdvisor(HistoryReportView*& page, const QString& script) {
     ASSERT_NO_FATAL_FAILURE(start(false, script));
     shell_->controller().windows().showUsageAdvisor();
@@ -1156,13 +1167,7 @@ TEST_F(FakePlatformE2ETest, TheInspectorAtTwelvePointsLiesOnTheScreenUnderAWindo
   } twelvePoints;
   HistoryReportView* page = nullptr;
   ASSERT_NO_FATAL_FAILURE(openAdvisorMonth(page));
-  const std::optional<HistoryReport::Day> tight = page->findChild<RamFitSection*>()->cardInputs().reviewDay;
-  ASSERT_TRUE(tight);
-  page->investigate(*tight);
-  ASSERT_TRUE(settled([page] {
-    const BusyPeriodList* list = page->inspectorView() ? page->inspectorView()->findChild<BusyPeriodList*>() : nullptr;
-    return page->inspectorSheet()->isVisible() && list && list->isVisible();
-  })) << "the inspector showed no busy periods";
+  ASSERT_NO_FATAL_FAILURE(investigateTightDay(*page));
   QDialog& sheet = *page->inspectorSheet();
   EXPECT_GT(page->inspectorView()->idealHeight(), sheet.screen()->availableGeometry().height());
   EXPECT_TRUE(frameOnScreen(sheet));
@@ -1832,6 +1837,15 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
         EXPECT_NE(element->role, QStringLiteral("label"))
             << "the column heading \"" << heading.toStdString() << "\" is read: " << element->describe();
   }
+  // Tab walks the list page top to bottom, the chips before the rows and the rows as shown, rows having joined
+  // with later readings.
+  for (int reading = 0; reading < 3; ++reading) {
+    runner_->platform().manualScheduler().advance(2);
+    QCoreApplication::processEvents();
+  }
+  const KeyboardWalk listWalk = walkWithTab(*windows.memory(), QStringLiteral("accessibility-memory-list-focus"));
+  expectEveryStopReached(*windows.memory(), listWalk);
+  expectTopToBottom(*windows.memory(), listWalk.reached);
   // The program with the most processes, so its page lists several.
   const MemoryUsageSnapshot::Group* program = nullptr;
   for (const MemoryUsageSnapshot::Group& group : collector().snapshot()->groups)
@@ -1934,6 +1948,17 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
   EXPECT_TRUE(QString::fromUtf8(readClipboard(QStringLiteral("UTF8_STRING")))
                   .startsWith(QStringLiteral("# Tidewatcher Usage Advisor\n")));
 
+  // The inspector's stops are its controls, heard by their names: from Done Tab goes on into the day, not
+  // to the scroll area that holds it.
+  ASSERT_NO_FATAL_FAILURE(investigateTightDay(*page));
+  QDialog& inspector = *page->inspectorSheet();
+  const KeyboardWalk inspectorWalk = walkWithTab(inspector, QStringLiteral("accessibility-inspector-focus"));
+  expectEveryStopReached(inspector, inspectorWalk);
+  for (QWidget* stop : inspectorWalk.reached)
+    EXPECT_FALSE(qobject_cast<QAbstractScrollArea*>(stop)) << "Tab stopped on a scroll area";
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([&inspector] { return !inspector.isVisible(); })) << "Escape left the inspector open";
+
   // Share Report's sheet: each focus stop a control, heard by its name.
   page->shareReport();
   QPointer<QDialog> share = page->shareSheet();
@@ -1945,6 +1970,11 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
   expectEveryStopReached(*share, shareWalk);
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([share] { return !share || !share->isVisible(); })) << "Escape left the share sheet open";
+  // The focus goes back to the button that opens the sheet.
+  QToolButton* shareButton = page->actionButtons()->shareButton();
+  EXPECT_TRUE(waitFor([shareButton] { return QApplication::focusWidget() == shareButton; }))
+      << "closed, the share sheet left the focus on "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 
   // Delete History's confirmation: its red button is heard as itself when Tab reaches it.
   page->confirmDelete();
@@ -1957,6 +1987,17 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
       EXPECT_EQ(event.role, QStringLiteral("push button"));
     }
   }
+  // With the red button focused, it alone is read as focused: not the row that holds it.
+  for (QAbstractButton* button : confirmation->buttons()) {
+    if (button->text() == QStringLiteral("Delete History")) button->setFocus(Qt::TabFocusReason);
+  }
+  const std::optional<Spoken> deleteTree = accessibleTree(*confirmation, QStringLiteral("advisor-delete"));
+  ASSERT_TRUE(deleteTree);
+  QStringList focused;
+  deleteTree->visit([&focused](const Spoken& element) {
+    if (element.states.contains(QStringLiteral("focused"))) focused << QString::fromStdString(element.describe());
+  });
+  EXPECT_EQ(focused, QStringList{QStringLiteral("push button \"Delete History\"")});
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([confirmation] { return !confirmation || !confirmation->isVisible(); }));
 }

@@ -179,16 +179,31 @@ for t, _, pid, known, idle, named in readings:
             problems.append(f"reading at {t}: process {named} named, expected {want}")
     if not front_told and (known != "0" or pid != "-"):
         problems.append(f"reading at {t}: front {pid} told, expected untold")
-# Minutes: development while typing where a source tells the front, none once idle for 12 s or more
-# (the idle notification comes 5 s after the last input, and input counts for 5 minutes, 5 s here).
-# Where no source tells the front, a minute typed in is not recorded at all, and no minute is
-# credited to an app.
+# Minutes, judged by what the compositor reported rather than by when the keys were sent (under load
+# it sees them seconds late): a minute is typed in when every reading from the second before it to
+# the second after it saw input within the last second and, where a source tells the front, a
+# terminal in front. Such a minute is development where a source tells the front, and not recorded
+# where none does. A minute 12 s or more after the last input the compositor saw is none (the idle
+# notification comes 5 s after the last input, and input counts for 5 minutes, 5 s here). Other
+# minutes (the edges of the phases) are not judged.
+def active(reading):
+    _, _, pid, _, idle, _ = reading
+    return idle != "-" and float(idle) < 1 and (not front_told or pid in (foot, xterm))
+def typed(minute):
+    around = [r for r in readings if minute - 1 <= r[0] < minute + 2]
+    covered = all(any(second <= r[0] < second + 1 for r in around) for second in (minute - 1, minute, minute + 1))
+    return covered and all(active(r) for r in around)
+def last_input(before):
+    seen = [r[0] - float(r[4]) for r in readings if r[0] < before and r[4] != "-"]
+    return max(seen) if seen else 0.0
+typed_minutes = 0
 for minute in range(6, 39):
     got = minutes.get(minute)
-    typing = 6 <= minute <= 11 or 15 <= minute <= 20
+    typing = minute <= 20 and typed(minute)
+    typed_minutes += typing
     if front_told and typing:
         want = "development"
-    elif minute >= 34:
+    elif minute >= 34 and minute - last_input(minute + 1) >= 12:
         want = "none"
     elif not front_told and typing:
         want = None
@@ -198,6 +213,9 @@ for minute in range(6, 39):
         continue
     if got != want:
         problems.append(f"minute {minute}: {got}, expected {want}")
+# The phases last 18 s: a run where the compositor saw almost none of them would judge nothing.
+if typed_minutes < 4:
+    problems.append(f"the compositor saw input in {typed_minutes} minutes only")
 print("== minutes", " ".join(f"{m}:{minutes[m]}" for m in sorted(minutes)))
 if problems:
     print("FAIL:", *problems, sep="\n  ")

@@ -138,6 +138,8 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
   auto* scroll = new QScrollArea(this);
   scroll_ = scroll;
   scroll->setFrameShape(QFrame::NoFrame);
+  // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
+  scroll->setFocusPolicy(Qt::ClickFocus);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new ScrolledColumn(*scroll);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -51,6 +52,7 @@
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ReadingOrder.h"
 #include "ui/kit/ScrolledColumn.h"
+#include "ui/kit/SheetFocus.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -427,6 +429,7 @@ void HistoryReportView::shareReport() {
   connect(sheet, &QDialog::finished, this, [this] { shareRequest_.reset(); });
   shareSheet_ = sheet;
   closeOnCloseKey(*sheet);
+  giveFocusBackOnClose(*sheet, *actionButtons_->shareButton());
   WindowFit::place(*sheet, sheet->sizeHint(), std::nullopt, window());
   sheet->open();
 }
@@ -448,6 +451,8 @@ void HistoryReportView::confirmDelete() {
   // so Return as the box opens deletes nothing; Escape cancels.
   remove->setAutoDefault(false);
   cancel->setAutoDefault(false);
+  // Qt lets the button row stand in for its first button, so the row would read as focused with it.
+  if (auto* row = box->findChild<QDialogButtonBox*>()) row->setFocusProxy(nullptr);
   cancel->setFocus();
   box->setAttribute(Qt::WA_DeleteOnClose);
   widenToItsTitle(*box);
@@ -456,6 +461,7 @@ void HistoryReportView::confirmDelete() {
   });
   deleteConfirmation_ = box;
   closeOnCloseKey(*box);
+  giveFocusBackOnClose(*box, *footer_->deleteButton());
   box->open();
 }
 

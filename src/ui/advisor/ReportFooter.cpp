@@ -8,6 +8,7 @@
 
 #include "analysis/MarkdownReport.h"
 #include "sampling/Format.h"
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/DestructiveButton.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/TextView.h"
@@ -124,13 +125,18 @@ ReportFooter::ReportFooter(bool showsAbout, Actions actions, const ViewContext *
       stack->addSpacing(kDividerPadding);
     }
     if (i < kBulletCount) {
-      auto *bullet = new QHBoxLayout;
-      bullet->setSpacing(6);
-      auto *mark = secondaryText(QStringLiteral("\u2022"), content);
+      // The mark and its text are one item of the list to a screen reader, read by the text.
+      auto *bullet = new QWidget(content);
+      auto *row = new QHBoxLayout(bullet);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->setSpacing(6);
+      auto *mark = secondaryText(QStringLiteral("\u2022"), bullet);
       mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-      bullet->addWidget(mark, 0, Qt::AlignTop);
-      bullet->addWidget(secondaryText(texts[i], content), 1);
-      stack->addLayout(bullet);
+      row->addWidget(mark, 0, Qt::AlignTop);
+      row->addWidget(secondaryText(texts[i], bullet), 1);
+      bullet->setAccessibleName(texts[i]);
+      makeOneAccessibleElement(*bullet, QAccessible::ListItem);
+      stack->addWidget(bullet);
     } else {
       stack->addWidget(secondaryText(texts[i], content));
     }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <variant>
 
+#include "analysis/SpokenText.h"
 #include "ui/advisor/ReportShareModel.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
@@ -164,12 +165,12 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   error_->setTone(TextTone::of(Style::NamedColor::orange));
   buttons->addWidget(error_);
   buttons->addStretch(1);
-  // Neither is the default, which would draw Copy Image alike with and without the focus: Return presses
-  // the focused button.
+  // Copy Image is the default: Return copies wherever the focus is, but on Close, which Return presses.
   close_ = new QPushButton(QStringLiteral("Close"), this);
   close_->setAutoDefault(false);
   copy_ = new QPushButton(QStringLiteral("Copy Image"), this);
   copy_->setAutoDefault(false);
+  copy_->setDefault(true);
   buttons->addWidget(close_);
   buttons->addWidget(copy_);
   layout->addLayout(buttons);
@@ -214,7 +215,7 @@ void ReportShareSheet::update() {
   progress_->setVisible(std::holds_alternative<ReportShareModel::Rendering>(phase));
   // Decoded once a phase, never while painting.
   static_cast<PreviewImage*>(preview_)->setImage(ready ? QImage::fromData(ready->output.png, "PNG") : QImage());
-  preview_->setAccessibleDescription(ready ? ready->content.textLines().join(QStringLiteral(". ")) : QString());
+  preview_->setAccessibleDescription(ready ? spokenSentences(ready->content.textLines()) : QString());
   error_->setVisible(std::holds_alternative<ReportShareModel::Failed>(phase));
   checkbox_->setChecked(model_->includeAppNames());
   const bool copied = model_->copied();

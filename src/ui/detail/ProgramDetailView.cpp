@@ -129,6 +129,12 @@ ProgramDetailView::ProgramDetailView(QString groupID, ProgramPageServices servic
       if (const std::optional<QString> term = searchTerm(*shown, state_.displayNames())) findInSystemMonitor(*term);
     }
   });
+  // Offered only where a system monitor is found, as the windows' other buttons that open it: without
+  // one the note would tell the user to paste into nothing.
+  if (SystemMonitorApp* app = context_ ? context_->systemMonitorApp() : nullptr) {
+    connect(app, &SystemMonitorApp::foundChanged, this, &ProgramDetailView::refreshView);
+    app->lookWhenShown(*this);
+  }
   topRow->addWidget(backButton_);
   topRow->addStretch(1);
   topRow->addWidget(findButton_);
@@ -534,7 +540,8 @@ void ProgramDetailView::refreshView() {
                                              QStringLiteral(" ") + bannerDetail_->text());
   }
   const std::optional<QString> term = shown ? searchTerm(*shown, state_.displayNames()) : std::nullopt;
-  setVisibleIfChanged(*findButton_, term.has_value());
+  const SystemMonitorApp* monitor = context_ ? context_->systemMonitorApp() : nullptr;
+  setVisibleIfChanged(*findButton_, term.has_value() && monitor && monitor->isFound());
   setToolTipIfChanged(*findButton_, term ? findHelp(*term) : QString());
   setVisibleIfChanged(*editing_, shown.has_value());
   // Once seen, the program stays on the page with its last figures.

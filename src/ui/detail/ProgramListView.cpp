@@ -24,6 +24,7 @@
 #include "ui/kit/ListScrollBar.h"
 #include "ui/kit/OrderHold.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Surfaces.h"
@@ -211,6 +212,7 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   hideFromAccessibility(*headerSlot_);
   layout->addWidget(headerSlot_);
   header_ = new Backdrop(Backdrop::Kind::window, context_, scroll_->viewport());
+  readAtPlaceOf(*header_, *headerSlot_);
   auto *headerLayout = new QVBoxLayout(header_);
   headerLayout->setContentsMargins(0, 6, 0, 6);
   headerLayout->setSpacing(6);
@@ -474,6 +476,12 @@ bool ProgramListView::eventFilter(QObject *watched, QEvent *event) {
     placeHeader();
   }
   return QWidget::eventFilter(watched, event);
+}
+
+// Tab follows the screen from the top down, the chips before the rows and the rows as shown, however late
+// a chip or a row was made, as in the panel.
+bool ProgramListView::focusNextPrevChild(bool next) {
+  return focusInReadingOrder(*this, next) || QWidget::focusNextPrevChild(next);
 }
 
 void ProgramListView::changeEvent(QEvent *event) {

@@ -101,6 +101,7 @@ class ProgramListView final : public QWidget {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool focusNextPrevChild(bool next) override;
   void changeEvent(QEvent *event) override;
 
  private:

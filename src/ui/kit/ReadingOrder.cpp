@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <tuple>
@@ -12,6 +13,9 @@
 
 namespace tw {
 namespace {
+
+// On a place: the widget read there.
+constexpr const char* readHereProperty = "tw.readHere";
 
 class Walk {
  public:
@@ -24,6 +28,10 @@ class Walk {
     seen_.insert(&visited);
     order << &visited;
     if (QLayout* own = visited.layout()) layout(*own);
+    if (auto* readHere = qobject_cast<QWidget*>(visited.property(readHereProperty).value<QObject*>());
+        readHere && root_.isAncestorOf(readHere)) {
+      widget(*readHere);
+    }
     // Children no layout places (a scroll area's page, an overlay) follow in the order they were made.
     for (QObject* child : visited.children()) {
       auto* childWidget = qobject_cast<QWidget*>(child);
@@ -67,6 +75,10 @@ bool takesTab(const QWidget& widget) {
 }
 
 }  // namespace
+
+void readAtPlaceOf(QWidget& widget, QWidget& place) {
+  place.setProperty(readHereProperty, QVariant::fromValue<QObject*>(&widget));
+}
 
 QList<QWidget*> widgetsInReadingOrder(QWidget& root) { return Walk(root).order; }
 

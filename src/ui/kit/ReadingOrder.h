@@ -10,6 +10,10 @@ namespace tw {
 // in turn, a grid's by row and column, a widget's children outside its layouts after them), whatever
 // order the widgets were made in. A part that appears with a later report takes its place at once.
 
+// `widget`, which no layout of its page places (a header kept in view over a scroll area), is read and
+// reached with Tab at the place `place` holds in the page's layouts.
+void readAtPlaceOf(QWidget& widget, QWidget& place);
+
 // Every widget under `root` in that order, hidden ones included, `root` first.
 QList<QWidget*> widgetsInReadingOrder(QWidget& root);
 

@@ -1,10 +1,22 @@
 #include "ui/kit/ReturnKey.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace tw {
+namespace {
+
+// What a screen reader calls the button: a check box or a choice holds a state that Return never sets.
+bool setsAState(QAbstractButton& button) {
+  if (!button.isCheckable()) return false;
+  const QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&button);
+  const QAccessible::Role role = read ? read->role() : QAccessible::CheckBox;
+  return role == QAccessible::CheckBox || role == QAccessible::RadioButton;
+}
+
+}  // namespace
 
 ReturnPressesFocus::ReturnPressesFocus() { QCoreApplication::instance()->installEventFilter(this); }
 
@@ -16,7 +28,7 @@ bool ReturnPressesFocus::eventFilter(QObject* watched, QEvent* event) {
   if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
     return false;
   // Only the focused button's own key: a Return passed up from a field inside it stays the field's.
-  if (button->window()->focusWidget() != button || !button->isEnabled()) return false;
+  if (button->window()->focusWidget() != button || !button->isEnabled() || setsAState(*button)) return false;
   // A held key presses once.
   if (!key->isAutoRepeat()) button->click();
   return true;

@@ -4,10 +4,11 @@
 
 namespace tw {
 
-// Return and Enter press the control that has the keyboard focus, as Space does and as Linux desktops
-// have them do: a button, a link, a row that opens something, a switch, a choice. Qt gives them to a
-// dialog's default button instead, and no sheet here has one that a field's Return could press: in a
-// field they press nothing and close no sheet. One for the application, while it lives.
+// Return and Enter press the focused button, as Space does and as Linux desktops have them do: a push
+// button, a link, a row that opens something, a disclosure. A check box, a switch or a choice is set with
+// Space only: Return there goes on to the window, where a sheet's default button takes it. No other sheet
+// here has a default, so a field's Return presses nothing and closes no sheet. One for the application,
+// while it lives.
 class ReturnPressesFocus final : public QObject {
  public:
   ReturnPressesFocus();

@@ -41,8 +41,10 @@ void SystemMonitorApp::offer(SystemMonitorApp* app, QAbstractButton& button, QWi
   if (!app) return;
   connect(app, &SystemMonitorApp::foundChanged, &button, &QWidget::setVisible);
   connect(&button, &QAbstractButton::clicked, app, &SystemMonitorApp::open);
-  view.installEventFilter(app);
+  app->lookWhenShown(view);
 }
+
+void SystemMonitorApp::lookWhenShown(QWidget& view) { view.installEventFilter(this); }
 
 bool SystemMonitorApp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Show) lookAgain();

@@ -29,6 +29,8 @@ class SystemMonitorApp final : public QObject {
   void lookAgain();
   // Starts the monitor last found; nothing without one.
   void open();
+  // Each showing of `view`, which offers the monitor, looks again.
+  void lookWhenShown(QWidget& view);
   // `button` opens the monitor of `app` and is shown only while one is found, never without `app`;
   // each showing of `view` looks again.
   static void offer(SystemMonitorApp* app, QAbstractButton& button, QWidget& view);

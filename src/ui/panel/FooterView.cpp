@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "history/HistoryRecorder.h"
 #include "sampling/Format.h"
 #include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/LinkButton.h"
 #include "ui/kit/SystemMonitorApp.h"
@@ -77,16 +77,17 @@ FooterView::FooterView(Services services, const ViewContext* context, QWidget* p
     });
     buttons->addWidget(advisor);
   }
-  auto* systemMonitor = new QPushButton(QStringLiteral("System Monitor"));
+  // The panel's own actions are capsules, as the Usage Advisor's and the windows' are: one style for the row.
+  auto* systemMonitor = new GlassControl(QStringLiteral("System Monitor"), QString(), context);
   // Shown only where one is installed: a button that did nothing would not say why.
   SystemMonitorApp::offer(context ? context->systemMonitorApp() : nullptr, *systemMonitor, *this);
   buttons->addWidget(systemMonitor);
   buttons->addStretch();
-  auto* quit = new QPushButton(QStringLiteral("Quit"));
+  auto* quit = new GlassControl(QStringLiteral("Quit"), QString(), context);
   quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
   quit->setToolTip(QStringLiteral("Quit Tidewatcher (Ctrl+Q)"));
   quit->setAccessibleName(QStringLiteral("Quit Tidewatcher"));
-  connect(quit, &QPushButton::clicked, this, [this] {
+  connect(quit, &QAbstractButton::clicked, this, [this] {
     if (services_.quit) services_.quit();
   });
   buttons->addWidget(quit);

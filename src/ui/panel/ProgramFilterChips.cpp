@@ -274,6 +274,9 @@ void ProgramFilterChips::rebuild() {
     const QRect place = QRectF(x, verticalPadding, width, height).toRect();
     if (chips[i]->geometry() != place) chips[i]->setGeometry(place);
     chips[i]->show();
+    // Last among the children, so they stand in the order shown, as Tab and a screen reader take them,
+    // a chip made later among them too.
+    chips[i]->raise();
     x += width + spacing;
   }
   if (!shown_.more) {
@@ -309,6 +312,7 @@ void ProgramFilterChips::rebuild() {
                     size.height());
   if (more_->geometry() != place) more_->setGeometry(place);
   more_->show();
+  more_->raise();
 }
 
 CapsuleLook ChipSurface::look(const QColor& primary, bool dark) const {

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
 #include "KeyPresses.h"
 #include "analysis/MarkdownReport.h"
@@ -554,6 +555,25 @@ TEST(ReportFooterTest, AboutFollowsTheDisclosure) {
   EXPECT_FALSE(page.showsAbout());
   page.footer()->about()->setExpanded(true);
   EXPECT_TRUE(page.showsAbout());
+}
+
+// Each bullet of About These Numbers is read as one item, its text: the mark is no item of its own.
+TEST(ReportFooterTest, ABulletAndItsTextAreOneItem) {
+  ViewContext context;
+  QWidget page;
+  const ReportFooter &footer = *new ReportFooter(true, {}, &context, &page);
+  page.show();
+  const QStringList texts = ReportFooter::aboutTexts();
+  const QStringList names = accessibleNames(*footer.about());
+  EXPECT_FALSE(names.contains(QStringLiteral("\u2022")));
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(names.count(texts[i]), 1);
+    QAccessibleInterface *item = findAccessible(*footer.about(), texts[i]);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->role(), QAccessible::ListItem);
+    EXPECT_EQ(item->childCount(), 0);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "FakeClipboard.h"
 #include "RenderHarness.h"
 #include "ReportShareTestContent.h"
+#include "analysis/SpokenText.h"
 #include "platform/Worker.h"
 #include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -113,7 +114,7 @@ TEST_F(ReportShareSheetTest, OpensUntickedRenderingAndDisabled) {
   EXPECT_EQ(sheet->copyButton()->text(), "Copy Image");
   const auto& ready = std::get<Model::Ready>(sheet->model().phase());
   EXPECT_EQ(sheet->preview()->accessibleName(), "Preview of the report image");
-  EXPECT_EQ(sheet->preview()->accessibleDescription(), ready.content.textLines().join(". "));
+  EXPECT_EQ(sheet->preview()->accessibleDescription(), spokenSentences(ready.content.textLines()));
   EXPECT_EQ(sheet->preview()->heightForWidth(ready.output.pixelWidth / 2), ready.output.pixelHeight / 2);
 }
 
@@ -167,24 +168,44 @@ TEST_F(ReportShareSheetTest, ClosingDropsTheRenderingThatWaitsForThePaint) {
   EXPECT_TRUE(std::holds_alternative<Model::Rendering>(sheet->model().phase()));
 }
 
-// Copy Image is no default: Return copies once Tab gave it the focus, as it presses any focused button.
-TEST_F(ReportShareSheetTest, ReturnOnCopyImageCopiesAndEscapeCloses) {
+// Copy Image is the default: once the image is ready, Return copies from the checkbox the sheet opens on and
+// leaves it unticked; Return on Close presses Close, and so does Escape anywhere.
+TEST_F(ReportShareSheetTest, ReturnCopiesFromTheCheckboxAndPressesClose) {
   const ReturnPressesFocus returnKey;
   auto sheet = open();
-  EXPECT_FALSE(sheet->copyButton()->isDefault() || sheet->copyButton()->autoDefault());
-  press(*sheet, Qt::Key_Return);
-  EXPECT_TRUE(clipboard_.data("image/png").isEmpty());
-  EXPECT_TRUE(sheet->isVisible());
-  sheet->copyButton()->setFocus(Qt::TabFocusReason);
-  press(*sheet->copyButton(), Qt::Key_Return);
+  ASSERT_TRUE(sheet->checkbox()->isVisible());
+  sheet->checkbox()->setFocus(Qt::TabFocusReason);
+  press(*sheet->checkbox(), Qt::Key_Return);
+  EXPECT_FALSE(sheet->checkbox()->isChecked());
+  EXPECT_FALSE(sheet->model().includeAppNames());
   const auto ready = sheet->model().readyImage();
   ASSERT_TRUE(ready);
   EXPECT_EQ(clipboard_.data("image/png"), ready->png);
   EXPECT_EQ(announced_, QStringList{"Image copied"});
   EXPECT_EQ(sheet->copyButton()->text(), "Copied");
-  press(*sheet, Qt::Key_Escape);
+  ASSERT_TRUE(sheet->isVisible());
+  sheet->closeButton()->setFocus(Qt::TabFocusReason);
+  press(*sheet->closeButton(), Qt::Key_Return);
   EXPECT_FALSE(sheet->isVisible());
   EXPECT_EQ(sheet->result(), QDialog::Rejected);
+  EXPECT_EQ(announced_.size(), 1);
+
+  sheet = open();
+  sheet->checkbox()->setFocus(Qt::TabFocusReason);
+  press(*sheet->checkbox(), Qt::Key_Escape);
+  EXPECT_FALSE(sheet->isVisible());
+}
+
+// Before the image is ready Return copies nothing, and it ticks nothing.
+TEST_F(ReportShareSheetTest, ReturnBeforeTheImageCopiesNothing) {
+  const ReturnPressesFocus returnKey;
+  auto sheet = open(true, false, false);
+  sheet->show();
+  sheet->checkbox()->setFocus(Qt::TabFocusReason);
+  press(*sheet->checkbox(), Qt::Key_Return);
+  EXPECT_FALSE(sheet->checkbox()->isChecked());
+  EXPECT_TRUE(clipboard_.data("image/png").isEmpty());
+  EXPECT_TRUE(sheet->isVisible());
 }
 
 TEST_F(ReportShareSheetTest, CopiedLastsTwoSecondsFromTheFirstCopy) {

@@ -5,10 +5,14 @@
 #include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <memory>
 
 #include "AccessibleTree.h"
+#include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "platform/fake/InlineWorker.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/kit/GlassControl.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -204,6 +208,11 @@ TEST(ProgramDetailViewTest, ThePageIsInsetAsTheListIs) {
 // is kept while the page fits, as on the list.
 TEST(ProgramDetailViewTest, ThePageKeepsItsPlaceAsTheWindowShrinks) {
   ViewContext context;
+  // Find, whose edge is measured, is offered where a system monitor is found.
+  FakeSystemMonitorLauncher launcher;
+  SystemMonitorApp systemMonitor{launcher, std::make_unique<InlineWorker>()};
+  context.setSystemMonitorApp(&systemMonitor);
+  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
   ProgramDetailView page(QStringLiteral("org.example.Encoder"), {}, std::nullopt, &context);
   page.setSnapshot(reading(1, {group({member(1, 1, 0.1, GiB)})}));
   page.resize(760, 600);
@@ -212,6 +221,7 @@ TEST(ProgramDetailViewTest, ThePageKeepsItsPlaceAsTheWindowShrinks) {
     QCoreApplication::processEvents();
     return page.findButton()->mapTo(&page, QPoint(page.findButton()->width(), 0)).x();
   };
+  ASSERT_TRUE(page.findButton()->isVisible());
   const int fits = findRight();
   page.resize(760, 200);
   EXPECT_EQ(findRight(), fits);

@@ -106,7 +106,6 @@ class ProgramFindPageTest : public ::testing::Test {
     snapshot.groups.push_back(group("org.example.Tool", "Tool & Co", Kind::host,
                                     {member(1, 100, QStringLiteral("tool")), member(2, 50, QStringLiteral("helper"))}));
     page.setSnapshot(snapshot);
-    context.setSystemMonitorApp(&systemMonitor);
     deliverAnswers();
   }
 
@@ -118,6 +117,8 @@ class ProgramFindPageTest : public ::testing::Test {
   FakeClipboard clipboard;
   FakeSystemMonitorLauncher launcher;
   SystemMonitorApp systemMonitor{launcher, std::make_unique<InlineWorker>()};
+  // The page is made into a context that knows the monitor, as the program's pages are.
+  const bool monitorKnown = (context.setSystemMonitorApp(&systemMonitor), true);
   ProgramDetailView page{QStringLiteral("org.example.Tool"), ProgramPageServices{nullptr, nullptr, nullptr, &clipboard},
                          std::nullopt, &context};
 };
@@ -156,6 +157,20 @@ TEST_F(ProgramFindPageTest, ARefusedCopyIsNotConfirmedButSystemMonitorStillOpens
   EXPECT_EQ(launcher.started().size(), 1u);
 }
 
+// Without a system monitor Find is not offered, as nothing could open to paste into; once one is found
+// again (each showing of the page looks) it is.
+TEST_F(ProgramFindPageTest, NoSystemMonitorNoButton) {
+  ASSERT_FALSE(page.findButton()->isHidden());
+  launcher.setInstalled(false);
+  systemMonitor.lookAgain();
+  deliverAnswers();
+  EXPECT_TRUE(page.findButton()->isHidden());
+  launcher.setInstalled(true);
+  page.show();
+  deliverAnswers();
+  EXPECT_FALSE(page.findButton()->isHidden());
+}
+
 TEST_F(ProgramFindPageTest, NoTermNoButton) {
   MemoryUsageSnapshot snapshot;
   snapshot.date = Date(2);
@@ -176,6 +191,10 @@ TEST(ProgramFindLongTermTest, ALongTermIsCutInTheMiddleAndNeverWidensThePage) {
                                   {member(1, 900'000'000, longName), member(2, 50'000'000, QStringLiteral("helper"))}));
   ViewContext context;
   context.setReduceMotion(true);
+  FakeSystemMonitorLauncher launcher;
+  SystemMonitorApp systemMonitor{launcher, std::make_unique<InlineWorker>()};
+  context.setSystemMonitorApp(&systemMonitor);
+  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
   FakeClipboard clipboard;
   for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
     ProgramDetailView page(QStringLiteral("process:ab"), ProgramPageServices{nullptr, nullptr, nullptr, &clipboard},

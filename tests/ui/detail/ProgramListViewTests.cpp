@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMouseEvent>
@@ -12,10 +13,12 @@
 #include <ostream>
 
 #include "AccessibleTree.h"
+#include "KeyPresses.h"
 #include "RenderHarness.h"
 #include "WidgetTree.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"
 #include "platform/fake/InlineWorker.h"
+#include "processes/ProgramHint.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
@@ -24,6 +27,7 @@
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
+#include "ui/panel/ConsumerSearchField.h"
 #include "ui/panel/ProgramBadgeLabel.h"
 
 namespace tw {
@@ -47,6 +51,15 @@ MemoryUsageSnapshot snapshot(int unavailable, int idle) {
   s.groups.push_back(group(QStringLiteral("Editor"), 800 * MB));
   for (int i = 0; i < unavailable; ++i) s.groups.push_back(group(QStringLiteral("Locked%1").arg(i), std::nullopt));
   for (int i = 0; i < idle; ++i) s.groups.push_back(group(QStringLiteral("Idle%1").arg(i), MB));
+  return s;
+}
+
+// First, Second and Third, largest first.
+MemoryUsageSnapshot threePrograms() {
+  MemoryUsageSnapshot s;
+  s.date = Date(1);
+  s.groups = {group(QStringLiteral("First"), 900 * MB), group(QStringLiteral("Second"), 800 * MB),
+              group(QStringLiteral("Third"), 700 * MB)};
   return s;
 }
 
@@ -201,10 +214,7 @@ TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
   ProgramListView view(&context);
   view.resize(760, 780);
   view.show();
-  MemoryUsageSnapshot s;
-  s.date = Date(1);
-  s.groups = {group(QStringLiteral("First"), 900 * MB), group(QStringLiteral("Second"), 800 * MB),
-              group(QStringLiteral("Third"), 700 * MB)};
+  MemoryUsageSnapshot s = threePrograms();
   view.setSnapshot(s);
   QCoreApplication::processEvents();
   std::vector<QString> opened;
@@ -249,6 +259,61 @@ TEST(ProgramListViewTest, APressedRowStaysUnderThePointerUntilReleased) {
   view.setSnapshot(s);
   EXPECT_EQ(order(), before);
   EXPECT_TRUE(test::sameWidgets(widgets, view));
+}
+
+// What Tab reaches, once round from the search field: a filter chip's title, a row's program, and nothing
+// for the other controls.
+std::vector<QString> tabRound(ProgramListView& view) {
+  QWidget& start = *view.searchField()->field();
+  start.setFocus(Qt::TabFocusReason);
+  std::vector<QString> stops;
+  for (int step = 0; step < 60; ++step) {
+    test::press(*QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused == &start) break;
+    if (view.chips()->isAncestorOf(focused)) {
+      stops.push_back(static_cast<QAbstractButton*>(focused)->text());
+    } else if (auto* row = qobject_cast<ConsumerRow*>(focused)) {
+      stops.push_back(row->group().app.id);
+    }
+  }
+  return stops;
+}
+
+// Tab walks the list as shown, the chips before the rows, each in its order, while rows and chips join,
+// leave and move; a focused row keeps the focus on its program as the list reorders.
+TEST(ProgramListViewTest, TabFollowsTheListAsItChanges) {
+  ViewContext context;
+  ProgramListView view(&context);
+  view.resize(760, 780);
+  view.show();
+  QApplication::setActiveWindow(&view);
+  MemoryUsageSnapshot s = threePrograms();
+  view.setSnapshot(s);
+  QCoreApplication::processEvents();
+  const auto expected = [&view] {
+    std::vector<QString> stops;
+    for (const ProgramFilter& chip : view.offeredChips()) stops.push_back(chip.title());
+    for (const MemoryUsageSnapshot::Group& shown : view.rows()) stops.push_back(shown.app.id);
+    return stops;
+  };
+  EXPECT_EQ(tabRound(view), expected());
+
+  // A system program joins near the top with a chip of its own, Third leaves and Second passes First.
+  view.row(QStringLiteral("Second"))->setFocus(Qt::TabFocusReason);
+  MemoryUsageSnapshot::Group daemon = group(QStringLiteral("Daemon"), 850 * MB);
+  daemon.hint = ProgramHint{std::nullopt, ProgramHint::Location::systemVolume};
+  s.date = Date(2);
+  s.groups = {group(QStringLiteral("Second"), 1000 * MB), daemon, group(QStringLiteral("First"), 900 * MB)};
+  view.setSnapshot(s);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), view.row(QStringLiteral("Second")));
+  ASSERT_EQ(view.rows().size(), 3u);
+  EXPECT_EQ(view.rows()[1].app.id, "Daemon");
+  // "System" joins the chips second, made after the others.
+  ASSERT_GT(view.offeredChips().size(), 2u);
+  EXPECT_EQ(view.offeredChips()[1], ProgramFilter::macOS());
+  EXPECT_EQ(tabRound(view), expected());
 }
 
 // "Open System Monitor" is the windows' capsule, as Find on a program's page, and is offered only where

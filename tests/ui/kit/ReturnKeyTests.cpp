@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "ui/kit/ReturnKey.h"
+#include "ui/kit/Switch.h"
 
 namespace tw {
 namespace {
@@ -64,11 +66,8 @@ TEST(ReturnKeyTest, PressesTheFocusedButtonOnly) {
   EXPECT_EQ(sheet.cancels, 1);
   EXPECT_EQ(sheet.removes, 2);
 
-  sheet.check->setFocus();
-  send(*sheet.check, Qt::Key_Return);
-  EXPECT_TRUE(sheet.check->isChecked());
-
   // A button the key was not meant for (a stray event) is not pressed.
+  sheet.check->setFocus();
   send(*sheet.cancel, Qt::Key_Return);
   EXPECT_EQ(sheet.cancels, 1);
   EXPECT_TRUE(sheet.dialog.isVisible());
@@ -86,6 +85,37 @@ TEST(ReturnKeyTest, ReturnInAFieldPressesNothing) {
   EXPECT_EQ(sheet.cancels + sheet.removes + sheet.holds, 0);
   EXPECT_FALSE(sheet.check->isChecked());
   EXPECT_TRUE(sheet.dialog.isVisible());
+}
+
+// Return never sets a state: a check box, a switch or a choice stays as it was, and the key goes on to the
+// sheet, whose default button (when it has one) takes it. Space still sets them.
+TEST(ReturnKeyTest, ReturnSetsNoStateAndReachesTheDefault) {
+  const ReturnPressesFocus returnKey;
+  for (const bool withDefault : {false, true}) {
+    SCOPED_TRACE(withDefault ? "with a default button" : "without one");
+    Sheet sheet;
+    auto* choice = new QRadioButton(QStringLiteral("One"), &sheet.dialog);
+    auto* toggle = new Switch(QStringLiteral("Launch at login"), &sheet.dialog);
+    sheet.dialog.layout()->addWidget(choice);
+    sheet.dialog.layout()->addWidget(toggle);
+    sheet.remove->setDefault(withDefault);
+    int expected = 0;
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{sheet.check, choice, toggle}) {
+      SCOPED_TRACE(button->metaObject()->className());
+      button->show();
+      button->setFocus();
+      send(*button, Qt::Key_Return);
+      send(*button, Qt::Key_Enter, Qt::KeypadModifier);
+      EXPECT_FALSE(button->isChecked());
+      if (withDefault) expected += 2;
+      EXPECT_EQ(sheet.removes, expected);
+      EXPECT_EQ(sheet.cancels, 0);
+      send(*button, Qt::Key_Space);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+      QCoreApplication::sendEvent(button, &release);
+      EXPECT_TRUE(button->isChecked());
+    }
+  }
 }
 
 }  // namespace

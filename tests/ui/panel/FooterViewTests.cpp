@@ -19,6 +19,7 @@
 #include "platform/fake/InlineWorker.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/FooterView.h"
@@ -106,17 +107,19 @@ TEST_F(FooterViewTest, ButtonsWithAndWithoutARecorder) {
     auto view = footer(history);
     EXPECT_EQ(view->findChildren<UsageAdvisorButton*>().size(), history ? 1 : 0);
     QStringList titles;
-    for (QPushButton* button : view->findChildren<QPushButton*>()) titles << button->text();
+    for (GlassControl* button : view->findChildren<GlassControl*>()) titles << button->text();
     EXPECT_EQ(titles, QStringList({"System Monitor", "Quit"}));
+    // One style for the row: the panel's actions are capsules beside the Usage Advisor's, no square button.
+    EXPECT_TRUE(view->findChildren<QPushButton*>().isEmpty());
   }
 }
 
 TEST_F(FooterViewTest, SystemMonitorAndQuitDoTheirJobs) {
   auto view = footer(nullptr);
-  for (QPushButton* button : view->findChildren<QPushButton*>()) button->click();
+  for (GlassControl* button : view->findChildren<GlassControl*>()) button->click();
   EXPECT_EQ(systemMonitor_.started(), std::vector<QStringList>{FakeSystemMonitorLauncher::command()});
   EXPECT_EQ(quits_, 1);
-  QPushButton* quit = view->findChildren<QPushButton*>().last();
+  GlassControl* quit = view->findChildren<GlassControl*>().last();
   EXPECT_EQ(quit->toolTip(), QStringLiteral("Quit Tidewatcher (Ctrl+Q)"));
   EXPECT_EQ(quit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
@@ -125,7 +128,7 @@ TEST_F(FooterViewTest, SystemMonitorAndQuitDoTheirJobs) {
 // panel's next opening.
 TEST_F(FooterViewTest, SystemMonitorIsOfferedOnlyWhereOneIsInstalled) {
   const auto offered = [](const FooterView& view) {
-    for (const QPushButton* button : view.findChildren<QPushButton*>()) {
+    for (const GlassControl* button : view.findChildren<GlassControl*>()) {
       if (button->text() == QStringLiteral("System Monitor")) return !button->isHidden();
     }
     return false;
