@@ -197,26 +197,26 @@ class SequencePlayer : public test::ClockCasePlayer {
     const std::int64_t detailStart = HistoryRetention::detailStartMinute(end, QTimeZone::utc());
     int lost = 0;
     for (const std::int64_t m : trueMinutes_) {
-      const QString kept = m >= detailStart
-                               ? QStringLiteral("SELECT count(*) FROM minutes WHERE minute = %1").arg(m)
-                               : QStringLiteral("SELECT count(*) FROM day_summaries WHERE start_minute <= %1 AND "
-                                                "end_minute > %1")
-                                     .arg(m);
+      const QString kept = m >= detailStart ? QStringLiteral("SELECT count(*) FROM minutes WHERE minute = %1").arg(m)
+                                            : QStringLiteral(
+                                                  "SELECT count(*) FROM day_summaries WHERE start_minute <= %1 AND "
+                                                  "end_minute > %1")
+                                                  .arg(m);
       if (db.integer(kept).value_or(0) == 0) ++lost;
     }
     if (lost > 0) return "lost: " + std::to_string(lost) + " minutes recorded at the right clock";
     const std::int64_t after = end.minuteFloor();
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
-      const auto ahead =
-          db.integer(QStringLiteral("SELECT count(*) FROM %1 WHERE minute > %2").arg(QLatin1StringView(table)).arg(after));
+      const auto ahead = db.integer(
+          QStringLiteral("SELECT count(*) FROM %1 WHERE minute > %2").arg(QLatin1StringView(table)).arg(after));
       if (ahead.value_or(0) > 0) {
-        return "ahead: " + std::to_string(*ahead) + " rows of " + table + " dated ahead of the right time after a day at it";
+        return "ahead: " + std::to_string(*ahead) + " rows of " + table +
+               " dated ahead of the right time after a day at it";
       }
     }
-    const double largest =
-        db.real(QStringLiteral("SELECT max(coalesce((SELECT max(observed_s) FROM minutes), 0), "
-                               "coalesce((SELECT max(observed) FROM app_minutes), 0))"))
-            .value_or(0);
+    const double largest = db.real(QStringLiteral("SELECT max(coalesce((SELECT max(observed_s) FROM minutes), 0), "
+                                                  "coalesce((SELECT max(observed) FROM app_minutes), 0))"))
+                               .value_or(0);
     if (largest > 60 + 1e-9) return "full: a minute holds " + std::to_string(largest) + " s";
     return std::nullopt;
   }
@@ -316,8 +316,7 @@ TEST(HistoryClockSequence, RandomClockSequencesLoseNothingAndRecordingGoesOn) {
     const std::vector<Step> steps = SequenceMaker(seed).make();
     if (const std::optional<std::string> broken = play(steps)) {
       const std::vector<Step> fewest = shortened(steps, *broken);
-      ADD_FAILURE() << "seed " << seed << ": " << *broken << "\nshortest: " << play(fewest).value_or("passes?")
-                    << "\n"
+      ADD_FAILURE() << "seed " << seed << ": " << *broken << "\nshortest: " << play(fewest).value_or("passes?") << "\n"
                     << replayable(fewest);
     }
   }

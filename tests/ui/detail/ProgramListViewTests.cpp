@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
@@ -29,6 +30,7 @@
 #include "ui/panel/ConsumerRow.h"
 #include "ui/panel/ConsumerSearchField.h"
 #include "ui/panel/ProgramBadgeLabel.h"
+#include "ui/panel/ProgramFilterChips.h"
 
 namespace tw {
 namespace {

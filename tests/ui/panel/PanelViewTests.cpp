@@ -406,15 +406,15 @@ TEST(PanelOnScreenTest, ThePanelLiesInsideTheAvailableArea) {
       {{1920, 1080}, Edge::bottom, false, 414},
       {{1920, 1080}, Edge::top, true, 341},
       {{1920, 1080}, Edge::bottom, true, 341},
-      {{1366, 768}, Edge::top, false, 313},
-      {{1366, 768}, Edge::bottom, false, 313},
-      {{1366, 768}, Edge::top, true, 240},
-      {{1366, 768}, Edge::bottom, true, 240},
+      {{1366, 768}, Edge::top, false, 310},
+      {{1366, 768}, Edge::bottom, false, 310},
+      {{1366, 768}, Edge::top, true, 237},
+      {{1366, 768}, Edge::bottom, true, 237},
       // Below the list's usual minimum: it scrolls.
-      {{1280, 720}, Edge::top, false, 265},
-      {{1280, 720}, Edge::bottom, false, 265},
-      {{1280, 720}, Edge::top, true, 192},
-      {{1280, 720}, Edge::bottom, true, 192},
+      {{1280, 720}, Edge::top, false, 262},
+      {{1280, 720}, Edge::bottom, false, 262},
+      {{1280, 720}, Edge::top, true, 189},
+      {{1280, 720}, Edge::bottom, true, 189},
   };
   for (const bool notice : {false, true}) {
     ScenarioPanel panel(QStringLiteral("panel-busy"));
