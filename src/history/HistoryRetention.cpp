@@ -69,14 +69,14 @@ void repairFrontiers(SQLiteDatabase& database) {
 bool dropMinuteFilledPast(SQLiteDatabase& database, Date now) {
   const std::int64_t minute = now.minuteFloor();
   const double passed = now - Date::fromMinute(minute) + 1e-6;
-  auto system = database.reuse("DELETE FROM minutes WHERE minute = ? AND observed_s > ?");
-  system.bind(minute, 1);
-  system.bind(passed, 2);
-  system.step();
-  auto apps = database.reuse("DELETE FROM app_minutes WHERE minute = ? AND observed > ?");
-  apps.bind(minute, 1);
-  apps.bind(passed, 2);
-  apps.step();
+  // The app rows last, so that the changes counted are theirs.
+  for (const char* sql : {"DELETE FROM minutes WHERE minute = ? AND observed_s > ?",
+                          "DELETE FROM app_minutes WHERE minute = ? AND observed > ?"}) {
+    auto statement = database.reuse(sql);
+    statement.bind(minute, 1);
+    statement.bind(passed, 2);
+    statement.step();
+  }
   return database.changes() > 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
@@ -1549,9 +1551,24 @@ std::vector<QWidget*> actionsOf(const QWidget& window) {
   std::vector<QWidget*> actions;
   for (QWidget* widget : window.findChildren<QWidget*>())
     if (widget->isVisible() && widget->isEnabled() && widget->window() == &window &&
-        ((widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget)))
+        ((widget->focusPolicy() & Qt::TabFocus) || qobject_cast<QAbstractButton*>(widget)) &&
+        // A spin box's field is the spin box's own stop.
+        !qobject_cast<QAbstractSpinBox*>(widget->parentWidget()))
       actions.push_back(widget);
   return actions;
+}
+
+// Whether Tab reached `stop`: itself, or for a choice of an exclusive group, the group's stop, from which the
+// arrow keys move among the choices as in any group of radio buttons.
+bool reachedByTab(QWidget* stop, const std::vector<QWidget*>& reached) {
+  if (std::find(reached.begin(), reached.end(), stop) != reached.end()) return true;
+  const auto* button = qobject_cast<QAbstractButton*>(stop);
+  const QButtonGroup* group = button ? button->group() : nullptr;
+  if (!group || !group->exclusive()) return false;
+  const QList<QAbstractButton*> choices = group->buttons();
+  return std::any_of(choices.begin(), choices.end(), [&reached](QAbstractButton* choice) {
+    return std::find(reached.begin(), reached.end(), choice) != reached.end();
+  });
 }
 
 QString spokenName(QWidget& widget) {
@@ -1645,8 +1662,10 @@ void expectEveryStopReached(QWidget& window, const KeyboardWalk& walk) {
   for (QWidget* stop : actionsOf(window)) {
     const QString name = spokenName(*stop);
     const QString label = QString::fromLatin1(stop->metaObject()->className()) + QStringLiteral(" \"") + name + u'"';
-    if (std::find(walk.reached.begin(), walk.reached.end(), stop) == walk.reached.end())
+    if (!reachedByTab(stop, walk.reached))
       missed << label;
+    else if (std::find(walk.reached.begin(), walk.reached.end(), stop) == walk.reached.end())
+      continue;  // a choice reached at its group's stop: the arrows take it, and it is heard then
     else if (name.isEmpty())
       nameless << label;
     else if (!walk.heard.contains(name))

@@ -28,7 +28,9 @@ run_session() {
   local run=(env -i PATH="$PATH" HOME="$work" LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC)
   chmod 755 "$work"
   if [ "$(id -u)" -eq 0 ]; then
-    id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" ||
+    # Sessions start side by side: one makes the user while the others wait, or two would race.
+    flock /tmp/tw-e2e-user.lock sh -c \
+      'id "$1" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$1"' sh "$user" ||
       skip "no throwaway user can be made"
     chown "$user" "$work"
     run=(runuser -u "$user" -- "${run[@]}")

@@ -16,6 +16,7 @@
 
 #include "analysis/SpokenText.h"
 #include "ui/advisor/ReportShareModel.h"
+#include "ui/kit/DefaultButton.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
@@ -168,9 +169,7 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
   // Copy Image is the default: Return copies wherever the focus is, but on Close, which Return presses.
   close_ = new QPushButton(QStringLiteral("Close"), this);
   close_->setAutoDefault(false);
-  copy_ = new QPushButton(QStringLiteral("Copy Image"), this);
-  copy_->setAutoDefault(false);
-  copy_->setDefault(true);
+  copy_ = new DefaultButton(QStringLiteral("Copy Image"), this);
   buttons->addWidget(close_);
   buttons->addWidget(copy_);
   layout->addLayout(buttons);
