@@ -531,6 +531,11 @@ void ProgramDetailView::updateTile(TileView& tile, const Tile& figures) {
       *tile.view, figures.title + QStringLiteral(", ") + figures.value + QStringLiteral(", ") + figures.detail);
 }
 
+bool ProgramDetailView::systemMonitorFound() const {
+  const SystemMonitorApp* monitor = context_ ? context_->systemMonitorApp() : nullptr;
+  return monitor && monitor->isFound();
+}
+
 void ProgramDetailView::refreshView() {
   const std::optional<MemoryUsageSnapshot::Group> current = currentGroup();
   const std::optional<MemoryUsageSnapshot::Group> shown = shownGroup();
@@ -540,8 +545,7 @@ void ProgramDetailView::refreshView() {
                                              QStringLiteral(" ") + bannerDetail_->text());
   }
   const std::optional<QString> term = shown ? searchTerm(*shown, state_.displayNames()) : std::nullopt;
-  const SystemMonitorApp* monitor = context_ ? context_->systemMonitorApp() : nullptr;
-  setVisibleIfChanged(*findButton_, term.has_value() && monitor && monitor->isFound());
+  setVisibleIfChanged(*findButton_, term.has_value() && systemMonitorFound());
   setToolTipIfChanged(*findButton_, term ? findHelp(*term) : QString());
   setVisibleIfChanged(*editing_, shown.has_value());
   // Once seen, the program stays on the page with its last figures.
@@ -562,6 +566,7 @@ void ProgramDetailView::refreshView() {
     processList_ =
         new ProgramProcessList(state_, *shown, current.has_value(), snapshot_ && !snapshot_->inventoryComplete);
     processList_->onFind = [this](const QString& term) { findInSystemMonitor(term); };
+    processList_->findOffered = [this] { return systemMonitorFound(); };
     processes_->setContent(processList_, 0);
     processes_->setExpanded(true);
     lower_->addWidget(processes_);

@@ -142,6 +142,8 @@ class ProgramDetailView final : public QWidget {
   };
 
   void refreshView();
+  // Whether a system monitor is found to search a program in.
+  bool systemMonitorFound() const;
   QWidget* makeBanner();
   void makeHeader();
   void updateHeader(const MemoryUsageSnapshot::Group& group);

@@ -133,7 +133,7 @@ void ProcessRow::paintEvent(QPaintEvent*) {
 }
 
 void ProcessRow::showMenu(const QPoint& globalPos) {
-  if (!term_) return;
+  if (!term_ || (findOffered && !findOffered())) return;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   const QString term = *term_;
@@ -185,6 +185,7 @@ void ProgramProcessList::update(const ProgramPageState& state, const MemoryUsage
         row->onFind = [this](const QString& term) {
           if (onFind) onFind(term);
         };
+        row->findOffered = [this] { return !findOffered || findOffered(); };
         return row;
       },
       [&](ProcessRow* row, const Line& line) { row->setMember(line.member, appName(line.member), line.stale); });

@@ -30,8 +30,10 @@ class ProcessRow final : public QWidget {
 
   void setMember(const MemoryUsageSnapshot::Member& member, std::optional<QString> appName, bool stale);
 
-  // Called with the row's search term from its context menu.
+  // Called with the row's search term from its context menu, offered only while `findOffered` says a
+  // system monitor is found to search in (always without it).
   std::function<void(const QString&)> onFind;
+  std::function<bool()> findOffered;
 
   // The remembered app name, else the process's own; none without either.
   const std::optional<QString>& term() const { return term_; }
@@ -82,6 +84,7 @@ class ProgramProcessList final : public QWidget {
               bool incompleteReading);
 
   std::function<void(const QString&)> onFind;
+  std::function<bool()> findOffered;
 
   const std::vector<ProcessRow*>& rows() const { return rows_; }
   // The notes and the "and n more" line, top to bottom.

@@ -11,11 +11,14 @@
 #include <functional>
 
 #include "WidgetTree.h"
+#include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "platform/fake/InlineWorker.h"
 #include "ui/detail/MemoryDetailView.h"
 #include "ui/detail/ProgramDetailView.h"
 #include "ui/detail/ProgramListView.h"
 #include "ui/detail/ProgramProcessList.h"
 #include "ui/kit/MemoryDetailFocus.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ConsumerRow.h"
 
@@ -82,6 +85,10 @@ class MemoryDetailViewTest : public ::testing::Test {
   int scroll() const { return view.list().scrollArea()->verticalScrollBar()->value(); }
 
   ViewContext context;
+  // A system monitor is found, so process rows offer their menu.
+  FakeSystemMonitorLauncher launcher;
+  SystemMonitorApp systemMonitor{launcher, std::make_unique<InlineWorker>()};
+  const bool monitorKnown = (context.setSystemMonitorApp(&systemMonitor), true);
   MemoryDetailFocus focus;
   MemoryDetailView view{&focus, &context};
 };
@@ -229,6 +236,8 @@ TEST_F(MemoryDetailViewTest, TicksWhileAProcessMenuIsOpenLeaveThePageAlone) {
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(page->processList()->rows().empty());
   const QPointer<ProcessRow> row = page->processList()->rows()[0];
+  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
+  ASSERT_TRUE(systemMonitor.isFound());
   const auto before = test::widgetsUnder(*page);
 
   int ticks = 0;

@@ -138,5 +138,16 @@ TEST(ProcessRowTest, ShiftF10OpensTheRowsMenu) {
   EXPECT_EQ(nameless.focusPolicy(), Qt::NoFocus);
 }
 
+// Without a system monitor to search in, the row's menu offers nothing: it would tell the user to paste
+// into nothing.
+TEST(ProcessRowTest, NoSystemMonitorNoFindInTheMenu) {
+  ProcessRow row(member(7, MB), std::nullopt, false);
+  row.onFind = [](const QString&) {};
+  row.findOffered = [] { return false; };
+  QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+  QApplication::sendEvent(&row, &shiftF10);
+  EXPECT_EQ(row.findChild<QMenu*>(), nullptr);
+}
+
 }  // namespace
 }  // namespace tw
