@@ -180,15 +180,15 @@ for t, _, pid, known, idle, named in readings:
     if not front_told and (known != "0" or pid != "-"):
         problems.append(f"reading at {t}: front {pid} told, expected untold")
 # Minutes, judged by what the compositor reported rather than by when the keys were sent (under load
-# it sees them seconds late): a minute is typed in when every reading from the second before it to
-# the second after it saw input within the last second and, where a source tells the front, a
-# terminal in front. Such a minute is development where a source tells the front, and not recorded
+# it sees them seconds late, and keys come a second or more apart): a minute is typed in when every
+# reading from the second before it to the second after it saw input within the last 3 s, well inside
+# the 5 s input counts for, and, where a source tells the front, a terminal in front. Such a minute is development where a source tells the front, and not recorded
 # where none does. A minute 12 s or more after the last input the compositor saw is none (the idle
 # notification comes 5 s after the last input, and input counts for 5 minutes, 5 s here). Other
 # minutes (the edges of the phases) are not judged.
 def active(reading):
     _, _, pid, _, idle, _ = reading
-    return idle != "-" and float(idle) < 1 and (not front_told or pid in (foot, xterm))
+    return idle != "-" and float(idle) < 3 and (not front_told or pid in (foot, xterm))
 def typed(minute):
     around = [r for r in readings if minute - 1 <= r[0] < minute + 2]
     covered = all(any(second <= r[0] < second + 1 for r in around) for second in (minute - 1, minute, minute + 1))
