@@ -19,6 +19,8 @@ struct AppHistoryBatch {
   std::optional<Date> frontier;  // the recorded-through time the minutes complete
   std::int64_t sequence = 0;
   std::int64_t generation = 0;
+  // As HistoryBatch::recordedBlind.
+  bool recordedBlind = false;
 
   friend bool operator==(const AppHistoryBatch&, const AppHistoryBatch&) = default;
 };

@@ -86,10 +86,14 @@ QString prefixedColumns(QLatin1StringView prefix) {
 
 }  // namespace
 
+QString appMinutesTableBody() {
+  return QStringLiteral("(minute INTEGER NOT NULL, app INTEGER NOT NULL, ") + columnDefinitions() +
+         QStringLiteral(", PRIMARY KEY(minute,app)) WITHOUT ROWID");
+}
+
 void createAppTables(SQLiteDatabase& database) {
   database.execute("CREATE TABLE apps (id INTEGER PRIMARY KEY, bundle TEXT NOT NULL UNIQUE, name TEXT NOT NULL)");
-  database.execute(QStringLiteral("CREATE TABLE app_minutes (minute INTEGER NOT NULL, app INTEGER NOT NULL, ") +
-                   columnDefinitions() + QStringLiteral(", PRIMARY KEY(minute,app)) WITHOUT ROWID"));
+  database.execute(QStringLiteral("CREATE TABLE app_minutes ") + appMinutesTableBody());
 }
 
 void createAppDays(SQLiteDatabase& database) {
@@ -99,22 +103,15 @@ void createAppDays(SQLiteDatabase& database) {
       columnDefinitions() + QStringLiteral(", PRIMARY KEY(start_minute,app)) WITHOUT ROWID"));
 }
 
-bool trimApps(SQLiteDatabase& database, std::int64_t from, Date limit) {
-  const std::int64_t limitMinute = limit.minuteFloor();
-  auto minutes = database.reuse("DELETE FROM app_minutes WHERE minute < ? OR minute >= ?");
+bool trimApps(SQLiteDatabase& database, std::int64_t from) {
+  auto minutes = database.reuse("DELETE FROM app_minutes WHERE minute < ?");
   minutes.bind(from, 1);
-  minutes.bind(limitMinute, 2);
   minutes.step();
   const bool removedMinutes = database.changes() > 0;
-  auto days = database.reuse("DELETE FROM app_days WHERE end_minute <= ? OR end_minute > ?");
+  auto days = database.reuse("DELETE FROM app_days WHERE end_minute <= ?");
   days.bind(from, 1);
-  days.bind(limitMinute, 2);
   days.step();
-  const bool removedDays = database.changes() > 0;
-  auto frontier = database.reuse("UPDATE meta SET value=min(value,?) WHERE key=2");
-  frontier.bind(limit.secondsSince1970, 1);
-  frontier.step();
-  return removedMinutes || removedDays;
+  return removedMinutes || database.changes() > 0;
 }
 
 void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, std::int64_t from, std::int64_t to) {
@@ -134,7 +131,9 @@ void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, 
 }
 
 void removeUnreferencedApps(SQLiteDatabase& database) {
-  database.execute("DELETE FROM apps WHERE id NOT IN (SELECT app FROM app_minutes UNION SELECT app FROM app_days)");
+  database.execute(
+      "DELETE FROM apps WHERE id NOT IN (SELECT app FROM app_minutes UNION SELECT app FROM app_days UNION SELECT app "
+      "FROM aside_app_minutes)");
 }
 
 void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -24,16 +25,17 @@ inline constexpr std::array<const char*, 10> columns{
     "observed",    "memory_integral", "memory_observed", "memory_partial", "memory_unavailable",
     "memory_peak", "cpu_time",        "cpu_observed",    "cpu_partial",    "cpu_unavailable"};
 
+// The app_minutes table's columns and key, shared by the table of app minutes kept aside.
+QString appMinutesTableBody();
 void createAppTables(SQLiteDatabase& database);
 void createAppDays(SQLiteDatabase& database);
 
-// The app side of the retention pass: minutes outside [from, limit's minute) and day rows that
-// ended at or before `from` or end after the limit go; the app frontier is lowered to the limit.
-// True when any app row went.
-bool trimApps(SQLiteDatabase& database, std::int64_t from, Date limit);
+// The app side of the retention pass's year: minutes before `from` and day rows that ended at or
+// before it go. True when any app row went.
+bool trimApps(SQLiteDatabase& database, std::int64_t from);
 // Adds the app minutes of [from, to) into the day rows of the day [start, end).
 void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, std::int64_t from, std::int64_t to);
-// Removes apps rows that no minute or day row refers to any more.
+// Removes apps rows that no minute or day row refers to any more, kept aside or not.
 void removeUnreferencedApps(SQLiteDatabase& database);
 
 // Adds the minutes into the stored rows of the same minute and app; an app's stored name becomes

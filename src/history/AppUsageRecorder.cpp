@@ -61,9 +61,7 @@ void AppUsageRecorder::prepare(Done done) {
 }
 
 void AppUsageRecorder::record(const AppUsageSample& sample, int epoch) {
-  if (!enabled_ || !collecting_ || epoch != epoch_ || clockCheck_(sample.date) == WallClockTrust::Verdict::ahead) {
-    return;
-  }
+  if (!enabled_ || !collecting_ || epoch != epoch_ || clockCheck_(sample.date, sample.continuous).holding) return;
   updatePresence(sample);
   workflows_.observe(sample, classify_);
 }
@@ -73,16 +71,15 @@ void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::func
     done();
     return;
   }
-  const WallClockTrust::Verdict clock = clockCheck_(sample.date);
-  if (clock == WallClockTrust::Verdict::ahead) {
+  const ClockStepWatch::Seen clock = clockCheck_(sample.date, sample.continuous);
+  if (clock.holding) {
     done();
     return;
   }
   updatePresence(sample);
-  const bool urgent = accumulate(sample, epoch, clock == WallClockTrust::Verdict::behind);
-  // A frontier pulled back goes to the store at once, so the rows beyond it are gone before
-  // anything is recorded for those minutes again.
-  if (urgent || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
+  accumulate(sample, epoch);
+  // A step of the clock has the store judge it at once and say where recording goes on.
+  if (clock.stepped || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
     flush(std::move(done));
   } else {
     done();
@@ -98,29 +95,22 @@ void AppUsageRecorder::updatePresence(const AppUsageSample& sample) {
   workflows_.notePresence(*presence);
 }
 
-bool AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch, bool waitsForClock) {
-  if (!enabled_ || epoch != epoch_) return false;
-  const std::optional<Date> frontier = accumulator_.frontier;
-  // A clock found more than a day behind what was recorded gives up nothing and records nothing
-  // until it is believed; the store sees it at once.
-  if (waitsForClock) {
-    const bool found = !waitsForClock_;
-    waitsForClock_ = true;
-    accumulator_.previous.reset();
-    return found;
-  }
-  waitsForClock_ = false;
+void AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
+  if (!enabled_ || epoch != epoch_) return;
   accumulator_.add(sample);
   if (!lastFlush_) lastFlush_ = sample.date;
-  const bool pulledBack = frontier && accumulator_.frontier && *accumulator_.frontier < *frontier;
-  // The write that follows drops the workflow minutes beyond it too.
-  if (pulledBack) workflows_.pullFrontierBack(*accumulator_.frontier);
-  return pulledBack;
 }
 
-void AppUsageRecorder::resumeFrom(Date frontier) {
-  if (accumulator_.frontier && *accumulator_.frontier > frontier) accumulator_.frontier = frontier;
-  workflows_.pullFrontierBack(frontier);
+void AppUsageRecorder::goOnFrom(std::optional<Date> recordedThrough) {
+  if (!recordedThrough) return;
+  std::optional<Date>& frontier = accumulator_.frontier;
+  if (frontier && *recordedThrough < *frontier && now_().wall < *frontier) {
+    frontier = recordedThrough;
+    workflows_.pullFrontierBack(*recordedThrough);
+  } else {
+    accumulator_.advanceFrontier(recordedThrough);
+    workflows_.advanceFrontier(recordedThrough);
+  }
 }
 
 void AppUsageRecorder::flush(Done done) {
@@ -152,6 +142,7 @@ AppHistoryBatch AppUsageRecorder::takeBatch() {
   batch.workflows = workflows_.takeOutput();
   batch.frontier = accumulator_.frontier;
   batch.generation = generation_;
+  batch.recordedBlind = !ready_;
   return batch;
 }
 
@@ -162,26 +153,28 @@ void AppUsageRecorder::send(std::int64_t generation, Done done) {
   }
   AppHistoryBatch batch = takeBatch();
   const std::int64_t sequence = batch.sequence = ++sequence_;
-  const Date now = now_();
+  const ClockReading now = now_();
   const QTimeZone calendar = calendar_();
 
   auto write = std::make_shared<Write>();
   write->waiters.push_back([this, generation, sequence, now, done = std::move(done)](const Result& result) {
     if (generation == generation_ && inFlight_ && inFlight_->batch.sequence == sequence) {
       setError(result);
-      lastFlush_ = now;
+      lastFlush_ = now.wall;
       inFlight_.reset();
     }
     if (done) done();
   });
   inFlight_ = InFlight{batch, write};
-  store_.submitApps(std::move(batch), now, calendar, this, [write](const Result& result) {
-    for (const auto& waiter : std::exchange(write->waiters, {})) waiter(result);
-  });
+  store_.submitApps(std::move(batch), now, calendar, this,
+                    [this, write, generation](const HistoryStore::Written& written) {
+                      if (generation == generation_) goOnFrom(written.appRecordedThrough);
+                      for (const auto& waiter : std::exchange(write->waiters, {})) waiter(written.error);
+                    });
 }
 
 void AppUsageRecorder::flushForTermination() {
-  const Date now = now_();
+  const ClockReading now = now_();
   const QTimeZone calendar = calendar_();
   // The running write may not have reached the store yet: its batch goes again under its own
   // number, so whichever copy comes second is ignored.
@@ -196,7 +189,7 @@ void AppUsageRecorder::flushForTermination() {
   AppHistoryBatch batch = takeBatch();
   batch.sequence = sequence_;
   setError(store_.submitAppsAndWait(std::move(batch), now, calendar));
-  lastFlush_ = now;
+  lastFlush_ = now.wall;
 }
 
 void AppUsageRecorder::resetAfterDelete(std::int64_t generation) {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "history/AppHistoryBatch.h"
+#include "history/ClockStepWatch.h"
 #include "history/HistoryStoreError.h"
-#include "history/WallClockTrust.h"
 #include "history/WorkflowPresence.h"
 #include "history/WorkflowTracker.h"
+#include "platform/Clock.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
 #include "processes/AppUsageHistory.h"
@@ -30,7 +31,7 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   Q_OBJECT
 
  public:
-  using Now = std::function<Date()>;
+  using Now = std::function<ClockReading()>;
   using Calendar = std::function<QTimeZone()>;
   using Done = std::function<void()>;
   // The front app and the time since the last input, read for a pass; none when nothing can be read.
@@ -63,11 +64,13 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
 
   void setClassify(WorkflowClassifier classify) { classify_ = std::move(classify); }
   void setPresence(Presence presence) { presence_ = std::move(presence); }
-  // Whether a sample's wall clock may be recorded against: samples of a clock ahead are ignored, and
-  // while it is behind what was recorded nothing is pulled back.
-  void setClockCheck(std::function<WallClockTrust::Verdict(Date date)> check) { clockCheck_ = std::move(check); }
-  // Recording goes on from `frontier` (see HistoryRecorder::resumeFrom).
-  void resumeFrom(Date frontier);
+  // What the wall clock did by a sample taken at this wall and continuous clock, and whether it may
+  // be recorded (see HistoryRecorder::seeClock).
+  using ClockCheck = std::function<ClockStepWatch::Seen(Date date, double continuous)>;
+  void setClockCheck(ClockCheck check) { clockCheck_ = std::move(check); }
+  // Goes on from the app minutes' recorded-through time the store answered after a write (see
+  // HistoryRecorder::goOnFrom).
+  void goOnFrom(std::optional<Date> recordedThrough);
 
   // The result of the last preparation or app write; none when it succeeded.
   const std::optional<HistoryStoreError>& error() const { return error_; }
@@ -95,9 +98,7 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
 
   void prepare(Done done);
   void updatePresence(const AppUsageSample& sample);
-  // Whether the store must see the sample's clock at once: it pulled the app frontier back, or it
-  // was found more than a day behind.
-  bool accumulate(const AppUsageSample& sample, int epoch, bool waitsForClock);
+  void accumulate(const AppUsageSample& sample, int epoch);
   void awaitInFlight(std::int64_t generation, Done next);
   void send(std::int64_t generation, Done done);
   AppHistoryBatch takeBatch();
@@ -115,12 +116,10 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   WorkflowTracker workflows_;
   WorkflowClassifier classify_;
   Presence presence_;
-  std::function<WallClockTrust::Verdict(Date)> clockCheck_ = [](Date) { return WallClockTrust::Verdict::trusted; };
+  ClockCheck clockCheck_ = [](Date, double) { return ClockStepWatch::Seen{}; };
   bool enabled_ = false;
   bool ready_ = false;
   std::optional<Date> lastFlush_;
-  // The last sample found the clock behind what was recorded.
-  bool waitsForClock_ = false;
   Now now_;
   Calendar calendar_;
   std::optional<Date> lastPresence_;

@@ -17,6 +17,9 @@ struct HistoryBatch {
   std::optional<Date> frontier;
   std::int64_t sequence = 0;
   std::int64_t generation = 0;
+  // The recorder did not know yet through when history was recorded (its start failed): minutes
+  // before the stored recorded-through time were recorded already and are not written again.
+  bool recordedBlind = false;
 
   friend bool operator==(const HistoryBatch&, const HistoryBatch&) = default;
 };

@@ -9,9 +9,11 @@
 #include <exception>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <system_error>
 
 #include "history/AppHistoryTables.h"
+#include "history/HistoryAside.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryInspectionLoad.h"
 #include "history/HistoryReportLoad.h"
@@ -171,24 +173,85 @@ HistoryStoreError HistoryFile::writeFailure() {
   return currentFailure();
 }
 
-void HistoryFile::clampPendingFrontier(Date now) {
-  // A recorded-through time more than a day ahead means a reset clock; it is kept, and recording
-  // waits until the clock has passed it.
-  if (pendingFrontier_ && *pendingFrontier_ > now + HistoryRetention::aheadLimitSeconds &&
-      *pendingFrontier_ - now <= HistoryRetention::clockResetSeconds) {
-    pendingFrontier_ = now + HistoryRetention::aheadLimitSeconds;
+void HistoryFile::boundPendingFrontiers(const WallClockTrust::Judgement& judgement) {
+  if (judgement.verdict == WallClockTrust::Verdict::behind) return;
+  const Date now = judgement.wall;
+  const std::int64_t minute = now.minuteFloor();
+  const std::int64_t limit = (now + HistoryRetention::aheadLimitSeconds).minuteFloor();
+  // Pending minutes beyond the hour are deleted or kept aside once written; those within it are
+  // recorded through.
+  const auto bound = [&](std::optional<Date>& frontier, std::optional<std::int64_t> newest) {
+    const Date end = newest ? std::max(now, Date::fromMinute(*newest + 1)) : now;
+    if (frontier && *frontier > end) frontier = end;
+  };
+  std::optional<std::int64_t> newest;
+  for (auto it = pending_.lower_bound(minute); it != pending_.end() && it->first < limit; ++it) newest = it->first;
+  bound(pendingFrontier_, newest);
+  newest.reset();
+  for (auto it = appPending_.lower_bound(AppUsageKey{minute, {}}); it != appPending_.end() && it->first.minute < limit;
+       ++it) {
+    newest = it->first.minute;
+  }
+  bound(appPendingFrontier_, newest);
+}
+
+WallClockTrust::Judgement HistoryFile::trim(SQLiteDatabase& database, const ClockReading& reading,
+                                            const QTimeZone& calendar) {
+  WallClockTrust::Judgement judgement;
+  inImmediateTransaction(database, [&] {
+    judgement = HistoryRetention::apply(database, reading, calendar);
+    noteJudged(database, judgement);
+  });
+  boundPendingFrontiers(judgement);
+  return judgement;
+}
+
+void HistoryFile::noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
+  recordedThrough_ = SystemHistoryTables::frontier(database);
+  appRecordedThrough_ = AppHistoryTables::appFrontier(database);
+  believedClock_ = judgement.believed();
+}
+
+void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
+  // A recorder that did not know the recorded-through time (its start failed) may have recorded
+  // minutes that were recorded once already.
+  if (const std::optional<Date> through = SystemHistoryTables::frontier(database); through && pendingBlind_) {
+    pending_.erase(pending_.begin(), pending_.lower_bound(through->minuteFloor()));
+  }
+  std::set<std::int64_t> minutes;
+  for (const auto& [minute, totals] : pending_) minutes.insert(minute);
+  const std::set<std::int64_t> held = HistoryAside::heldAside(database, HistoryAside::Table::minutes, minutes);
+  if (judgement.believed()) {
+    HistoryAside::dropAt(database, HistoryAside::Table::minutes, held);
+  } else {
+    for (const std::int64_t minute : held) pending_.erase(minute);
   }
 }
 
-ClockMemory HistoryFile::trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
-  ClockMemory clock;
-  inImmediateTransaction(database, [&] { clock = HistoryRetention::apply(database, now, calendar, told_); });
-  return clock;
+void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
+  if (const std::optional<Date> through = AppHistoryTables::appFrontier(database); through && appPendingBlind_) {
+    appPending_.erase(appPending_.begin(), appPending_.lower_bound(AppUsageKey{through->minuteFloor(), {}}));
+  }
+  std::set<std::int64_t> appMinutes;
+  for (const auto& [key, minute] : appPending_) appMinutes.insert(key.minute);
+  std::set<std::int64_t> workflowMinutes;
+  for (const auto& [minute, workflow] : workflowPending_) workflowMinutes.insert(minute);
+  const std::set<std::int64_t> heldApps =
+      HistoryAside::heldAside(database, HistoryAside::Table::appMinutes, appMinutes);
+  const std::set<std::int64_t> heldWorkflows =
+      HistoryAside::heldAside(database, HistoryAside::Table::workflowMinutes, workflowMinutes);
+  if (judgement.believed()) {
+    HistoryAside::dropAt(database, HistoryAside::Table::appMinutes, heldApps);
+    HistoryAside::dropAt(database, HistoryAside::Table::workflowMinutes, heldWorkflows);
+    return;
+  }
+  std::erase_if(appPending_, [&heldApps](const auto& entry) { return heldApps.contains(entry.first.minute); });
+  for (const std::int64_t minute : heldWorkflows) workflowPending_.erase(minute);
 }
 
-void HistoryFile::settleOtherCopy(SQLiteDatabase& database, Date now, const QTimeZone& calendar) {
+void HistoryFile::settleOtherCopy(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar) {
   if (!otherCopyThrough_ && !otherCopyAppsThrough_) return;
-  trim(database, now, calendar);
+  trim(database, reading, calendar);
   const auto settle = [](std::optional<Date>& through, const std::optional<Date>& stored) {
     if (through && (!stored || *stored < *through)) through = stored;
   };
@@ -196,20 +259,21 @@ void HistoryFile::settleOtherCopy(SQLiteDatabase& database, Date now, const QTim
   settle(otherCopyAppsThrough_, AppHistoryTables::appFrontier(database));
 }
 
-HistoryFile::Prepared HistoryFile::prepare(Date now, const QTimeZone& calendar) {
-  clampPendingFrontier(now);
+HistoryFile::Prepared HistoryFile::prepare(const ClockReading& reading, const QTimeZone& calendar) {
   try {
     SQLiteDatabase& database = openDatabase();
-    const ClockMemory clock = trim(database, now, calendar);
-    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt, clock};
+    trim(database, reading, calendar);
+    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt};
   } catch (...) {
     return {pendingFrontier_, writeFailure()};
   }
 }
 
-std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, Date now, const QTimeZone& calendar) {
+std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, const ClockReading& reading,
+                                                     const QTimeZone& calendar) {
   if (batch.generation < generation_ || batch.sequence <= lastSequence_) return std::nullopt;
   lastSequence_ = batch.sequence;
+  pendingBlind_ = pendingBlind_ || batch.recordedBlind;
   for (const MinuteSummary& minute : batch.minutes) pending_[minute.minute].merge(minute.totals);
   pendingFrontier_ = later(pendingFrontier_, batch.frontier);
   if (pending_.empty() && !pendingFrontier_) return std::nullopt;
@@ -222,16 +286,22 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
 
   try {
     SQLiteDatabase& database = openDatabase();
-    settleOtherCopy(database, now, calendar);
+    settleOtherCopy(database, reading, calendar);
     const bool pastOtherCopy = otherCopyThrough_ && closesOnlyAfter(batch.minutes, *otherCopyThrough_);
     if (otherCopyThrough_) pending_.erase(pending_.begin(), pending_.lower_bound(otherCopyThrough_->minuteCeil()));
+    WallClockTrust::Judgement judgement;
     inImmediateTransaction(database, [&] {
+      judgement = HistoryRetention::judge(database, reading);
+      keepRecordable(database, judgement);
       SystemHistoryTables::writeMinutes(database, pending_);
       if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
-      HistoryRetention::apply(database, now, calendar, told_);
+      HistoryRetention::apply(database, judgement, calendar);
+      noteJudged(database, judgement);
     });
     pending_.clear();
     pendingFrontier_.reset();
+    pendingBlind_ = false;
+    boundPendingFrontiers(judgement);
     if (pastOtherCopy) otherCopyThrough_.reset();
     return std::nullopt;
   } catch (...) {
@@ -244,20 +314,21 @@ void HistoryFile::capPending() {
   while (pending_.size() > pendingLimit) pending_.erase(pending_.begin());
 }
 
-HistoryFile::Prepared HistoryFile::prepareApps(Date now, const QTimeZone& calendar) {
+HistoryFile::Prepared HistoryFile::prepareApps(const ClockReading& reading, const QTimeZone& calendar) {
   try {
     SQLiteDatabase& database = openDatabase();
-    const ClockMemory clock = trim(database, now, calendar);
-    return {AppHistoryTables::appFrontier(database), std::nullopt, clock};
+    trim(database, reading, calendar);
+    return {AppHistoryTables::appFrontier(database), std::nullopt};
   } catch (...) {
     return {std::nullopt, writeFailure()};
   }
 }
 
-std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& batch, Date now,
+std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& batch, const ClockReading& reading,
                                                          const QTimeZone& calendar) {
   if (batch.generation < generation_ || batch.sequence <= appLastSequence_) return std::nullopt;
   appLastSequence_ = batch.sequence;
+  appPendingBlind_ = appPendingBlind_ || batch.recordedBlind;
   // A workflow minute already waiting keeps its first value.
   for (const WorkflowMinute& minute : batch.workflows) workflowPending_.try_emplace(minute.minute, minute);
   while (workflowPending_.size() > workflowPendingLimit) workflowPending_.erase(workflowPending_.begin());
@@ -281,23 +352,29 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
   // Every accepted batch runs the retention pass, even an empty one.
   try {
     SQLiteDatabase& database = openDatabase();
-    settleOtherCopy(database, now, calendar);
+    settleOtherCopy(database, reading, calendar);
     // (Its workflow minutes stay anyway: the first value written for a minute wins.)
     const bool pastOtherCopy = otherCopyAppsThrough_ && closesOnlyAfter(batch.minutes, *otherCopyAppsThrough_);
     if (otherCopyAppsThrough_) {
       appPending_.erase(appPending_.begin(),
                         appPending_.lower_bound(AppUsageKey{otherCopyAppsThrough_->minuteCeil(), {}}));
     }
+    WallClockTrust::Judgement judgement;
     inImmediateTransaction(database, [&] {
+      judgement = HistoryRetention::judge(database, reading);
+      keepRecordableApps(database, judgement);
       AppHistoryTables::writeAppMinutes(database, appPending_);
       WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);
       if (appPendingFrontier_) AppHistoryTables::raiseAppFrontier(database, *appPendingFrontier_);
       if (appTruncated_) AppHistoryTables::markDropped(database);
-      HistoryRetention::apply(database, now, calendar, told_);
+      HistoryRetention::apply(database, judgement, calendar);
+      noteJudged(database, judgement);
     });
     appPending_.clear();
     appPendingFrontier_.reset();
+    appPendingBlind_ = false;
     workflowPending_.clear();
+    boundPendingFrontiers(judgement);
     if (pastOtherCopy) otherCopyAppsThrough_.reset();
     return std::nullopt;
   } catch (...) {
@@ -305,16 +382,21 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
   }
 }
 
-HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar) {
-  clampPendingFrontier(now);
-  HistoryReportLoad load(range, now, calendar, pendingFrontier_, {appPending_, appPendingFrontier_, appTruncated_},
-                         workflowPending_);
+HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, const ClockReading& reading,
+                                                  const QTimeZone& calendar) {
   std::optional<HistoryStoreError> error;
+  SQLiteDatabase* database = nullptr;
   try {
-    if (SQLiteDatabase* database = openForReading()) {
-      if (lock_.isHeld()) trim(*database, now, calendar);
-      load.read(*database);
-    }
+    database = openForReading();
+    if (database && lock_.isHeld()) trim(*database, reading, calendar);
+  } catch (...) {
+    error = readFailure();
+    database = nullptr;
+  }
+  HistoryReportLoad load(range, reading.wall, calendar, pendingFrontier_,
+                         {appPending_, appPendingFrontier_, appTruncated_}, workflowPending_);
+  try {
+    if (database) load.read(*database);
   } catch (...) {
     error = readFailure();
   }
@@ -375,6 +457,8 @@ HistoryFile::Deleted HistoryFile::deleteHistory(std::int64_t generation) {
   generation_ = std::max(generation_, generation);
   pending_.clear();
   pendingFrontier_.reset();
+  pendingBlind_ = false;
+  appPendingBlind_ = false;
   appPending_.clear();
   appPendingFrontier_.reset();
   appTruncated_ = false;

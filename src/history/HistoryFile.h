@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "history/AppHistoryBatch.h"
-#include "history/ClockMemory.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFileCopy.h"
 #include "history/HistoryFileLock.h"
@@ -18,6 +17,8 @@
 #include "history/HistoryStoreError.h"
 #include "history/SQLiteDatabase.h"
 #include "history/UsageTotals.h"
+#include "history/WallClockTrust.h"
+#include "platform/Clock.h"
 #include "platform/Date.h"
 
 namespace tw {
@@ -37,8 +38,6 @@ class HistoryFile {
   struct Prepared {
     std::optional<Date> recordedThrough;
     std::optional<HistoryStoreError> error;
-    // What the file remembers of the clock, as the start found it; absent when it could not be read.
-    std::optional<ClockMemory> clock{};
 
     friend bool operator==(const Prepared&, const Prepared&) = default;
   };
@@ -74,28 +73,39 @@ class HistoryFile {
 
   const QString& path() const { return path_; }
 
+  // Every operation that writes judges the clocks' reading against what the file remembers of them
+  // (WallClockTrust) in the transaction of its retention pass, so the judgement and what it changes
+  // are kept or lost together; a start that failed judged nothing.
+
   // Opens and trims the file; answers the later of the stored and the pending recorded-through time.
-  Prepared prepare(Date now, const QTimeZone& calendar);
+  Prepared prepare(const ClockReading& reading, const QTimeZone& calendar);
   // Merges the batch into the pending minutes and writes all of them, the recorded-through time
   // and the retention pass in one immediate transaction. On failure everything stays pending.
-  std::optional<HistoryStoreError> submit(const HistoryBatch& batch, Date now, const QTimeZone& calendar);
+  // A minute kept aside gives way to a doubted clock's and is replaced by a believed clock's.
+  std::optional<HistoryStoreError> submit(const HistoryBatch& batch, const ClockReading& reading,
+                                          const QTimeZone& calendar);
   // Opens and trims the file; answers the recorded-through time of the app minutes.
-  Prepared prepareApps(Date now, const QTimeZone& calendar);
+  Prepared prepareApps(const ClockReading& reading, const QTimeZone& calendar);
   // Merges the batch into the pending app and workflow minutes and writes all of them, the app
   // frontier and the retention pass in one immediate transaction. On failure everything stays
   // pending.
-  std::optional<HistoryStoreError> submitApps(const AppHistoryBatch& batch, Date now, const QTimeZone& calendar);
+  std::optional<HistoryStoreError> submitApps(const AppHistoryBatch& batch, const ClockReading& reading,
+                                              const QTimeZone& calendar);
+  // The stored recorded-through times of the system and the app minutes after the last write that
+  // went through: the retention pass lowers them when the clock went back, and the recorders go on
+  // from there.
+  std::optional<Date> recordedThrough() const { return recordedThrough_; }
+  std::optional<Date> appRecordedThrough() const { return appRecordedThrough_; }
+  // Whether the last judgement believed the clock.
+  bool believedClock() const { return believedClock_; }
   // The report of the period and the totals of the period before it, from the stored rows and the
   // pending minutes. Pending minutes stay pending.
-  LoadedReport loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar);
+  LoadedReport loadReport(const HistoryRange& range, const ClockReading& reading, const QTimeZone& calendar);
   // The inspector's reads: one local day's minutes, and the totals and apps of chosen minutes, from
   // the stored and the pending rows. Nothing is written; a failed read still answers with what the
   // pending rows give.
   InspectedDayResult inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar);
   InspectedIntervalResult inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar);
-  // The recorder's word on the clock, which every later retention pass goes by and keeps in the
-  // file. Until it comes, each pass goes by what the file remembers, as a start finds it.
-  void setClockMemory(const ClockMemory& clock) { told_ = clock; }
   // Closes the file and removes it, then its side files and copies; once the file has gone, forgets
   // everything pending and ignores batches of generations before `generation`. The lock stays.
   Deleted deleteHistory(std::int64_t generation);
@@ -115,11 +125,17 @@ class HistoryFile {
   // Called inside a catch block around a read.
   HistoryStoreError readFailure();
   HistoryStoreError writeFailure();
-  void clampPendingFrontier(Date now);
-  ClockMemory trim(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
+  // The pending recorded-through times follow the stored ones down to what the clock may record.
+  void boundPendingFrontiers(const WallClockTrust::Judgement& judgement);
+  WallClockTrust::Judgement trim(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
+  // Of the pending minutes, those before the stored recorded-through time when they were recorded
+  // without knowing it, and those a row kept aside holds against a doubted clock, are not written.
+  void keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
+  void keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
+  void noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   // What another copy recorded ahead of this copy's clock, by the retention pass, goes: it then
   // holds back none of this copy's minutes.
-  void settleOtherCopy(SQLiteDatabase& database, Date now, const QTimeZone& calendar);
+  void settleOtherCopy(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
   void capPending();
 
   QString directory_;
@@ -140,7 +156,12 @@ class HistoryFile {
   std::int64_t generation_ = 0;
   std::int64_t lastSequence_ = 0;
   std::optional<Date> pendingFrontier_;
-  std::optional<ClockMemory> told_;
+  // A pending batch was recorded without knowing the recorded-through time.
+  bool pendingBlind_ = false;
+  bool appPendingBlind_ = false;
+  std::optional<Date> recordedThrough_;
+  std::optional<Date> appRecordedThrough_;
+  bool believedClock_ = false;
   std::map<AppUsageKey, AppUsageMinute> appPending_;
   std::optional<Date> appPendingFrontier_;
   std::int64_t appLastSequence_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "history/AppHistoryTables.h"
+#include "history/HistoryAside.h"
 #include "history/HistoryFileCopy.h"
 #include "history/HistoryFileHeader.h"
 #include "history/HistorySideFiles.h"
@@ -65,12 +66,14 @@ void createAllTables(SQLiteDatabase& database) {
   database.execute(createDaySummariesTable());
   AppHistoryTables::createAppDays(database);
   WorkflowHistoryTables::createWorkflowTables(database);
+  HistoryAside::createTables(database);
   database.execute(QStringLiteral("PRAGMA application_id = %1").arg(applicationID));
   setCurrentVersion(database);
 }
 
 // A table of the format and the columns its rows are read and written with. A table that may be
-// created is made when missing (the workflow tables came after the others, without a new format).
+// created is made when missing (the workflow tables and those of minutes kept aside came after the
+// others, without a new format).
 struct Table {
   const char* name;
   QStringList columns;
@@ -84,7 +87,7 @@ QStringList appColumns() {
 }
 
 std::vector<Table> tables() {
-  return {
+  std::vector<Table> all{
       {"minutes", QStringList{QStringLiteral("minute")} + minuteColumnNames(), false},
       {"meta", {QStringLiteral("key"), QStringLiteral("value")}, false},
       {"apps", {QStringLiteral("id"), QStringLiteral("bundle"), QStringLiteral("name")}, false},
@@ -101,6 +104,8 @@ std::vector<Table> tables() {
         QStringLiteral("swap_known_s"), QStringLiteral("cpu_high_s"), QStringLiteral("cpu_s")},
        true},
   };
+  for (const auto& [name, columns] : HistoryAside::tableColumns()) all.push_back({name, columns, true});
+  return all;
 }
 
 // Without one of its tables or columns every later write would fail; such a file is damaged.
@@ -184,10 +189,12 @@ QStringList daySummaryColumnNames() {
   return names;
 }
 
-QString createMinutesTable() {
-  return QStringLiteral("CREATE TABLE minutes (minute INTEGER PRIMARY KEY, ") +
-         minuteColumnDefinitions().join(QStringLiteral(", ")) + QStringLiteral(") WITHOUT ROWID");
+QString minutesTableBody() {
+  return QStringLiteral("(minute INTEGER PRIMARY KEY, ") + minuteColumnDefinitions().join(QStringLiteral(", ")) +
+         QStringLiteral(") WITHOUT ROWID");
 }
+
+QString createMinutesTable() { return QStringLiteral("CREATE TABLE minutes ") + minutesTableBody(); }
 
 QString createMetaTable() { return QStringLiteral("CREATE TABLE meta (key INTEGER PRIMARY KEY, value REAL NOT NULL)"); }
 
@@ -239,7 +246,10 @@ void prepare(SQLiteDatabase& database) {
   checkIntegrity(database, "integrity check failed");
   checkTables(database);
   useRollbackJournal(database);
-  inImmediateTransaction(database, [&] { WorkflowHistoryTables::createWorkflowTables(database); });
+  inImmediateTransaction(database, [&] {
+    WorkflowHistoryTables::createWorkflowTables(database);
+    HistoryAside::createTables(database);
+  });
 }
 
 std::unique_ptr<SQLiteDatabase> open(const QString& path, const FreeSpace& freeSpace) {

@@ -24,24 +24,31 @@ inline constexpr std::int64_t currentVersion = 4;
 
 // Meta keys (every value REAL): 1 and 2 the recorded-through times of the system and the app
 // minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
-// workflow minute ever written; 9, 14 and 15 what is remembered of the clock (ClockMemory): 14,
-// while the clock is doubted, the end of what believed clocks recorded; 9 the seconds the clock has
-// held since its last step; 15 where the doubted clock was last read. 6 to 8 and 10 to 13 were the
-// clock's keys of earlier versions: read once, then cleared.
+// workflow minute ever written; 16 to 23 what is remembered of the clocks (ClockMemory, in its
+// order). 6 to 15 were the clock's keys of earlier versions: read once, then cleared.
 inline constexpr std::int64_t systemFrontierKey = 1;
 inline constexpr std::int64_t appFrontierKey = 2;
 inline constexpr std::int64_t firstWorkflowKey = 5;
-inline constexpr std::int64_t clockHeldSecondsKey = 9;
-inline constexpr std::int64_t clockDoubtedAfterKey = 14;
-inline constexpr std::int64_t clockSeenAtKey = 15;
-// Earlier versions: while the clock was found far behind, the recorded-through time it had to pass;
-// where a step ahead not yet held a day came from and how far it went; the rest, details of that
-// step, now forgotten.
+inline constexpr std::int64_t clockReadAtKey = 16;
+inline constexpr std::int64_t clockBelievedAtKey = 17;
+inline constexpr std::int64_t clockFloorAtKey = 18;
+inline constexpr std::int64_t clockContinuousAtKey = 19;
+inline constexpr std::int64_t clockBootKey = 20;
+inline constexpr std::int64_t clockHeldSecondsKey = 21;
+inline constexpr std::int64_t clockBelievedEndKey = 22;
+inline constexpr std::int64_t clockExactKey = 23;
+// Earlier versions. The last: while the clock was doubted, the end of what believed clocks recorded
+// (14), the seconds it had held (9) and where it was last read (15). Before: while the clock was
+// found far behind, the recorded-through time it had to pass (6); where a step ahead not yet held a
+// day came from and how far it went (7, 8); the rest, details of that step, never read.
 inline constexpr std::int64_t earlierClockBehindThroughKey = 6;
 inline constexpr std::int64_t earlierClockSteppedFromKey = 7;
 inline constexpr std::int64_t earlierClockSteppedByKey = 8;
+inline constexpr std::int64_t earlierClockHeldSecondsKey = 9;
+inline constexpr std::int64_t earlierClockDoubtedAfterKey = 14;
+inline constexpr std::int64_t earlierClockSeenAtKey = 15;
 inline constexpr std::int64_t firstClockKey = 6;
-inline constexpr std::int64_t lastClockKey = 15;
+inline constexpr std::int64_t lastClockKey = 23;
 
 // One figure of UsageTotals as a column of the minutes table. A sum adds when two values of the
 // same minute meet; a peak keeps the larger.
@@ -117,6 +124,8 @@ QString figureInRange(const QString& column, bool mayBeNegative);
 // The 31 minute columns and then the 12 day columns.
 QStringList daySummaryColumnNames();
 
+// The minutes table's columns and key, shared by the table of minutes kept aside.
+QString minutesTableBody();
 QString createMinutesTable();
 QString createMetaTable();
 QString createDaySummariesTable();

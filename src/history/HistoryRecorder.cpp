@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "history/HistoryRetention.h"
 #include "history/WorkflowPresenceReader.h"
 #include "platform/Clock.h"
 #include "platform/LocalCalendar.h"
@@ -43,10 +42,10 @@ HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& 
       settings_(settings),
       store_(std::move(store)),
       apps_(std::make_unique<AppUsageRecorder>(
-          *store_, [this] { return now(); }, calendar, std::move(collector), installedRAM)),
+          *store_, [this] { return reading(); }, calendar, std::move(collector), installedRAM)),
       clock_(clock),
       calendar_(std::move(calendar)) {
-  apps_->setClockCheck([this](Date date) { return checkClock(date); });
+  apps_->setClockCheck([this](Date date, double continuous) { return seeClock(date, continuous); });
   // The user's kind of work for a program reaches workflow recording from the next minute on.
   apps_->setClassify(
       [settings = QPointer<Settings>(&settings)](const AppIdentity& app, const std::optional<ProgramHint>& hint) {
@@ -65,22 +64,15 @@ HistoryRecorder::~HistoryRecorder() = default;
 
 void HistoryRecorder::start() {
   const std::int64_t generation = generation_;
-  store_->prepare(now(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
+  store_->prepare(reading(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
     isReady_ = true;
-    adoptClock(prepared.clock);
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);
+    knowsRecordedThrough_ = !prepared.error;
     setReadError(prepared.error);
     startFailed_ = prepared.error && (prepared.error->kind() == HistoryStoreError::Kind::failed ||
                                       prepared.error->kind() == HistoryStoreError::Kind::inUse);
   });
-}
-
-void HistoryRecorder::adoptClock(const std::optional<ClockMemory>& clock) {
-  // Without what the file remembers, the store keeps going by it and is told nothing.
-  if (!clock) return;
-  clockTrust_.adopt(*clock);
-  toldClock_ = clock;
 }
 
 void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& termination) {
@@ -88,7 +80,11 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
                            // The sleep waits for the write: the delay goes once the write is done.
                            .willSleep = [this](const SleepDelay& delay) { prepareForSleep([delay] {}); },
                            .didWake = [this] { resetPairing(); },
-                           .clockDidChange = [this] { resetPairing(); },
+                           .clockDidChange =
+                               [this] {
+                                 resetPairing();
+                                 writeRequested_ = true;
+                               },
                            .willPowerOff = [this] { flushForTermination(); },
                        });
   termination.observe(this, [this] { flushForTermination(); });
@@ -96,12 +92,11 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
 
 void HistoryRecorder::record(const HistorySample& sample) {
   if (!settings_.recordHistory() || !isReady_) return;
-  const WallClockTrust::Verdict verdict = checkClock(sample.date);
-  // A step found or left behind reaches the file at once, so a crash cannot forget it.
-  if (toldClock_ && toldClock_->doubtedAfter != clockTrust_.memory().doubtedAfter) writeRequested_ = true;
-  if (verdict == WallClockTrust::Verdict::ahead) return;
-  // Behind what was recorded, nothing is pulled back: recording waits until the clock is believed.
-  if (verdict == WallClockTrust::Verdict::trusted) pullFrontierBack(sample.date);
+  if (seeClock(sample.date, sample.continuous).holding) {
+    // The store judges the step at once: a clock set right is recorded against without waiting.
+    submit();
+    return;
+  }
   accumulator_.add(sample);
 
   setResumesAfter(resumeTime(sample.date));
@@ -117,62 +112,20 @@ void HistoryRecorder::record(const HistorySample& sample) {
   currentMinute_ = minute;
 }
 
-Date HistoryRecorder::now() {
-  const Date wall = clock_.now();
-  checkClock(wall);
-  // Queued before the store call that follows, so that call already goes by it.
-  if (toldClock_ && *toldClock_ != clockTrust_.memory()) {
-    toldClock_ = clockTrust_.memory();
-    store_->setClockMemory(*toldClock_);
-  }
-  return clockTrust_.dateFor(wall, clock_.continuous());
-}
-
-WallClockTrust::Verdict HistoryRecorder::checkClock(Date date) {
-  const WallClockTrust::Reading reading = clockTrust_.check(date, clock_.continuous(), recordedThrough());
-  if (reading.resumeFrom) resumeFrom(*reading.resumeFrom);
-  if (reading.believedBehind) resumeFrom(date + HistoryRetention::aheadLimitSeconds);
-  if (const bool ahead = reading.verdict == WallClockTrust::Verdict::ahead; ahead != clockAhead_) {
-    clockAhead_ = ahead;
+ClockStepWatch::Seen HistoryRecorder::seeClock(Date date, double continuous) {
+  const ClockStepWatch::Seen seen = clockSteps_.see(date, continuous);
+  if (seen.stepped) writeRequested_ = true;
+  if (seen.holding != clockAhead_) {
+    clockAhead_ = seen.holding;
     publishError();
   }
-  return reading.verdict;
+  return seen;
 }
 
 std::optional<Date> HistoryRecorder::resumeTime(Date date) const {
   const std::optional<Date>& frontier = accumulator_.frontier;
   if (!frontier || date >= *frontier) return std::nullopt;
-  // A doubted clock behind what believed clocks recorded resumes once it has passed that, or once
-  // it has held a day: then what was recorded ahead of it goes and recording goes on an hour later,
-  // as after any clock set back. A doubted clock past it records at once.
-  const ClockMemory& clock = clockTrust_.memory();
-  if (!clock.doubted()) return frontier;
-  if (!clock.behind(date)) return std::nullopt;
-  return std::min(*clock.doubtedAfter,
-                  date + (ClockMemory::holdSeconds - clock.heldSeconds) + HistoryRetention::aheadLimitSeconds);
-}
-
-void HistoryRecorder::resumeFrom(Date frontier) {
-  // What was recorded after it lies ahead of the clock; the next write drops it.
-  if (accumulator_.frontier && *accumulator_.frontier > frontier) {
-    accumulator_.frontier = frontier;
-    writeRequested_ = true;
-  }
-  apps_->resumeFrom(frontier);
-}
-
-std::optional<Date> HistoryRecorder::recordedThrough() const {
-  const std::optional<Date>& system = accumulator_.frontier;
-  const std::optional<Date>& apps = apps_->accumulator().frontier;
-  if (!system || !apps) return system ? system : apps;
-  return std::max(*system, *apps);
-}
-
-void HistoryRecorder::pullFrontierBack(Date sampleDate) {
-  const std::optional<Date>& frontier = accumulator_.frontier;
-  if (!frontier || *frontier <= sampleDate + HistoryRetention::aheadLimitSeconds) return;
-  accumulator_.frontier = sampleDate + HistoryRetention::aheadLimitSeconds;
-  writeRequested_ = true;
+  return frontier;
 }
 
 void HistoryRecorder::appendUnsent(std::vector<MinuteSummary> minutes) {
@@ -183,15 +136,22 @@ void HistoryRecorder::appendUnsent(std::vector<MinuteSummary> minutes) {
 void HistoryRecorder::submit() {
   if (writing_ || (unsent_.empty() && !writeRequested_)) return;
   writeRequested_ = false;
-  HistoryBatch batch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_};
+  HistoryBatch batch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_,
+                     !knowsRecordedThrough_};
   inFlight_ = batch;
   writing_ = true;
   const std::int64_t generation = generation_;
-  store_->submit(std::move(batch), now(), calendar_(), this,
-                 [this, generation](std::optional<HistoryStoreError> error) {
+  store_->submit(std::move(batch), reading(), calendar_(), this,
+                 [this, generation](const HistoryStore::Written& written) {
                    inFlight_.reset();
                    writing_ = false;
-                   if (generation == generation_) publishWriteResult(error);
+                   if (generation == generation_) {
+                     publishWriteResult(written.error);
+                     if (!written.error) knowsRecordedThrough_ = true;
+                     if (written.believed) clockSteps_.believed();
+                     goOnFrom(written.recordedThrough);
+                     apps_->goOnFrom(written.appRecordedThrough);
+                   }
                    submit();
                    if (writing_) return;
                    for (const Done& done : std::exchange(idleWaiters_, {})) done();
@@ -218,14 +178,21 @@ void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>&
   if (!result && startFailed_) {
     startFailed_ = false;
     setReadError(std::nullopt);
-    // The start could not read what the file remembers of the clock (another copy held it, or
-    // the folder was read-only): read now, as a start would, so that a step it remembers holds.
-    if (!toldClock_) {
-      store_->prepare(now(), calendar_(), this, [this](HistoryFile::Prepared prepared) {
-        if (!toldClock_) adoptClock(prepared.clock);
-      });
-    }
   }
+}
+
+void HistoryRecorder::goOnFrom(std::optional<Date> recordedThrough) {
+  if (!recordedThrough) return;
+  // The store lowered it: what lay ahead of the clock went or was kept aside, and recording goes on
+  // from there. It raised it: minutes recorded before are not recorded again (a start that failed
+  // did not know them).
+  std::optional<Date>& frontier = accumulator_.frontier;
+  if (frontier && *recordedThrough < *frontier && clock_.now() < *frontier) {
+    frontier = recordedThrough;
+  } else {
+    accumulator_.advanceFrontier(recordedThrough);
+  }
+  setResumesAfter(resumeTime(clock_.now()));
 }
 
 void HistoryRecorder::flush(Done done) {
@@ -240,7 +207,7 @@ void HistoryRecorder::loadReport(Done done) {
   const std::int64_t generation = generation_;
   const HistoryRange range = range_;
   flush([this, generation, range, done = std::move(done)] {
-    store_->loadReport(range, now(), calendar_(), this,
+    store_->loadReport(range, reading(), calendar_(), this,
                        [this, generation, range, done](HistoryFile::LoadedReport loaded) {
                          if (generation == generation_ && range == range_) {
                            setReport(std::move(loaded.report));
@@ -280,6 +247,8 @@ void HistoryRecorder::forgetUnwritten(std::int64_t generation) {
   apps_->resetAfterDelete(generation_);
   // A write still running is not cancelled: the store ignores its batch, and its answer is dropped.
   accumulator_ = HistoryAccumulator{};
+  // The new file holds nothing recorded.
+  knowsRecordedThrough_ = true;
   unsent_.clear();
   inFlight_.reset();
   writeRequested_ = false;
@@ -300,7 +269,7 @@ void HistoryRecorder::resetPairing() {
 void HistoryRecorder::flushForTermination() {
   apps_->flushForTermination();
   appendUnsent(accumulator_.drain(std::nullopt));
-  const Date date = now();
+  const ClockReading date = reading();
   const QTimeZone calendar = calendar_();
   // The running write may not have reached the store yet: its batch goes again under its own number,
   // so whichever copy comes second is ignored.
@@ -311,7 +280,8 @@ void HistoryRecorder::flushForTermination() {
   }
   writeRequested_ = false;
   publishWriteResult(store_->submitAndWait(
-      HistoryBatch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_}, date, calendar));
+      HistoryBatch{std::exchange(unsent_, {}), accumulator_.frontier, ++sequence_, generation_, !knowsRecordedThrough_},
+      date, calendar));
 }
 
 void HistoryRecorder::setRecordHistory(bool record) {
@@ -341,14 +311,14 @@ HistoryInspectionSource HistoryRecorder::inspectionSource() {
           done({});
           return;
         }
-        self->store_->inspectedDay(day, self->now(), self->calendar_(), context, std::move(done));
+        self->store_->inspectedDay(day, self->clock_.now(), self->calendar_(), context, std::move(done));
       },
       [self](std::int64_t first, std::int64_t end, QObject* context, HistoryInspectionSource::IntervalDone done) {
         if (!self) {
           done({});
           return;
         }
-        self->store_->inspectedInterval(first, end, self->now(), self->calendar_(), context, std::move(done));
+        self->store_->inspectedInterval(first, end, self->clock_.now(), self->calendar_(), context, std::move(done));
       },
   };
 }

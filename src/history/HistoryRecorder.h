@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "history/AppUsageRecorder.h"
+#include "history/ClockStepWatch.h"
 #include "history/HistoryAccumulator.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryInspection.h"
@@ -18,7 +19,6 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryStoreError.h"
 #include "history/MinuteSummary.h"
-#include "history/WallClockTrust.h"
 #include "platform/Date.h"
 #include "platform/PresenceSource.h"
 
@@ -117,25 +117,20 @@ class HistoryRecorder final : public QObject {
 
  private:
   void start();
-  // Goes by what the history file remembers of the clock, where it could be read.
-  void adoptClock(const std::optional<ClockMemory>& clock);
-  // The time to record and trim against: the wall clock, unless it jumped too far ahead to trust.
-  // Tells the store what is remembered of the clock.
-  Date now();
-  // Whether a sample's clock may be recorded against; system and app recording follow one answer.
-  WallClockTrust::Verdict checkClock(Date date);
-  // The time history is recorded or held through, system or apps: steps are found against it.
-  std::optional<Date> recordedThrough() const;
-  // A wrong clock was set right, or a clock behind what was recorded is believed: recording goes on
-  // from `frontier`, system and apps alike.
-  void resumeFrom(Date frontier);
+  // The clocks now, for the store to judge its operation by.
+  ClockReading reading() const { return clock_.reading(); }
+  // What the wall clock did by a sample taken at `date`: a sample is not recorded during the first
+  // minutes of a step ahead, and a step has the store judge the clock at once. System and app
+  // recording follow one watch.
+  ClockStepWatch::Seen seeClock(Date date, double continuous);
   // When recording resumes after a sample at `date`, while it waits for the clock.
   std::optional<Date> resumeTime(Date date) const;
-  void pullFrontierBack(Date sampleDate);
   // After the history went: what was recorded for it is dropped, and writes go to `generation`.
   void forgetUnwritten(std::int64_t generation);
   void appendUnsent(std::vector<MinuteSummary> minutes);
   void submit();
+  // Goes on from the recorded-through time the store answered after a write.
+  void goOnFrom(std::optional<Date> recordedThrough);
   void whenIdle(Done done);
   void publishWriteResult(const std::optional<HistoryStoreError>& result);
 
@@ -162,9 +157,7 @@ class HistoryRecorder final : public QObject {
   std::unique_ptr<AppUsageRecorder> apps_;
   std::optional<HistoryStoreError> shownError_;
   const Clock& clock_;
-  WallClockTrust clockTrust_;
-  // What the store was last told of the clock; nothing is told until the file's memory is known.
-  std::optional<ClockMemory> toldClock_;
+  ClockStepWatch clockSteps_;
   bool clockAhead_ = false;
   Calendar calendar_;
   HistoryAccumulator accumulator_;
@@ -172,13 +165,15 @@ class HistoryRecorder final : public QObject {
   std::vector<MinuteSummary> unsent_;
   std::optional<HistoryBatch> inFlight_;
   bool writing_ = false;
-  // The frontier was pulled back: the next batch goes out even when empty, so the store drops the
-  // rows beyond it before anything is recorded again.
+  // The clock stepped: the next batch goes out even when empty, so the store judges the clock and
+  // settles what lies ahead of it before anything is recorded again.
   bool writeRequested_ = false;
   std::vector<Done> idleWaiters_;
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;
   bool isReady_ = false;
+  // The start read through when history was recorded, or a write has answered it since.
+  bool knowsRecordedThrough_ = false;
   std::function<FrontTelling()> desktopFront_;
 };
 

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "history/AppHistoryTables.h"
 #include "history/DaySummary.h"
+#include "history/HistoryAside.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryRange.h"
 #include "history/HistoryWindow.h"
 #include "history/SQLiteDatabase.h"
+#include "history/StoredClock.h"
 #include "history/SystemHistoryTables.h"
-#include "history/WallClockTrust.h"
 #include "history/WorkflowHistoryTables.h"
 
 namespace tw::HistoryRetention {
@@ -21,63 +24,70 @@ namespace {
 
 // Minute detail covers today and the 30 days before it.
 constexpr int minuteDetailDays = 31;
-
-std::optional<Date> recordedThrough(SQLiteDatabase& database) {
-  auto query = database.reuse("SELECT max(value) FROM meta WHERE key IN (?, ?)");
-  query.bind(HistoryFileFormat::systemFrontierKey, 1);
-  query.bind(HistoryFileFormat::appFrontierKey, 2);
-  if (!query.step() || query.isNull(0)) return std::nullopt;
-  return Date::fromSeconds(query.real(0));
-}
-
-// The recorder's word on the clock once it has one; before that, what a start finds. Keys of
-// earlier versions and damage in the clock's keys are written anew.
-ClockMemory rememberClock(SQLiteDatabase& database, Date now, const std::optional<ClockMemory>& told) {
-  const SystemHistoryTables::StoredClock stored = SystemHistoryTables::clockMemory(database);
-  const ClockMemory clock = told ? *told : WallClockTrust::atStart(stored.memory, now, recordedThrough(database));
-  if (clock != stored.memory || stored.damaged) SystemHistoryTables::writeClockMemory(database, clock);
-  return clock;
-}
+constexpr std::int64_t minutesADay = 1440;
+constexpr std::int64_t noEnd = std::numeric_limits<std::int64_t>::max();
 
 // A recorded-through time lies at the end of the newest row it recorded. One more than a day
 // beyond every stored row, or no date at all, is damage that would stop recording for good: the
 // newest stored row's end stands in for it (without rows, only a value that is no date goes).
 void repairFrontiers(SQLiteDatabase& database) {
-  auto newest = database.reuse(
-      "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM minutes UNION ALL SELECT max(end_minute) FROM "
-      "day_summaries UNION ALL SELECT max(minute) + 1 FROM app_minutes UNION ALL SELECT max(end_minute) FROM "
-      "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes)");
-  const bool hasRows = newest.step() && !newest.isNull(0);
-  const double end = hasRows ? newest.real(0) * 60 : 0;
+  const std::optional<Date> newest = newestRowEnd(database);
   for (const std::int64_t key : {HistoryFileFormat::systemFrontierKey, HistoryFileFormat::appFrontierKey}) {
     auto stored = database.reuse("SELECT value FROM meta WHERE key = ?");
     stored.bind(key, 1);
     if (!stored.step()) continue;
     const double value = stored.real(0);
-    if (std::isfinite(value) && (!hasRows || value <= end + clockResetSeconds)) continue;
+    if (std::isfinite(value) && (!newest || value <= newest->secondsSince1970 + WallClockTrust::stepSeconds)) continue;
     auto repair =
-        database.reuse(hasRows ? "UPDATE meta SET value = ?2 WHERE key = ?1" : "DELETE FROM meta WHERE key = ?1");
+        database.reuse(newest ? "UPDATE meta SET value = ?2 WHERE key = ?1" : "DELETE FROM meta WHERE key = ?1");
     repair.bind(key, 1);
-    if (hasRows) repair.bind(end, 2);
+    if (newest) repair.bind(newest->secondsSince1970, 2);
     repair.step();
   }
 }
 
-// The current minute, where it holds more time than has passed in it by `now`: a doubted clock
-// dated some of it after now, and recording it again from now would count that time twice.
-// Answers whether an app row went.
-bool dropMinuteFilledPast(SQLiteDatabase& database, Date now) {
-  const std::int64_t minute = now.minuteFloor();
-  const double passed = now - Date::fromMinute(minute) + 1e-6;
+// Deletes the rows of the minute tables in [from, to). Answers whether an app row went.
+bool dropMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   // The app rows last, so that the changes counted are theirs.
-  for (const char* sql : {"DELETE FROM minutes WHERE minute = ? AND observed_s > ?",
-                          "DELETE FROM app_minutes WHERE minute = ? AND observed > ?"}) {
-    auto statement = database.reuse(sql);
-    statement.bind(minute, 1);
-    statement.bind(passed, 2);
-    statement.step();
+  for (const char* table : {"minutes", "workflow_minutes", "app_minutes"}) {
+    auto remove =
+        database.reuse(QStringLiteral("DELETE FROM %1 WHERE minute >= ? AND minute < ?").arg(QLatin1StringView(table)));
+    remove.bind(from, 1);
+    remove.bind(to, 2);
+    remove.step();
   }
   return database.changes() > 0;
+}
+
+// Day rows that end after `limit` and start at or after `from`. Answers whether an app row went.
+bool dropDaysAfter(SQLiteDatabase& database, std::int64_t limit, std::int64_t from) {
+  auto days = database.reuse("DELETE FROM day_summaries WHERE end_minute > ? AND start_minute >= ?");
+  days.bind(limit, 1);
+  days.bind(from, 2);
+  days.step();
+  auto workflows = database.reuse("DELETE FROM workflow_days WHERE start_minute > ? AND start_minute >= ?");
+  workflows.bind(limit, 1);
+  workflows.bind(from, 2);
+  workflows.step();
+  auto apps = database.reuse("DELETE FROM app_days WHERE end_minute > ? AND start_minute >= ?");
+  apps.bind(limit, 1);
+  apps.bind(from, 2);
+  apps.step();
+  return database.changes() > 0;
+}
+
+// The recorded-through time of `key` comes down to the end of what `table` still holds from the
+// clock's minute on, or to the clock itself when it holds nothing there: recording goes on from
+// there and never adds into a minute again.
+void lowerFrontier(SQLiteDatabase& database, std::int64_t key, const char* table, Date now) {
+  auto newest =
+      database.reuse(QStringLiteral("SELECT max(minute) FROM %1 WHERE minute >= ?").arg(QLatin1StringView(table)));
+  newest.bind(now.minuteFloor(), 1);
+  const Date bound = newest.step() && !newest.isNull(0) ? Date::fromMinute(newest.int64(0) + 1) : now;
+  auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key = ?");
+  lower.bind(std::max(bound, now).secondsSince1970, 1);
+  lower.bind(key, 2);
+  lower.step();
 }
 
 void deleteMinutesBefore(SQLiteDatabase& database, const char* sql, std::int64_t cutoff) {
@@ -92,52 +102,82 @@ std::int64_t detailStartMinute(Date now, const QTimeZone& calendar) {
   return HistoryWindow(HistoryRange::last(minuteDetailDays), now, calendar).start.minuteCeil();
 }
 
-ClockMemory apply(SQLiteDatabase& database, Date now, const QTimeZone& calendar,
-                  const std::optional<ClockMemory>& told) {
+std::optional<Date> newestRowEnd(SQLiteDatabase& database) {
+  auto newest = database.reuse(
+      "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM minutes UNION ALL SELECT max(end_minute) FROM "
+      "day_summaries UNION ALL SELECT max(minute) + 1 FROM app_minutes UNION ALL SELECT max(end_minute) FROM "
+      "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes)");
+  if (!newest.step() || newest.isNull(0)) return std::nullopt;
+  return Date::fromMinute(newest.int64(0));
+}
+
+WallClockTrust::Judgement judge(SQLiteDatabase& database, const ClockReading& reading) {
+  const StoredClock::Read stored = StoredClock::read(database);
+  const WallClockTrust::Judgement judgement = WallClockTrust::judge(stored.memory, reading);
+  if (stored.rewrite || stored.memory != judgement.memory) StoredClock::write(database, judgement.memory);
+  return judgement;
+}
+
+WallClockTrust::Judgement apply(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar) {
+  const WallClockTrust::Judgement judgement = judge(database, reading);
+  apply(database, judgement, calendar);
+  return judgement;
+}
+
+void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement, const QTimeZone& calendar) {
   repairFrontiers(database);
-  const ClockMemory clock = rememberClock(database, now, told);
-  // Behind what believed clocks recorded: nothing is trimmed, folded or lowered until the clock
-  // has passed it or is believed.
-  if (clock.behind(now)) return clock;
-  const Date aged = clock.agedAgainst(now);
+  // A clock behind for certain changes nothing, neither by age nor ahead of it.
+  if (judgement.verdict == WallClockTrust::Verdict::behind) return;
+  const Date now = judgement.wall;
+  const Date aged = judgement.agedAgainst();
   // A calendar without days would put the start of the year kept at "now": it keeps nothing.
   const std::optional<Date> retentionStart = HistoryWindow::retentionStart(aged, calendar);
-  if (!retentionStart) return clock;
-
-  // Rows ahead of the clock. A doubted clock dated them, so they go at once from the next minute on,
-  // and recording goes on from now; otherwise those more than an hour ahead go (the clock set back
-  // by less, or the current minute).
-  const Date limit = clock.doubted() ? Date::fromMinute(now.minuteFloor() + 1) : now + aheadLimitSeconds;
+  if (!retentionStart) return;
   const std::int64_t keepFrom = retentionStart->minuteCeil();
-  const std::int64_t limitMinute = limit.minuteFloor();
   const std::int64_t cutoff = detailStartMinute(aged, calendar);
+  const std::int64_t minute = now.minuteFloor();
+  // The minute that holds the limit reaches past it and goes too: a recorder held back to the limit
+  // records that minute's later part again, and a minute must never hold more than 60 s.
+  const std::int64_t limit = (now + aheadLimitSeconds).minuteFloor();
 
-  // The minute that holds the limit reaches past it. It goes too: a recorder whose frontier was
-  // pulled back to the limit records that minute's later part again, and a minute must never
-  // hold more than 60 s.
-  auto minutes = database.reuse("DELETE FROM minutes WHERE minute < ? OR minute >= ?");
+  bool appRowsRemoved = false;
+  if (judgement.believed()) {
+    const ClockMemory& clock = judgement.memory;
+    // Minutes before this one were read by believed clocks; from it on, doubted clocks dated them.
+    const std::int64_t doubtedFrom = clock.believedEnd.minuteFloor() + 1;
+    // Of what believed clocks read, a believed clock more than a day behind it cannot tell whether
+    // it or they are right: kept aside unless its believed time is exact. Less than a day, the clock
+    // was set back, and what lies more than an hour ahead goes.
+    const std::int64_t keptFrom = clock.exact ? doubtedFrom : std::max(limit, minute + minutesADay);
+    HistoryAside::putBack(database, minute);
+    if (keptFrom < doubtedFrom) HistoryAside::setAside(database, keptFrom, doubtedFrom);
+    for (const auto& [from, to] :
+         {std::pair(limit, std::min(keptFrom, doubtedFrom)), std::pair(std::max(limit, doubtedFrom), noEnd)}) {
+      appRowsRemoved = dropMinutes(database, from, to) || appRowsRemoved;
+      HistoryAside::drop(database, from, to);
+    }
+    appRowsRemoved =
+        dropDaysAfter(database, limit, clock.exact ? std::numeric_limits<std::int64_t>::min() : doubtedFrom) ||
+        appRowsRemoved;
+  } else {
+    HistoryAside::setAside(database, limit, noEnd);
+  }
+  lowerFrontier(database, HistoryFileFormat::systemFrontierKey, "minutes", now);
+  lowerFrontier(database, HistoryFileFormat::appFrontierKey, "app_minutes", now);
+
+  auto minutes = database.reuse("DELETE FROM minutes WHERE minute < ?");
   minutes.bind(keepFrom, 1);
-  minutes.bind(limitMinute, 2);
   minutes.step();
-
-  auto days = database.reuse("DELETE FROM day_summaries WHERE end_minute <= ? OR end_minute > ?");
+  auto days = database.reuse("DELETE FROM day_summaries WHERE end_minute <= ?");
   days.bind(keepFrom, 1);
-  days.bind(limitMinute, 2);
   days.step();
-
-  auto frontier = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key = ?");
-  frontier.bind(limit.secondsSince1970, 1);
-  frontier.bind(HistoryFileFormat::systemFrontierKey, 2);
-  frontier.step();
-
-  const bool appRowsRemoved = AppHistoryTables::trimApps(database, keepFrom, limit);
-  const bool currentAppRowsRemoved = clock.doubted() && dropMinuteFilledPast(database, now);
-  WorkflowHistoryTables::trimWorkflows(database, keepFrom, limit);
+  appRowsRemoved = AppHistoryTables::trimApps(database, keepFrom) || appRowsRemoved;
+  WorkflowHistoryTables::trimWorkflows(database, keepFrom);
+  HistoryAside::drop(database, std::numeric_limits<std::int64_t>::min(), keepFrom);
   foldDays(database, cutoff, calendar);
-  // Folding keeps every name referenced; only trimmed rows can leave one behind. Looking for
+  // Folding keeps every name referenced; only deleted rows can leave one behind. Looking for
   // unreferenced names reads every app row, far too much for each minute's write.
-  if (appRowsRemoved || currentAppRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
-  return clock;
+  if (appRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);
 }
 
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {

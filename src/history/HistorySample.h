@@ -21,9 +21,10 @@ struct HistorySample {
     friend bool operator==(const Memory&, const Memory&) = default;
   };
 
-  Date date;            // wall clock
-  double uptime = 0;    // seconds; does not jump when the wall clock is set
-  double interval = 0;  // sampling interval in force, seconds
+  Date date;              // wall clock
+  double uptime = 0;      // seconds; does not jump when the wall clock is set
+  double continuous = 0;  // the continuous clock with `date`, so a clock step is told from a sleep
+  double interval = 0;    // sampling interval in force, seconds
   std::optional<CPUTicks> cpuTicks;
   std::optional<double> gpuUtilization;
   std::optional<Memory> memory;

@@ -6,6 +6,15 @@
 
 namespace tw {
 
+namespace {
+
+HistoryStore::Written written(const HistoryFile& file, std::optional<HistoryStoreError> error) {
+  if (error) return {std::move(error), std::nullopt, std::nullopt};
+  return {std::nullopt, file.recordedThrough(), file.appRecordedThrough(), file.believedClock()};
+}
+
+}  // namespace
+
 HistoryStore::HistoryStore(Platform& platform) : HistoryStore(directory(platform), platform.makeWorker(queueName)) {}
 
 HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> queue)
@@ -21,28 +30,34 @@ QString HistoryStore::directory(const Platform& platform) {
   return QDir(platform.applicationDataFolder()).filePath(QStringLiteral("History"));
 }
 
-void HistoryStore::prepare(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done) {
-  queue_->run([file = file_, now, calendar] { return file->prepare(now, calendar); }, context, std::move(done));
+void HistoryStore::prepare(const ClockReading& reading, const QTimeZone& calendar, QObject* context,
+                           PreparedDone done) {
+  queue_->run([file = file_, reading, calendar] { return file->prepare(reading, calendar); }, context, std::move(done));
 }
 
-void HistoryStore::submit(HistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done) {
-  queue_->run([file = file_, batch = std::move(batch), now, calendar] { return file->submit(batch, now, calendar); },
+void HistoryStore::submit(HistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar, QObject* context,
+                          Done done) {
+  queue_->run([file = file_, batch = std::move(batch), reading,
+               calendar] { return written(*file, file->submit(batch, reading, calendar)); },
               context, std::move(done));
 }
 
-void HistoryStore::prepareApps(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done) {
-  queue_->run([file = file_, now, calendar] { return file->prepareApps(now, calendar); }, context, std::move(done));
+void HistoryStore::prepareApps(const ClockReading& reading, const QTimeZone& calendar, QObject* context,
+                               PreparedDone done) {
+  queue_->run([file = file_, reading, calendar] { return file->prepareApps(reading, calendar); }, context,
+              std::move(done));
 }
 
-void HistoryStore::submitApps(AppHistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done) {
-  queue_->run(
-      [file = file_, batch = std::move(batch), now, calendar] { return file->submitApps(batch, now, calendar); },
-      context, std::move(done));
+void HistoryStore::submitApps(AppHistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar,
+                              QObject* context, Done done) {
+  queue_->run([file = file_, batch = std::move(batch), reading,
+               calendar] { return written(*file, file->submitApps(batch, reading, calendar)); },
+              context, std::move(done));
 }
 
-void HistoryStore::loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar, QObject* context,
-                              ReportDone done) {
-  queue_->run([file = file_, range, now, calendar] { return file->loadReport(range, now, calendar); }, context,
+void HistoryStore::loadReport(const HistoryRange& range, const ClockReading& reading, const QTimeZone& calendar,
+                              QObject* context, ReportDone done) {
+  queue_->run([file = file_, range, reading, calendar] { return file->loadReport(range, reading, calendar); }, context,
               std::move(done));
 }
 
@@ -62,19 +77,17 @@ void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, Dele
   queue_->run([file = file_, generation] { return file->deleteHistory(generation); }, context, std::move(done));
 }
 
-void HistoryStore::setClockMemory(const ClockMemory& clock) {
-  queue_->post([file = file_, clock] { file->setClockMemory(clock); });
-}
-
-std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar) {
+std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, const ClockReading& reading,
+                                                             const QTimeZone& calendar) {
   return waitFor(
-      [file = file_, batch = std::move(batch), now, calendar] { return file->submit(batch, now, calendar); });
+      [file = file_, batch = std::move(batch), reading, calendar] { return file->submit(batch, reading, calendar); });
 }
 
-std::optional<HistoryStoreError> HistoryStore::submitAppsAndWait(AppHistoryBatch batch, Date now,
+std::optional<HistoryStoreError> HistoryStore::submitAppsAndWait(AppHistoryBatch batch, const ClockReading& reading,
                                                                  const QTimeZone& calendar) {
-  return waitFor(
-      [file = file_, batch = std::move(batch), now, calendar] { return file->submitApps(batch, now, calendar); });
+  return waitFor([file = file_, batch = std::move(batch), reading, calendar] {
+    return file->submitApps(batch, reading, calendar);
+  });
 }
 
 std::optional<HistoryStoreError> HistoryStore::waitFor(std::function<std::optional<HistoryStoreError>()> write) {

@@ -14,6 +14,7 @@
 #include "history/HistoryFile.h"
 #include "history/HistoryInspection.h"
 #include "history/HistoryStoreError.h"
+#include "platform/Clock.h"
 #include "platform/Date.h"
 #include "platform/Worker.h"
 
@@ -26,7 +27,18 @@ class Platform;
 // which is dropped once the context is gone. Calls are handled in the order they are made.
 class HistoryStore {
  public:
-  using Done = std::function<void(std::optional<HistoryStoreError>)>;
+  // A write's answer: its error, and, when it went through, the stored recorded-through times of
+  // the system and the app minutes after it, which the recorders go on from, and whether it believed
+  // the clock.
+  struct Written {
+    std::optional<HistoryStoreError> error;
+    std::optional<Date> recordedThrough;
+    std::optional<Date> appRecordedThrough;
+    bool believed = false;
+
+    friend bool operator==(const Written&, const Written&) = default;
+  };
+  using Done = std::function<void(Written)>;
   using PreparedDone = std::function<void(HistoryFile::Prepared)>;
   using ReportDone = std::function<void(HistoryFile::LoadedReport)>;
   using DeleteDone = std::function<void(HistoryFile::Deleted)>;
@@ -49,24 +61,26 @@ class HistoryStore {
 
   static QString directory(const Platform& platform);
 
-  void prepare(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
-  void submit(HistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done);
-  void prepareApps(Date now, const QTimeZone& calendar, QObject* context, PreparedDone done);
-  void submitApps(AppHistoryBatch batch, Date now, const QTimeZone& calendar, QObject* context, Done done);
+  void prepare(const ClockReading& reading, const QTimeZone& calendar, QObject* context, PreparedDone done);
+  void submit(HistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar, QObject* context, Done done);
+  void prepareApps(const ClockReading& reading, const QTimeZone& calendar, QObject* context, PreparedDone done);
+  void submitApps(AppHistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar, QObject* context,
+                  Done done);
   // Sees every batch submitted before it: the worker runs one call at a time, in order.
-  void loadReport(const HistoryRange& range, Date now, const QTimeZone& calendar, QObject* context, ReportDone done);
+  void loadReport(const HistoryRange& range, const ClockReading& reading, const QTimeZone& calendar, QObject* context,
+                  ReportDone done);
   void inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar, QObject* context,
                     HistoryInspectionSource::DayDone done);
   void inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar, QObject* context,
                          HistoryInspectionSource::IntervalDone done);
   void deleteHistory(std::int64_t generation, QObject* context, DeleteDone done);
-  // See HistoryFile::setClockMemory; takes effect for every call made after it.
-  void setClockMemory(const ClockMemory& clock);
 
   // The termination write: blocks the calling thread until the worker has written the batch, at most
   // quitLimit. A worker that did not answer in time is not waited for again.
-  std::optional<HistoryStoreError> submitAndWait(HistoryBatch batch, Date now, const QTimeZone& calendar);
-  std::optional<HistoryStoreError> submitAppsAndWait(AppHistoryBatch batch, Date now, const QTimeZone& calendar);
+  std::optional<HistoryStoreError> submitAndWait(HistoryBatch batch, const ClockReading& reading,
+                                                 const QTimeZone& calendar);
+  std::optional<HistoryStoreError> submitAppsAndWait(AppHistoryBatch batch, const ClockReading& reading,
+                                                     const QTimeZone& calendar);
 
  private:
   std::optional<HistoryStoreError> waitFor(std::function<std::optional<HistoryStoreError>()> write);

@@ -80,42 +80,6 @@ std::optional<LoadMinute> readLoadMinute(const SQLiteDatabase::Statement& statem
   return LoadMinute{Date::fromMinute(statement.int64(column)), statement.real(column + 1), statement.real(column + 2)};
 }
 
-// A time a clock could show: from 1970 to the end of the year 9999.
-bool plausibleDate(double seconds) { return seconds >= 0 && seconds <= 253402300799.0; }
-
-// The meta rows that keep what is remembered of the clock: each key with its value, or none when
-// the key is absent. Held time and where the clock was seen mean something only while it is doubted.
-std::array<std::pair<std::int64_t, std::optional<double>>, 3> clockRows(const ClockMemory& memory) {
-  const auto seconds = [](const std::optional<Date>& date) {
-    return date ? std::optional(date->secondsSince1970) : std::nullopt;
-  };
-  const bool doubted = memory.doubted();
-  return {{
-      {HistoryFileFormat::clockDoubtedAfterKey, seconds(memory.doubtedAfter)},
-      {HistoryFileFormat::clockHeldSecondsKey,
-       doubted && memory.heldSeconds > 0 ? std::optional(memory.heldSeconds) : std::nullopt},
-      {HistoryFileFormat::clockSeenAtKey, doubted ? seconds(memory.seenAt) : std::nullopt},
-  }};
-}
-
-// What an earlier version remembered, as the end of what believed clocks recorded: the recorded-
-// through time a clock found far behind had to pass, or where a step ahead not yet held a day came
-// from; with both, the later, so that no row recorded before either is taken for a doubted one.
-std::optional<Date> earlierDoubtedAfter(const std::map<std::int64_t, double>& stored, double heldSeconds) {
-  std::optional<Date> after;
-  const auto take = [&](std::int64_t key) {
-    const auto found = stored.find(key);
-    if (found == stored.end() || !std::isfinite(found->second) || !plausibleDate(found->second)) return;
-    const Date date = Date::fromSeconds(found->second);
-    if (!after || date > *after) after = date;
-  };
-  take(HistoryFileFormat::earlierClockBehindThroughKey);
-  const auto by = stored.find(HistoryFileFormat::earlierClockSteppedByKey);
-  const bool stepped = by != stored.end() && std::isfinite(by->second) && by->second > ClockMemory::stepSeconds;
-  if (stepped && heldSeconds < ClockMemory::holdSeconds) take(HistoryFileFormat::earlierClockSteppedFromKey);
-  return after;
-}
-
 }  // namespace
 
 void bindTotals(SQLiteDatabase::Statement& statement, const UsageTotals& totals, int firstIndex) {
@@ -272,52 +236,6 @@ std::optional<Date> frontier(SQLiteDatabase& database) {
   query.bind(HistoryFileFormat::systemFrontierKey, 1);
   if (!query.step()) return std::nullopt;
   return Date::fromSeconds(query.real(0));
-}
-
-StoredClock clockMemory(SQLiteDatabase& database) {
-  auto query = database.reuse("SELECT key, value FROM meta WHERE key BETWEEN ? AND ?");
-  query.bind(HistoryFileFormat::firstClockKey, 1);
-  query.bind(HistoryFileFormat::lastClockKey, 2);
-  std::map<std::int64_t, double> stored;
-  while (query.step()) stored.emplace(query.int64(0), query.real(1));
-  const auto number = [&stored](std::int64_t key) -> std::optional<double> {
-    const auto found = stored.find(key);
-    if (found == stored.end() || !std::isfinite(found->second)) return std::nullopt;
-    return found->second;
-  };
-  const auto date = [&number](std::int64_t key) -> std::optional<Date> {
-    const std::optional<double> value = number(key);
-    if (!value || !plausibleDate(*value)) return std::nullopt;
-    return Date::fromSeconds(*value);
-  };
-
-  ClockMemory memory;
-  memory.heldSeconds = std::max(0.0, number(HistoryFileFormat::clockHeldSecondsKey).value_or(0));
-  memory.doubtedAfter = date(HistoryFileFormat::clockDoubtedAfterKey);
-  if (!memory.doubtedAfter) memory.doubtedAfter = earlierDoubtedAfter(stored, memory.heldSeconds);
-  memory.seenAt = date(HistoryFileFormat::clockSeenAtKey);
-  if (!memory.doubted()) memory = {};
-
-  std::map<std::int64_t, double> kept;
-  for (const auto& [key, value] : clockRows(memory)) {
-    if (value) kept.emplace(key, *value);
-  }
-  return {memory, kept != stored};
-}
-
-void writeClockMemory(SQLiteDatabase& database, const ClockMemory& memory) {
-  // The whole range goes first, so that no key of an earlier version outlives its reading.
-  auto clear = database.reuse("DELETE FROM meta WHERE key BETWEEN ? AND ?");
-  clear.bind(HistoryFileFormat::firstClockKey, 1);
-  clear.bind(HistoryFileFormat::lastClockKey, 2);
-  clear.step();
-  for (const auto& [key, value] : clockRows(memory)) {
-    if (!value) continue;
-    auto insert = database.reuse("INSERT INTO meta (key, value) VALUES (?, ?)");
-    insert.bind(key, 1);
-    insert.bind(*value, 2);
-    insert.step();
-  }
 }
 
 }  // namespace tw::SystemHistoryTables

@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "history/ClockMemory.h"
 #include "history/DaySummary.h"
 #include "history/MinuteSummary.h"
 #include "history/SQLiteDatabase.h"
@@ -14,9 +13,9 @@
 
 namespace tw {
 
-// The system rows of the history file: minutes, day summaries, the recorded-through time (meta
-// key 1) and what is remembered of the clock (meta keys 9, 14 and 15). Every operation throws SQLiteError on the
-// first failing call; writers run inside a transaction their caller opened.
+// The system rows of the history file: minutes, day summaries and the recorded-through time (meta
+// key 1). Every operation throws SQLiteError on the first failing call; writers run inside a
+// transaction their caller opened.
 namespace SystemHistoryTables {
 
 // The 31 figures in column order, starting at parameter `firstIndex`. Byte counts above the Int64
@@ -42,17 +41,6 @@ void writeDaySummary(SQLiteDatabase& database, const DaySummary& summary);
 // Meta key 1: raised to `frontier` (the larger value stays).
 void raiseFrontier(SQLiteDatabase& database, Date frontier);
 std::optional<Date> frontier(SQLiteDatabase& database);
-
-// What the file remembers of the clock, and whether its keys hold anything else besides.
-struct StoredClock {
-  ClockMemory memory;
-  // A value that is no number or no plausible date, or held time with no doubted clock, is not
-  // remembered, and the keys of earlier versions are read into the memory: either way the keys
-  // differ from the memory, and are written anew when the memory is next written.
-  bool damaged = false;
-};
-StoredClock clockMemory(SQLiteDatabase& database);
-void writeClockMemory(SQLiteDatabase& database, const ClockMemory& memory);
 
 }  // namespace SystemHistoryTables
 

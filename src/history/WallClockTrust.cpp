@@ -1,71 +1,67 @@
 #include "history/WallClockTrust.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw {
 
-ClockMemory WallClockTrust::atStart(const ClockMemory& remembered, Date now, std::optional<Date> recordedThrough) {
-  WallClockTrust trust;
-  trust.adopt(remembered);
-  trust.check(now, 0, recordedThrough);
-  return trust.memory();
-}
+namespace {
 
-WallClockTrust::Reading WallClockTrust::check(Date date, double continuous, std::optional<Date> recordedThrough) {
-  if (last_) {
-    const Date expected = last_->at(continuous);
-    const Date from = recordedThrough && *recordedThrough > expected ? *recordedThrough : expected;
-    if (std::abs(date - expected) <= stepSeconds) {
-      if (memory_.doubted()) memory_.heldSeconds += continuous - last_->continuous;
-    } else if (date - from > stepSeconds) {
-      // Ahead of where the clock was and of what was recorded: a jump, or a wrong clock.
-      step(from);
-      if (!before_) before_ = Point{expected, continuous};
-      aheadSince_ = continuous;
+bool within(double seconds, double limit) { return std::abs(seconds) <= limit; }
+
+}  // namespace
+
+WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>& memory, const ClockReading& reading) {
+  const Date wall = reading.wall;
+  ClockMemory next;
+  if (!memory) {
+    next = {.readAt = wall, .believedAt = wall, .floorAt = wall, .believedEnd = wall, .exact = true};
+  } else {
+    next = *memory;
+    const ClockMemory& last = *memory;
+    const double offsetBefore = last.readAt - last.believedAt;
+    if (reading.boot != 0 && reading.boot == last.boot && reading.continuous >= last.continuousAt) {
+      // The same boot: exactly the time that passed, whatever the wall clock says.
+      const double passed = reading.continuous - last.continuousAt;
+      next.believedAt = last.believedAt + passed;
+      next.floorAt = last.floorAt + passed;
+      const double offset = wall - next.believedAt;
+      next.heldSeconds = within(offset - offsetBefore, steadySeconds) ? last.heldSeconds + passed : 0;
     } else {
-      before_.reset();
-      if (memory_.doubted()) {
-        memory_.heldSeconds = 0;
-      } else if (recordedThrough && *recordedThrough - date > stepSeconds) {
-        step(*recordedThrough);
+      // A start: what the last run believed stands; the gap since is the wall clock's word.
+      if (within(offsetBefore, stepSeconds)) next.floorAt = last.believedAt;
+      const double gap = wall - last.readAt;
+      if (gap >= 0 && gap <= followOnSeconds) {
+        next.believedAt = last.believedAt + gap;
+      } else {
+        next.believedAt = last.believedAt;
+        next.heldSeconds = 0;
       }
-    }
-  } else if (memory_.doubted()) {
-    // A start: the doubted clock going on holds on; any other is a new step.
-    const bool goesOn = memory_.seenAt && date >= *memory_.seenAt && date - *memory_.seenAt <= stepSeconds;
-    if (!goesOn) memory_.heldSeconds = 0;
-  } else if (recordedThrough && std::abs(date - *recordedThrough) > stepSeconds) {
-    // A start far from what was recorded may be time that passed while the program did not run, or
-    // a wrong clock: its date alone believes nothing.
-    step(*recordedThrough);
-  }
-  last_ = Point{date, continuous};
-
-  Reading reading;
-  if (memory_.doubted()) {
-    memory_.seenAt = date;
-    if (memory_.heldSeconds >= ClockMemory::holdSeconds) {
-      reading.believedBehind = memory_.behind(date);
-      memory_ = {};
+      next.exact = false;
     }
   }
-  if (before_ && continuous - aheadSince_ >= holdSeconds) before_.reset();
+  next.readAt = wall;
+  next.continuousAt = reading.continuous;
+  next.boot = reading.boot;
 
-  if (before_) {
-    reading.verdict = Verdict::ahead;
-  } else if (memory_.behind(date)) {
-    reading.verdict = Verdict::behind;
-  } else if (memory_.doubted() && date >= *memory_.doubtedAfter && recordedThrough && *recordedThrough > date) {
-    reading.resumeFrom = date;
+  if (reading.synchronized) {
+    next.believedAt = wall;
+    next.floorAt = wall;
+    next.exact = true;
   }
-  return reading;
+  const double offset = wall - next.believedAt;
+  bool believed = within(offset, stepSeconds);
+  if (!believed && !next.exact && next.heldSeconds >= holdSeconds && wall >= next.believedEnd &&
+      offset <= catchUpSeconds) {
+    next.believedAt = wall;
+    believed = true;
+  }
+  if (believed) {
+    next.heldSeconds = 0;
+    next.believedEnd = std::max(next.believedEnd, wall);
+    return {Verdict::believed, next, wall};
+  }
+  return {wall < next.floorAt - stepSeconds ? Verdict::behind : Verdict::doubted, next, wall};
 }
-
-void WallClockTrust::step(Date believedEnd) {
-  if (!memory_.doubted()) memory_.doubtedAfter = believedEnd;
-  memory_.heldSeconds = 0;
-}
-
-Date WallClockTrust::dateFor(Date date, double continuous) const { return before_ ? before_->at(continuous) : date; }
 
 }  // namespace tw

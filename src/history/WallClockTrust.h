@@ -3,73 +3,60 @@
 #include <optional>
 
 #include "history/ClockMemory.h"
+#include "platform/Clock.h"
 #include "platform/Date.h"
 
 namespace tw {
 
-// Whether the wall clock may be recorded and trimmed against (see ClockMemory). Readings are
-// compared with the last one through the continuous clock, which counts time asleep, so a sleep is
-// never a step.
+// Judges each reading of the clocks against what the history file remembers (ClockMemory), on the
+// one rule that deleting is what a wrong clock harms and recording is not.
 //
-// - A reading more than a day off the last one moved on, or a start more than a day off what was
-//   recorded, makes the clock doubted until it has held a day; a start is never believed by its
-//   date alone. A step ahead seen while running is not recorded against for its first 10 minutes
-//   either: a moment's jump leaves no rows.
-// - A doubted clock not behind what believed clocks recorded is recorded against at once, whatever
-//   came before: what it or an earlier doubted clock dated ahead of it goes, and recording goes on
-//   from the reading.
-// - A doubted clock more than a day behind what believed clocks recorded gives up nothing and
-//   records nothing until it has passed that time or held a day; held a day, it is believed, and
-//   what was recorded ahead of it goes as after any clock set back.
+// The believed time is what the history takes the time to be. The continuous clock is its anchor:
+// within a boot it moves on by exactly the time that passed, asleep or awake, so a step of the
+// wall clock is never time passing. A start in a new boot cannot be anchored: when its wall clock
+// follows on from the last reading within a week, the gap is taken as the wall clock measured it
+// (the clock keeps its offset); otherwise no time is credited and the believed time lags.
+//
+// - Believed: the wall clock lies within a day of the believed time, or the system says it is set
+//   from a time server (the believed time becomes the wall clock), or it is the first reading of an
+//   empty history.
+// - Doubt ends by holding: after a start in a new boot, a wall clock that keeps its offset for a day
+//   of running (across starts that follow on) is believed when it is not behind what believed clocks
+//   read and at most a month ahead of the believed time. A clock years off never is; and within a
+//   boot whose believed time is exact (the system's word, or an empty history's first reading, moved
+//   on by running time alone), a clock that does not come back to it never is, however long it holds.
+// - Behind: a doubted clock more than a day behind the floor (the believed time no start after a
+//   gap moved on) is wrong for certain: it records nothing and changes nothing.
+// - Otherwise doubted: it records where nothing is recorded, and deletes nothing.
 class WallClockTrust {
  public:
-  static constexpr double stepSeconds = ClockMemory::stepSeconds;
-  static constexpr double holdSeconds = 600;
+  // A wall clock within this of the believed time is believed.
+  static constexpr double stepSeconds = 24 * 3600;
+  // A doubted clock that keeps its offset this long may be believed.
+  static constexpr double holdSeconds = 24 * 3600;
+  // A start this long after the last reading, or less, follows on from it.
+  static constexpr double followOnSeconds = 7 * 24 * 3600;
+  // A clock that has held is believed only this far ahead of the believed time, or less.
+  static constexpr double catchUpSeconds = 31 * 24 * 3600;
+  // An offset that changes by less than this has held: a time server slews the clock by far less.
+  static constexpr double steadySeconds = 60;
 
-  enum class Verdict {
-    trusted,
-    ahead,   // a step ahead not yet held 10 minutes: nothing is recorded against it
-    behind,  // far behind what believed clocks recorded: recording waits, and pulls nothing back
+  enum class Verdict { believed, doubted, behind };
+
+  struct Judgement {
+    Verdict verdict = Verdict::believed;
+    ClockMemory memory;
+    Date wall;
+
+    bool believed() const { return verdict == Verdict::believed; }
+    // The time rows are aged against: never later than the believed time, nor than the clock.
+    Date agedAgainst() const { return std::min(wall, memory.believedAt); }
+
+    friend bool operator==(const Judgement&, const Judgement&) = default;
   };
-  struct Reading {
-    Verdict verdict = Verdict::trusted;
-    // A doubted clock behind what was recorded: recording goes on from here, and what was
-    // recorded after it goes.
-    std::optional<Date> resumeFrom;
-    // The reading believed a clock that has held a day behind what was recorded: what was recorded
-    // ahead of it goes, as after any clock set back.
-    bool believedBehind = false;
-  };
 
-  // What a start makes of the clock the file remembers, with no reading before `now` to compare.
-  static ClockMemory atStart(const ClockMemory& remembered, Date now, std::optional<Date> recordedThrough);
-
-  // Takes over what the history file remembered; the clock goes on being read from here.
-  void adopt(const ClockMemory& memory) { memory_ = memory; }
-  // One reading of the wall clock and the continuous clock. `recordedThrough` is the time history
-  // is recorded through, if any.
-  Reading check(Date date, double continuous, std::optional<Date> recordedThrough);
-  // The date to record and trim against for a reading just checked: the reading itself, or while
-  // a step ahead is not yet recorded against, where the clock would be without it.
-  Date dateFor(Date date, double continuous) const;
-  const ClockMemory& memory() const { return memory_; }
-
- private:
-  struct Point {
-    Date date;
-    double continuous = 0;
-
-    Date at(double later) const { return date + (later - continuous); }
-  };
-  // A step: the clock is doubted from here, what believed clocks recorded ending at `believedEnd`
-  // unless it already was, and its held time starts again.
-  void step(Date believedEnd);
-
-  ClockMemory memory_;
-  std::optional<Point> last_;
-  // While a step ahead seen as it happened has not held 10 minutes: the reading before it, moved on.
-  std::optional<Point> before_;
-  double aheadSince_ = 0;
+  // `memory` is absent for a history no clock has been read against yet.
+  static Judgement judge(const std::optional<ClockMemory>& memory, const ClockReading& reading);
 };
 
 }  // namespace tw

@@ -17,10 +17,13 @@ std::optional<WorkflowCategory> category(const SQLiteDatabase::Statement& query,
 
 }  // namespace
 
+const char* workflowMinutesTableBody() {
+  return "(minute INTEGER PRIMARY KEY, category TEXT NOT NULL, session INTEGER NOT NULL) WITHOUT ROWID";
+}
+
 void createWorkflowTables(SQLiteDatabase& database) {
-  database.execute(
-      "CREATE TABLE IF NOT EXISTS workflow_minutes (minute INTEGER PRIMARY KEY, category TEXT NOT NULL, "
-      "session INTEGER NOT NULL) WITHOUT ROWID");
+  database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS workflow_minutes ") +
+                   QLatin1StringView(workflowMinutesTableBody()));
   database.execute(
       "CREATE TABLE IF NOT EXISTS workflow_days (start_minute INTEGER NOT NULL, category TEXT NOT NULL, "
       "minutes INTEGER NOT NULL, sessions INTEGER NOT NULL, known_s REAL NOT NULL, elevated_s REAL NOT NULL, "
@@ -29,15 +32,12 @@ void createWorkflowTables(SQLiteDatabase& database) {
       "PRIMARY KEY(start_minute, category)) WITHOUT ROWID");
 }
 
-void trimWorkflows(SQLiteDatabase& database, std::int64_t from, Date limit) {
-  const std::int64_t limitMinute = limit.minuteFloor();
-  auto minutes = database.reuse("DELETE FROM workflow_minutes WHERE minute < ? OR minute >= ?");
+void trimWorkflows(SQLiteDatabase& database, std::int64_t from) {
+  auto minutes = database.reuse("DELETE FROM workflow_minutes WHERE minute < ?");
   minutes.bind(from, 1);
-  minutes.bind(limitMinute, 2);
   minutes.step();
-  auto days = database.reuse("DELETE FROM workflow_days WHERE start_minute < ? OR start_minute > ?");
+  auto days = database.reuse("DELETE FROM workflow_days WHERE start_minute < ?");
   days.bind(from - 1440, 1);
-  days.bind(limitMinute, 2);
   days.step();
 }
 

@@ -18,11 +18,13 @@ class SQLiteDatabase;
 // failing call.
 namespace WorkflowHistoryTables {
 
+// The workflow_minutes table's columns and key, shared by the table of workflow minutes kept aside.
+const char* workflowMinutesTableBody();
 void createWorkflowTables(SQLiteDatabase& database);
 
-// The workflow side of the retention pass: minutes outside [from, limit's minute) go, and day rows
-// are kept one day further back than minutes.
-void trimWorkflows(SQLiteDatabase& database, std::int64_t from, Date limit);
+// The workflow side of the retention pass's year: minutes before `from` go, and day rows are kept
+// one day further back than minutes.
+void trimWorkflows(SQLiteDatabase& database, std::int64_t from);
 // Adds the workflow minutes of [from, to), joined with the system minutes of the same numbers, into
 // the day rows starting at `start`, one per kind of work.
 void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t from, std::int64_t to);

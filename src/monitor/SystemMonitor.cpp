@@ -279,6 +279,7 @@ std::optional<double> SystemMonitor::freshTemperature() const {
 HistorySample SystemMonitor::makeHistorySample(double u) const {
   HistorySample sample;
   sample.date = clock_.now();
+  sample.continuous = clock_.continuous();
   sample.uptime = u;
   sample.interval = intervalSeconds();
   sample.cpuTicks = cpuSampler_.lastTicks();

@@ -80,8 +80,6 @@ const AppProcessReading* anyReading(const Readings* readings) {
 }  // namespace
 
 void AppUsageAccumulator::add(const AppUsageSample& sample) {
-  if (frontier && *frontier > sample.date + maxFrontierLead) frontier = sample.date + maxFrontierLead;
-
   if (previous) {
     const AppUsageSample& before = *previous;
     const double dt = sample.uptime - before.uptime;

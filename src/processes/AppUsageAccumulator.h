@@ -37,11 +37,11 @@ struct AppUsageMinute {
 struct AppUsageAccumulator {
   static constexpr double maxPairSeconds = 38.5;
   static constexpr double maxClockDisagreement = 1.5;
-  // A frontier further ahead than this means the clock was set back.
-  static constexpr double maxFrontierLead = 3600;
 
-  std::optional<AppUsageSample> previous;         // the owner clears it to pair afresh
-  std::optional<Date> frontier;                   // a pair that starts before it is not counted again
+  std::optional<AppUsageSample> previous;  // the owner clears it to pair afresh
+  // A pair that starts before it is not counted again. After the clock was set back, the owner
+  // brings it back to what the history file still holds ahead of the clock.
+  std::optional<Date> frontier;
   std::map<AppUsageKey, AppUsageMinute> buckets;  // the owner takes them out
 
   void add(const AppUsageSample& sample);

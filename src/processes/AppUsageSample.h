@@ -37,8 +37,9 @@ struct AppProcessReading {
 
 // One pass over the process list.
 struct AppUsageSample {
-  Date date;          // when the pass began
-  double uptime = 0;  // seconds since boot when the pass began
+  Date date;              // when the pass began
+  double uptime = 0;      // seconds since boot when the pass began
+  double continuous = 0;  // the continuous clock when the pass began, read with `date`
   std::map<AppProcessIdentity, AppProcessReading> processes;
   bool inventoryComplete = false;  // the process table was read
   int unidentifiedCount = 0;       // listed processes that are not in `processes`

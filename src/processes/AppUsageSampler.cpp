@@ -10,6 +10,7 @@ AppUsageSampler::AppUsageSampler(ProcessSource& source, const Clock& clock) : so
 AppUsageSample AppUsageSampler::sample(bool live) {
   AppUsageSample sample;
   sample.date = clock_.now();
+  sample.continuous = clock_.continuous();
   sample.uptime = clock_.uptime();
   const ProcessTable table = source_.processIDs();
   sample.inventoryComplete = table.complete;

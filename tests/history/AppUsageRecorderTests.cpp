@@ -45,7 +45,7 @@ class AppUsageRecorderTest : public test::HistoryRecorderTest {
   // Hands the recorder a pass taken now; true once it has taken it in (after any flush it started).
   bool ingestNow(int epoch) {
     bool done = false;
-    apps().ingest(test::editorSample(clock().now(), clock().uptime()), epoch, [&] { done = true; });
+    apps().ingest(test::editorSample(clock()), epoch, [&] { done = true; });
     deliver();
     return done;
   }
@@ -333,6 +333,8 @@ TEST_F(AppUsageRecorderTest, TerminationWritesTheBatchInFlightAgainUnderItsOwnNu
   EXPECT_EQ(apps().error(), std::nullopt);
 }
 
+// Set back by less than a day, the clock is believed: a write goes at once, what lies more than an
+// hour ahead of it goes, and with nothing recorded within that hour recording goes on at once.
 TEST_F(AppUsageRecorderTest, AClockSetBackTwoHoursDropsTheRowsAheadAtOnceAndNoMinuteCountsTwice) {
   collectorSamples_ = false;
   const int epoch = askEpoch().value();
@@ -345,19 +347,17 @@ TEST_F(AppUsageRecorderTest, AClockSetBackTwoHoursDropsTheRowsAheadAtOnceAndNoMi
   ingestNow(epoch);
   // A write went at once: what lies beyond the clock's hour is gone, and so is the app frontier.
   EXPECT_EQ(apps().sequence(), sent + 1);
-  EXPECT_EQ(apps().accumulator().frontier, clock().now() + 3600);
+  EXPECT_EQ(apps().accumulator().frontier, clock().now());
   EXPECT_DOUBLE_EQ(coveredSeconds(), 0);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), clock().now().secondsSince1970 + 3600);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), clock().now().secondsSince1970);
 
-  // Nothing is recorded for the next hour, then recording resumes.
-  for (int pass = 0; pass < 4 * 65; ++pass) {
+  for (int pass = 0; pass < 4 * 5; ++pass) {
     clock().advance(15);
     ingestNow(epoch);
   }
   recorder_->flush();
   deliver();
-  EXPECT_GT(coveredSeconds(), 0);
-  EXPECT_LE(coveredSeconds(), 5 * 60);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 5 * 60);
   EXPECT_LE(largestAppMinute(), 60 + 1e-6);
   EXPECT_LE(*real(QStringLiteral("SELECT max(s) FROM (SELECT sum(observed) AS s FROM app_minutes m JOIN apps a ON "
                                  "a.id = m.app WHERE a.bundle = '' GROUP BY minute)")),

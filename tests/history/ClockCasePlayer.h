@@ -26,6 +26,7 @@ class ClockCasePlayer : public HistoryRecorderTest {
   void recordOnce() {
     HistorySample s = sample();
     s.date = clock().now();
+    s.continuous = clock().continuous();
     recorder_->record(s);
     deliver();
   }

@@ -65,9 +65,8 @@ inline std::vector<ClockCase> clockCases() {
   std::vector<ClockCase> cases;
 
   // Two years ahead, then set right, restarted while still ahead, or restarted and then set right.
-  // Rows are deleted against the new clock only once it has held a day; set right before that, the
-  // clock is recorded against at once. Held a day, the clock is believed: set right, it is behind
-  // what a believed clock recorded and waits as any clock set back does.
+  // However long it holds, a step seen while running deletes nothing; set right, the clock is
+  // recorded against at once.
   const struct {
     const char* held;
     double seconds;
@@ -76,7 +75,7 @@ inline std::vector<ClockCase> clockCases() {
   } aheads[] = {{"5 min", 5 * minute, 180, 30},
                 {"11 min", 11 * minute, 180, 30},
                 {"23 h", 23 * hour, 180, 30},
-                {"25 h", 25 * hour, 0, 0}};
+                {"25 h", 25 * hour, 180, 30}};
   for (const auto& ahead : aheads) {
     const std::string name = std::string("+2 years held ") + ahead.held;
     const ClockCaseStep step{Kind::clockStep, twoYears};
@@ -91,8 +90,8 @@ inline std::vector<ClockCase> clockCases() {
                      ahead.recordedSetRight});
   }
 
-  // Found behind what was recorded, with no step to explain it: nothing is given up and recording
-  // waits until the clock has passed what was recorded or held a day; then rows ahead of it go.
+  // More than a day behind what was believed: nothing is given up, whatever it holds, and recording
+  // waits until the clock has passed what was recorded.
   const struct {
     const char* name;
     double behind;
@@ -102,7 +101,7 @@ inline std::vector<ClockCase> clockCases() {
   } behinds[] = {{"25 h behind, held 1 h", 25 * hour, hour, 180, 0},
                  {"25 h behind, held 25 h", 25 * hour, 25 * hour, 180, 30},
                  {"2 years behind, held 1 h", twoYears, hour, 180, 0},
-                 {"2 years behind, held 25 h", twoYears, 25 * hour, 0, 30}};
+                 {"2 years behind, held 25 h", twoYears, 25 * hour, 180, 0}};
   for (const auto& behind : behinds) {
     cases.push_back({behind.name,
                      {{Kind::clockStep, -behind.behind}, {Kind::run, behind.held}, last30},
@@ -112,8 +111,8 @@ inline std::vector<ClockCase> clockCases() {
   cases.push_back(
       {"2 years behind, held 12 h, restart, 13 h more",
        {{Kind::clockStep, -twoYears}, {Kind::run, 12 * hour}, {Kind::restart}, {Kind::run, 13 * hour}, last30},
-       0,
-       30});
+       180,
+       0});
 
   // Time asleep is time held: a sleep is never a step, whenever the wake notice comes.
   for (const int days : {2, 7}) {
@@ -263,7 +262,7 @@ struct ClockCaseFigures {
   int recordedAfter = 0;
   int appKept = 0;
   int appRecordedAfter = 0;
-  // The clock is believed: nothing is held back any more.
+  // The clock was believed at the last reading: retention goes by it.
   bool released = false;
   // Rows older than the year or the minute detail kept, or more than an hour ahead of the clock.
   std::int64_t rowsBeyondRetention = 0;
@@ -292,7 +291,9 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
                               .arg(first)
                               .arg(last));
   figures.appRecordedAfter = minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, recent));
-  figures.released = count(QStringLiteral("SELECT count(*) FROM meta WHERE key = 14")) == 0;
+  const double readAt = db.real(QStringLiteral("SELECT value FROM meta WHERE key = 16")).value_or(0);
+  const double believedAt = db.real(QStringLiteral("SELECT value FROM meta WHERE key = 17")).value_or(0);
+  figures.released = std::abs(readAt - believedAt) <= 86400;
   const QTimeZone utc = QTimeZone::utc();
   const std::int64_t detailStart = HistoryRetention::detailStartMinute(end, utc);
   const std::int64_t limit = (end + HistoryRetention::aheadLimitSeconds).minuteFloor();

@@ -30,8 +30,7 @@ TEST_F(HistoryClockSetBackTest, AClockMoreThanADayBehindDeletesAndLowersNothing)
   recordThreeHoursThrough(through);
   platform_.manualClock().stepWall(-3 * 86400.0);
 
-  EXPECT_EQ(prepare(),
-            (HistoryFile::Prepared{through, std::nullopt, ClockMemory{.doubtedAfter = through, .seenAt = now()}}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt}));
   // The recorder keeps its frontier and goes on sending it.
   EXPECT_EQ(submit({}, through), std::nullopt);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
@@ -51,6 +50,7 @@ TEST_F(HistoryClockSetBackTest, ARecordedThroughTimeFarBeyondEveryRowIsTakenForD
       {"year 2100", QStringLiteral("4102444800"), true},
       {"1e300", QStringLiteral("1e300"), true},
       {"not finite", QStringLiteral("1e999"), true},
+      // No damage: with nothing recorded after the clock, it comes down to the clock.
       {"half an hour after the newest row", QString::number(newestEnd * 60.0 + 1800, 'f'), false},
   };
   for (const Case& c : cases) {
@@ -65,23 +65,23 @@ TEST_F(HistoryClockSetBackTest, ARecordedThroughTimeFarBeyondEveryRowIsTakenForD
       EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), newestEnd * 60.0) << c.name;
       EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), newestEnd * 60.0) << c.name;
     } else {
-      EXPECT_EQ(prepared.recordedThrough, Date::fromMinute(newestEnd) + 1800.0) << c.name;
+      EXPECT_EQ(prepared.recordedThrough, now()) << c.name;
     }
     EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180) << c.name;
   }
 }
 
-TEST_F(HistoryClockSetBackTest, APendingRecordedThroughTimeIsNotLoweredByAResetClock) {
+// A file that cannot be opened (a newer format) remembers no clock to judge the reading against:
+// the recorded-through time waiting to be written is left as it is.
+TEST_F(HistoryClockSetBackTest, APendingRecordedThroughTimeIsNotLoweredWhileTheClockCannotBeJudged) {
   QDir().mkpath(HistoryStore::directory(platform_));
   test::writeOldHistoryFile(path(), 6);
   const Date through = now();
   ASSERT_NE(submit({}, through), std::nullopt);
-  platform_.manualClock().stepWall(-30 * 86400.0);
-  EXPECT_EQ(prepare().recordedThrough, through);
-
-  // Within a day the pending time is held to an hour ahead, as before.
-  platform_.manualClock().stepWall(30 * 86400.0 - 7200);
-  EXPECT_EQ(prepare().recordedThrough, now() + 3600);
+  for (const double step : {-30 * 86400.0, 30 * 86400.0 - 7200}) {
+    platform_.manualClock().stepWall(step);
+    EXPECT_EQ(prepare().recordedThrough, through);
+  }
 }
 
 TEST_F(HistoryClockSetBackTest, AMinuteRecordedAgainAfterASetBackNeverHoldsMoreThanSixtySeconds) {
@@ -92,14 +92,15 @@ TEST_F(HistoryClockSetBackTest, AMinuteRecordedAgainAfterASetBackNeverHoldsMoreT
   ASSERT_EQ(submit({test::observedMinute(noonMinute, 30)}, through), std::nullopt);
   platform_.manualClock().stepWall(-7200);
 
-  // The recorder pulls its frontier back to an hour after the sample and asks for a write at once.
+  // The recorder asks for a write at once; the store deletes what lies more than an hour ahead and
+  // answers the end of what is still recorded ahead, which the recorder goes on from.
   HistoryAccumulator accumulator;
   accumulator.advanceFrontier(through);
-  const Date pulledBack = now() + 3600;
-  accumulator.frontier = pulledBack;
-  ASSERT_EQ(submit({}, pulledBack), std::nullopt);
+  const Date pulledBack = Date::fromMinute((now() + 3600).minuteFloor());
+  ASSERT_EQ(submit({}, through), std::nullopt);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), pulledBack.secondsSince1970);
   EXPECT_EQ(integer(QStringLiteral("SELECT max(minute) FROM minutes")), pulledBack.minuteFloor() - 1);
+  accumulator.frontier = pulledBack;
 
   // Recording resumes once the samples pass the frontier; closed minutes go out as they close.
   std::optional<std::int64_t> current;
@@ -107,6 +108,7 @@ TEST_F(HistoryClockSetBackTest, AMinuteRecordedAgainAfterASetBackNeverHoldsMoreT
     HistorySample sample;
     sample.date = now();
     sample.uptime = platform_.manualClock().uptime();
+    sample.continuous = platform_.manualClock().continuous();
     sample.interval = 2;
     accumulator.add(sample);
     const std::int64_t minute = now().minuteFloor();
@@ -120,7 +122,7 @@ TEST_F(HistoryClockSetBackTest, AMinuteRecordedAgainAfterASetBackNeverHoldsMoreT
 
   EXPECT_LE(*real(QStringLiteral("SELECT max(observed_s) FROM minutes")), 60.0 + 1e-9);
   EXPECT_DOUBLE_EQ(
-      *real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(pulledBack.minuteFloor())), 30);
+      *real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(pulledBack.minuteFloor())), 60);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute > %1").arg(pulledBack.minuteFloor())),
             15);
 }

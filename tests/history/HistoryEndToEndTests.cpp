@@ -18,6 +18,7 @@ class HistoryEndToEndTest : public test::HistoryStoreTest {
     HistorySample s;
     s.date = now();
     s.uptime = platform_.manualClock().uptime();
+    s.continuous = platform_.manualClock().continuous();
     s.interval = 2;
     const auto t = static_cast<std::uint32_t>(tick);
     s.cpuTicks = CPUTicks{60 * t, 20 * t, 120 * t, 0};  // 40 % busy

@@ -18,10 +18,17 @@
 namespace tw {
 namespace {
 
-const QStringList allTables{
-    QStringLiteral("minutes"),          QStringLiteral("meta"),          QStringLiteral("apps"),
-    QStringLiteral("app_minutes"),      QStringLiteral("day_summaries"), QStringLiteral("app_days"),
-    QStringLiteral("workflow_minutes"), QStringLiteral("workflow_days")};
+const QStringList allTables{QStringLiteral("minutes"),
+                            QStringLiteral("meta"),
+                            QStringLiteral("apps"),
+                            QStringLiteral("app_minutes"),
+                            QStringLiteral("day_summaries"),
+                            QStringLiteral("app_days"),
+                            QStringLiteral("workflow_minutes"),
+                            QStringLiteral("workflow_days"),
+                            QStringLiteral("aside_minutes"),
+                            QStringLiteral("aside_app_minutes"),
+                            QStringLiteral("aside_workflow_minutes")};
 
 const QStringList temperature{QStringLiteral("temp_s"), QStringLiteral("temp_sum"), QStringLiteral("temp_peak")};
 
@@ -728,6 +735,9 @@ TEST_F(HistoryFileFormatTest, AMissingTableOrColumnIsDamageAndAMissingWorkflowTa
        missing("the column cpu_s of the table workflow_days is missing")},
       {"DROP TABLE workflow_minutes", std::nullopt},
       {"DROP TABLE workflow_days", std::nullopt},
+      {"DROP TABLE aside_app_minutes", std::nullopt},
+      {"ALTER TABLE aside_minutes DROP COLUMN cpu_peak",
+       missing("the column cpu_peak of the table aside_minutes is missing")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);

@@ -18,10 +18,11 @@
 namespace tw::test {
 
 // An editor with two processes, each using a quarter of a core and a steady footprint.
-inline AppUsageSample editorSample(Date date, double uptime) {
+inline AppUsageSample editorSample(const Clock& clock) {
   AppUsageSample sample;
-  sample.date = date;
-  sample.uptime = uptime;
+  sample.date = clock.now();
+  sample.uptime = clock.uptime();
+  sample.continuous = clock.continuous();
   sample.inventoryComplete = true;
   for (const std::int32_t pid : {501, 502}) {
     AppProcessReading reading;
@@ -29,7 +30,7 @@ inline AppUsageSample editorSample(Date date, double uptime) {
     reading.app = {QStringLiteral("org.example.Editor"), QStringLiteral("Editor")};
     reading.footprint = pid == 501 ? 300'000'000ull : 100'000'000ull;
     reading.resident = reading.footprint;
-    reading.cpuSeconds = (uptime - 900) * 0.25;
+    reading.cpuSeconds = (sample.uptime - 900) * 0.25;
     reading.ownershipGeneration = 1;
     sample.processes.emplace(reading.identity, reading);
   }
@@ -68,13 +69,12 @@ class HistoryRecorderTest : public ::testing::Test {
 
   std::unique_ptr<AppUsageCollector> makeCollector() { return makeCollector(platform_.manualClock()); }
   std::unique_ptr<AppUsageCollector> makeCollector(const ManualClock& clock) {
-    return std::make_unique<AppUsageCollector>(
-        clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
-        AppUsageCollector::defaultAttentionInterval,
-        [this, &clock](bool live, std::function<void(AppUsageSample)> done) {
-          if (!collectorSamples_) return;
-          done(passes_ ? passes_(live) : editorSample(clock.now(), clock.uptime()));
-        });
+    return std::make_unique<AppUsageCollector>(clock, platform_.manualScheduler(), AppUsageCollector::defaultInterval,
+                                               AppUsageCollector::defaultAttentionInterval,
+                                               [this, &clock](bool live, std::function<void(AppUsageSample)> done) {
+                                                 if (!collectorSamples_) return;
+                                                 done(passes_ ? passes_(live) : editorSample(clock));
+                                               });
   }
 
   QString directory() const { return HistoryStore::directory(platform_); }
@@ -87,6 +87,7 @@ class HistoryRecorderTest : public ::testing::Test {
     HistorySample s;
     s.date = now();
     s.uptime = platform_.manualClock().uptime();
+    s.continuous = platform_.manualClock().continuous();
     s.interval = interval_;
     const auto t = static_cast<std::uint32_t>(s.uptime * 100);
     s.cpuTicks = CPUTicks{3 * t, t, 6 * t, 0};  // 40 % busy

@@ -121,6 +121,8 @@ TEST_F(HistoryRecorderFlowTest, RecordingSwitchedOffWritesAtOnceAndRecordsNothin
   EXPECT_TRUE(settings_.includeAppUsage());
 }
 
+// Set back by less than a day, the clock is believed: what lies more than an hour ahead of it goes,
+// and recording waits until it has passed what is still recorded within that hour.
 TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPausesForAnHour) {
   interval_ = 5;
   worker_->hold();  // two writes instead of 150
@@ -130,7 +132,7 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPa
   ASSERT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 150);
 
   platform_.manualClock().stepWall(-7200);
-  const Date pulledBack = now() + 3600;
+  const Date pulledBack = Date::fromMinute((now() + 3600).minuteFloor());
   recordNow();
   EXPECT_EQ(recorder_->resumesAfter(), pulledBack);
   // Rows from the minute holding the new frontier on are gone before anything is recorded again.
@@ -141,7 +143,7 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPa
   // Nothing is recorded for an hour.
   const double before = storedSeconds();
   platform_.manualClock().advance(interval_);
-  recordFor(3600 - 2 * interval_);
+  recordFor(pulledBack - now() - interval_);
   recorder_->flush();
   deliver();
   EXPECT_DOUBLE_EQ(storedSeconds(), before);
@@ -154,52 +156,44 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPa
   deliver();
   EXPECT_LE(largestMinute(), 60.0 + 1e-9);
   EXPECT_DOUBLE_EQ(
-      *real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(pulledBack.minuteFloor())), 30);
+      *real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(pulledBack.minuteFloor())), 60);
   EXPECT_DOUBLE_EQ(storedSeconds(), before + 15 * 60);
 }
 
-// Recording waits until the clock has held a day (and the hour after it, as after any clock set
-// back), not until it has come back two years: that is when it says it resumes.
-TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordingWaitsADay) {
+// Two years behind what the running clock says, the clock is wrong for certain: it deletes
+// nothing and records nothing, asleep or awake, however long it holds. Set right, it records at
+// once.
+TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordsOnceSetRight) {
   recordFor(10 * 60);
   const Date recordedThrough = now();
   platform_.manualClock().stepWall(-2 * 365 * 86400.0);
   recordNow();
-  const Date resumes = now() + 86400 + 3600;
-  EXPECT_EQ(recorder_->resumesAfter(), resumes);
+  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
 
   platform_.manualClock().advance(2);
   recordFor(600);
+  platform_.fakeSystemEvents().sleep();
+  deliver();
+  platform_.manualClock().sleep(12 * 3600);
+  platform_.fakeSystemEvents().wake();
+  platform_.manualClock().advance(2);
+  recordFor(13 * 3600);
   recorder_->flush();
   deliver();
   EXPECT_EQ(recorder_->writeError(), std::nullopt);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 10);
   EXPECT_DOUBLE_EQ(storedSeconds(), 600);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
-  EXPECT_EQ(recorder_->resumesAfter(), resumes);
+  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
 
-  // Asleep or awake, the time after it is the same.
-  platform_.fakeSystemEvents().sleep();
-  deliver();
-  platform_.manualClock().sleep(12 * 3600);
-  platform_.fakeSystemEvents().wake();
-  platform_.manualClock().advance(2);
-  recordNow();
-  EXPECT_EQ(recorder_->resumesAfter(), resumes);
-
-  // Believed once it has held a day, the clock gives up the minutes recorded two years ahead of it
-  // and records nothing before the time it said; from there on, every second.
-  platform_.manualClock().advance(2);
-  recordFor(resumes - now());
-  recorder_->flush();
-  deliver();
-  EXPECT_DOUBLE_EQ(storedSeconds(), 0);
-  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+  // The step is held until the store has judged it, which takes the first sample.
+  platform_.manualClock().stepWall(2 * 365 * 86400.0);
   platform_.manualClock().advance(2);
   recordFor(600);
   recorder_->flush();
   deliver();
-  EXPECT_DOUBLE_EQ(storedSeconds(), 602);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 1200 - 2);
 }
 
 TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording) {
@@ -278,18 +272,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Ahead for a moment: nothing is recorded or trimmed against it, and recording goes on.
         ClockStepCase{"two years ahead for 10 s", 2 * year, 10, true, true, 180, 10800 + 600, false},
         ClockStepCase{"thirty days ahead for a minute", 30 * 86400.0, 60, true, true, 180, 10800 + 600, false},
-        // Held for ten minutes, the new time is recorded against; the year kept ends there only once
-        // it has held for a day.
+        // Held for ten minutes, the new time is recorded against; however long it holds, nothing is
+        // aged against it.
         ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 180, 10800 + 605, false},
-        ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 0, 86400 + 5, false},
+        ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 180, 10800 + 86405, false},
         // A day ahead is still believed.
         ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false},
-        // Found more than a day behind: nothing is given up, until it has held a day. Then it is
-        // believed: the rows ahead of it go, and recording resumes an hour later.
+        // More than a day behind: nothing is given up and nothing recorded, however long it holds.
         ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800, true},
-        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 0, 605, false},
-        // Set right again, the clock is recorded against at once.
-        ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 600, false}),
+        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180, 10800,
+                      true},
+        // Set right again, the clock is recorded against from the sample after the store believed it.
+        ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 595, false}),
     [](const ::testing::TestParamInfo<ClockStepCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

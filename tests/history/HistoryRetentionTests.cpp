@@ -11,6 +11,7 @@
 #include "history/ImmediateTransaction.h"
 #include "history/RawSQLite.h"
 #include "history/SQLiteDatabase.h"
+#include "history/StoredClock.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
 #include "support/TempFolder.h"
@@ -35,8 +36,21 @@ class HistoryRetentionTest : public ::testing::Test {
  protected:
   HistoryRetentionTest() { HistoryFileFormat::prepare(database_); }
 
-  void apply(Date now) {
-    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, now, berlin); });
+  // A clock the system says is set from a time server: believed, as every clock is in the rules
+  // of retention without clock trouble.
+  void apply(Date now) { apply(ClockReading(now, 0, 0, true)); }
+  WallClockTrust::Verdict apply(const ClockReading& reading) {
+    WallClockTrust::Verdict verdict{};
+    inImmediateTransaction(database_, [&] { verdict = HistoryRetention::apply(database_, reading, berlin).verdict; });
+    return verdict;
+  }
+  // Judged from a clock believed at `at`, in boot 7 with the continuous clock at 0.
+  void believedAt(Date at) {
+    StoredClock::write(database_,
+                       {.readAt = at, .believedAt = at, .floorAt = at, .boot = 7, .believedEnd = at, .exact = true});
+  }
+  std::int64_t count(const char* table) {
+    return integer(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1StringView(table))).value_or(-1);
   }
   void write(std::initializer_list<MinuteSummary> minutes) {
     std::map<std::int64_t, UsageTotals> rows;
@@ -86,34 +100,25 @@ TEST_F(HistoryRetentionTest, MinuteDetailCoversTodayAndThirtyDaysOlderMinutesAre
             1);
 }
 
-// A doubted clock two years ahead: rows are aged against the believed time moved on by the time
-// the clock has held, while rows recorded against it stay.
+// A clock two years ahead seen while running ages nothing against its date: rows are aged against
+// the believed time, which only the running clock moved on; its own rows stay.
 TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheBelievedTimeWhileTheClockIsDoubted) {
-  struct Case {
-    const char* name;
-    ClockMemory clock;
-    bool kept;  // the minute of an hour before the step, and a day row for the one 40 days before
-  };
   const Date before = local(2025, 3, 20, 10, 15);
   const Date stepped = before + 2 * 365 * 86400.0;
-  const Case cases[] = {
-      {"aged against the clock", {}, false},
-      {"aged against the believed time", {.doubtedAfter = before}, true},
-      {"moved on by the time held", {.doubtedAfter = before, .heldSeconds = 20 * 3600}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    exec(QStringLiteral("DELETE FROM minutes"));
-    exec(QStringLiteral("DELETE FROM day_summaries"));
-    const std::int64_t recent = minuteOf(before) - 60;
-    const std::int64_t older = minuteOf(before) - 40 * 1440;
-    write({observedMinute(recent, 60), observedMinute(older, 60), observedMinute(minuteOf(stepped) - 1, 60)});
-    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, stepped, berlin, c.clock); });
-    EXPECT_EQ(hasMinute(recent), c.kept);
-    EXPECT_FALSE(hasMinute(older));
-    EXPECT_EQ(days().size(), c.kept ? 1u : 0u);
-    EXPECT_TRUE(hasMinute(minuteOf(stepped) - 1));
-  }
+  const std::int64_t recent = minuteOf(before) - 60;
+  const std::int64_t older = minuteOf(before) - 40 * 1440;
+  write({observedMinute(recent, 60), observedMinute(older, 60), observedMinute(minuteOf(stepped) - 1, 60)});
+  believedAt(before);
+  EXPECT_EQ(apply(ClockReading(stepped + 20 * 3600, 20 * 3600, 7, false)), WallClockTrust::Verdict::doubted);
+  EXPECT_TRUE(hasMinute(recent));
+  EXPECT_FALSE(hasMinute(older));
+  EXPECT_EQ(days().size(), 1u);
+  EXPECT_TRUE(hasMinute(minuteOf(stepped) - 1));
+
+  // The system's word: believed, and aged against.
+  apply(stepped + 20 * 3600);
+  EXPECT_EQ(count("minutes"), 1);
+  EXPECT_EQ(days().size(), 0u);
 }
 
 TEST_F(HistoryRetentionTest, RowsAheadOfTheClockGoBeyondOneHour) {
@@ -151,17 +156,22 @@ TEST_F(HistoryRetentionTest, RowsAheadOfTheClockGoBeyondOneHour) {
   }
 }
 
-TEST_F(HistoryRetentionTest, TheRecordedThroughTimesAreNeverLeftMoreThanAnHourAhead) {
+// Recorded-through times never stay more than an hour ahead of a believed clock, and only as far
+// ahead as rows were recorded: recording goes on from the clock as soon as nothing lies ahead of it.
+TEST_F(HistoryRetentionTest, TheRecordedThroughTimesComeDownToWhatIsRecordedAheadOfTheClock) {
   const Date now = local(2025, 3, 20, 10, 15, 20);
   exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1), (2, %2)")
            .arg(now.secondsSince1970 + 7200, 0, 'f', 3)
            .arg(now.secondsSince1970 + 59 * 60, 0, 'f', 3));
+  write({observedMinute(minuteOf(now) + 30, 60), observedMinute(minuteOf(now) + 90, 60)});
   apply(now);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), now.secondsSince1970 + 3600);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), now.secondsSince1970 + 59 * 60);
-  exec(QStringLiteral("UPDATE meta SET value = %1 WHERE key = 2").arg(now.secondsSince1970 + 7200, 0, 'f', 3));
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")),
+            Date::fromMinute(minuteOf(now) + 31).secondsSince1970);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), now.secondsSince1970);
+  exec(QStringLiteral("UPDATE meta SET value = %1 WHERE key = 1").arg(now.secondsSince1970 + 20, 0, 'f', 3));
   apply(now);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), now.secondsSince1970 + 3600);
+  // Within the clock's own minute, what was recorded stays recorded through.
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), now.secondsSince1970 + 20);
 }
 
 TEST_F(HistoryRetentionTest, DayRowsLeaveWhenTheyEndAtTheStartOfTheYear) {
@@ -322,116 +332,77 @@ TEST_F(HistoryRetentionTest, FoldingAppAndWorkflowDaysTwiceAddsUp) {
   // A day row that ended where the kept year starts goes; one ending a minute later stays.
   exec(QStringLiteral("UPDATE app_days SET end_minute = 100"));
   exec(QStringLiteral("INSERT INTO app_days (start_minute, end_minute, app, observed) VALUES (1, 101, 1, 1)"));
-  EXPECT_TRUE(AppHistoryTables::trimApps(database_, 100, Date::fromMinute(10'000)));
+  EXPECT_TRUE(AppHistoryTables::trimApps(database_, 100));
   EXPECT_EQ(file.texts(QStringLiteral("SELECT end_minute FROM app_days")), QStringList{QStringLiteral("101")});
   // Nothing left to trim: the caller can skip looking for names no row refers to.
-  EXPECT_FALSE(AppHistoryTables::trimApps(database_, 100, Date::fromMinute(10'000)));
+  EXPECT_FALSE(AppHistoryTables::trimApps(database_, 100));
 }
 
-TEST_F(HistoryRetentionTest, AClockFarBehindTheRecordedTimeChangesNothing) {
+// A clock more than a day behind what the history believed changes nothing at all; within a day
+// it is believed, and what lies more than an hour ahead of it goes, as after any clock set back.
+TEST_F(HistoryRetentionTest, AClockFarBehindTheBelievedTimeChangesNothing) {
   const Date recordedThrough = local(2025, 3, 20, 10, 15);
   const std::int64_t old = minuteOf(local(2025, 2, 1));
   write({observedMinute(old, 60), observedMinute(minuteOf(recordedThrough) - 1, 60)});
   exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1)").arg(recordedThrough.secondsSince1970, 0, 'f'));
+  believedAt(recordedThrough);
 
   for (const Date now : {recordedThrough - 86400.0 - 1, Date::fromSeconds(0)}) {
-    apply(now);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 2);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
+    EXPECT_EQ(apply(ClockReading(now)), WallClockTrust::Verdict::behind);
+    EXPECT_EQ(count("minutes"), 2);
+    EXPECT_EQ(count("day_summaries"), 0);
     EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
   }
-
-  // Once found that far behind, the clock is not believed within a day either: it must pass the
-  // recorded-through time first.
-  for (const Date now : {recordedThrough - 86400.0 + 1, recordedThrough - 1.0}) {
-    apply(now);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 2);
-    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
-  }
-  apply(recordedThrough);
-  EXPECT_TRUE(hasMinute(minuteOf(recordedThrough) - 1));
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 14")), recordedThrough.secondsSince1970);
+  const Date setBack = recordedThrough - 86400.0 + 60;
+  EXPECT_EQ(apply(ClockReading(setBack)), WallClockTrust::Verdict::believed);
+  EXPECT_FALSE(hasMinute(minuteOf(recordedThrough) - 1));
+  EXPECT_EQ(count("day_summaries"), 1);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), setBack.secondsSince1970);
 }
 
-// A doubted clock behind what it or an earlier doubted clock dated, but not behind what believed
-// clocks recorded: told by the recorder or found at a start, what was dated ahead of it goes, and
-// the recorded-through times go back to the next minute, so recording goes on at once.
-TEST_F(HistoryRetentionTest, ADoubtedClockSetRightDeletesWhatWasDatedAheadOfIt) {
+// Set right, the clock is believed by the running clock again: what the doubted clock dated ahead
+// of it goes, and the recorded-through times come down to the clock, so recording goes on at once.
+// The rows believed clocks recorded stay.
+TEST_F(HistoryRetentionTest, AClockSetRightDeletesWhatADoubtedClockDatedAheadOfIt) {
   const Date from = local(2025, 3, 20, 10, 15);
   const Date wrong = from + 2 * 365 * 86400.0;
-  const ClockMemory doubted{.doubtedAfter = from, .heldSeconds = 660, .seenAt = wrong + 60};
-  for (const bool told : {true, false}) {
-    SCOPED_TRACE(told ? "told" : "found at a start");
-    exec(QStringLiteral("DELETE FROM minutes"));
-    // The minute the clock is set right in holds 60 s, more than 20 s could have been recorded in it.
-    write({observedMinute(minuteOf(from) - 1, 60), observedMinute(minuteOf(from) + 29, 60),
-           observedMinute(minuteOf(from) + 30, 60), observedMinute(minuteOf(wrong), 60)});
-    exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
-             .arg((wrong + 60).secondsSince1970, 0, 'f'));
-    // While the wrong clock holds, and after a restart that finds it still there, nothing goes.
-    inImmediateTransaction(database_, [&] { HistoryRetention::apply(database_, wrong + 60, berlin, doubted); });
-    EXPECT_EQ(HistoryRetention::apply(database_, wrong + 70, berlin),
-              (ClockMemory{.doubtedAfter = from, .heldSeconds = 660, .seenAt = wrong + 70}));
-    EXPECT_TRUE(hasMinute(minuteOf(wrong)));
+  write({observedMinute(minuteOf(from) - 1, 60), observedMinute(minuteOf(wrong), 60),
+         observedMinute(minuteOf(wrong) + 1, 60)});
+  exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES (1, %1), (2, %1)")
+           .arg((wrong + 120).secondsSince1970, 0, 'f'));
+  believedAt(from);
+  // While the wrong clock holds, nothing goes.
+  EXPECT_EQ(apply(ClockReading(wrong + 120, 120, 7, false)), WallClockTrust::Verdict::doubted);
+  EXPECT_TRUE(hasMinute(minuteOf(wrong)));
 
-    const Date right = from + 1800 + 20;
-    const ClockMemory back{.doubtedAfter = from, .seenAt = right};
-    EXPECT_EQ(told ? HistoryRetention::apply(database_, right, berlin, back)
-                   : HistoryRetention::apply(database_, right, berlin),
-              back);
-    EXPECT_TRUE(hasMinute(minuteOf(from) - 1));
-    EXPECT_TRUE(hasMinute(minuteOf(from) + 29));
-    EXPECT_FALSE(hasMinute(minuteOf(from) + 30));
-    EXPECT_FALSE(hasMinute(minuteOf(wrong)));
-    const double resume = Date::fromMinute(minuteOf(right) + 1).secondsSince1970;
-    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), resume);
-    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), resume);
-  }
+  const Date right = from + 1800 + 20;
+  EXPECT_EQ(apply(ClockReading(right, 1820, 7, false)), WallClockTrust::Verdict::believed);
+  EXPECT_TRUE(hasMinute(minuteOf(from) - 1));
+  EXPECT_FALSE(hasMinute(minuteOf(wrong)));
+  EXPECT_FALSE(hasMinute(minuteOf(wrong) + 1));
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), right.secondsSince1970);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), right.secondsSince1970);
 }
 
-// Values in the clock's keys that are no number, no plausible date or no step are damage: they
-// hold nothing back, delete nothing, and are cleared from the file.
-TEST_F(HistoryRetentionTest, DamageInTheClocksKeysIsClearedAndHoldsNothingBack) {
-  const Date now = local(2025, 3, 20, 10, 15);
-  const std::int64_t folded = minuteOf(local(2025, 2, 1));
-  const QString doubted = QStringLiteral("(14, %1)").arg(now.secondsSince1970 - 3600, 0, 'f');
-  const struct {
-    const char* name;
-    QString values;
-  } cases[] = {
-      {"doubted after 1e18", QStringLiteral("(14, 1e18)")},
-      {"doubted after infinity", QStringLiteral("(14, 1e999)")},
-      {"doubted after minus infinity", QStringLiteral("(14, -1e999)")},
-      {"doubted after a time before 1970", QStringLiteral("(14, -86400)")},
-      {"held infinity", QStringLiteral("(9, 1e999)")},
-      {"held minus infinity", QStringLiteral("(9, -1e999)")},
-      {"held a text", QStringLiteral("(9, 'a day')")},
-      {"held without a doubted clock", QStringLiteral("(9, 3600)")},
-      {"seen without a doubted clock", QStringLiteral("(15, %1)").arg(now.secondsSince1970, 0, 'f')},
-      {"seen at infinity", doubted + QStringLiteral(", (15, 1e999)")},
-      {"an earlier version's behind through 1e18", QStringLiteral("(6, 1e18)")},
-      {"an earlier version's step from infinity", QStringLiteral("(7, 1e999), (8, 63072000)")},
-      {"an earlier version's step by infinity",
-       QStringLiteral("(7, %1), (8, 1e999)").arg(now.secondsSince1970 - 3600, 0, 'f')},
-      {"an earlier version's latest step without a step",
-       QStringLiteral("(10, %1), (11, 63072000)").arg(now.secondsSince1970, 0, 'f')},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    exec(QStringLiteral("DELETE FROM meta"));
-    exec(QStringLiteral("DELETE FROM minutes"));
-    exec(QStringLiteral("DELETE FROM day_summaries"));
-    write({observedMinute(folded, 60), observedMinute(minuteOf(now) - 1, 60)});
-    exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1), ").arg(now.secondsSince1970, 0, 'f') + c.values);
-    apply(now);
-    EXPECT_TRUE(hasMinute(minuteOf(now) - 1));
-    EXPECT_FALSE(hasMinute(folded));
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 1);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 6 AND 13")), 0);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM meta WHERE typeof(value) != 'real' OR abs(value) > 1e12")),
-              0);
-  }
+// A doubted clock keeps what lies more than an hour ahead of it aside: out of every read, not
+// deleted, and what was recorded ahead no longer holds recording back. Believed once it has held,
+// the rows it has passed come back.
+TEST_F(HistoryRetentionTest, ADoubtedClockKeepsWhatLiesAheadAside) {
+  const Date end = local(2025, 3, 20, 10, 15);
+  write({observedMinute(minuteOf(end) - 1, 60), observedMinute(minuteOf(end) - 2, 60)});
+  exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1)").arg(end.secondsSince1970, 0, 'f'));
+  // A start credited two days to a clock that may have been two days ahead: the floor stayed.
+  const Date back = end - 2 * 86400.0;
+  StoredClock::write(database_,
+                     {.readAt = end, .believedAt = end, .floorAt = back - 3600, .boot = 7, .believedEnd = end});
+  EXPECT_EQ(apply(ClockReading(back, 0, 7, false)), WallClockTrust::Verdict::doubted);
+  EXPECT_EQ(count("minutes"), 0);
+  EXPECT_EQ(count("aside_minutes"), 2);
+  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), back.secondsSince1970);
+  // Two days on, after holding a day, the clock is believed: the rows it has passed come back.
+  apply(ClockReading(back + 2 * 86400.0 + 60, 2 * 86400.0 + 60, 7, false));
+  EXPECT_EQ(count("minutes"), 2);
+  EXPECT_EQ(count("aside_minutes"), 0);
 }
 
 TEST_F(HistoryRetentionTest, StoredValuesNeverFailTheFoldAndValuesOutOfRangeAreNotFolded) {

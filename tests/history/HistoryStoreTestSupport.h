@@ -41,13 +41,15 @@ class HistoryStoreTest : public ::testing::Test {
   HistoryStoreTest() : platform_(folder_.path(), Date::fromSeconds(noonSeconds), 1000) {}
 
   Date now() { return platform_.manualClock().now(); }
+  // The machine's clocks, as the recorders read them.
+  ClockReading reading() { return platform_.manualClock().reading(); }
   QString path() const { return HistoryStore::directory(platform_) + QStringLiteral("/UsageHistory.sqlite"); }
 
   std::optional<HistoryStoreError> submit(std::vector<MinuteSummary> minutes, std::optional<Date> frontier,
                                           std::int64_t sequence, std::int64_t generation = 0) {
     std::optional<std::optional<HistoryStoreError>> answer;
-    store_.submit(HistoryBatch{std::move(minutes), frontier, sequence, generation}, now(), calendar_, &context_,
-                  [&](std::optional<HistoryStoreError> error) { answer = error; });
+    store_.submit(HistoryBatch{std::move(minutes), frontier, sequence, generation}, reading(), calendar_, &context_,
+                  [&](const HistoryStore::Written& written) { answer = written.error; });
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(std::nullopt);
@@ -61,7 +63,7 @@ class HistoryStoreTest : public ::testing::Test {
 
   HistoryFile::Prepared prepare() {
     std::optional<HistoryFile::Prepared> answer;
-    store_.prepare(now(), calendar_, &context_, [&](HistoryFile::Prepared prepared) { answer = prepared; });
+    store_.prepare(reading(), calendar_, &context_, [&](HistoryFile::Prepared prepared) { answer = prepared; });
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(HistoryFile::Prepared{});
@@ -69,7 +71,7 @@ class HistoryStoreTest : public ::testing::Test {
 
   HistoryFile::Prepared prepareApps() {
     std::optional<HistoryFile::Prepared> answer;
-    store_.prepareApps(now(), calendar_, &context_, [&](HistoryFile::Prepared prepared) { answer = prepared; });
+    store_.prepareApps(reading(), calendar_, &context_, [&](HistoryFile::Prepared prepared) { answer = prepared; });
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(answer.has_value());
     return answer.value_or(HistoryFile::Prepared{});

@@ -70,7 +70,7 @@ TEST_F(HistoryStoreBatchTest, NothingIsTouchedUntilThereIsSomethingToWrite) {
   EXPECT_EQ(submit({}, frontier), std::nullopt);
   EXPECT_EQ(test::RawSQLite(path()).real(QStringLiteral("SELECT value FROM meta WHERE key = 1")),
             frontier.secondsSince1970);
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{frontier, std::nullopt, ClockMemory{}}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{frontier, std::nullopt}));
 }
 
 TEST_F(HistoryStoreBatchTest, AMinuteWrittenInPartsIsStoredWhole) {
@@ -98,11 +98,11 @@ TEST_F(HistoryStoreBatchTest, OldSequencesAndOlderGenerationsAreIgnored) {
 }
 
 TEST_F(HistoryStoreBatchTest, PreparingAnswersTheLaterRecordedThroughTime) {
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt, ClockMemory{}}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
   EXPECT_TRUE(QFile::exists(path()));
   ASSERT_EQ(submit({}, now() - 30), std::nullopt);
   EXPECT_EQ(prepare().recordedThrough, now() - 30);
-  EXPECT_EQ(prepareApps(), (HistoryFile::Prepared{std::nullopt, std::nullopt, ClockMemory{}}));
+  EXPECT_EQ(prepareApps(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
   test::RawSQLite(path()).exec(
       QStringLiteral("INSERT INTO meta (key, value) VALUES (2, %1)").arg(noonSeconds - 90, 0, 'f'));
   EXPECT_EQ(prepareApps().recordedThrough, now() - 90);
@@ -217,7 +217,7 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryRemovesTheFileAndItsSideFiles) {
   EXPECT_TRUE(QDir(HistoryStore::directory(platform_)).exists());
 
   // Nothing pending survives a delete; the next write makes a new file.
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt, ClockMemory{}}));
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{std::nullopt, std::nullopt}));
   EXPECT_EQ(count(), 0);
 }
 
@@ -229,7 +229,9 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryDropsWhatIsPending) {
   EXPECT_EQ(submit({observedMinute(noonMinute, 10)}), std::nullopt);
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(observed(noonMinute), 10);
-  EXPECT_EQ(test::RawSQLite(path()).integer(QStringLiteral("SELECT count(*) FROM meta")), 0);
+  // Only what the new file remembers of the clocks.
+  EXPECT_EQ(
+      test::RawSQLite(path()).integer(QStringLiteral("SELECT count(*) FROM meta WHERE key NOT BETWEEN 16 AND 23")), 0);
 }
 
 TEST_F(HistoryStoreBatchTest, AFailedRemovalEndsTheDeleteWithItsReason) {
@@ -270,7 +272,7 @@ TEST_F(HistoryStoreBatchTest, AFileWhoseStatusCannotBeReadIsAFailedDelete) {
 TEST_F(HistoryStoreBatchTest, AnswersArriveOnTheMainQueueAndOnlyWhileTheirContextLives) {
   bool answered = false;
   store_.submit(HistoryBatch{{observedMinute(noonMinute - 1, 60)}, now(), 1, 0}, now(), calendar_, &context_,
-                [&](std::optional<HistoryStoreError>) { answered = true; });
+                [&](const HistoryStore::Written&) { answered = true; });
   EXPECT_FALSE(answered);
   QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(answered);
@@ -278,7 +280,7 @@ TEST_F(HistoryStoreBatchTest, AnswersArriveOnTheMainQueueAndOnlyWhileTheirContex
   answered = false;
   auto gone = std::make_unique<QObject>();
   store_.submit(HistoryBatch{{}, now(), 2, 0}, now(), calendar_, gone.get(),
-                [&](std::optional<HistoryStoreError>) { answered = true; });
+                [&](const HistoryStore::Written&) { answered = true; });
   gone.reset();
   QCoreApplication::sendPostedEvents();
   EXPECT_FALSE(answered);

@@ -4,229 +4,179 @@
 #include <string>
 #include <vector>
 
+#include "history/ClockStepWatch.h"
 #include "history/WallClockTrust.h"
 
 namespace tw {
 namespace {
 
 using Verdict = WallClockTrust::Verdict;
-
+constexpr double minute = 60;
 constexpr double hour = 3600;
 constexpr double day = 24 * hour;
-constexpr double twoYears = 63072000;
-const Date start = Date::fromSeconds(1'750'000'000);
+constexpr double year = 365 * day;
+const Date t0 = Date::fromSeconds(1'797'328'800);  // 2026-12-15 10:00 UTC
+constexpr std::uint64_t boot = 7;
 
-// Readings of the wall and the continuous clock, history recorded through each trusted one as the
-// recorder records; the wall clock can be stepped and the machine put to sleep.
-class Readings {
- public:
-  using Reading = WallClockTrust::Reading;
+// The last reading was believed, at t0, in boot 7 with the continuous clock at 1000 s.
+const ClockMemory believedAtT0{
+    .readAt = t0, .believedAt = t0, .floorAt = t0, .continuousAt = 1000, .boot = boot, .believedEnd = t0};
 
-  Reading read() {
-    const WallClockTrust::Reading reading = trust.check(wall, continuous, recordedThrough);
-    // A doubted clock behind what was recorded records from the next minute on.
-    if (reading.resumeFrom && recordedThrough > reading.resumeFrom) recordedThrough = reading.resumeFrom;
-    if (reading.verdict == Verdict::trusted && (!recordedThrough || wall > *recordedThrough)) recordedThrough = wall;
-    return reading;
-  }
-  // A reading every 5 s for `seconds`; the last one's answer.
-  Reading runFor(double seconds) {
-    Reading reading;
-    for (double t = 5; t <= seconds + 1e-9; t += 5) {
-      wall = wall + 5;
-      continuous += 5;
-      reading = read();
-    }
-    return reading;
-  }
-  // The clock set by `seconds` between two readings 5 s apart.
-  Reading step(double seconds) {
-    wall = wall + seconds + 5;
-    continuous += 5;
-    return read();
-  }
-  Reading sleep(double seconds) {
-    wall = wall + seconds;
-    continuous += seconds;
-    return read();
-  }
+// A reading `passed` seconds of the continuous clock after t0 in the same boot, the wall clock
+// `off` seconds off the real time.
+ClockReading later(double passed, double off = 0) { return {t0 + passed + off, 1000 + passed, boot, false}; }
+// A start in a new boot `gap` seconds after t0, running `uptime` seconds, its clock `off`.
+ClockReading started(double gap, double off = 0, double uptime = 30) {
+  return {t0 + gap + uptime + off, uptime, boot + 1, false};
+}
 
-  WallClockTrust trust;
-  Date wall = start;
-  double continuous = 1000;
-  std::optional<Date> recordedThrough;
+struct Step {
+  ClockReading reading;
+  Verdict verdict;
 };
 
-TEST(WallClockTrust, AStepOfADayIsBelieved) {
-  Readings r;
-  r.read();
-  r.runFor(hour);
-  EXPECT_EQ(r.step(day - 5).verdict, Verdict::trusted);
-  EXPECT_EQ(r.trust.memory(), ClockMemory{});
+struct Case {
+  const char* name;
+  std::optional<ClockMemory> memory;
+  std::vector<Step> steps;
+  // The believed time after the last step, as an offset from t0; absent when not checked.
+  std::optional<double> believed{};
+};
+
+// Plays the readings one after another, each judged against the memory the one before left.
+ClockMemory play(const Case& c) {
+  std::optional<ClockMemory> memory = c.memory;
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    SCOPED_TRACE("reading " + std::to_string(i + 1));
+    const WallClockTrust::Judgement judgement = WallClockTrust::judge(memory, c.steps[i].reading);
+    EXPECT_EQ(judgement.verdict, c.steps[i].verdict);
+    memory = judgement.memory;
+  }
+  return *memory;
 }
 
-TEST(WallClockTrust, AFarStepAheadIsRecordedAgainstAfterTenMinutesAndBelievedAfterADay) {
-  Readings r;
-  r.read();
-  r.runFor(hour);
-  const Date from = r.wall + 5;  // where the clock was when it stepped
-  const Date before = r.wall;
-  EXPECT_EQ(r.step(2 * day).verdict, Verdict::ahead);
-  EXPECT_EQ(r.trust.memory().doubtedAfter, from);
-  // Meanwhile rows and reports go by the time the clock would be without the step.
-  EXPECT_EQ(r.trust.dateFor(r.wall, r.continuous), before + 5);
-  EXPECT_EQ(r.runFor(595).verdict, Verdict::ahead);
-  EXPECT_EQ(r.runFor(5).verdict, Verdict::trusted);
-  EXPECT_EQ(r.trust.dateFor(r.wall, r.continuous), r.wall);
-
-  // Rows are aged against the believed time moved on by running time, never the doubted clock.
-  EXPECT_EQ(r.runFor(day - 600 - 5).verdict, Verdict::trusted);
-  EXPECT_EQ(r.trust.memory().agedAgainst(r.wall), from + (day - 5));
-  r.runFor(5);
-  EXPECT_EQ(r.trust.memory(), ClockMemory{});
-  EXPECT_EQ(r.trust.memory().agedAgainst(r.wall), r.wall);
-}
-
-// A doubted clock set right to anywhere not behind what believed clocks recorded is recorded
-// against at once, whatever steps came before: what the doubted clocks dated ahead of it goes, and
-// recording goes on from there. Only a day of holding believes it for deleting.
-TEST(WallClockTrust, ADoubtedClockSetRightIsRecordedAgainstAtOnce) {
-  struct Case {
-    const char* name;
-    std::vector<double> steps;  // each held 11 minutes
-  };
+TEST(WallClockTrust, TheRunningClockIsTheAnchor) {
   const Case cases[] = {
-      {"two years ahead", {twoYears, -twoYears}},
-      {"two days, then two years ahead", {2 * day, twoYears, -twoYears - 2 * day}},
-      {"two years ahead, set right only to two days ahead", {twoYears, 2 * day - twoYears}},
-      {"two years ahead and back twice", {twoYears, -twoYears, twoYears, -twoYears}},
+      {"time passing", believedAtT0, {{later(hour), Verdict::believed}}, hour},
+      {"a night asleep: the continuous clock counts it",
+       believedAtT0,
+       {{later(26 * hour), Verdict::believed}},
+       26 * hour},
+      {"set by less than a day", believedAtT0, {{later(hour, -20 * hour), Verdict::believed}}, hour},
+      {"two steps of less than a day add up",
+       believedAtT0,
+       {{later(hour, 20 * hour), Verdict::believed}, {later(2 * hour, 40 * hour), Verdict::doubted}},
+       2 * hour},
+      {"two years ahead is not time passing", believedAtT0, {{later(hour, 2 * year), Verdict::doubted}}, hour},
+      {"set right, it is believed at once",
+       believedAtT0,
+       {{later(hour, 2 * year), Verdict::doubted}, {later(2 * hour), Verdict::believed}},
+       2 * hour},
+      {"more than a day behind is behind", believedAtT0, {{later(hour, -25 * hour), Verdict::behind}}, hour},
+      {"a doubted clock held for weeks in a boot whose time is exact is never believed",
+       ClockMemory{believedAtT0.readAt, t0, t0, 1000, boot, 0, t0, true},
+       {{later(hour, 2 * day), Verdict::doubted}, {later(30 * day, 2 * day), Verdict::doubted}},
+       30 * day},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Readings r;
-    r.read();
-    r.runFor(hour);
-    const Date believed = r.wall + 5;
-    WallClockTrust::Reading last;
-    for (const double seconds : c.steps) {
-      last = r.step(seconds);
-      r.runFor(660);
+    const ClockMemory memory = play(c);
+    if (c.believed) {
+      EXPECT_EQ(memory.believedAt, t0 + *c.believed);
     }
-    EXPECT_EQ(last.verdict, Verdict::trusted);
-    ASSERT_TRUE(last.resumeFrom);
-    EXPECT_EQ(*last.resumeFrom, r.wall - 660);
-    EXPECT_EQ(r.trust.memory().doubtedAfter, believed);
-    EXPECT_LT(r.trust.memory().heldSeconds, 660 + 1);
   }
 }
 
-// A start is never believed by its date: more than a day from what was recorded, it is doubted,
-// and a clock doubted before goes on holding only if it is read again within a day after where it
-// was last seen.
-TEST(WallClockTrust, AStartFindsStepsAgainstWhatWasRecorded) {
-  const Date through = start;
-  struct Case {
-    const char* name;
-    ClockMemory remembered;
-    Date now;
-    ClockMemory expected;
-  };
-  const ClockMemory doubted{.doubtedAfter = through, .heldSeconds = 300, .seenAt = through + twoYears};
+TEST(WallClockTrust, AStartAfterAGapFollowsOnOrDoubtsUntilItHasHeld) {
   const Case cases[] = {
-      {"a day after what was recorded", {}, through + day, {}},
-      {"more than a day after", {}, through + day + 1, {.doubtedAfter = through, .seenAt = through + day + 1}},
-      {"more than a day behind", {}, through - day - 1, {.doubtedAfter = through, .seenAt = through - day - 1}},
-      {"a doubted clock going on",
-       doubted,
-       through + twoYears + hour,
-       {.doubtedAfter = through, .heldSeconds = 300, .seenAt = through + twoYears + hour}},
-      {"a doubted clock, restarted behind where it was",
-       doubted,
-       through + twoYears - hour,
-       {.doubtedAfter = through, .seenAt = through + twoYears - hour}},
-      {"a doubted clock, restarted two days on",
-       doubted,
-       through + twoYears + 2 * day,
-       {.doubtedAfter = through, .seenAt = through + twoYears + 2 * day}},
-      {"a doubted clock, restarted right",
-       doubted,
-       through + hour,
-       {.doubtedAfter = through, .seenAt = through + hour}},
-      {"a doubted clock never seen, restarted",
-       {.doubtedAfter = through, .heldSeconds = 300},
-       through + twoYears,
-       {.doubtedAfter = through, .seenAt = through + twoYears}},
+      {"the next morning", believedAtT0, {{started(22 * hour), Verdict::believed}}, 22 * hour + 30},
+      {"after a week away", believedAtT0, {{started(6 * day), Verdict::believed}}, 6 * day + 30},
+      {"after a month away: doubted, and believed once it has held a day",
+       believedAtT0,
+       {{started(30 * day), Verdict::doubted},
+        {{t0 + 30 * day + 12 * hour, 12 * hour, boot + 1, false}, Verdict::doubted},
+        {{t0 + 30 * day + 25 * hour, 25 * hour, boot + 1, false}, Verdict::believed}},
+       30 * day + 25 * hour},
+      {"held time goes on across starts that follow on",
+       believedAtT0,
+       {{started(30 * day), Verdict::doubted},
+        {{t0 + 30 * day + 20 * hour, 20 * hour, boot + 1, false}, Verdict::doubted},
+        {{t0 + 31 * day + 20 * hour, 10, boot + 2, false}, Verdict::doubted},
+        {{t0 + 31 * day + 25 * hour, 5 * hour + 10, boot + 2, false}, Verdict::believed}},
+       31 * day + 25 * hour},
+      {"a year behind is behind, whatever it holds",
+       believedAtT0,
+       {{started(2 * hour, -year), Verdict::behind},
+        {{t0 + 2 * hour - year + 25 * hour, 25 * hour + 30, boot + 1, false}, Verdict::behind}}},
+      {"a clock from 2000 is behind",
+       believedAtT0,
+       {{started(hour, Date::fromSeconds(946684800) - t0), Verdict::behind}}},
+      {"two years ahead never holds its way in",
+       believedAtT0,
+       {{started(2 * hour, 2 * year), Verdict::doubted},
+        {{t0 + 2 * hour + 2 * year + 30 * hour, 30 * hour + 30, boot + 1, false}, Verdict::doubted}},
+       30 * hour},
+      {"two days ahead after a night off cannot be told from two days and a night away",
+       believedAtT0,
+       {{started(12 * hour, 2 * day), Verdict::believed}},
+       60 * hour + 30},
+      {"set right after it, the clock is doubted but not behind",
+       believedAtT0,
+       {{started(12 * hour, 2 * day), Verdict::believed},
+        {{t0 + 13 * hour, hour + 30, boot + 1, false}, Verdict::doubted}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(WallClockTrust::atStart(c.remembered, c.now, through), c.expected);
-  }
-}
-
-// The continuous clock counts time asleep: a sleep is no step, and a doubted clock goes on
-// holding while the machine sleeps.
-TEST(WallClockTrust, TimeAsleepIsTimeHeld) {
-  Readings r;
-  r.read();
-  r.runFor(hour);
-  EXPECT_EQ(r.sleep(7 * day).verdict, Verdict::trusted);
-  EXPECT_EQ(r.trust.memory(), ClockMemory{});
-
-  r.step(twoYears);
-  r.runFor(hour);
-  r.sleep(23 * hour - 5);
-  EXPECT_TRUE(r.trust.memory().doubted());
-  r.sleep(5);
-  EXPECT_EQ(r.trust.memory(), ClockMemory{});
-}
-
-TEST(WallClockTrust, AClockFarBehindWhatWasRecordedWaitsUntilItHasPassedItOrHeldADay) {
-  struct Case {
-    const char* name;
-    double behind;
-    double held;
-    Verdict verdict;
-    bool believedBehind;
-  };
-  const Case cases[] = {
-      {"a day behind is believed", day - 10, 60, Verdict::trusted, false},
-      {"25 hours behind for an hour", 25 * hour, hour, Verdict::behind, false},
-      {"25 hours behind until it has passed what was recorded", 25 * hour, 25 * hour, Verdict::trusted, false},
-      {"two years behind for a day less five seconds", twoYears, day - 5, Verdict::behind, false},
-      {"two years behind for a day", twoYears, day, Verdict::trusted, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Readings r;
-    r.read();
-    r.runFor(hour);
-    const Date through = *r.recordedThrough;
-    const Verdict found = r.step(-c.behind).verdict;
-    EXPECT_EQ(found, c.behind > day ? Verdict::behind : Verdict::trusted);
-    if (c.behind > day) {
-      EXPECT_EQ(r.trust.memory().doubtedAfter, through);
-      // Passing it takes a moment at most: a minute never opens twice.
-      EXPECT_EQ(r.trust.memory().agedAgainst(r.wall), r.wall);
+    const ClockMemory memory = play(c);
+    if (c.believed) {
+      EXPECT_EQ(memory.believedAt, t0 + *c.believed);
     }
-    const WallClockTrust::Reading last = r.runFor(c.held);
-    EXPECT_EQ(last.verdict, c.verdict);
-    EXPECT_EQ(last.believedBehind, c.believedBehind);
   }
 }
 
-// What the file remembers goes on from where it was, also after a reboot has set the continuous
-// clock back to zero: only time the program saw counts.
-TEST(WallClockTrust, AdoptedHeldTimeGoesOnFromWhereItWas) {
-  Readings r;
-  r.continuous = 3;
-  r.recordedThrough = start + 20 * hour;
-  r.wall = start + 20 * hour + 600;
-  r.trust.adopt({.doubtedAfter = start - twoYears, .heldSeconds = 20 * hour, .seenAt = start + 20 * hour});
-  r.read();
-  r.runFor(4 * hour - 5);
-  EXPECT_TRUE(r.trust.memory().doubted());
-  r.runFor(5);
-  EXPECT_FALSE(r.trust.memory().doubted());
+TEST(WallClockTrust, TheSystemsWordAndAnEmptyHistoryAreBelievedExactly) {
+  WallClockTrust::Judgement first = WallClockTrust::judge(std::nullopt, later(0, 2 * year));
+  EXPECT_EQ(first.verdict, Verdict::believed);
+  EXPECT_TRUE(first.memory.exact);
+  EXPECT_EQ(first.memory.believedAt, t0 + 2 * year);
+
+  ClockReading synchronized = started(hour, -year);
+  synchronized.synchronized = true;
+  const WallClockTrust::Judgement told = WallClockTrust::judge(believedAtT0, synchronized);
+  EXPECT_EQ(told.verdict, Verdict::believed);
+  EXPECT_TRUE(told.memory.exact);
+  EXPECT_EQ(told.memory.believedAt, synchronized.wall);
+  EXPECT_EQ(told.memory.floorAt, synchronized.wall);
+  EXPECT_EQ(told.agedAgainst(), synchronized.wall);
+}
+
+TEST(WallClockTrust, RowsAreAgedAgainstTheEarlierOfTheClockAndTheBelievedTime) {
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).agedAgainst(), t0 + hour);
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).agedAgainst(), t0 - 4 * hour);
+}
+
+TEST(ClockStepWatch, AStepAheadIsHeldTenMinutesAndASleepIsNoStep) {
+  ClockStepWatch watch;
+  EXPECT_FALSE(watch.see(t0, 100).stepped);
+  // Asleep for a night: both clocks moved on together.
+  EXPECT_FALSE(watch.see(t0 + 8 * hour, 100 + 8 * hour).stepped);
+  const double at = 100 + 8 * hour;
+  const ClockStepWatch::Seen ahead = watch.see(t0 + 8 * hour + 2 * year + minute, at + minute);
+  EXPECT_TRUE(ahead.stepped);
+  EXPECT_TRUE(ahead.holding);
+  // A pass that began before the step is placed by its own continuous clock.
+  EXPECT_FALSE(watch.see(t0 + 8 * hour + 30, at + 30).holding);
+  EXPECT_TRUE(watch.see(t0 + 8 * hour + 2 * year + 9 * minute, at + 9 * minute).holding);
+  EXPECT_FALSE(watch.see(t0 + 8 * hour + 2 * year + 11 * minute, at + 11 * minute).holding);
+  // Set right: no longer held, and seen as a step.
+  ClockStepWatch again;
+  again.see(t0, 100);
+  again.see(t0 + 2 * year + minute, 100 + minute);
+  const ClockStepWatch::Seen back = again.see(t0 + 2 * minute, 100 + 2 * minute);
+  EXPECT_TRUE(back.stepped);
+  EXPECT_FALSE(back.holding);
+  // A time server's slews are no step.
+  EXPECT_FALSE(again.see(t0 + 3 * minute + 0.5, 100 + 3 * minute).stepped);
 }
 
 }  // namespace

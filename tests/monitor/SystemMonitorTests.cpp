@@ -306,6 +306,7 @@ TEST_F(SystemMonitorTest, TheHistorySampleCarriesEveryFigureOfTheTick) {
   HistorySample expected;
   expected.date = clock().now();
   expected.uptime = 1000;
+  expected.continuous = clock().continuous();
   expected.interval = 5;
   expected.cpuTicks = CPUTicks{20, 24, 28, 0};
   expected.memory = HistorySample::Memory{MemoryPressure::warning, m.memory()->usedFraction(), 1000ull * kPage};

@@ -166,15 +166,6 @@ TEST(AppUsageAccumulatorTest, TheFrontierKeepsTimeFromBeingCountedTwice) {
   EXPECT_TRUE(accumulator.buckets.empty());
   accumulator.add(sampleAt(20, 120, {{1, 1000, 1}}));
   EXPECT_DOUBLE_EQ(totalsOf(accumulator, minute10, coverageRow).observedSeconds, 10);
-
-  // Three hours ahead means the clock was set back: the frontier comes back to an hour ahead.
-  AppUsageAccumulator setBack;
-  setBack.advanceFrontier(tenOClock + 3 * 3600);
-  setBack.add(sampleAt(0, 100, {}));
-  EXPECT_EQ(setBack.frontier, tenOClock + 3600);
-  setBack.add(sampleAt(3600, 3700, {}));  // too far apart to pair, but now past the frontier
-  setBack.add(sampleAt(3615, 3715, {}));
-  EXPECT_DOUBLE_EQ(totalsOf(setBack, (tenOClock + 3600).minuteFloor(), coverageRow).observedSeconds, 15);
 }
 
 TEST(AppUsageAccumulatorTest, RecordedSamplesLeaveOutProgramsOnlyLivePassesName) {

@@ -1,0 +1,28 @@
+#include "history/ClockStepWatch.h"
+
+#include <cmath>
+
+#include "history/WallClockTrust.h"
+
+namespace tw {
+
+ClockStepWatch::Seen ClockStepWatch::see(Date wall, double continuous) {
+  Seen seen;
+  const double offset = wall.secondsSince1970 - continuous;
+  if (!last_ || continuous >= last_->continuous) {
+    if (last_) {
+      const double step = offset - last_->offset;
+      seen.stepped = std::abs(step) > WallClockTrust::steadySeconds;
+      if (step > WallClockTrust::stepSeconds) {
+        aheadFrom_ = continuous;
+      } else if (seen.stepped) {
+        aheadFrom_.reset();
+      }
+    }
+    last_ = Reading{offset, continuous};
+  }
+  seen.holding = aheadFrom_ && continuous >= *aheadFrom_ && continuous < *aheadFrom_ + holdSeconds;
+  return seen;
+}
+
+}  // namespace tw
