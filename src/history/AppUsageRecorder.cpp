@@ -73,6 +73,8 @@ void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::func
   }
   const ClockStepWatch::Seen clock = clockCheck_(sample.date, sample.continuous);
   if (clock.holding) {
+    // Should the store believe the clock, the next pass pairs with this one.
+    if (enabled_ && epoch == epoch_) accumulator_.previous = sample;
     done();
     return;
   }

@@ -22,6 +22,7 @@ ClockStepWatch::Seen ClockStepWatch::see(Date wall, double continuous) {
     last_ = Reading{offset, continuous};
   }
   seen.holding = aheadFrom_ && continuous >= *aheadFrom_ && continuous < *aheadFrom_ + holdSeconds;
+  holding_ = seen.holding;
   return seen;
 }
 

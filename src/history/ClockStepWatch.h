@@ -25,6 +25,8 @@ class ClockStepWatch {
   Seen see(Date wall, double continuous);
   // The history believes the clock: a step ahead being held was a clock set right.
   void believed() { aheadFrom_.reset(); }
+  // A step ahead is being held, as of the last reading.
+  bool holding() const { return holding_; }
 
  private:
   struct Reading {
@@ -34,6 +36,7 @@ class ClockStepWatch {
   std::optional<Reading> last_;
   // The continuous time from which, and until which, a step ahead is held.
   std::optional<double> aheadFrom_;
+  bool holding_ = false;
 };
 
 }  // namespace tw

@@ -28,7 +28,9 @@ std::array<Twin, 3> twins() {
       {Table::minutes, "minutes", "aside_minutes", HistoryFileFormat::minutesTableBody(),
        QStringList{QStringLiteral("minute")} + HistoryFileFormat::minuteColumnNames()},
       {Table::appMinutes, "app_minutes", "aside_app_minutes", AppHistoryTables::appMinutesTableBody(), app},
-      {Table::workflowMinutes, "workflow_minutes", "aside_workflow_minutes",
+      {Table::workflowMinutes,
+       "workflow_minutes",
+       "aside_workflow_minutes",
        QLatin1StringView(WorkflowHistoryTables::workflowMinutesTableBody()),
        {QStringLiteral("minute"), QStringLiteral("category"), QStringLiteral("session")}},
   }};

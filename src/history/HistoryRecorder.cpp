@@ -93,13 +93,16 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
 void HistoryRecorder::record(const HistorySample& sample) {
   if (!settings_.recordHistory() || !isReady_) return;
   if (seeClock(sample.date, sample.continuous).holding) {
-    // The store judges the step at once: a clock set right is recorded against without waiting.
+    // The store judges the step at once: a clock set right is recorded against without waiting,
+    // from this sample on.
+    accumulator_.previous = sample;
     submit();
     return;
   }
   accumulator_.add(sample);
 
-  setResumesAfter(resumeTime(sample.date));
+  // Until the store has judged a step, where recording resumes is not known.
+  if (!judging_) setResumesAfter(resumeTime(sample.date));
 
   const std::int64_t minute = sample.date.minuteFloor();
   if (currentMinute_ && *currentMinute_ != minute) {
@@ -114,12 +117,18 @@ void HistoryRecorder::record(const HistorySample& sample) {
 
 ClockStepWatch::Seen HistoryRecorder::seeClock(Date date, double continuous) {
   const ClockStepWatch::Seen seen = clockSteps_.see(date, continuous);
-  if (seen.stepped) writeRequested_ = true;
-  if (seen.holding != clockAhead_) {
-    clockAhead_ = seen.holding;
-    publishError();
+  if (seen.stepped) {
+    writeRequested_ = true;
+    judging_ = true;
   }
+  if (!seen.holding) showClockAhead(false);
   return seen;
+}
+
+void HistoryRecorder::showClockAhead(bool shown) {
+  if (shown == clockAhead_) return;
+  clockAhead_ = shown;
+  publishError();
 }
 
 std::optional<Date> HistoryRecorder::resumeTime(Date date) const {
@@ -149,6 +158,8 @@ void HistoryRecorder::submit() {
                      publishWriteResult(written.error);
                      if (!written.error) knowsRecordedThrough_ = true;
                      if (written.believed) clockSteps_.believed();
+                     // Said only once the store doubts the clock too: a clock set right is no news.
+                     showClockAhead(!written.believed && clockSteps_.holding());
                      goOnFrom(written.recordedThrough);
                      apps_->goOnFrom(written.appRecordedThrough);
                    }
@@ -182,6 +193,7 @@ void HistoryRecorder::publishWriteResult(const std::optional<HistoryStoreError>&
 }
 
 void HistoryRecorder::goOnFrom(std::optional<Date> recordedThrough) {
+  judging_ = false;
   if (!recordedThrough) return;
   // The store lowered it: what lay ahead of the clock went or was kept aside, and recording goes on
   // from there. It raised it: minutes recorded before are not recorded again (a start that failed

@@ -123,6 +123,7 @@ class HistoryRecorder final : public QObject {
   // minutes of a step ahead, and a step has the store judge the clock at once. System and app
   // recording follow one watch.
   ClockStepWatch::Seen seeClock(Date date, double continuous);
+  void showClockAhead(bool shown);
   // When recording resumes after a sample at `date`, while it waits for the clock.
   std::optional<Date> resumeTime(Date date) const;
   // After the history went: what was recorded for it is dropped, and writes go to `generation`.
@@ -168,6 +169,8 @@ class HistoryRecorder final : public QObject {
   // The clock stepped: the next batch goes out even when empty, so the store judges the clock and
   // settles what lies ahead of it before anything is recorded again.
   bool writeRequested_ = false;
+  // A step was seen and the store has not answered a write since.
+  bool judging_ = false;
   std::vector<Done> idleWaiters_;
   std::int64_t sequence_ = 0;
   std::int64_t generation_ = 0;

@@ -57,8 +57,8 @@ std::optional<ClockMemory> remembered(const Keys& keys) {
   const auto boot = number(keys, HistoryFileFormat::clockBootKey);
   const auto held = number(keys, HistoryFileFormat::clockHeldSecondsKey);
   const auto exact = number(keys, HistoryFileFormat::clockExactKey);
-  if (!readAt || !believedAt || !floorAt || !believedEnd || !continuousAt || *continuousAt < 0 || !boot ||
-      *boot < 0 || *boot >= exactIntegers || *boot != std::floor(*boot) || !held || *held < 0 || !exact ||
+  if (!readAt || !believedAt || !floorAt || !believedEnd || !continuousAt || *continuousAt < 0 || !boot || *boot < 0 ||
+      *boot >= exactIntegers || *boot != std::floor(*boot) || !held || *held < 0 || !exact ||
       (*exact != 0 && *exact != 1)) {
     return std::nullopt;
   }

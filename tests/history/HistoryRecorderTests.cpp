@@ -186,14 +186,13 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordsOnc
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
   EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
 
-  // The step is held until the store has judged it, which takes the first sample.
   platform_.manualClock().stepWall(2 * 365 * 86400.0);
   platform_.manualClock().advance(2);
   recordFor(600);
   recorder_->flush();
   deliver();
   EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
-  EXPECT_DOUBLE_EQ(storedSeconds(), 1200 - 2);
+  EXPECT_DOUBLE_EQ(storedSeconds(), 1200);
 }
 
 TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording) {
@@ -272,18 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Ahead for a moment: nothing is recorded or trimmed against it, and recording goes on.
         ClockStepCase{"two years ahead for 10 s", 2 * year, 10, true, true, 180, 10800 + 600, false},
         ClockStepCase{"thirty days ahead for a minute", 30 * 86400.0, 60, true, true, 180, 10800 + 600, false},
-        // Held for ten minutes, the new time is recorded against; however long it holds, nothing is
-        // aged against it.
-        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 180, 10800 + 605, false},
-        ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 180, 10800 + 86405, false},
+        // Held for ten minutes, the new time is recorded against from the last sample held; however
+        // long it holds, nothing is aged against it.
+        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 180, 10800 + 610, false},
+        ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 180, 10800 + 86410, false},
         // A day ahead is still believed.
         ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false},
         // More than a day behind: nothing is given up and nothing recorded, however long it holds.
         ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800, true},
         ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180, 10800,
                       true},
-        // Set right again, the clock is recorded against from the sample after the store believed it.
-        ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 595, false}),
+        // Set right again, the clock is recorded against at once.
+        ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 600, false}),
     [](const ::testing::TestParamInfo<ClockStepCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

@@ -56,8 +56,7 @@ TEST_F(StoredClockTest, DamagedKeysGiveWayToWhatWasRecorded) {
     file_.exec(QString::fromLatin1(sql));
     const StoredClock::Read stored = read();
     const Date end = Date::fromSeconds(1'800'000'000);
-    EXPECT_EQ(stored.memory,
-              (ClockMemory{.readAt = end, .believedAt = end, .floorAt = end, .believedEnd = end}));
+    EXPECT_EQ(stored.memory, (ClockMemory{.readAt = end, .believedAt = end, .floorAt = end, .believedEnd = end}));
     EXPECT_TRUE(stored.rewrite);
   }
 }
@@ -73,20 +72,27 @@ TEST_F(StoredClockTest, TheClockKeysOfEarlierVersionsAreReadAndThenCleared) {
   };
   const auto at = [](double seconds) { return Date::fromSeconds(seconds); };
   const Case cases[] = {
-      {"believed", QStringLiteral("(1, 9000), (2, 9500)"),
+      {"believed",
+       QStringLiteral("(1, 9000), (2, 9500)"),
        {.readAt = at(9500), .believedAt = at(9500), .floorAt = at(9500), .believedEnd = at(9500)}},
       {"doubted by the last version, held an hour",
        QStringLiteral("(1, 63080000), (14, 1000), (9, 3600), (15, 63075000)"),
-       {.readAt = at(63075000), .believedAt = at(4600), .floorAt = at(1000), .heldSeconds = 3600,
+       {.readAt = at(63075000),
+        .believedAt = at(4600),
+        .floorAt = at(1000),
+        .heldSeconds = 3600,
         .believedEnd = at(1000)}},
       {"a step ahead not yet held a day, over a row dated by a doubted clock",
        QStringLiteral("(1, 63080000), (6, 63079000), (7, 1000), (8, 63072000), (9, 3600)"),
        {.readAt = at(63080000), .believedAt = at(1000), .floorAt = at(1000), .believedEnd = at(1000)}},
-      {"a step ahead held a day is believed", QStringLiteral("(1, 63080000), (7, 1000), (8, 63072000), (9, 90000)"),
+      {"a step ahead held a day is believed",
+       QStringLiteral("(1, 63080000), (7, 1000), (8, 63072000), (9, 90000)"),
        {.readAt = at(63080000), .believedAt = at(63080000), .floorAt = at(63080000), .believedEnd = at(63080000)}},
-      {"found behind", QStringLiteral("(1, 5000), (6, 5000)"),
+      {"found behind",
+       QStringLiteral("(1, 5000), (6, 5000)"),
        {.readAt = at(5000), .believedAt = at(5000), .floorAt = at(5000), .believedEnd = at(5000)}},
-      {"damage", QStringLiteral("(1, 7000), (6, 1e999), (7, -1), (11, 5)"),
+      {"damage",
+       QStringLiteral("(1, 7000), (6, 1e999), (7, -1), (11, 5)"),
        {.readAt = at(7000), .believedAt = at(7000), .floorAt = at(7000), .believedEnd = at(7000)}},
   };
   for (const Case& c : cases) {

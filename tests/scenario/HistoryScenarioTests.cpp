@@ -45,8 +45,8 @@ TEST(HistoryScenarioTest, ScriptsLeaveTheExpectedMinutesAndNoneAboveSixtySeconds
   };
   std::map<std::int64_t, double> gap = fullMinutes(noon, 10);
   gap[noon + 5] = 50;  // ten seconds without a pair
-  std::map<std::int64_t, double> setBack = fullMinutes(noon - 180, 130);
-  setBack[noon - 60] = 58;  // recorded again from 11:00:02, where the first sample after the change fell
+  // Two hours back: the hour ahead of 10:00 goes, and recording waits for the rows within the hour.
+  const std::map<std::int64_t, double> setBack = fullMinutes(noon - 180, 130);
   const std::map<std::int64_t, double> asleep{{noon, 60}, {noon + 1, 30}, {noon + 61, 30}, {noon + 62, 60}};
   const std::map<std::int64_t, double> terminated{{noon, 60}, {noon + 1, 60}, {noon + 2, 30}};
   const std::map<std::int64_t, double> deleted{{noon + 2, 28}, {noon + 3, 60}, {noon + 4, 30}};
@@ -101,17 +101,17 @@ TEST(HistoryScenarioTest, AClockSetBackShowsWhenRecordingResumes) {
   ASSERT_EQ(hours.outcome.exitCode, 0) << hours.outcome.errors.toStdString();
   const std::vector<QJsonObject> resumes = hours.log("resumesAfter");
   ASSERT_EQ(resumes.size(), 2u);
-  EXPECT_EQ(resumes[0].value("date").toString(), "2026-03-02T11:00:02.000Z");
+  EXPECT_EQ(resumes[0].value("date").toString(), "2026-03-02T11:00:00.000Z");
   EXPECT_TRUE(resumes[1].value("date").isNull());
-  EXPECT_DOUBLE_EQ(resumes[1].value("t").toDouble() - resumes[0].value("t").toDouble(), 3600);
+  EXPECT_DOUBLE_EQ(resumes[1].value("t").toDouble() - resumes[0].value("t").toDouble(), 3598);
 
-  // Two years back: nothing is given up, and recording waits until the clock has held a day, and
-  // an hour more as after any set-back.
+  // Two years back: nothing is given up, and recording waits until the clock has passed what was
+  // recorded, however long it holds.
   const Played years("history-clock-back-2y.json");
   ASSERT_EQ(years.outcome.exitCode, 0) << years.outcome.errors.toStdString();
   const std::vector<QJsonObject> waits = years.log("resumesAfter");
   ASSERT_EQ(waits.size(), 1u);
-  EXPECT_EQ(waits[0].value("date").toString(), "2024-03-03T13:10:02.000Z");
+  EXPECT_EQ(waits[0].value("date").toString(), "2026-03-02T12:10:00.000Z");
   EXPECT_EQ(years.file().real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), (noon + 10) * 60.0);
 }
 
@@ -140,18 +140,19 @@ TEST(HistoryScenarioTest, AClockTwoYearsAheadForTenSecondsKeepsTheHistoryAndReco
   EXPECT_EQ(db.real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), end);
   EXPECT_TRUE(played.log("resumesAfter").empty());
 
-  // The error line says why nothing is recorded while the clock is ahead, and clears once it is back.
+  // The error line says why nothing is recorded while the clock is ahead, from the first sample the
+  // store judged after the step, and clears once it is back.
   const std::vector<QJsonObject> errors = played.log("error");
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0].value("message").toString(),
             "The clock moved more than a day ahead, so history isn't recorded until it is set right or has held "
             "for 10 minutes.");
   EXPECT_TRUE(errors[1].value("message").isNull());
-  EXPECT_DOUBLE_EQ(errors[1].value("t").toDouble() - errors[0].value("t").toDouble(), 10);
+  EXPECT_DOUBLE_EQ(errors[1].value("t").toDouble() - errors[0].value("t").toDouble(), 5);
 }
 
 // Set two years ahead and left there: after ten minutes the clock is recorded against, but what was
-// recorded before is not deleted against it until it has held for a day.
+// recorded before is never deleted against it.
 TEST(HistoryScenarioTest, AClockTwoYearsAheadAndLeftThereDeletesNothingForADay) {
   const Played played("history-clock-ahead-2y-held.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
@@ -161,8 +162,10 @@ TEST(HistoryScenarioTest, AClockTwoYearsAheadAndLeftThereDeletesNothingForADay) 
   EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1").arg(stepped)), 3 * 1440);
   EXPECT_EQ(db.integer(QStringLiteral("SELECT count(DISTINCT minute) FROM app_minutes WHERE minute < %1").arg(stepped)),
             3 * 1440);
-  // Ten minutes recorded against the new time.
-  EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1").arg(stepped)), 10);
+  // Ten minutes recorded against the new time, from the last sample held back.
+  EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1").arg(stepped)), 11);
+  EXPECT_DOUBLE_EQ(*db.real(QStringLiteral("SELECT sum(observed_s) FROM minutes WHERE minute >= %1").arg(stepped)),
+                   605);
   EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
 }
 
