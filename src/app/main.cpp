@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <memory>
 
 #include "app/AppDelegate.h"
+#include "platform/QuitBoundWorker.h"
 #include "platform/linux/DesktopId.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "ui/panel/MessageBoxAlerts.h"
@@ -42,12 +44,17 @@ int main(int argc, char** argv) {
   // The program lives in the tray; hiding the panel must not end it.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  tw::LinuxPlatform platform;
-  tw::MessageBoxAlerts alerts;
-  tw::AppDelegate delegate(platform, alerts, QSystemTrayIcon::isSystemTrayAvailable());
-  QTimer::singleShot(0, &delegate, [&delegate] {
-    if (!delegate.applicationDidFinishLaunching()) QCoreApplication::quit();
-  });
-  app.exec();
+  auto platform = std::make_unique<tw::LinuxPlatform>();
+  {
+    tw::MessageBoxAlerts alerts;
+    tw::AppDelegate delegate(*platform, alerts, QSystemTrayIcon::isSystemTrayAvailable());
+    QTimer::singleShot(0, &delegate, [&delegate] {
+      if (!delegate.applicationDidFinishLaunching()) QCoreApplication::quit();
+    });
+    app.exec();
+  }
+  // A worker left stuck at the end (a read of a file system that hangs) still reads through the
+  // platform's sources once its read returns: they stay to the process's end.
+  if (tw::QuitBoundWorker::anyLeftRunning()) static_cast<void>(platform.release());
   return 0;
 }

@@ -73,4 +73,9 @@ void DaySummary::merge(const DaySummary& other) {
   }
 }
 
+std::optional<Date> DaySummary::placedAt() const {
+  if (!(totals.observedSeconds > 0)) return std::nullopt;
+  return Date::fromMinute(startMinute) + static_cast<double>(endMinute - startMinute) * 30.0;
+}
+
 }  // namespace tw

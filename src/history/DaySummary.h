@@ -29,6 +29,11 @@ struct DaySummary {
   // Merges another summary of the same day (minutes folded late) into this one.
   void merge(const DaySummary& other);
 
+  // The moment that places the summary in a local day: its middle, as a day folded in another time
+  // zone lies across two of this calendar's days. A summary without observed time places nothing.
+  // The day it lies in has no minute detail, for the report and the inspector alike, however old.
+  std::optional<Date> placedAt() const;
+
   friend bool operator==(const DaySummary&, const DaySummary&) = default;
 };
 

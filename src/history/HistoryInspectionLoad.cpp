@@ -1,24 +1,41 @@
 #include "history/HistoryInspectionLoad.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "history/AppHistoryTables.h"
-#include "history/HistoryRetention.h"
+#include "history/DaySummary.h"
 #include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
 
 namespace tw {
 
-InspectedDayLoad::InspectedDayLoad(const DateInterval& day, Date now, const QTimeZone& calendar) {
+namespace {
+
+constexpr std::int64_t minutesPerDay = 1440;
+
+}  // namespace
+
+InspectedDayLoad::InspectedDayLoad(const DateInterval& day, Date now, const QTimeZone&) {
   day_.day = day;
   day_.firstMinute = day.start.minuteCeil();
   day_.selectableEnd = std::max(day_.firstMinute, std::min(now.minuteFloor(), day.end.minuteCeil()));
-  day_.hasMinuteDetail = day_.firstMinute >= HistoryRetention::detailStartMinute(now, calendar);
+  day_.hasMinuteDetail = true;
 }
 
-bool InspectedDayLoad::readsFile() const { return day_.hasMinuteDetail && day_.firstMinute < day_.selectableEnd; }
+bool InspectedDayLoad::readsFile() const { return day_.firstMinute < day_.selectableEnd; }
 
 void InspectedDayLoad::read(SQLiteDatabase& database) {
+  // Folding leaves a summary in place of the minutes, whenever the retention got to the day; the
+  // report marks the day summarised by the same rows. A day of margin before: a summary of another
+  // time zone may start before the local day its middle lies in.
+  const std::vector<DaySummary> summaries =
+      SystemHistoryTables::daySummaries(database, day_.firstMinute - minutesPerDay, day_.day.end.minuteCeil());
+  day_.hasMinuteDetail = std::none_of(summaries.begin(), summaries.end(), [this](const DaySummary& summary) {
+    const std::optional<Date> placed = summary.placedAt();
+    return placed && day_.day.contains(*placed);
+  });
+  if (!day_.hasMinuteDetail) return;
   for (MinuteSummary& row : SystemHistoryTables::minutes(database, day_.firstMinute, day_.selectableEnd)) {
     stored_.insert_or_assign(row.minute, row.totals);
   }
@@ -26,7 +43,7 @@ void InspectedDayLoad::read(SQLiteDatabase& database) {
 
 InspectedDay InspectedDayLoad::build(const std::map<std::int64_t, UsageTotals>& pending) const {
   InspectedDay day = day_;
-  if (!readsFile()) return day;
+  if (!readsFile() || !day.hasMinuteDetail) return day;
   // A minute written in part and pending in part is shown whole.
   std::map<std::int64_t, UsageTotals> minutes = stored_;
   const auto last = pending.lower_bound(day.selectableEnd);
@@ -36,11 +53,9 @@ InspectedDay InspectedDayLoad::build(const std::map<std::int64_t, UsageTotals>& 
   return day;
 }
 
-InspectedIntervalLoad::InspectedIntervalLoad(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar,
+InspectedIntervalLoad::InspectedIntervalLoad(std::int64_t first, std::int64_t end, Date now, const QTimeZone&,
                                              bool appTruncated)
-    : lower_(std::max(first, HistoryRetention::detailStartMinute(now, calendar))),
-      upper_(std::min(end, now.minuteFloor())),
-      appTruncated_(appTruncated) {}
+    : lower_(first), upper_(std::min(end, now.minuteFloor())), appTruncated_(appTruncated) {}
 
 void InspectedIntervalLoad::read(SQLiteDatabase& database) {
   for (const MinuteSummary& row : SystemHistoryTables::minutes(database, lower_, upper_)) {

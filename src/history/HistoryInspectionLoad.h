@@ -17,17 +17,20 @@ class SQLiteDatabase;
 
 // The inspector's two reads on the store's worker. Each combines the stored rows with the rows the
 // store holds but has not written yet, so a minute recorded a moment ago shows at once. Only
-// minutes that still have minute detail and lie before the running minute are read. Nothing is
-// written.
+// minutes before the running minute are read. What is stored decides which minutes have detail,
+// never their age: the retention folds days later than the wall clock would, against the time it
+// believes. The calendar the constructors take decides nothing. Nothing is written.
 
 // One local day's minutes.
 class InspectedDayLoad {
  public:
   InspectedDayLoad(const DateInterval& day, Date now, const QTimeZone& calendar);
 
-  // Days without minute detail, and days with nothing selectable yet, are not read from the file.
+  // Days with nothing selectable yet are not read from the file.
   bool readsFile() const;
-  // Throws the first failure; the rows of a failed read are discarded.
+  // Whether a stored day summary lies in the day (DaySummary::placedAt), as the report reads the
+  // rows: then the day has no minute detail and no minute is read; else its minutes. Throws the
+  // first failure; the rows of a failed read are discarded.
   void read(SQLiteDatabase& database);
   InspectedDay build(const std::map<std::int64_t, UsageTotals>& pending) const;
 
@@ -39,7 +42,7 @@ class InspectedDayLoad {
 // The totals and apps of the minutes [first, end) of a day.
 class InspectedIntervalLoad {
  public:
-  // The range is cut to begin no earlier than the minute detail and to end before the running minute.
+  // The range is cut to end before the running minute; folded minutes are no longer stored.
   InspectedIntervalLoad(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar, bool appTruncated);
 
   // Nothing is left of the range: there is no interval.

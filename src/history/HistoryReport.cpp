@@ -64,11 +64,11 @@ HistoryReport::HistoryReport(const std::vector<MinuteSummary>& minutes, const st
 
   // Summaries before minute rows, so a summary's busiest minute wins a tie against a row's.
   for (const DaySummary* summary : sortedBy(daySummaries, [](const DaySummary& s) { return s.startMinute; })) {
-    if (!(summary->totals.observedSeconds > 0) || summary->lastMinute > lastMinute) continue;
-    const Date start = Date::fromMinute(summary->startMinute);
-    const Date midpoint = start + static_cast<double>(summary->endMinute - summary->startMinute) * 30.0;
-    const std::optional<std::size_t> index = window.dayIndex(midpoint);
+    const std::optional<Date> placed = summary->placedAt();
+    if (!placed || summary->lastMinute > lastMinute) continue;
+    const std::optional<std::size_t> index = window.dayIndex(*placed);
     if (!index) continue;
+    const Date start = Date::fromMinute(summary->startMinute);
 
     Day& day = days[*index];
     day.totals.merge(summary->totals);

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "history/HistoryFileHeader.h"
 #include "history/HistoryStoreError.h"
@@ -147,34 +148,60 @@ std::optional<struct stat> statusOf(const QString& path) {
   return status;
 }
 
-QString strayName(const QString& side, qint64 number) {
-  return number == 1 ? side + QStringLiteral(".stray") : side + QStringLiteral(".stray-%1").arg(number);
-}
+// A stray's number, kept as its decimal digits (no leading zero): the numbers have no top, so the next
+// is above every one taken however large a number a name in the folder carries, and never wraps.
+class StrayNumber {
+ public:
+  static StrayNumber first() { return StrayNumber(QStringLiteral("1")); }
+  // The number of the stray name `name` of `side`, as name() makes it; absent for any other name.
+  static std::optional<StrayNumber> of(const QString& name, const QString& side) {
+    const QString first = side + QStringLiteral(".stray");
+    if (!name.startsWith(first)) return std::nullopt;
+    const QStringView rest = QStringView(name).mid(first.size());
+    if (rest.isEmpty()) return StrayNumber::first();
+    if (rest.size() < 2 || rest.front() != QLatin1Char('-') || rest[1] == QLatin1Char('0')) return std::nullopt;
+    const QStringView digits = rest.mid(1);
+    if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+      return std::nullopt;
+    }
+    if (digits == QLatin1String("1")) return std::nullopt;
+    return StrayNumber(digits.toString());
+  }
 
-// The number of the stray name `name` of `side`, as strayName makes it; absent for any other name.
-std::optional<qint64> strayNumber(const QString& name, const QString& side) {
-  const QString first = side + QStringLiteral(".stray");
-  if (!name.startsWith(first)) return std::nullopt;
-  const QStringView rest = QStringView(name).mid(first.size());
-  if (rest.isEmpty()) return qint64{1};
-  if (rest.size() < 2 || rest.front() != QLatin1Char('-') || rest[1] == QLatin1Char('0')) return std::nullopt;
-  const QStringView digits = rest.mid(1);
-  if (!std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return std::nullopt;
-  bool ok = false;
-  const qint64 number = digits.toLongLong(&ok);
-  return ok && number >= 2 ? std::optional(number) : std::nullopt;
-}
+  QString name(const QString& side) const {
+    return digits_ == QLatin1String("1") ? side + QStringLiteral(".stray") : side + QStringLiteral(".stray-") + digits_;
+  }
+
+  StrayNumber next() const {
+    QString digits = digits_;
+    qsizetype at = digits.size() - 1;
+    for (; at >= 0 && digits[at] == u'9'; --at) digits[at] = u'0';
+    if (at < 0) return StrayNumber(QLatin1Char('1') + digits);
+    digits[at] = QChar(digits[at].unicode() + 1);
+    return StrayNumber(digits);
+  }
+
+  // More digits is more; of as many digits, the one first in order.
+  bool operator<(const StrayNumber& other) const {
+    return digits_.size() != other.digits_.size() ? digits_.size() < other.digits_.size() : digits_ < other.digits_;
+  }
+
+ private:
+  explicit StrayNumber(QString digits) : digits_(std::move(digits)) {}
+
+  QString digits_;
+};
 
 // The strays of `side` in its folder, oldest first; none when the folder cannot be listed.
-std::map<qint64, QString> straysOf(const QString& side) {
+std::map<StrayNumber, QString> straysOf(const QString& side) {
   const QFileInfo info(side);
-  std::map<qint64, QString> strays;
+  std::map<StrayNumber, QString> strays;
   std::error_code error;
   for (std::filesystem::directory_iterator entry(QFile::encodeName(info.absolutePath()).toStdString(), error), end;
        !error && entry != end; entry.increment(error)) {
     const QString name = QFile::decodeName(QByteArray::fromStdString(entry->path().filename().string()));
-    if (const std::optional<qint64> number = strayNumber(name, info.fileName())) {
-      strays.emplace(*number, QDir(info.absolutePath()).filePath(name));
+    if (std::optional<StrayNumber> number = StrayNumber::of(name, info.fileName())) {
+      strays.emplace(std::move(*number), QDir(info.absolutePath()).filePath(name));
     }
   }
   return strays;
@@ -182,10 +209,10 @@ std::map<qint64, QString> straysOf(const QString& side) {
 
 // Above every stray of `side` there is; only a name found taken is skipped (one that cannot be looked
 // at would be skipped for ever), and the rename never replaces what it does not see.
-qint64 nextStrayNumber(const QString& side) {
-  const std::map<qint64, QString> strays = straysOf(side);
-  qint64 number = strays.empty() ? 1 : strays.rbegin()->first + 1;
-  while (statusOf(strayName(side, number))) ++number;
+StrayNumber nextStrayNumber(const QString& side) {
+  const std::map<StrayNumber, QString> strays = straysOf(side);
+  StrayNumber number = strays.empty() ? StrayNumber::first() : strays.rbegin()->first.next();
+  while (statusOf(number.name(side))) number = number.next();
   return number;
 }
 
@@ -205,8 +232,8 @@ void setAside(const QString& path) { setAside(path, path); }
 
 void setAside(const QString& path, const QString& as) {
   const QByteArray from = QFile::encodeName(path);
-  for (qint64 number = nextStrayNumber(as);; ++number) {
-    const QByteArray to = QFile::encodeName(strayName(as, number));
+  for (StrayNumber number = nextStrayNumber(as);; number = number.next()) {
+    const QByteArray to = QFile::encodeName(number.name(as));
     int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
     // A file system that cannot refuse to replace: the name was free a moment ago.
     if (result != 0 && errno == EINVAL) result = ::rename(from.constData(), to.constData());
@@ -220,7 +247,7 @@ void setAside(const QString& path, const QString& as) {
 }
 
 void pruneStrays(const QString& side) {
-  const std::map<qint64, QString> strays = straysOf(side);
+  const std::map<StrayNumber, QString> strays = straysOf(side);
   if (strays.size() <= straysKept) return;
   const auto newest = std::prev(strays.end(), straysKept);
   for (auto stray = strays.begin(); stray != newest; ++stray) {

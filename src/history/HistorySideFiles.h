@@ -15,8 +15,9 @@ struct HistoryFileHeader;
 // folder or a link under its name is not the file's and is set aside.
 //
 // What is set aside from one name gets ".stray", then ".stray-2", ".stray-3" and so on, each number
-// above every one taken, so the highest is the newest. Of each name the newest few are kept and older
-// ones removed (a folder only while empty: what is inside was never the program's).
+// above every one taken, so the highest is the newest; the numbers have no top, so a huge one found in
+// the folder is followed by a larger one, never by a wrapped one. Of each name the newest few are kept
+// and older ones removed (a folder only while empty: what is inside was never the program's).
 namespace HistorySideFiles {
 
 // How many of one name's strays are kept.

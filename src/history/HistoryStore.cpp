@@ -18,13 +18,7 @@ HistoryStore::Written written(const HistoryFile& file, std::optional<HistoryStor
 HistoryStore::HistoryStore(Platform& platform) : HistoryStore(directory(platform), platform.makeWorker(queueName)) {}
 
 HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> queue)
-    : file_(std::make_shared<HistoryFile>(directory)), queue_(std::move(queue)) {}
-
-HistoryStore::~HistoryStore() {
-  // A quit is never held by the store: a worker that cannot finish is left to the process's end,
-  // which ends it. Joining it would wait for ever.
-  if (stuck_ || !queue_->postAndWait([] {}, quitLimit)) static_cast<void>(queue_.release());
-}
+    : file_(std::make_shared<HistoryFile>(directory)), queue_(std::move(queue), quitLimit) {}
 
 QString HistoryStore::directory(const Platform& platform) {
   return QDir(platform.applicationDataFolder()).filePath(QStringLiteral("History"));
@@ -93,11 +87,9 @@ std::optional<HistoryStoreError> HistoryStore::submitAppsAndWait(AppHistoryBatch
 std::optional<HistoryStoreError> HistoryStore::waitFor(std::function<std::optional<HistoryStoreError>()> write) {
   const HistoryStoreError notInTime =
       HistoryStoreError::failed(QStringLiteral("the history file didn't answer in time"));
-  if (stuck_) return notInTime;
   // Kept by the job, which may still run once this call has given up on it.
   auto result = std::make_shared<std::optional<HistoryStoreError>>();
-  if (queue_->postAndWait([write = std::move(write), result] { *result = write(); }, quitLimit)) return *result;
-  stuck_ = true;
+  if (queue_.postAndWait([write = std::move(write), result] { *result = write(); })) return *result;
   return notInTime;
 }
 

@@ -16,6 +16,7 @@
 #include "history/HistoryStoreError.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
+#include "platform/QuitBoundWorker.h"
 #include "platform/Worker.h"
 
 namespace tw {
@@ -45,9 +46,9 @@ class HistoryStore {
 
   static constexpr const char* queueName = "ex.kestrelworks.Quillora.history";
   // How long the process's end waits for the worker, at each termination write and when the store
-  // goes: a write takes milliseconds, a slow disk a second or two. A worker that has not answered by
-  // then is stuck (a file system that does not answer), and the quit goes on without it.
-  static constexpr std::chrono::milliseconds quitLimit{5000};
+  // goes. A worker that has not answered by then is stuck (a file system that does not answer), and
+  // the quit goes on without it.
+  static constexpr std::chrono::milliseconds quitLimit = QuitBoundWorker::quitLimit;
 
   // The file lives in the folder "History" of the application's data folder. Touches no file.
   explicit HistoryStore(Platform& platform);
@@ -55,7 +56,7 @@ class HistoryStore {
   HistoryStore(const QString& directory, std::unique_ptr<Worker> queue);
   // Waits for the worker to finish its jobs, at most quitLimit: a stuck worker is left running to the
   // end of the process, with the file its jobs use.
-  ~HistoryStore();
+  ~HistoryStore() = default;
   HistoryStore(const HistoryStore&) = delete;
   HistoryStore& operator=(const HistoryStore&) = delete;
 
@@ -87,8 +88,7 @@ class HistoryStore {
 
   // Shared with every job, so a job a stuck worker runs late still has its file.
   std::shared_ptr<HistoryFile> file_;
-  std::unique_ptr<Worker> queue_;
-  bool stuck_ = false;
+  QuitBoundWorker queue_;
 };
 
 }  // namespace tw

@@ -3,10 +3,10 @@
 namespace tw {
 
 AppUsageWorker::AppUsageWorker(std::unique_ptr<Worker> worker, ProcessSource& source, const Clock& clock)
-    : sampler_(source, clock), worker_(std::move(worker)) {}
+    : sampler_(std::make_shared<AppUsageSampler>(source, clock)), worker_(std::move(worker)) {}
 
 void AppUsageWorker::sample(bool live, std::function<void(AppUsageSample)> done) {
-  worker_->run([this, live] { return sampler_.sample(live); }, this, std::move(done));
+  worker_->run([sampler = sampler_, live] { return sampler->sample(live); }, this, std::move(done));
 }
 
 }  // namespace tw

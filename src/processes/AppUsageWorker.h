@@ -6,13 +6,15 @@
 
 #include "platform/Clock.h"
 #include "platform/ProcessSource.h"
+#include "platform/QuitBoundWorker.h"
 #include "platform/Worker.h"
 #include "processes/AppUsageSampler.h"
 
 namespace tw {
 
 // Runs the process sampler on a thread of its own, one pass at a time, so the main thread stays
-// free while every process is read. Only this worker's thread touches the sampler.
+// free while every process is read. Only this worker's thread touches the sampler. Its end waits for
+// a pass at most QuitBoundWorker::quitLimit: a pass stuck in a read of /proc keeps the sampler.
 class AppUsageWorker final : public QObject {
  public:
   static constexpr const char* queueName = "ex.kestrelworks.Quillora.processes";
@@ -24,10 +26,9 @@ class AppUsageWorker final : public QObject {
   void sample(bool live, std::function<void(AppUsageSample)> done);
 
  private:
-  // Declared before the worker, so the worker's thread finishes a pass in progress before the
-  // sampler goes.
-  AppUsageSampler sampler_;
-  std::unique_ptr<Worker> worker_;
+  // Shared with each pass, which may outlive this worker on a thread left stuck at the end.
+  std::shared_ptr<AppUsageSampler> sampler_;
+  QuitBoundWorker worker_;
 };
 
 }  // namespace tw

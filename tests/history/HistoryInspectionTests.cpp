@@ -5,12 +5,14 @@
 #include <QString>
 #include <QTimeZone>
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/UnfoldedHistory.h"
 #include "support/TempFolder.h"
 
 namespace tw {
@@ -114,16 +116,9 @@ TEST_F(HistoryInspectionTest, TodayShowsStoredAndPendingMinutesUpToTheRunningOne
   EXPECT_DOUBLE_EQ(selection.interval->totals.observedSeconds, 120);
 }
 
-TEST_F(HistoryInspectionTest, DaysAndSelectionsOutsideTheMinuteDetailOrAfterNowReadNothing) {
+TEST_F(HistoryInspectionTest, DaysAndSelectionsAfterNowReadNothing) {
   // A file that cannot be read shows whether a query touched it.
   writeForeignFile();
-
-  const InspectedDayResult old = file_.inspectedDay(day(31), now(), utc_);
-  EXPECT_EQ(old.error, std::nullopt);
-  ASSERT_TRUE(old.day);
-  EXPECT_FALSE(old.day->hasMinuteDetail);
-  EXPECT_TRUE(old.day->minutes.empty());
-  EXPECT_EQ(old.day->selectableEnd, old.day->day.end.minuteCeil());
 
   const InspectedDayResult future = file_.inspectedDay(day(-1), now(), utc_);
   EXPECT_EQ(future.error, std::nullopt);
@@ -133,15 +128,14 @@ TEST_F(HistoryInspectionTest, DaysAndSelectionsOutsideTheMinuteDetailOrAfterNowR
   EXPECT_TRUE(future.day->minutes.empty());
 
   EXPECT_EQ(file_.inspectedInterval(noonMinute, noonMinute + 5, now(), utc_), InspectedIntervalResult{});
-  const std::int64_t detailStart = day(30).start.minuteCeil();
-  EXPECT_EQ(file_.inspectedInterval(detailStart - 10, detailStart, now(), utc_), InspectedIntervalResult{});
 
-  // The oldest day with minute detail is read.
-  EXPECT_TRUE(file_.inspectedDay(day(30), now(), utc_).day->hasMinuteDetail);
-  EXPECT_EQ(file_.inspectedDay(day(30), now(), utc_).error, HistoryStoreError::unrecognizedFile());
+  // A day before now is read however old: what is stored says whether it still has its minutes.
+  for (const int daysBack : {0, 30, 31, 200}) {
+    EXPECT_EQ(file_.inspectedDay(day(daysBack), now(), utc_).error, HistoryStoreError::unrecognizedFile()) << daysBack;
+  }
 }
 
-TEST_F(HistoryInspectionTest, ASelectionBeforeTheDetailStartIsCutAndMinutesWithoutObservedTimeDoNotCount) {
+TEST_F(HistoryInspectionTest, ASelectionReadsWhatIsStoredAndMinutesWithoutObservedTimeDoNotCount) {
   const std::int64_t detailStart = day(30).start.minuteCeil();
   MinuteSummary empty{detailStart + 1, {}};
   empty.totals.cpu.seconds = 5;
@@ -149,11 +143,44 @@ TEST_F(HistoryInspectionTest, ASelectionBeforeTheDetailStartIsCutAndMinutesWitho
 
   const InspectedIntervalResult result = file_.inspectedInterval(detailStart - 100, detailStart + 60, now(), utc_);
   ASSERT_TRUE(result.interval);
-  EXPECT_EQ(result.interval->first, detailStart);
+  EXPECT_EQ(result.interval->first, detailStart - 100);
   EXPECT_EQ(result.interval->end, detailStart + 60);
   EXPECT_EQ(result.interval->recordedMinutes, 2);
   EXPECT_DOUBLE_EQ(result.interval->totals.observedSeconds, 90);
   EXPECT_DOUBLE_EQ(result.interval->totals.cpu.seconds, 90);
+}
+
+// The retention folds against the time it believes, which may lag the wall clock by days: a day
+// older than 31 days may still have its minutes. The inspector shows them exactly while the report
+// finds them, and neither once they were folded, whatever the day's age.
+TEST_F(HistoryInspectionTest, AnOldDayHasItsMinutesWhileTheyAreStoredForTheReportAndTheInspectorAlike) {
+  for (const bool folded : {false, true}) {
+    SCOPED_TRACE(folded ? "folded" : "still stored");
+    test::TempFolder folder;
+    HistoryFile file(folder.path());
+    ASSERT_EQ(file.prepare(now(), utc_).error, std::nullopt);
+    const DateInterval old = day(40);
+    const std::int64_t first = old.start.minuteCeil() + 600;
+    std::map<std::int64_t, UsageTotals> minutes;
+    for (const MinuteSummary& minute : test::observedMinutes(first, 30)) minutes.emplace(minute.minute, minute.totals);
+    test::writeUnfoldedMinutes(file.path(), minutes);
+    if (folded) test::foldMinutesBefore(file.path(), day(39).start.minuteCeil(), utc_);
+
+    const HistoryReport report = test::reportAsStored(file.path(), HistoryRange::last(60), now(), utc_);
+    const std::optional<std::size_t> index = report.window.dayIndex(old.start);
+    ASSERT_TRUE(index);
+    EXPECT_DOUBLE_EQ(report.days[*index].totals.observedSeconds, 1800);
+    EXPECT_EQ(report.days[*index].isSummarized, folded);
+
+    const InspectedDayResult inspected = file.inspectedDay(old, now(), utc_);
+    EXPECT_EQ(inspected.error, std::nullopt);
+    ASSERT_TRUE(inspected.day);
+    EXPECT_EQ(inspected.day->hasMinuteDetail, !report.days[*index].isSummarized);
+    EXPECT_EQ(inspected.day->minutes.size(), folded ? 0u : 30u);
+    const InspectedIntervalResult selected = file.inspectedInterval(first + 10, first + 20, now(), utc_);
+    ASSERT_TRUE(selected.interval);
+    EXPECT_EQ(selected.interval->recordedMinutes, folded ? 0 : 10);
+  }
 }
 
 TEST_F(HistoryInspectionTest, AppsAddStoredAndPendingRowsAndTheCoverageRowBecomesCollectionTime) {

@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QTimeZone>
 #include <cstring>
+#include <string>
 
 #include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistorySideFiles.h"
+#include "history/HistoryStoreError.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "support/TempFolder.h"
@@ -213,6 +215,72 @@ TEST(HistorySideFilesTest, OfEachNameSetAsideTheNewestThreeStraysAreKept) {
            << QStringLiteral("UsageHistory.sqlite-journal.stray-25");
   expected.sort();
   EXPECT_EQ(journalStrays(), expected);
+}
+
+// The names in `folder`, in order, one a line.
+std::string listing(const QString& folder) {
+  return QDir(folder)
+      .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)
+      .join(u'\n')
+      .toStdString();
+}
+
+// The numbers have no top: a huge number on a stray, one past what a 64-bit count holds included, is
+// followed by the next larger one, never by a wrapped or negative one, and goes once three newer
+// strays are kept.
+TEST(HistorySideFilesTest, AStrayNumberedAtTheTopOfAnyRangeIsFollowedByALargerOneAndPrunedInTurn) {
+  struct Case {
+    QStringList planted;
+    QStringList next;
+  };
+  const QString nines50 = QString(50, u'9');
+  const QString ten50 = QStringLiteral("1") + QString(50, u'0');
+  const Case cases[] = {
+      {{QStringLiteral("9223372036854775806"), QStringLiteral("9223372036854775807")},
+       {QStringLiteral("9223372036854775808"), QStringLiteral("9223372036854775809"),
+        QStringLiteral("9223372036854775810"), QStringLiteral("9223372036854775811")}},
+      {{QStringLiteral("7"), QStringLiteral("18446744073709551615"), QStringLiteral("99999999999999999999")},
+       {QStringLiteral("100000000000000000000"), QStringLiteral("100000000000000000001"),
+        QStringLiteral("100000000000000000002"), QStringLiteral("100000000000000000003")}},
+      {{nines50},
+       {ten50, ten50.chopped(1) + QStringLiteral("1"), ten50.chopped(1) + QStringLiteral("2"),
+        ten50.chopped(1) + QStringLiteral("3")}},
+  };
+  for (const Case& testCase : cases) {
+    SCOPED_TRACE(testCase.planted.join(QStringLiteral(", ")).toStdString());
+    const test::TempFolder folder;
+    const QString journal = folder.file(QStringLiteral("UsageHistory.sqlite-journal"));
+    for (const QString& number : testCase.planted)
+      test::writeFile(journal + QStringLiteral(".stray-") + number, "planted");
+    for (const QString& number : testCase.next) {
+      test::writeFile(journal, number.toUtf8());
+      HistorySideFiles::setAside(journal);
+      EXPECT_EQ(test::readFile(journal + QStringLiteral(".stray-") + number), number.toUtf8());
+    }
+    QStringList expected;
+    for (const QString& number : testCase.next.mid(1))
+      expected << QStringLiteral("UsageHistory.sqlite-journal.stray-") + number;
+    expected.sort();
+    EXPECT_EQ(listing(folder.path()), expected.join(u'\n').toStdString());
+  }
+}
+
+// Above a stray whose number fills the longest name the folder takes there is no name: the set-aside
+// fails, and nothing is moved or replaced.
+TEST(HistorySideFilesTest, AboveTheLongestNameNothingIsSetAsideOrReplaced) {
+  const test::TempFolder folder;
+  const QString journal = folder.file(QStringLiteral("UsageHistory.sqlite-journal"));
+  const qsizetype longest = ::pathconf(QFile::encodeName(folder.path()).constData(), _PC_NAME_MAX);
+  const QString top =
+      journal + QStringLiteral(".stray-") + QString(longest - QFileInfo(journal).fileName().size() - 7, u'9');
+  ASSERT_EQ(QFileInfo(top).fileName().size(), longest);
+  test::writeFile(top, "planted");
+  test::writeFile(journal, "the journal");
+  EXPECT_THROW(HistorySideFiles::setAside(journal), HistoryStoreError);
+  EXPECT_EQ(test::readFile(journal), "the journal");
+  EXPECT_EQ(test::readFile(top), "planted");
+  EXPECT_EQ(listing(folder.path()),
+            (QStringList{QFileInfo(journal).fileName(), QFileInfo(top).fileName()}.join(u'\n').toStdString()));
 }
 
 }  // namespace

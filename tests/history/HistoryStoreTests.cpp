@@ -14,6 +14,7 @@
 #include "history/HistoryStore.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "support/StuckWorker.h"
 #include "support/TempFolder.h"
 
 namespace tw {
@@ -296,35 +297,6 @@ TEST_F(HistoryStoreBatchTest, TheTerminationWriteAnswersAtOnce) {
   EXPECT_EQ(observed(noonMinute), 12);
 }
 
-// A worker stuck in a job (a file system that does not answer): nothing it is given runs until the
-// test lets it, and a wait for it ends at its limit.
-class StuckWorker final : public Worker {
- public:
-  explicit StuckWorker(bool& gone) : gone_(gone) {}
-  ~StuckWorker() override { gone_ = true; }
-
-  void post(std::function<void()> job) override { jobs_.push_back(std::move(job)); }
-  bool postAndWait(std::function<void()> job, std::chrono::milliseconds limit) override {
-    ++waits_;
-    limits_.push_back(limit);
-    post(std::move(job));
-    return false;
-  }
-
-  void runStuckJobs() {
-    for (std::size_t i = 0; i < jobs_.size(); ++i) jobs_[i]();
-    jobs_.clear();
-  }
-  int waits() const { return waits_; }
-  const std::vector<std::chrono::milliseconds>& limits() const { return limits_; }
-
- private:
-  bool& gone_;
-  std::vector<std::function<void()>> jobs_;
-  int waits_ = 0;
-  std::vector<std::chrono::milliseconds> limits_;
-};
-
 // A quit is never held by the store: each wait for the worker ends at the limit, a worker that did
 // not answer is not waited for again, and the store goes without joining it. A job it runs late
 // still has its file.
@@ -334,8 +306,8 @@ TEST(HistoryStoreQuitTest, AWorkerThatDoesNotAnswerNeverHoldsTheQuit) {
   const QTimeZone utc = QTimeZone::utc();
   const Date noon = Date::fromSeconds(noonSeconds);
   bool workerGone = false;
-  auto owned = std::make_unique<StuckWorker>(workerGone);
-  StuckWorker* worker = owned.get();
+  auto owned = std::make_unique<test::StuckWorker>(workerGone);
+  test::StuckWorker* worker = owned.get();
   auto store = std::make_unique<HistoryStore>(directory, std::move(owned));
 
   const HistoryStoreError notInTime =
@@ -349,7 +321,7 @@ TEST(HistoryStoreQuitTest, AWorkerThatDoesNotAnswerNeverHoldsTheQuit) {
   EXPECT_FALSE(workerGone);
 
   // Once unstuck, the worker writes what it was given, into the file its jobs kept.
-  const std::unique_ptr<StuckWorker> left(worker);
+  const std::unique_ptr<test::StuckWorker> left(worker);
   left->runStuckJobs();
   EXPECT_EQ(test::RawSQLite(directory + QStringLiteral("/UsageHistory.sqlite"))
                 .real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(noonMinute)),

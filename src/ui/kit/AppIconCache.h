@@ -10,6 +10,7 @@
 
 #include "platform/AppIconSource.h"
 #include "platform/ProcessSource.h"
+#include "platform/QuitBoundWorker.h"
 #include "platform/Worker.h"
 #include "processes/AppProcessIdentity.h"
 
@@ -18,7 +19,8 @@ namespace tw {
 // The one store of program icons every list shares. Icons are found off the main thread, one
 // load per key for the life of the cache, and never evicted; views redraw when `revision` rises.
 // Background programs take the icon of a running executable, checked against the process it
-// came from before and after the load. Main thread only, but for the loads on its worker.
+// came from before and after the load. Main thread only, but for the loads on its worker, which the
+// cache's end waits for at most QuitBoundWorker::quitLimit.
 class AppIconCache final : public QObject {
   Q_OBJECT
   Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
@@ -69,7 +71,7 @@ class AppIconCache final : public QObject {
 
   AppIconSource& source_;
   ProcessSource& processes_;
-  std::unique_ptr<Worker> worker_;
+  QuitBoundWorker worker_;
   int revision_ = 0;
   QHash<QString, QImage> icons_;
   // Keys whose icon in `icons_` is the generic one: the app has none.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/QuitBoundWorker.h"
 #include "platform/Worker.h"
 
 class QAbstractButton;
@@ -17,7 +18,7 @@ class SystemMonitorLauncher;
 // The desktop's own process monitor, as last found. The desktop entries are read on the worker, never
 // on the main thread: once at start and again whenever a view that offers the monitor is shown, so
 // one installed or removed meanwhile is seen. A start that fails looks again. Main thread only, but
-// for the looks on its worker.
+// for the looks on its worker, which its end waits for at most QuitBoundWorker::quitLimit.
 class SystemMonitorApp final : public QObject {
   Q_OBJECT
 
@@ -43,7 +44,7 @@ class SystemMonitorApp final : public QObject {
 
  private:
   SystemMonitorLauncher& launcher_;
-  std::unique_ptr<Worker> worker_;
+  QuitBoundWorker worker_;
   std::optional<QStringList> command_;
   bool looking_ = false;
   bool looksAgain_ = false;

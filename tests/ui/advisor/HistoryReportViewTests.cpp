@@ -21,6 +21,10 @@
 #include "FakeReportRecorder.h"
 #include "PaintCounter.h"
 #include "RenderHarness.h"
+#include "history/HistoryFile.h"
+#include "history/UnfoldedHistory.h"
+#include "platform/Worker.h"
+#include "support/TempFolder.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/ComparisonCard.h"
 #include "ui/advisor/ContentUnavailableView.h"
@@ -509,6 +513,90 @@ TEST(HistoryReportViewTest, ReviewSelectsThePeakDayAndOpensTheInspectorThatDoneA
   EXPECT_FALSE(page.view->inspectorSheet()->isVisible());
   EXPECT_FALSE(page.view->inspectedDay());
   EXPECT_FALSE(page.view->inspector()->loadingDay());
+}
+
+// The retention folds against the time it believes, which may lag the wall clock by days, so a peak
+// day older than 31 days may still have its minutes. The report and the inspector read one file and
+// agree: while the minutes are stored, Review and Investigate open the inspector on them and a
+// selection reads them; once folded, Review only selects the day, and Investigate opens the
+// inspector on the daily summary its help names.
+TEST(HistoryReportViewTest, AnOldPeakDayIsReviewedInTheInspectorJustWhileItsMinutesAreStored) {
+  const QTimeZone utc = QTimeZone::utc();
+  const HistoryRange range = HistoryRange::last(60);
+  const HistoryWindow window(range, kNow, utc);
+  const auto daysBack = [&window](std::size_t back) { return window.days[window.days.size() - 1 - back]; };
+  for (const bool folded : {false, true}) {
+    SCOPED_TRACE(folded ? "folded" : "still stored");
+    test::TempFolder folder;
+    HistoryFile file(folder.path());
+    ASSERT_EQ(file.prepare(kNow, utc).error, std::nullopt);
+    // Three hours of known pressure on each of the days 40 to 42 back; half an hour of it under
+    // warning on the day 40 back, the peak day.
+    std::map<std::int64_t, UsageTotals> minutes;
+    for (const std::size_t back : {40u, 41u, 42u}) {
+      const std::int64_t start = daysBack(back).start.minuteCeil() + 540;
+      for (int i = 0; i < 180; ++i) {
+        UsageTotals totals;
+        totals.observedSeconds = 60;
+        (back == 40 && i < 30 ? totals.memory.pressure.warning : totals.memory.pressure.normal) = 60;
+        minutes.emplace(start + i, totals);
+      }
+    }
+    test::writeUnfoldedMinutes(file.path(), minutes);
+    if (folded) test::foldMinutesBefore(file.path(), daysBack(39).start.minuteCeil(), utc);
+    const DateInterval peak = daysBack(40);
+
+    ViewContext context;
+    HistoryReportActions actions;
+    HistoryInspectionSource source;
+    source.day = [&file, utc](const DateInterval& day, QObject*, HistoryInspectionSource::DayDone done) {
+      Worker::deliverToMainThread([done, result = file.inspectedDay(day, kNow, utc)] { done(result); });
+    };
+    source.interval = [&file, utc](std::int64_t first, std::int64_t end, QObject*,
+                                   HistoryInspectionSource::IntervalDone done) {
+      Worker::deliverToMainThread([done, result = file.inspectedInterval(first, end, kNow, utc)] { done(result); });
+    };
+    actions.inspection = source;
+    actions.inspectionEpoch = [] { return std::int64_t{0}; };
+    HistoryReportView view(std::move(actions), HistoryReportPresets{}, &context);
+    view.resize(780, 900);
+    view.show();
+    HistoryReportInputs inputs;
+    inputs.report = test::reportAsStored(file.path(), range, kNow, utc);
+    inputs.isRecording = true;
+    view.setInputs(std::move(inputs));
+    const auto answer = [] {
+      while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
+    };
+
+    QPushButton* review = view.findChild<RamFitSection*>()->verdictCard()->reviewPushButton();
+    ASSERT_NE(review, nullptr);
+    ASSERT_FALSE(review->isHidden());
+    review->click();
+    answer();
+    EXPECT_EQ(view.selection().value(), peak.start);
+    EXPECT_EQ(view.inspectorSheet() && view.inspectorSheet()->isVisible(), !folded);
+    if (!folded) {
+      ASSERT_NE(view.inspectorView(), nullptr);
+      EXPECT_EQ(view.inspectorView()->shownContent(), BusyPeriodInspectorView::Content::minutes);
+      const std::int64_t first = peak.start.minuteCeil() + 540;
+      view.inspector()->select(first, first + 10);
+      answer();
+      ASSERT_TRUE(view.inspector()->interval());
+      EXPECT_EQ(view.inspector()->interval()->recordedMinutes, 10);
+      view.inspectorView()->doneButton()->click();
+    }
+
+    QPushButton* investigate = view.dayBar()->investigateButton();
+    ASSERT_FALSE(investigate->isHidden());
+    EXPECT_EQ(investigate->toolTip().startsWith(QStringLiteral("This day is kept as a daily summary")), folded);
+    investigate->click();
+    answer();
+    ASSERT_NE(view.inspectorView(), nullptr);
+    EXPECT_EQ(view.inspectorView()->shownContent(),
+              folded ? BusyPeriodInspectorView::Content::noMinuteDetail : BusyPeriodInspectorView::Content::minutes);
+    view.inspectorView()->doneButton()->click();
+  }
 }
 
 // Every widget of the page, watched so a deleted one shows.

@@ -2,11 +2,16 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <chrono>
+#include <memory>
+#include <vector>
 
+#include "platform/QuitBoundWorker.h"
 #include "platform/fake/FakeAppIconSource.h"
 #include "platform/fake/FakeProcessSource.h"
 #include "platform/fake/ManualClock.h"
 #include "processes/AppIdentity.h"
+#include "support/StuckWorker.h"
 #include "ui/kit/AppIconCache.h"
 
 namespace tw {
@@ -260,6 +265,28 @@ TEST(AppIconFileTest, ForeignIconFaultsLogNothing) {
     EXPECT_TRUE(icon);
     EXPECT_TRUE(logged.isEmpty()) << logged.join(u'\n').toStdString();
   }
+}
+
+// A load stuck in a read (a file system that hangs) never holds the quit: the cache's end waits for
+// it at most the limit and leaves it running, and the load, once its read returns, answers no one.
+TEST(AppIconCacheQuitTest, ALoadStuckAtTheEndIsLeftRunning) {
+  ManualClock clock{Date(1'700'000'000), 1000};
+  FakeAppIconSource icons;
+  icons.applicationIcons["org.example.Editor"] = pngFile(Qt::red);
+  FakeProcessSource processes{clock};
+  bool workerGone = false;
+  auto owned = std::make_unique<test::StuckWorker>(workerGone);
+  test::StuckWorker* stuck = owned.get();
+  auto cache = std::make_unique<AppIconCache>(icons, processes, std::move(owned));
+  cache->request(QStringLiteral("org.example.Editor"));
+  cache.reset();
+  EXPECT_FALSE(workerGone);
+  EXPECT_EQ(stuck->limits(), std::vector<std::chrono::milliseconds>{QuitBoundWorker::quitLimit});
+
+  const std::unique_ptr<test::StuckWorker> left(stuck);
+  left->runStuckJobs();
+  EXPECT_EQ(icons.applicationQuestions, QStringList{QStringLiteral("org.example.Editor")});
+  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
 }
 
 }  // namespace

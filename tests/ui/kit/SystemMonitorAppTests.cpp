@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/QuitBoundWorker.h"
 #include "platform/SerialWorker.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"
 #include "support/HeldWorker.h"
+#include "support/StuckWorker.h"
 #include "ui/kit/SystemMonitorApp.h"
 
 namespace tw {
@@ -107,6 +109,24 @@ TEST(SystemMonitorAppTest, LooksAskedForMeanwhileMakeOneMore) {
   deliverAnswers();
   EXPECT_EQ(launcher.findCount(), 2);
   EXPECT_TRUE(app.isFound());
+}
+
+// A look stuck in a read of the desktop entries never holds the quit: the end waits for it at most
+// the limit and leaves it running, and the look, once its read returns, answers no one.
+TEST(SystemMonitorAppTest, ALookStuckAtTheEndIsLeftRunning) {
+  FakeSystemMonitorLauncher launcher;
+  bool workerGone = false;
+  auto owned = std::make_unique<test::StuckWorker>(workerGone);
+  test::StuckWorker* stuck = owned.get();
+  auto app = std::make_unique<SystemMonitorApp>(launcher, std::move(owned));
+  app.reset();
+  EXPECT_FALSE(workerGone);
+  EXPECT_EQ(stuck->limits(), std::vector<std::chrono::milliseconds>{QuitBoundWorker::quitLimit});
+
+  const std::unique_ptr<test::StuckWorker> left(stuck);
+  left->runStuckJobs();
+  EXPECT_EQ(launcher.findCount(), 1);
+  deliverAnswers();
 }
 
 }  // namespace
