@@ -1899,6 +1899,60 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
   EXPECT_GE(rows, 2);
   const KeyboardWalk walk = walkWithTab(*windows.memory(), QStringLiteral("accessibility-program-focus"));
   expectEveryStopReached(*windows.memory(), walk);
+
+  // The kind of work, chosen from the keyboard: Return on the badge opens the picker with the keyboard on its first
+  // row; Tab walks its rows, each a button heard by its name, the chosen one checked; Return on Utilities chooses
+  // it, and the badge that takes the keyboard back is heard with the kind chosen.
+  QAbstractButton* kind = page.kindButton();
+  ASSERT_TRUE(kind);
+  windows.memory()->activateWindow();
+  kind->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitFor([kind] { return kind->hasFocus(); }));
+  FocusListener listener;
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([&page] { return page.picker() && page.picker()->isVisible(); }))
+      << "Return on the kind badge opened no picker";
+  Popover& picker = *page.picker();
+  auto* choices = picker.findChild<ProgramCategoryPicker*>();
+  ASSERT_TRUE(choices);
+  EXPECT_TRUE(waitFor([choices] { return QApplication::focusWidget() == choices->automaticRow(); }))
+      << "the picker opened with the keyboard on "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  screenshot(QStringLiteral("accessibility-picker"));
+  // A popup is no window of the application's tree: a screen reader knows its rows from their focus.
+  const KeyboardWalk pickerWalk = walkWithTab(picker, QStringLiteral("accessibility-picker-focus"));
+  expectEveryStopReached(picker, pickerWalk);
+  ASSERT_FALSE(pickerWalk.reached.empty());
+  EXPECT_EQ(pickerWalk.reached.front(), choices->automaticRow()) << "the first Tab went elsewhere";
+  std::vector<PickerRow*> pickerRows{choices->automaticRow()};
+  pickerRows.insert(pickerRows.end(), choices->optionRows().begin(), choices->optionRows().end());
+  for (const PickerRow* row : pickerRows) {
+    const auto heard = std::find_if(pickerWalk.events.begin(), pickerWalk.events.end(),
+                                    [row](const Spoken& event) { return event.name == row->accessibleName(); });
+    ASSERT_NE(heard, pickerWalk.events.end()) << row->accessibleName().toStdString() << " was not heard";
+    EXPECT_EQ(heard->role, QStringLiteral("push button")) << heard->describe();
+    EXPECT_EQ(heard->states.contains(QStringLiteral("checked")), row->isChecked()) << heard->describe();
+    EXPECT_TRUE(heard->actions.contains(QStringLiteral("Press"))) << heard->describe();
+  }
+  const auto& options = ProgramCategoryPicker::options();
+  PickerRow* utilities = choices->optionRows().at(
+      std::size_t(std::find(options.begin(), options.end(), ProgramBadge::utilities()) - options.begin()));
+  for (int step = 0; step < 20 && QApplication::focusWidget() != utilities; ++step) {
+    const QWidget* before = QApplication::focusWidget();
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), utilities) << "Tab did not reach Utilities";
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([&page] { return !page.picker() || !page.picker()->isVisible(); }))
+      << "Return on Utilities left the picker open";
+  ASSERT_TRUE(waitFor([kind] { return QApplication::focusWidget() == kind; })) << "the badge took no keyboard back";
+  EXPECT_EQ(kind->accessibleName(), QStringLiteral("Kind of work: Utilities"));
+  waitFor([] { return false; }, 500);
+  const std::vector<Spoken> heard = listener.stop();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().name, choices->automaticRow()->accessibleName()) << heard.front().describe();
+  EXPECT_EQ(heard.back().name, QStringLiteral("Kind of work: Utilities")) << heard.back().describe();
 }
 
 TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) {
@@ -2076,6 +2130,99 @@ TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
   expectEveryStopReached(advisor, walk);
   for (const QAbstractButton* row : workflows->rows())
     EXPECT_TRUE(walk.heard.contains(row->accessibleName())) << row->accessibleName().toStdString();
+
+  // "How workflows are recognised" from the keyboard: its popover, a text without controls, takes the keyboard
+  // itself and is heard by its title, also at the first Tab.
+  QAbstractButton* help = workflows->helpButton();
+  advisor.activateWindow();
+  help->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitFor([help] { return help->hasFocus(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  Popover& helpPopover = *workflows->helpPopover();
+  ASSERT_TRUE(waitFor([&helpPopover] { return helpPopover.isVisible(); })) << "Return opened no help";
+  EXPECT_TRUE(waitFor([&helpPopover] {
+    return QApplication::focusWidget() && helpPopover.isAncestorOf(QApplication::focusWidget());
+  })) << "the help took no keyboard";
+  screenshot(QStringLiteral("accessibility-workflows-help"));
+  const KeyboardWalk helpWalk = walkWithTab(helpPopover, QStringLiteral("accessibility-workflows-help-focus"));
+  expectEveryStopReached(helpPopover, helpWalk);
+  EXPECT_EQ(helpWalk.heard, QStringList{QStringLiteral("Your workflows")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([&helpPopover] { return !helpPopover.isVisible(); })) << "Escape left the help open";
+}
+
+// A report without app usage, shared from the keyboard as a new user would: the sheet has no checkbox, holds the
+// keyboard itself while the image is drawn and then gives it to Copy Image, where a screen reader hears it; Return
+// there puts the PNG on the clipboard, where another program reads it.
+TEST_F(FakePlatformE2ETest, ReturnOnAFreshShareSheetCopiesThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisor(page, QStringLiteral("history-steady")));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  QToolButton* share = page->actionButtons()->shareButton();
+  ASSERT_TRUE(waitFor([share, &advisor] { return share->isEnabled() && advisor.isActiveWindow(); }));
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  for (int step = 0; step < 20 && QApplication::focusWidget() != share; ++step) {
+    const QWidget* before = QApplication::focusWidget();
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
+  }
+  ASSERT_EQ(QApplication::focusWidget(), share) << "Tab did not reach Share Report";
+  FocusListener listener;
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ReportShareSheet* sheet = nullptr;
+  ASSERT_TRUE(settled([page, &sheet] {
+    sheet = qobject_cast<ReportShareSheet*>(page->shareSheet());
+    return sheet && sheet->isVisible() && sheet->copyButton()->isEnabled();
+  })) << "Return on Share Report showed no image";
+  EXPECT_FALSE(sheet->checkbox()->isVisible()) << "a report without app usage offers app names";
+  EXPECT_TRUE(waitFor([sheet] { return QApplication::focusWidget() == sheet->copyButton(); }))
+      << "the ready sheet gave the keyboard to "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  screenshot(QStringLiteral("accessibility-share-fresh"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([sheet] { return sheet->copyButton()->text() == QStringLiteral("Copied"); }))
+      << "Return on the fresh sheet copied nothing";
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(readClipboard(QStringLiteral("image/png")), sheet->model().readyImage()->png);
+  const std::vector<Spoken> heard = listener.stop();
+  QStringList names;
+  for (const Spoken& event : heard) {
+    names << event.name;
+    EXPECT_FALSE(event.name.isEmpty()) << "a focus on " << event.describe();
+  }
+  EXPECT_TRUE(names.contains(QStringLiteral("Copy Image"))) << names.join(QStringLiteral(" | ")).toStdString();
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([page] { return !page->shareSheet() || !page->shareSheet()->isVisible(); }));
+  EXPECT_TRUE(waitFor([share] { return QApplication::focusWidget() == share; }));
+}
+
+// Without a tray the stand-in window's one button is a button to a screen reader, named by what the menu bar would
+// say; Return there opens the panel and closes it again, as Space and a click do.
+TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  auto& status = static_cast<StatusWindow&>(shell_->controller().statusItem());
+  ASSERT_TRUE(waitFor([&status] { return status.window().isVisible() && !status.button().icon().isNull(); }));
+  FocusListener listener;
+  status.window().activateWindow();
+  ASSERT_TRUE(waitFor([&status] { return QApplication::focusWidget() == &status.button(); }))
+      << "the stand-in window gave its button no keyboard";
+  const std::optional<Spoken> tree = accessibleTree(status.window(), QStringLiteral("stand-in"));
+  ASSERT_TRUE(tree);
+  const std::vector<const Spoken*> buttons = tree->named(status.button().accessibleName());
+  ASSERT_EQ(buttons.size(), 1u) << status.button().accessibleName().toStdString();
+  EXPECT_EQ(buttons.front()->role, QStringLiteral("push button")) << buttons.front()->describe();
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible(); })) << "Return opened no panel";
+  screenshot(QStringLiteral("accessibility-stand-in-panel"));
+  ASSERT_TRUE(waitFor([&status] { return status.window().isActiveWindow(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([this] { return !shell_->controller().isPanelVisible(); })) << "Return did not close the panel";
+  const std::vector<Spoken> heard = listener.stop();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().name, status.button().accessibleName()) << heard.front().describe();
+  EXPECT_EQ(heard.front().role, QStringLiteral("push button")) << heard.front().describe();
 }
 
 }  // namespace
