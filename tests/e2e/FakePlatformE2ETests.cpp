@@ -1576,6 +1576,16 @@ QString spokenName(QWidget& widget) {
   return element ? element->text(QAccessible::Name) : QString();
 }
 
+// Presses Tab until `stop` has the focus, as a keyboard user goes to it; whether it came.
+bool tabTo(const QWidget* stop) {
+  for (int step = 0; step < 20 && QApplication::focusWidget() != stop; ++step) {
+    const QWidget* before = QApplication::focusWidget();
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
+  }
+  return QApplication::focusWidget() == stop;
+}
+
 // The client listening for the program's focus events, as a screen reader does, from its making on.
 class FocusListener {
  public:
@@ -1586,20 +1596,38 @@ class FocusListener {
     EXPECT_EQ(client_.readLine().trimmed(), QByteArray("ready")) << client_.readAllStandardError().toStdString();
   }
 
+  // Waits until it has heard an element named `name` take the focus.
+  bool hears(const QString& name) {
+    return waitFor([this, &name] {
+      read(client_.readAll());
+      return std::any_of(heard_.begin(), heard_.end(), [&name](const Spoken& event) { return event.name == name; });
+    });
+  }
+
   // The elements it heard take the focus, in order.
   std::vector<Spoken> stop() {
     client_.closeWriteChannel();
     EXPECT_TRUE(waitFor([this] { return client_.state() == QProcess::NotRunning; }, 30000));
-    std::vector<Spoken> heard;
-    for (const QByteArray& line : client_.readAllStandardOutput().split('\n')) {
-      const QJsonDocument event = QJsonDocument::fromJson(line);
-      if (event.isObject()) heard.push_back(Spoken::from(event.object()));
-    }
-    return heard;
+    read(client_.readAllStandardOutput());
+    return heard_;
   }
 
  private:
+  // Whole lines only: a line still being written stays for the next read.
+  void read(const QByteArray& output) {
+    pending_ += output;
+    const qsizetype end = pending_.lastIndexOf('\n');
+    if (end < 0) return;
+    for (const QByteArray& line : pending_.left(end).split('\n')) {
+      const QJsonDocument event = QJsonDocument::fromJson(line);
+      if (event.isObject()) heard_.push_back(Spoken::from(event.object()));
+    }
+    pending_.remove(0, end + 1);
+  }
+
   QProcess client_;
+  QByteArray pending_;
+  std::vector<Spoken> heard_;
 };
 
 // Tabs through `window` from its first control while the client listens for focus events. Each control
@@ -1906,9 +1934,11 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
   QAbstractButton* kind = page.kindButton();
   ASSERT_TRUE(kind);
   windows.memory()->activateWindow();
+  // A reader already listening has heard the badge with the kind it had.
+  FocusListener listener;
   kind->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(waitFor([kind] { return kind->hasFocus(); }));
-  FocusListener listener;
+  ASSERT_TRUE(listener.hears(kind->accessibleName())) << kind->accessibleName().toStdString();
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([&page] { return page.picker() && page.picker()->isVisible(); }))
       << "Return on the kind badge opened no picker";
@@ -1930,29 +1960,24 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
     const auto heard = std::find_if(pickerWalk.events.begin(), pickerWalk.events.end(),
                                     [row](const Spoken& event) { return event.name == row->accessibleName(); });
     ASSERT_NE(heard, pickerWalk.events.end()) << row->accessibleName().toStdString() << " was not heard";
-    EXPECT_EQ(heard->role, QStringLiteral("push button")) << heard->describe();
+    EXPECT_EQ(heard->role.toStdString(), "push button") << heard->describe();
     EXPECT_EQ(heard->states.contains(QStringLiteral("checked")), row->isChecked()) << heard->describe();
     EXPECT_TRUE(heard->actions.contains(QStringLiteral("Press"))) << heard->describe();
   }
   const auto& options = ProgramCategoryPicker::options();
   PickerRow* utilities = choices->optionRows().at(
       std::size_t(std::find(options.begin(), options.end(), ProgramBadge::utilities()) - options.begin()));
-  for (int step = 0; step < 20 && QApplication::focusWidget() != utilities; ++step) {
-    const QWidget* before = QApplication::focusWidget();
-    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
-  }
-  ASSERT_EQ(QApplication::focusWidget(), utilities) << "Tab did not reach Utilities";
+  ASSERT_TRUE(tabTo(utilities)) << "Tab did not reach Utilities";
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([&page] { return !page.picker() || !page.picker()->isVisible(); }))
       << "Return on Utilities left the picker open";
   ASSERT_TRUE(waitFor([kind] { return QApplication::focusWidget() == kind; })) << "the badge took no keyboard back";
-  EXPECT_EQ(kind->accessibleName(), QStringLiteral("Kind of work: Utilities"));
+  EXPECT_EQ(kind->accessibleName().toStdString(), "Kind of work: Utilities");
   waitFor([] { return false; }, 500);
   const std::vector<Spoken> heard = listener.stop();
-  ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard.front().name, choices->automaticRow()->accessibleName()) << heard.front().describe();
-  EXPECT_EQ(heard.back().name, QStringLiteral("Kind of work: Utilities")) << heard.back().describe();
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[1].name.toStdString(), choices->automaticRow()->accessibleName().toStdString());
+  EXPECT_EQ(heard.back().name.toStdString(), "Kind of work: Utilities");
 }
 
 TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) {
@@ -2010,12 +2035,7 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
   // Tab to Copy Report and Return: the report is on the clipboard.
   QToolButton* copy = page->actionButtons()->copyButton();
   if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-  for (int step = 0; step < 20 && QApplication::focusWidget() != copy; ++step) {
-    const QWidget* before = QApplication::focusWidget();
-    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
-  }
-  ASSERT_EQ(QApplication::focusWidget(), copy) << "Tab did not reach Copy Report";
+  ASSERT_TRUE(tabTo(copy)) << "Tab did not reach Copy Report";
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([page] { return page->copied(); })) << "Return on Copy Report copied nothing";
   EXPECT_TRUE(QString::fromUtf8(readClipboard(QStringLiteral("UTF8_STRING")))
@@ -2146,7 +2166,7 @@ TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
   screenshot(QStringLiteral("accessibility-workflows-help"));
   const KeyboardWalk helpWalk = walkWithTab(helpPopover, QStringLiteral("accessibility-workflows-help-focus"));
   expectEveryStopReached(helpPopover, helpWalk);
-  EXPECT_EQ(helpWalk.heard, QStringList{QStringLiteral("Your workflows")});
+  EXPECT_EQ(helpWalk.heard.join(QStringLiteral(" | ")).toStdString(), "Your workflows");
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([&helpPopover] { return !helpPopover.isVisible(); })) << "Escape left the help open";
 }
@@ -2162,12 +2182,7 @@ TEST_F(FakePlatformE2ETest, ReturnOnAFreshShareSheetCopiesThroughTheAccessibilit
   QToolButton* share = page->actionButtons()->shareButton();
   ASSERT_TRUE(waitFor([share, &advisor] { return share->isEnabled() && advisor.isActiveWindow(); }));
   if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-  for (int step = 0; step < 20 && QApplication::focusWidget() != share; ++step) {
-    const QWidget* before = QApplication::focusWidget();
-    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
-  }
-  ASSERT_EQ(QApplication::focusWidget(), share) << "Tab did not reach Share Report";
+  ASSERT_TRUE(tabTo(share)) << "Tab did not reach Share Report";
   FocusListener listener;
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ReportShareSheet* sheet = nullptr;
@@ -2212,7 +2227,7 @@ TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAcces
   ASSERT_TRUE(tree);
   const std::vector<const Spoken*> buttons = tree->named(status.button().accessibleName());
   ASSERT_EQ(buttons.size(), 1u) << status.button().accessibleName().toStdString();
-  EXPECT_EQ(buttons.front()->role, QStringLiteral("push button")) << buttons.front()->describe();
+  EXPECT_EQ(buttons.front()->role.toStdString(), "push button") << buttons.front()->describe();
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible(); })) << "Return opened no panel";
   screenshot(QStringLiteral("accessibility-stand-in-panel"));
@@ -2221,8 +2236,8 @@ TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAcces
   ASSERT_TRUE(waitFor([this] { return !shell_->controller().isPanelVisible(); })) << "Return did not close the panel";
   const std::vector<Spoken> heard = listener.stop();
   ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard.front().name, status.button().accessibleName()) << heard.front().describe();
-  EXPECT_EQ(heard.front().role, QStringLiteral("push button")) << heard.front().describe();
+  EXPECT_EQ(heard.front().name.toStdString(), status.button().accessibleName().toStdString());
+  EXPECT_EQ(heard.front().role.toStdString(), "push button");
 }
 
 }  // namespace

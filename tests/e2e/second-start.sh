@@ -8,7 +8,8 @@ set -euo pipefail
 program="$1"
 shots="$2"
 mkdir -p "$shots"
-home="$(mktemp -d)"
+shots_prefix="$shots/second-start"
+source "$(dirname "$0")/program-session.sh"
 first_pid=""
 second_pid=""
 cleanup() {
@@ -17,24 +18,6 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-
-shot() { import -window root "$shots/second-start-$1.png" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  exit 1
-}
-# Polls for up to 15 s.
-wait_for() {
-  for _ in $(seq 150); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 # Without a tray host the first copy shows its stand-in window; the panel is its other visible window.
 status_window=""

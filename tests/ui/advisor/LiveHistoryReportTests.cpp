@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "FakeReportRecorder.h"
+#include "RenderHarness.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/ContentUnavailableView.h"
@@ -198,6 +199,9 @@ TEST(LiveHistoryReportTest, TheChosenPeriodShowsAtOnceItsFiguresMarkedAsLoading)
   places.sort();
   EXPECT_EQ(faded(), places);
   EXPECT_TRUE(page.dayBar()->graphicsEffect());
+  live.window->resize(780, 900);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(test::saveArtifact(test::grab(*live.window, 2), "advisor", "period-loading@2x.png"));
 
   live.recorder.finishLoad();
   ASSERT_EQ(page.inputs().report->range, HistoryRange::last(365));
