@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analysis/SpokenText.h"
 #include "sampling/Format.h"
 #include "sampling/ReportDates.h"
 
@@ -49,8 +50,7 @@ std::array<List, 2> lists(const AppUsageReport& report, std::optional<DateInterv
 }
 
 QString recordedSince(Date first, const QTimeZone& calendar, const QLocale& locale) {
-  return QStringLiteral("App history recorded since ") + Format::ReportDates{calendar, locale}.year(first) +
-         QLatin1Char('.');
+  return endSentence(QStringLiteral("App history recorded since ") + Format::ReportDates{calendar, locale}.year(first));
 }
 
 QString amount(const AppUsageRow& row, AppUsageMetric metric) {

@@ -124,7 +124,7 @@ Item swapItem(const SwapSummary& swap, const std::optional<SwapMinute>& busiest,
       item.sentence += QStringLiteral("; the most in one minute was ") + mem(busiest->bytes) + QStringLiteral(" at ") +
                        dates.dayAndTime(busiest->start);
     }
-    item.sentence += QLatin1Char('.');
+    item.sentence = endSentence(item.sentence);
   } else {
     item.figure = QStringLiteral("None");
     item.sentence =

@@ -6,6 +6,7 @@
 #include "analysis/HistoryCoverage.h"
 #include "analysis/HistorySummary.h"
 #include "analysis/MarkdownReport.h"
+#include "analysis/SpokenText.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 
@@ -58,7 +59,7 @@ ReportShareContent::ReportShareContent(const HistoryReport& report, const std::o
   } else if (!recording) {
     recordingNote = QStringLiteral("Recording is paused. Recorded history is kept; nothing new is added.");
   }
-  footer = QStringLiteral("Made with Tidewatcher on ") + dates.year(generatedAt) + QLatin1Char('.');
+  footer = endSentence(QStringLiteral("Made with Tidewatcher on ") + dates.year(generatedAt));
   guide = {
       QStringLiteral("Recorded time includes idle time; gaps aren't counted. Observations don't show which app "
                      "caused pressure or how another computer would perform.")};

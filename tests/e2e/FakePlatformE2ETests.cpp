@@ -1576,6 +1576,16 @@ QString spokenName(QWidget& widget) {
   return element ? element->text(QAccessible::Name) : QString();
 }
 
+// Presses Tab until `stop` has the focus, as a keyboard user goes to it; whether it came.
+bool tabTo(const QWidget* stop) {
+  for (int step = 0; step < 20 && QApplication::focusWidget() != stop; ++step) {
+    const QWidget* before = QApplication::focusWidget();
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
+  }
+  return QApplication::focusWidget() == stop;
+}
+
 // The client listening for the program's focus events, as a screen reader does, from its making on.
 class FocusListener {
  public:
@@ -1586,20 +1596,38 @@ class FocusListener {
     EXPECT_EQ(client_.readLine().trimmed(), QByteArray("ready")) << client_.readAllStandardError().toStdString();
   }
 
+  // Waits until it has heard an element named `name` take the focus.
+  bool hears(const QString& name) {
+    return waitFor([this, &name] {
+      read(client_.readAll());
+      return std::any_of(heard_.begin(), heard_.end(), [&name](const Spoken& event) { return event.name == name; });
+    });
+  }
+
   // The elements it heard take the focus, in order.
   std::vector<Spoken> stop() {
     client_.closeWriteChannel();
     EXPECT_TRUE(waitFor([this] { return client_.state() == QProcess::NotRunning; }, 30000));
-    std::vector<Spoken> heard;
-    for (const QByteArray& line : client_.readAllStandardOutput().split('\n')) {
-      const QJsonDocument event = QJsonDocument::fromJson(line);
-      if (event.isObject()) heard.push_back(Spoken::from(event.object()));
-    }
-    return heard;
+    read(client_.readAllStandardOutput());
+    return heard_;
   }
 
  private:
+  // Whole lines only: a line still being written stays for the next read.
+  void read(const QByteArray& output) {
+    pending_ += output;
+    const qsizetype end = pending_.lastIndexOf('\n');
+    if (end < 0) return;
+    for (const QByteArray& line : pending_.left(end).split('\n')) {
+      const QJsonDocument event = QJsonDocument::fromJson(line);
+      if (event.isObject()) heard_.push_back(Spoken::from(event.object()));
+    }
+    pending_.remove(0, end + 1);
+  }
+
   QProcess client_;
+  QByteArray pending_;
+  std::vector<Spoken> heard_;
 };
 
 // Tabs through `window` from its first control while the client listens for focus events. Each control
@@ -1899,6 +1927,57 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
   EXPECT_GE(rows, 2);
   const KeyboardWalk walk = walkWithTab(*windows.memory(), QStringLiteral("accessibility-program-focus"));
   expectEveryStopReached(*windows.memory(), walk);
+
+  // The kind of work, chosen from the keyboard: Return on the badge opens the picker with the keyboard on its first
+  // row; Tab walks its rows, each a button heard by its name, the chosen one checked; Return on Utilities chooses
+  // it, and the badge that takes the keyboard back is heard with the kind chosen.
+  QAbstractButton* kind = page.kindButton();
+  ASSERT_TRUE(kind);
+  windows.memory()->activateWindow();
+  // A reader already listening has heard the badge with the kind it had.
+  FocusListener listener;
+  kind->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitFor([kind] { return kind->hasFocus(); }));
+  ASSERT_TRUE(listener.hears(kind->accessibleName())) << kind->accessibleName().toStdString();
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([&page] { return page.picker() && page.picker()->isVisible(); }))
+      << "Return on the kind badge opened no picker";
+  Popover& picker = *page.picker();
+  auto* choices = picker.findChild<ProgramCategoryPicker*>();
+  ASSERT_TRUE(choices);
+  EXPECT_TRUE(waitFor([choices] { return QApplication::focusWidget() == choices->automaticRow(); }))
+      << "the picker opened with the keyboard on "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  screenshot(QStringLiteral("accessibility-picker"));
+  // A popup is no window of the application's tree: a screen reader knows its rows from their focus.
+  const KeyboardWalk pickerWalk = walkWithTab(picker, QStringLiteral("accessibility-picker-focus"));
+  expectEveryStopReached(picker, pickerWalk);
+  ASSERT_FALSE(pickerWalk.reached.empty());
+  EXPECT_EQ(pickerWalk.reached.front(), choices->automaticRow()) << "the first Tab went elsewhere";
+  std::vector<PickerRow*> pickerRows{choices->automaticRow()};
+  pickerRows.insert(pickerRows.end(), choices->optionRows().begin(), choices->optionRows().end());
+  for (const PickerRow* row : pickerRows) {
+    const auto heard = std::find_if(pickerWalk.events.begin(), pickerWalk.events.end(),
+                                    [row](const Spoken& event) { return event.name == row->accessibleName(); });
+    ASSERT_NE(heard, pickerWalk.events.end()) << row->accessibleName().toStdString() << " was not heard";
+    EXPECT_EQ(heard->role.toStdString(), "push button") << heard->describe();
+    EXPECT_EQ(heard->states.contains(QStringLiteral("checked")), row->isChecked()) << heard->describe();
+    EXPECT_TRUE(heard->actions.contains(QStringLiteral("Press"))) << heard->describe();
+  }
+  const auto& options = ProgramCategoryPicker::options();
+  PickerRow* utilities = choices->optionRows().at(
+      std::size_t(std::find(options.begin(), options.end(), ProgramBadge::utilities()) - options.begin()));
+  ASSERT_TRUE(tabTo(utilities)) << "Tab did not reach Utilities";
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([&page] { return !page.picker() || !page.picker()->isVisible(); }))
+      << "Return on Utilities left the picker open";
+  ASSERT_TRUE(waitFor([kind] { return QApplication::focusWidget() == kind; })) << "the badge took no keyboard back";
+  EXPECT_EQ(kind->accessibleName().toStdString(), "Kind of work: Utilities");
+  waitFor([] { return false; }, 500);
+  const std::vector<Spoken> heard = listener.stop();
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[1].name.toStdString(), choices->automaticRow()->accessibleName().toStdString());
+  EXPECT_EQ(heard.back().name.toStdString(), "Kind of work: Utilities");
 }
 
 TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) {
@@ -1956,12 +2035,7 @@ TEST_F(FakePlatformE2ETest, TheUsageAdvisorReadsOnceThroughTheAccessibilityBus) 
   // Tab to Copy Report and Return: the report is on the clipboard.
   QToolButton* copy = page->actionButtons()->copyButton();
   if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-  for (int step = 0; step < 20 && QApplication::focusWidget() != copy; ++step) {
-    const QWidget* before = QApplication::focusWidget();
-    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-    waitFor([before] { return QApplication::focusWidget() != before; }, 3000);
-  }
-  ASSERT_EQ(QApplication::focusWidget(), copy) << "Tab did not reach Copy Report";
+  ASSERT_TRUE(tabTo(copy)) << "Tab did not reach Copy Report";
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([page] { return page->copied(); })) << "Return on Copy Report copied nothing";
   EXPECT_TRUE(QString::fromUtf8(readClipboard(QStringLiteral("UTF8_STRING")))
@@ -2076,6 +2150,94 @@ TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
   expectEveryStopReached(advisor, walk);
   for (const QAbstractButton* row : workflows->rows())
     EXPECT_TRUE(walk.heard.contains(row->accessibleName())) << row->accessibleName().toStdString();
+
+  // "How workflows are recognised" from the keyboard: its popover, a text without controls, takes the keyboard
+  // itself and is heard by its title, also at the first Tab.
+  QAbstractButton* help = workflows->helpButton();
+  advisor.activateWindow();
+  help->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(waitFor([help] { return help->hasFocus(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  Popover& helpPopover = *workflows->helpPopover();
+  ASSERT_TRUE(waitFor([&helpPopover] { return helpPopover.isVisible(); })) << "Return opened no help";
+  EXPECT_TRUE(waitFor([&helpPopover] {
+    return QApplication::focusWidget() && helpPopover.isAncestorOf(QApplication::focusWidget());
+  })) << "the help took no keyboard";
+  screenshot(QStringLiteral("accessibility-workflows-help"));
+  const KeyboardWalk helpWalk = walkWithTab(helpPopover, QStringLiteral("accessibility-workflows-help-focus"));
+  expectEveryStopReached(helpPopover, helpWalk);
+  EXPECT_EQ(helpWalk.heard.join(QStringLiteral(" | ")).toStdString(), "Your workflows");
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([&helpPopover] { return !helpPopover.isVisible(); })) << "Escape left the help open";
+}
+
+// A report without app usage, shared from the keyboard as a new user would: the sheet has no checkbox, holds the
+// keyboard itself while the image is drawn and then gives it to Copy Image, where a screen reader hears it; Return
+// there puts the PNG on the clipboard, where another program reads it.
+TEST_F(FakePlatformE2ETest, ReturnOnAFreshShareSheetCopiesThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisor(page, QStringLiteral("history-steady")));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  QToolButton* share = page->actionButtons()->shareButton();
+  ASSERT_TRUE(waitFor([share, &advisor] { return share->isEnabled() && advisor.isActiveWindow(); }));
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  ASSERT_TRUE(tabTo(share)) << "Tab did not reach Share Report";
+  FocusListener listener;
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ReportShareSheet* sheet = nullptr;
+  ASSERT_TRUE(settled([page, &sheet] {
+    sheet = qobject_cast<ReportShareSheet*>(page->shareSheet());
+    return sheet && sheet->isVisible() && sheet->copyButton()->isEnabled();
+  })) << "Return on Share Report showed no image";
+  EXPECT_FALSE(sheet->checkbox()->isVisible()) << "a report without app usage offers app names";
+  EXPECT_TRUE(waitFor([sheet] { return QApplication::focusWidget() == sheet->copyButton(); }))
+      << "the ready sheet gave the keyboard to "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+  screenshot(QStringLiteral("accessibility-share-fresh"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([sheet] { return sheet->copyButton()->text() == QStringLiteral("Copied"); }))
+      << "Return on the fresh sheet copied nothing";
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_EQ(readClipboard(QStringLiteral("image/png")), sheet->model().readyImage()->png);
+  const std::vector<Spoken> heard = listener.stop();
+  QStringList names;
+  for (const Spoken& event : heard) {
+    names << event.name;
+    EXPECT_FALSE(event.name.isEmpty()) << "a focus on " << event.describe();
+  }
+  EXPECT_TRUE(names.contains(QStringLiteral("Copy Image"))) << names.join(QStringLiteral(" | ")).toStdString();
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([page] { return !page->shareSheet() || !page->shareSheet()->isVisible(); }));
+  EXPECT_TRUE(waitFor([share] { return QApplication::focusWidget() == share; }));
+}
+
+// Without a tray the stand-in window's one button is a button to a screen reader, named by what the menu bar would
+// say; Return there opens the panel and closes it again, as Space and a click do.
+TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  auto& status = static_cast<StatusWindow&>(shell_->controller().statusItem());
+  ASSERT_TRUE(waitFor([&status] { return status.window().isVisible() && !status.button().icon().isNull(); }));
+  FocusListener listener;
+  status.window().activateWindow();
+  ASSERT_TRUE(waitFor([&status] { return QApplication::focusWidget() == &status.button(); }))
+      << "the stand-in window gave its button no keyboard";
+  const std::optional<Spoken> tree = accessibleTree(status.window(), QStringLiteral("stand-in"));
+  ASSERT_TRUE(tree);
+  const std::vector<const Spoken*> buttons = tree->named(status.button().accessibleName());
+  ASSERT_EQ(buttons.size(), 1u) << status.button().accessibleName().toStdString();
+  EXPECT_EQ(buttons.front()->role.toStdString(), "push button") << buttons.front()->describe();
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible(); })) << "Return opened no panel";
+  screenshot(QStringLiteral("accessibility-stand-in-panel"));
+  ASSERT_TRUE(waitFor([&status] { return status.window().isActiveWindow(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([this] { return !shell_->controller().isPanelVisible(); })) << "Return did not close the panel";
+  const std::vector<Spoken> heard = listener.stop();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().name.toStdString(), status.button().accessibleName().toStdString());
+  EXPECT_EQ(heard.front().role.toStdString(), "push button");
 }
 
 }  // namespace

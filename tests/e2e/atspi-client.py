@@ -4,7 +4,8 @@
   atspi-client.py tree PID TITLE X Y prints the tree of the program's window TITLE (the one nearest X, Y
                                      when several have that title) as JSON; hidden elements are left out
   atspi-client.py focus PID          prints "ready", then one JSON line per element of the program
-                                     that gains the focus, until standard input closes
+                                     that gains the focus, until standard input closes; it follows
+                                     name changes, as a screen reader does
 
 Each element is {"role", "name", "description", "states", "actions", "children"}; "description" is the hint a
 screen reader speaks after a control's name, "states" holds the few the checks read, "actions" names what a
@@ -91,11 +92,15 @@ def print_focus(pid):
 
     def on_input(*_):
         if not sys.stdin.readline():
-            pyatspi.Registry.stop()
+            # Once the events already come in are told: the idle source runs after them.
+            GLib.idle_add(lambda: pyatspi.Registry.stop() and False)
             return False
         return True
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    # As a screen reader does, it follows name changes: the program then sends them, and the names it keeps of
+    # elements it has heard before stay current.
+    pyatspi.Registry.registerEventListener(lambda event: None, "object:property-change:accessible-name")
     GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, on_input)
     GLib.idle_add(lambda: print("ready", flush=True) and False)
     pyatspi.Registry.start()

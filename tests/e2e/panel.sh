@@ -10,7 +10,8 @@ program="$1"
 shots="$2"
 mode="$3"
 mkdir -p "$shots"
-home="$(mktemp -d)"
+shots_prefix="$shots/$mode"
+source "$(dirname "$0")/program-session.sh"
 tray_pid=""
 program_pid=""
 cleanup() {
@@ -19,24 +20,6 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-export QT_QPA_PLATFORM=xcb
-
-shot() { import -window root "$shots/$mode-$1.png" 2>/dev/null || true; }
-fail() {
-  echo "FAIL: $*" >&2
-  shot failure
-  exit 1
-}
-# Polls for up to 15 s.
-wait_for() {
-  for _ in $(seq 150); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 visible_windows() { xdotool search --onlyvisible --name '^Tidewatcher$' 2>/dev/null || true; }
 status_window=""
 # The panel is the visible window of that name besides the status item's own.

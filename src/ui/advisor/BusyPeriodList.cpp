@@ -134,7 +134,7 @@ BusyPeriodList::BusyPeriodList(const InspectedDay& day, HistoryInspectionModel& 
   header->addWidget(ruleButton_, 0, Qt::AlignVCenter);
   header->addStretch(1);
   column->addLayout(header);
-  rulePopover_ = new Popover(ruleContent(), this);
+  rulePopover_ = new Popover(ruleContent(), QStringLiteral("How busy periods are found"), this);
   connect(ruleButton_, &SymbolButton::clicked, this, [this] { setShowsRule(!showsRule_); });
   connect(rulePopover_, &Popover::closed, this, [this] { showsRule_ = false; });
 

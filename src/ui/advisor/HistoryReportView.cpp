@@ -33,6 +33,7 @@
 #include "ui/advisor/ObservationsCard.h"
 #include "ui/advisor/PressureSection.h"
 #include "ui/advisor/RamFitSection.h"
+#include "ui/advisor/ReadingIndicator.h"
 #include "ui/advisor/RecordingDetailsSection.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
@@ -477,9 +478,12 @@ void HistoryReportView::deleteHistory() {
 void HistoryReportView::refresh() {
   const std::optional<HistoryReport>& report = inputs_.report;
   const Format::ReportDates reportDates = dates();
-  header_->setInputs(
-      {report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage, inputs_.resumesAfter},
-      reportDates);
+  // A period just chosen whose report still loads: the header names it at once, and the figures on the page,
+  // another period's, show as read until its own come.
+  const bool readsAnother = report && report->range != inputs_.range;
+  header_->setInputs({report, inputs_.hardware, inputs_.isRecording, inputs_.appRecording, inputs_.errorMessage,
+                      inputs_.resumesAfter, readsAnother ? std::optional(inputs_.range) : std::nullopt, now()},
+                     reportDates);
   rangeControl_->setRange(inputs_.range, reportDates);
   if (inspectorView_) {
     // An open inspector follows the settings' temperature unit and the report's dates.
@@ -529,6 +533,8 @@ void HistoryReportView::refresh() {
   }
   placeInOrder(*columnLayout_, 0, order);
   refreshBar();
+  for (QWidget* view : order) fadeWhileReading(*view, readsAnother);
+  if (dayBar_) fadeWhileReading(*dayBar_, readsAnother);
 }
 
 QWidget* HistoryReportView::makeLoadingState() {

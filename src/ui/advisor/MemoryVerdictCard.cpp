@@ -11,6 +11,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analysis/SpokenText.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BarTrack.h"
@@ -141,7 +142,7 @@ std::optional<MemoryVerdictCard::ReviewButton> MemoryVerdictCard::reviewButton(c
   return ReviewButton{
       QStringLiteral("Review ") + day + QStringLiteral("…"),
       verdict.peakDayHasMinutes
-          ? QStringLiteral("Open the busy-period inspector for ") + day + QStringLiteral(".")
+          ? endSentence(QStringLiteral("Open the busy-period inspector for ") + day)
           : QStringLiteral("Show ") + day + QStringLiteral(" in the day readout. Older days keep daily figures only."),
   };
 }
@@ -204,7 +205,7 @@ MemoryVerdictCard::MemoryVerdictCard(const MemoryVerdict& verdict, const RamFitS
   column_->setSpacing(10);
   column_->addWidget(summaryPanel(context));
   column_->addStretch(1);
-  methodPopover_ = new Popover(methodContent(), this);
+  methodPopover_ = new Popover(methodContent(), QStringLiteral("How this is assessed"), this);
   connect(methodButton_, &SymbolButton::clicked, this, [this] { setShowsMethod(!showsMethod_); });
   connect(methodPopover_, &Popover::closed, this, [this] { showsMethod_ = false; });
   setVerdict(verdict, inputs, dates_);

@@ -1,5 +1,6 @@
 #include "ui/advisor/ReadingIndicator.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -21,6 +22,18 @@ QWidget* readingIndicator(const QString& label, QWidget* parent) {
   text->setAlignment(Qt::AlignCenter);
   column->addWidget(text);
   return box;
+}
+
+void fadeWhileReading(QWidget& view, bool reading) {
+  const bool faded = qobject_cast<QGraphicsOpacityEffect*>(view.graphicsEffect()) != nullptr;
+  if (faded == reading) return;
+  if (!reading) {
+    view.setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* fade = new QGraphicsOpacityEffect(&view);
+  fade->setOpacity(0.4);
+  view.setGraphicsEffect(fade);
 }
 
 }  // namespace tw

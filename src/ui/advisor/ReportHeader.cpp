@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "history/HistoryWindow.h"
 #include "sampling/Format.h"
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/BrandMark.h"
@@ -28,27 +29,43 @@ std::vector<ReportHeader::Run> ReportHeader::periodSummary(const HistoryReport& 
                                                            const Format::ReportDates& dates) {
   const std::span<const HistoryReport::Day> days = report.recordedDays();
   if (days.empty()) return {};
-  const HistoryReport::Day& first = days.front();
-  const HistoryReport::Day& last = days.back();
-  const QTimeZone& zone = report.window.calendar;
-  auto year = [&zone](Date day) {
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(day.secondsSince1970), zone).date().year();
-  };
-  const bool yearsDiffer = year(first.interval.start) != year(last.interval.start);
-  auto date = [&](Date day) { return yearsDiffer ? dates.year(day) : dates.day(day); };
-  QString range = date(first.interval.start);
-  if (last.interval.start != first.interval.start) range += QStringLiteral(" \u2013 ") + date(last.interval.start);
-  if (last.isPartial) range += QStringLiteral(" (today, so far)");
-
-  std::vector<Run> runs;
-  if (const std::optional<QString> title = report.range.title()) {
-    runs.push_back({*title, true});
-    runs.push_back({QStringLiteral(" \u00b7 "), false});
-  }
-  runs.push_back({range + QStringLiteral(" \u00b7 "), false});
+  std::vector<Run> runs =
+      periodRuns(report.range, days.front().interval.start, days.back().interval.start, days.back().isPartial, dates);
   runs.push_back({Format::duration(report.totals.observedSeconds), true});
   runs.push_back({QStringLiteral(" recorded on "), false});
   runs.push_back({dayCount(report.recordedDayCount()), true});
+  return runs;
+}
+
+std::vector<ReportHeader::Run> ReportHeader::loadingSummary(const HistoryRange& range, Date now,
+                                                            const Format::ReportDates& dates) {
+  const HistoryWindow window(range, now, dates.timeZone);
+  if (window.days.empty()) return {};
+  std::vector<Run> runs =
+      periodRuns(range, window.days.front().start, window.days.back().start, now < window.days.back().end, dates);
+  runs.push_back({QStringLiteral("Loading\u2026"), false});
+  return runs;
+}
+
+// The period's title, when it has one, and its days from `first` through `last`, then the separator
+// before its figures.
+std::vector<ReportHeader::Run> ReportHeader::periodRuns(const HistoryRange& range, Date first, Date last,
+                                                        bool lastIsToday, const Format::ReportDates& dates) {
+  auto year = [&dates](Date day) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(day.secondsSince1970), dates.timeZone).date().year();
+  };
+  const bool yearsDiffer = year(first) != year(last);
+  auto date = [&](Date day) { return yearsDiffer ? dates.year(day) : dates.day(day); };
+  QString days = date(first);
+  if (last != first) days += QStringLiteral(" \u2013 ") + date(last);
+  if (lastIsToday) days += QStringLiteral(" (today, so far)");
+
+  std::vector<Run> runs;
+  if (const std::optional<QString> title = range.title()) {
+    runs.push_back({*title, true});
+    runs.push_back({QStringLiteral(" \u00b7 "), false});
+  }
+  runs.push_back({days + QStringLiteral(" \u00b7 "), false});
   return runs;
 }
 
@@ -156,11 +173,13 @@ void ReportHeader::setInputs(Inputs inputs, const Format::ReportDates& dates) {
   buttonSlot_->setVisible(inputs_.report.has_value());
   syncSwitches();
 
-  const bool observed = inputs_.report && inputs_.report->totals.observedSeconds > 0;
+  // A period chosen whose report is still loading is named at once, its figures to come.
+  const bool observed = inputs_.loading || (inputs_.report && inputs_.report->totals.observedSeconds > 0);
   QString html;
   QString spokenText;
   if (observed) {
-    const std::vector<Run> runs = periodSummary(*inputs_.report, dates);
+    const std::vector<Run> runs =
+        inputs_.loading ? loadingSummary(*inputs_.loading, inputs_.now, dates) : periodSummary(*inputs_.report, dates);
     for (const Run& run : runs) {
       const QString escaped = run.text.toHtmlEscaped();
       html += run.semibold ? QStringLiteral("<span style=\"font-weight:600\">") + escaped + QStringLiteral("</span>")

@@ -34,6 +34,9 @@ class ReportHeader final : public QWidget {
     bool appRecording = false;
     std::optional<QString> errorMessage;
     std::optional<Date> resumesAfter;
+    // The period chosen while the report shown is still another's: its report loads.
+    std::optional<HistoryRange> loading;
+    Date now;
   };
 
   struct Actions {
@@ -51,6 +54,9 @@ class ReportHeader final : public QWidget {
   // "Last 30 days · Nov 14 – Dec 13 (today, so far) · 52 h recorded on 30 days"; none without
   // recorded days.
   static std::vector<Run> periodSummary(const HistoryReport& report, const Format::ReportDates& dates);
+  // "Last 365 days · Nov 19, 2024 – Nov 18, 2025 (today, so far) · Loading…": the period chosen, as seen at
+  // `now`, while its report loads; its figures are not known yet.
+  static std::vector<Run> loadingSummary(const HistoryRange& range, Date now, const Format::ReportDates& dates);
   static QString spoken(const std::vector<Run>& runs);
 
   struct Status {
@@ -86,6 +92,8 @@ class ReportHeader final : public QWidget {
 
  private:
   void syncSwitches();
+  static std::vector<Run> periodRuns(const HistoryRange& range, Date first, Date last, bool lastIsToday,
+                                     const Format::ReportDates& dates);
 
   Actions actions_;
   Inputs inputs_;

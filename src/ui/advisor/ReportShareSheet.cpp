@@ -185,6 +185,9 @@ ReportShareSheet::ReportShareSheet(ReportShareModel* model, QWidget* parent) : Q
     model_->scheduler().cancel(pendingRender_);
     model_->cancel();
   });
+  // The sheet itself holds the keyboard while the image is drawn, so Return presses neither Close nor a
+  // disabled Copy Image; once it is ready the focus moves on to Copy Image.
+  setFocus(Qt::OtherFocusReason);
   update();
 }
 
@@ -222,6 +225,8 @@ void ReportShareSheet::update() {
   copy_->setIcon(buttonSymbol(copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
                               copy_->palette().color(QPalette::ButtonText)));
   copy_->setEnabled(model_->readyImage().has_value());
+  // The first image drawn: Copy Image takes the keyboard, unless the user has moved it meanwhile.
+  if (copy_->isEnabled() && focusWidget() == this) copy_->setFocus(Qt::OtherFocusReason);
 }
 
 void ReportShareSheet::copy() {

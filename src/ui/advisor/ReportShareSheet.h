@@ -15,7 +15,8 @@ class ReportShareModel;
 class TextView;
 
 // The report image as it will be copied, with the choice to include app names and icons, and Copy
-// Image. Window-modal; Escape closes it, Return copies once the image is ready. It owns its model
+// Image. Window-modal; Escape closes it, Return copies once the image is ready: the sheet opens with
+// the keyboard on itself and gives it to Copy Image when the first image is ready. It owns its model
 // and renders once it has been drawn open, and again on every change of the checkbox once the
 // rendering state is on screen: drawing and encoding the image never hold up the sheet's paint.
 class ReportShareSheet final : public QDialog {

@@ -257,7 +257,7 @@ WorkflowsSection::WorkflowsSection(Inputs inputs, const ViewContext* context, QW
   helpButton_->setAccessibleName(QStringLiteral("How workflows are recognised"));
   header->setAccessory(helpButton_);
   column()->addWidget(header);
-  helpPopover_ = new Popover(helpContent(), this);
+  helpPopover_ = new Popover(helpContent(), QStringLiteral("Your workflows"), this);
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
   list_ = new QWidget(this);

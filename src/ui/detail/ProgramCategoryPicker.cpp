@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/kit/CapsuleSurface.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
@@ -33,6 +34,8 @@ PickerRow::PickerRow(QWidget* label, ProgramBadge tint, bool selected, QWidget* 
   connect(this, &QAbstractButton::toggled, this, [this, selected] { setChecked(selected); });
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
+  // Heard as the button it is, by its name, chosen or not: Return presses it as Space does.
+  makeOneAccessibleElement(*this, QAccessible::Button);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding + (selected ? checkSide() + 4 : 0),
                              verticalPadding);

@@ -290,17 +290,19 @@ QString ProgramDetailView::subtitle(const MemoryUsageSnapshot::Group& group,
 }
 
 void ProgramDetailView::selectKind(const std::optional<ProgramBadge>& badge) {
-  if (picker_) picker_->close();
-  Settings* settings = services_.settings;
-  if (!settings) return;
-  const QString& id = state_.groupID();
-  if (!badge || badge->kind == ProgramBadge::Kind::macOS) {
-    settings->setCategory(id, std::nullopt);
-  } else if (badge->kind == ProgramBadge::Kind::utilities) {
-    settings->markAsUtility(id);
-  } else {
-    settings->setCategory(id, badge->category);
+  if (Settings* settings = services_.settings) {
+    const QString& id = state_.groupID();
+    if (!badge || badge->kind == ProgramBadge::Kind::macOS) {
+      settings->setCategory(id, std::nullopt);
+    } else if (badge->kind == ProgramBadge::Kind::utilities) {
+      settings->markAsUtility(id);
+    } else {
+      settings->setCategory(id, badge->category);
+    }
   }
+  // Closed once the badge names the choice: the keyboard goes back to it, and a screen reader hears the kind
+  // chosen, not the one before.
+  if (picker_) picker_->close();
 }
 
 void ProgramDetailView::showPicker(QWidget& anchor) {
@@ -311,7 +313,7 @@ void ProgramDetailView::showPicker(QWidget& anchor) {
   auto* picker = new ProgramCategoryPicker(automaticBadge(classification), chosenBadge(stored), context_);
   picker->onSelect = [this](std::optional<ProgramBadge> badge) { selectKind(badge); };
   if (picker_) picker_->deleteLater();
-  picker_ = new Popover(picker, this);
+  picker_ = new Popover(picker, QStringLiteral("Kind of work"), this);
   picker_->showBelow(anchor);
 }
 

@@ -292,7 +292,7 @@ ProgramListView::ProgramListView(const ViewContext *context, QWidget *parent)
   auto *aboutLayout = new QVBoxLayout(about);
   aboutLayout->setContentsMargins(14, 14, 14, 14);
   aboutLayout->setSpacing(8);
-  helpPopover_ = new Popover(about, this);
+  helpPopover_ = new Popover(about, QStringLiteral("About these readings"), this);
 
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });

@@ -17,9 +17,12 @@ constexpr int kBorder = 1;
 
 }  // namespace
 
-Popover::Popover(QWidget* content, QWidget* parent)
+Popover::Popover(QWidget* content, const QString& title, QWidget* parent)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint), content_(content), scroll_(new QScrollArea(this)) {
   setAttribute(Qt::WA_NoMouseReplay);
+  setWindowTitle(title);
+  setAccessibleName(title);
+  scroll_->setAccessibleName(title);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(kBorder, kBorder, kBorder, kBorder);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -47,7 +50,20 @@ void Popover::setContent(QWidget* content) {
 void Popover::showBelow(QWidget& anchor) {
   anchor_ = &anchor;
   place();
+  if (isVisible()) return;
+  // The keyboard goes where Tab would first go, so the first Tab never lands on a nameless frame.
+  QWidget* first = firstStop();
+  (first ? first : static_cast<QWidget*>(scroll_))->setFocus(Qt::PopupFocusReason);
   show();
+}
+
+QWidget* Popover::firstStop() const {
+  for (QWidget* widget = content_->nextInFocusChain(); widget != content_; widget = widget->nextInFocusChain()) {
+    if (content_->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() &&
+        widget->isVisibleTo(content_))
+      return widget;
+  }
+  return nullptr;
 }
 
 bool Popover::scrolls() const { return scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn; }
@@ -77,6 +93,8 @@ void Popover::place() {
     placement.frame.adjust(kBorder, kBorder, -kBorder, -kBorder);
   }
   scroll_->setVerticalScrollBarPolicy(placement.scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // Among controls the frame is no stop: they are, and the area scrolls to the one with the focus.
+  scroll_->setFocusPolicy(firstStop() ? Qt::NoFocus : Qt::StrongFocus);
   scroll_->setFixedSize(placement.frame.size().toSize());
   adjustSize();
   if (screen) move(placement.frame.topLeft().toPoint() - QPoint(kBorder, kBorder));

@@ -8,13 +8,15 @@ class QScrollArea;
 namespace tw {
 
 // A small window next to the control that opened it. A click outside closes it; that click does not
-// reach the control, so a toggle button opens and closes it on alternate presses.
+// reach the control, so a toggle button opens and closes it on alternate presses. It opens with the
+// keyboard on its first control; one without controls takes it itself, heard by its title, and its
+// arrow keys scroll it.
 class Popover final : public QFrame {
   Q_OBJECT
 
  public:
-  // Takes `content`, laid out to its own size.
-  Popover(QWidget* content, QWidget* parent);
+  // Takes `content`, laid out to its own size. `title` names it to a screen reader.
+  Popover(QWidget* content, const QString& title, QWidget* parent);
 
   QWidget* content() const { return content_; }
   // Takes `content` in place of the one shown, which is deleted.
@@ -34,6 +36,8 @@ class Popover final : public QFrame {
 
  private:
   void place();
+  // The content's first control that takes Tab; none in a text.
+  QWidget* firstStop() const;
 
   QWidget* content_;
   QScrollArea* scroll_;

@@ -37,10 +37,14 @@ void SystemMonitorApp::open() {
 }
 
 void SystemMonitorApp::offer(SystemMonitorApp* app, QAbstractButton& button, QWidget& view) {
-  button.setVisible(app && app->isFound());
+  showWhileFound(app, button, view);
+  if (app) connect(&button, &QAbstractButton::clicked, app, &SystemMonitorApp::open);
+}
+
+void SystemMonitorApp::showWhileFound(SystemMonitorApp* app, QWidget& widget, QWidget& view) {
+  widget.setVisible(app && app->isFound());
   if (!app) return;
-  connect(app, &SystemMonitorApp::foundChanged, &button, &QWidget::setVisible);
-  connect(&button, &QAbstractButton::clicked, app, &SystemMonitorApp::open);
+  connect(app, &SystemMonitorApp::foundChanged, &widget, &QWidget::setVisible);
   app->lookWhenShown(view);
 }
 

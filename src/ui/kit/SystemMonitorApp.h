@@ -35,6 +35,9 @@ class SystemMonitorApp final : public QObject {
   // `button` opens the monitor of `app` and is shown only while one is found, never without `app`;
   // each showing of `view` looks again.
   static void offer(SystemMonitorApp* app, QAbstractButton& button, QWidget& view);
+  // `widget` (a sentence that points to the monitor) is shown only while one is found, as its buttons
+  // are; each showing of `view` looks again.
+  static void showWhileFound(SystemMonitorApp* app, QWidget& widget, QWidget& view);
 
  signals:
   void foundChanged(bool found);

@@ -180,7 +180,7 @@ AttentionNoticesView::AttentionNoticesView(const ViewContext* context, QWidget* 
   helpLayout->addStretch(1);
   layout->addWidget(helpLine);
 
-  helpPopover_ = new Popover(helpContent(), this);
+  helpPopover_ = new Popover(helpContent(), QStringLiteral("Needs attention"), this);
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
   if (context_) connect(context_, &ViewContext::changed, this, &AttentionNoticesView::followIconCache);

@@ -6,7 +6,9 @@
 
 #include "sampling/Format.h"
 #include "ui/kit/Style.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/ViewContext.h"
 #include "ui/panel/CoreGridView.h"
 #include "ui/panel/MetricHeaderRow.h"
 
@@ -35,14 +37,16 @@ CPUSectionView::CPUSectionView(const ViewContext* context, QWidget* parent)
   bannerPolicy.setVerticalPolicy(QSizePolicy::Preferred);
   bannerText_->setSizePolicy(bannerPolicy);
   bannerText_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  auto* hint = new TextView(bannerHint(), Style::TextStyle::caption, banner_);
-  hint->setTone(TextTone::secondary());
-  hint->setWrapping(true);
+  bannerHint_ = new TextView(bannerHint(), Style::TextStyle::caption, banner_);
+  bannerHint_->setTone(TextTone::secondary());
+  bannerHint_->setWrapping(true);
+  // It points to the system monitor: only where one is found.
+  SystemMonitorApp::showWhileFound(context ? context->systemMonitorApp() : nullptr, *bannerHint_, *banner_);
   auto* bannerStack = new QVBoxLayout(banner_);
   bannerStack->setContentsMargins(0, 0, 0, 0);
   bannerStack->setSpacing(2);
   bannerStack->addWidget(bannerText_);
-  bannerStack->addWidget(hint);
+  bannerStack->addWidget(bannerHint_);
   banner_->hide();
 
   auto* stack = new QVBoxLayout(this);

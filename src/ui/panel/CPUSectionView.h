@@ -62,6 +62,8 @@ class CPUSectionView final : public QWidget {
   // Hidden while no alert is raised.
   const QWidget& banner() const { return *banner_; }
   const TextView& bannerText() const { return *bannerText_; }
+  // Shown only where a system monitor is found.
+  const TextView& bannerHintText() const { return *bannerHint_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -74,6 +76,7 @@ class CPUSectionView final : public QWidget {
   TextView* summary_;
   QWidget* banner_;
   TextView* bannerText_;
+  TextView* bannerHint_;
   // The summary's width in its natural font: it is fitted at every tick.
   TextWidths summaryWidths_;
 };

@@ -134,7 +134,7 @@ MemoryConsumersView::MemoryConsumersView(const ViewContext* context, QWidget* pa
   layout->addWidget(progress_);
   fitProgress();
 
-  helpPopover_ = new Popover(new QWidget, this);
+  helpPopover_ = new Popover(new QWidget, QStringLiteral("About these readings"), this);
 
   connect(helpButton_, &SymbolButton::clicked, this, [this] { setShowsHelp(!showsHelp_); });
   connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/kit/AccessibleElement.h"
 #include "ui/panel/MenuBarRenderer.h"
 #include "ui/panel/PaintedIconEngine.h"
 
@@ -32,8 +33,10 @@ StatusWindow::StatusWindow(QObject* parent) : StatusItem(parent) {
   window_->setWindowTitle(QStringLiteral("Tidewatcher"));
   button_ = new QPushButton(window_);
   button_->setFlat(true);
-  // Checked while the panel is shown: unlike the pressed look, a change of focus keeps it.
+  // Checked while the panel is shown: unlike the pressed look, a change of focus keeps it. Still the
+  // button it is to a screen reader, pressed by Return as by Space.
   button_->setCheckable(true);
+  makeOneAccessibleElement(*button_, QAccessible::Button);
   auto* layout = new QVBoxLayout(window_);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(button_);
@@ -71,7 +74,8 @@ void StatusWindow::applyLook() {
     button_->setText(look_.title);
   }
   button_->setToolTip(look_.accessibilityLabel);
-  button_->setAccessibleName(look_.accessibilityLabel);
+  // Named by its title until the first readings give it their words.
+  button_->setAccessibleName(look_.accessibilityLabel.isEmpty() ? look_.title : look_.accessibilityLabel);
 }
 
 void StatusWindow::setHighlighted(bool highlighted) { button_->setChecked(highlighted); }

@@ -422,7 +422,7 @@ void ThermalRow::toggleHelp() {
     auto* layout = new QVBoxLayout(helpContent_);
     layout->setContentsMargins(helpPadding, helpPadding, helpPadding, helpPadding);
     fillHelp();
-    helpPopover_ = new Popover(helpContent_, this);
+    helpPopover_ = new Popover(helpContent_, QStringLiteral("About Thermal"), this);
     connect(helpPopover_, &Popover::closed, this, [this] { showsHelp_ = false; });
   }
   helpPopover_->setPalette(palette());

@@ -3,17 +3,22 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 #include "FakeReportRecorder.h"
+#include "RenderHarness.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/ContentUnavailableView.h"
+#include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/LiveHistoryReport.h"
+#include "ui/advisor/ReportHeader.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -157,6 +162,54 @@ TEST(LiveHistoryReportTest, RefreshLoopAndChoices) {
     Live live;
     c.play(live);
   }
+}
+
+// Choosing a year names it in the header at once, while its report loads: the figures on the page, the month's,
+// show as read, in the same widgets, until the year's come.
+TEST(LiveHistoryReportTest, TheChosenPeriodShowsAtOnceItsFiguresMarkedAsLoading) {
+  Live live;
+  live.open();
+  live.recorder.finishLoad();
+  HistoryReportView& page = live.page();
+  ASSERT_EQ(page.state(), HistoryReportView::State::sections);
+  const QLabel& summary = *page.header()->summaryLine();
+  ASSERT_TRUE(summary.accessibleName().startsWith(QStringLiteral("Last 30 days · ")));
+  std::vector<QPointer<QWidget>> parts;
+  for (QWidget* widget : page.findChildren<QWidget*>()) parts.emplace_back(widget);
+  // The report's parts drawn faded, by their places, and whether the day bar is.
+  const auto faded = [&page] {
+    QStringList faded;
+    for (QWidget* part : page.findChildren<QWidget*>())
+      if (part->graphicsEffect() && part->objectName().startsWith(QStringLiteral("place:")))
+        faded << part->objectName().mid(6);
+    faded.sort();
+    return faded;
+  };
+  EXPECT_TRUE(faded().isEmpty());
+  EXPECT_FALSE(page.dayBar()->graphicsEffect());
+
+  page.chooseRange(HistoryRange::last(365));
+  ASSERT_EQ(live.loads(), 1u);
+  EXPECT_EQ(summary.accessibleName(),
+            QStringLiteral("Last 365 days · Nov 15, 2022 – Nov 14, 2023 (today, so far) · Loading…"));
+  EXPECT_TRUE(summary.isVisible());
+  EXPECT_EQ(page.inputs().report->range, HistoryRange::last(30));
+  for (const QPointer<QWidget>& part : parts) EXPECT_FALSE(part.isNull()) << "a part of the page was made again";
+  QStringList places = page.places();
+  places.sort();
+  EXPECT_EQ(faded(), places);
+  EXPECT_TRUE(page.dayBar()->graphicsEffect());
+  live.window->resize(780, 900);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(test::saveArtifact(test::grab(*live.window, 2), "advisor", "period-loading@2x.png"));
+
+  live.recorder.finishLoad();
+  ASSERT_EQ(page.inputs().report->range, HistoryRange::last(365));
+  EXPECT_TRUE(summary.accessibleName().startsWith(QStringLiteral("Last 365 days · ")));
+  EXPECT_TRUE(summary.accessibleName().endsWith(QStringLiteral(" recorded on 365 days")))
+      << summary.accessibleName().toStdString();
+  EXPECT_TRUE(faded().isEmpty());
+  EXPECT_FALSE(page.dayBar()->graphicsEffect());
 }
 
 TEST(LiveHistoryReportTest, WithoutARecorderTheUnavailablePlaceholderShowsAndNothingLoads) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QPushButton>
+#include <QTimeZone>
 
 #include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
@@ -88,6 +90,19 @@ TEST(MemoryVerdictCardTest, ReviewButtonRulesAndHelps) {
     verdict.peakDayHasMinutes = c.hasMinutes;
     EXPECT_EQ(MemoryVerdictCard::reviewButton(verdict, c.hasReview, test::utcDates()), c.button);
   }
+}
+
+// In German the day ends with its abbreviation's full stop ("14. Nov."): the help that ends with it has that one.
+TEST(MemoryVerdictCardTest, TheReviewHelpEndsWithOneFullStop) {
+  const Format::ReportDates german{QTimeZone::utc(), QLocale(QLocale::German, QLocale::Germany)};
+  const QString day = german.day(kNow);
+  ASSERT_TRUE(day.endsWith(u'.')) << day.toStdString();
+  MemoryVerdict verdict = verdictAt(MemoryVerdict::Level::tightAtPeaks, MemoryVerdict::Pattern::recurring);
+  verdict.peakDay = kNow;
+  verdict.peakDayHasMinutes = true;
+  const std::optional<MemoryVerdictCard::ReviewButton> button = MemoryVerdictCard::reviewButton(verdict, true, german);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->help.toStdString(), ("Open the busy-period inspector for " + day).toStdString());
 }
 
 struct Built {

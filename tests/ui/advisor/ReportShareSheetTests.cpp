@@ -208,6 +208,38 @@ TEST_F(ReportShareSheetTest, ReturnBeforeTheImageCopiesNothing) {
   EXPECT_TRUE(sheet->isVisible());
 }
 
+// Return copies on the sheet as it opens, from the focus the sheet gives itself, with the checkbox or without it:
+// while the image is drawn the sheet holds the keyboard and Return presses nothing, neither Close nor a box;
+// once the image is ready Copy Image has the keyboard.
+TEST_F(ReportShareSheetTest, ReturnCopiesFromTheSheetsOwnFirstFocus) {
+  const ReturnPressesFocus returnKey;
+  for (const bool withApps : {false, true}) {
+    SCOPED_TRACE(withApps ? "with the checkbox" : "a report without app usage");
+    announced_.clear();
+    auto sheet = open(withApps, false, false);
+    sheet->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(sheet->isActiveWindow());
+    EXPECT_EQ(sheet->checkbox()->isVisible(), withApps);
+    QWidget* first = QApplication::focusWidget();
+    EXPECT_EQ(first, sheet.get()) << (first ? first->metaObject()->className() : "nothing") << " has the keyboard";
+    ASSERT_TRUE(first);
+    press(*first, Qt::Key_Return);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(announced_.isEmpty());
+
+    scheduler_.advance(0);  // the image, drawn after the first paint
+    const auto ready = sheet->model().readyImage();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->copyButton());
+    press(*QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(clipboard_.data("image/png"), ready->png);
+    EXPECT_EQ(announced_, QStringList{"Image copied"});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(sheet->checkbox()->isChecked());
+  }
+}
+
 TEST_F(ReportShareSheetTest, CopiedLastsTwoSecondsFromTheFirstCopy) {
   auto sheet = open();
   sheet->copy();

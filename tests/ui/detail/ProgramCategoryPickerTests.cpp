@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "RenderHarness.h"
 #include "ui/detail/ProgramCategoryPicker.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -51,6 +56,39 @@ TEST(ProgramCategoryPickerTest, EveryClickReportsAlsoOnTheChosenRow) {
   // The picker shows the choice it was made with until its owner makes it again.
   EXPECT_TRUE(picker.optionRows()[2]->isChecked());
   EXPECT_FALSE(picker.automaticRow()->isChecked());
+}
+
+// A row is a button: a screen reader hears it as one, by its name, chosen or not, and Return and Enter choose it as
+// Space and a click do, also the row already chosen.
+TEST(ProgramCategoryPickerTest, ReturnChoosesARowHeardAsAButtonWithItsState) {
+  const ReturnPressesFocus returnKey;
+  ProgramCategoryPicker picker(ProgramBadge::utilities(), ProgramBadge::of(WorkflowCategory::video), nullptr);
+  picker.show();
+  std::vector<std::optional<ProgramBadge>> reports;
+  picker.onSelect = [&](std::optional<ProgramBadge> badge) { reports.push_back(badge); };
+  // Each row with what it reports: Automatic none, an option its badge.
+  std::vector<std::pair<PickerRow*, std::optional<ProgramBadge>>> rows{{picker.automaticRow(), std::nullopt}};
+  for (std::size_t i = 0; i < picker.optionRows().size(); ++i)
+    rows.emplace_back(picker.optionRows()[i], ProgramCategoryPicker::options()[i]);
+  std::vector<std::optional<ProgramBadge>> expected;
+  for (const auto& [row, reported] : rows) {
+    SCOPED_TRACE(row->accessibleName().toStdString());
+    const QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(row);
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->role(), QAccessible::Button);
+    EXPECT_EQ(heard->text(QAccessible::Name), row->accessibleName());
+    EXPECT_TRUE(heard->state().checkable);
+    EXPECT_EQ(heard->state().checked, row->isChecked());
+    EXPECT_EQ(heard->childCount(), 0) << "its label's words are its name";
+    row->setFocus();
+    QKeyEvent returnKeyPress(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(row, &returnKeyPress);
+    QKeyEvent enterKeyPress(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::sendEvent(row, &enterKeyPress);
+    expected.insert(expected.end(), 2, reported);
+  }
+  EXPECT_EQ(reports, expected);
+  EXPECT_TRUE(picker.optionRows()[2]->isChecked()) << "the choice shown stays until the owner makes it again";
 }
 
 TEST(ProgramCategoryPickerRenderTest, AUtilityWithAChosenKind) {

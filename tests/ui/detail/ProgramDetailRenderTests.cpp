@@ -152,9 +152,14 @@ TEST_F(ProgramDetailRenderTest, AKindChosenInThePicker) {
   const auto& options = ProgramCategoryPicker::options();
   const auto utilities = std::find(options.begin(), options.end(), ProgramBadge::utilities());
   ASSERT_NE(utilities, options.end());
+  // The picker closes once the badge names the choice: the keyboard it gives back is heard with the new kind.
+  QString namedOnClose;
+  QObject::connect(view->picker(), &Popover::closed, view.get(),
+                   [&namedOnClose, &view] { namedOnClose = view->kindButton()->accessibleName(); });
   choices->optionRows().at(std::size_t(utilities - options.begin()))->click();
   QCoreApplication::processEvents();
   EXPECT_FALSE(view->picker()->isVisible());
+  EXPECT_EQ(namedOnClose, "Kind of work: Utilities");
   ASSERT_EQ(view->kindBadgeLabel()->badge(), ProgramBadge::utilities());
   // The whole badge shows: the button is as wide as the badge wants, and the badge fills it.
   EXPECT_GE(view->kindButton()->width(), view->kindBadgeLabel()->sizeHint().width());

@@ -103,7 +103,7 @@ TEST(PopoverPlacementTest, APopoverTallerThanItsScreenScrollsInsideIt) {
   tall->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   tall->setFixedSize(300, area.height() + 200);
   layout->addWidget(tall);
-  Popover popover(content, &window);
+  Popover popover(content, QStringLiteral("Help"), &window);
   popover.showBelow(*button);
   EXPECT_TRUE(popover.scrolls());
   EXPECT_TRUE(area.contains(popover.geometry()))

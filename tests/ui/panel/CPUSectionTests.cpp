@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <cmath>
 
+#include "platform/fake/FakeSystemMonitorLauncher.h"
+#include "platform/fake/InlineWorker.h"
+#include "ui/kit/SystemMonitorApp.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/CPUSectionView.h"
@@ -119,6 +123,44 @@ TEST(CPUSectionTest, TheSectionShowsItsFields) {
   EXPECT_FALSE(section.banner().isHidden());
   EXPECT_EQ(section.bannerText().text(), "Working hard for 6 min, on battery.");
   EXPECT_EQ(CPUSectionView::bannerHint(), "System Monitor shows what's running.");
+}
+
+// The banner's "System Monitor shows what's running." points to a program: it shows only where one is found,
+// as the System Monitor buttons do, and follows one installed or removed when the banner shows again.
+TEST(CPUSectionTest, TheBannerPointsToTheSystemMonitorOnlyWhereOneIsFound) {
+  CPUSectionView::Fields alerting;
+  alerting.alert = AlertLevel::warning;
+  alerting.sustainedFor = 150;
+  const CPUSectionView::Fields calm;
+  for (const bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "a system monitor is installed" : "none is");
+    FakeSystemMonitorLauncher launcher;
+    launcher.setInstalled(installed);
+    SystemMonitorApp app(launcher, std::make_unique<InlineWorker>());
+    QCoreApplication::processEvents();  // the first look's answer
+    ViewContext context;
+    context.setSystemMonitorApp(&app);
+    CPUSectionView section(&context);
+    section.show();
+    section.setFields(alerting, std::nullopt);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(section.banner().isVisible());
+    EXPECT_EQ(section.bannerHintText().isVisible(), installed);
+    EXPECT_EQ(section.bannerHintText().text(), "System Monitor shows what's running.");
+
+    // Installed or removed while the banner was away: its next showing looks again.
+    section.setFields(calm, std::nullopt);
+    launcher.setInstalled(!installed);
+    section.setFields(alerting, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(section.bannerHintText().isVisible(), !installed);
+  }
+  ViewContext withoutMonitor;
+  CPUSectionView section(&withoutMonitor);
+  section.show();
+  section.setFields(alerting, std::nullopt);
+  EXPECT_TRUE(section.banner().isVisible());
+  EXPECT_FALSE(section.bannerHintText().isVisible());
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 //
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 
+#include "ui/kit/ReturnKey.h"
 #include "ui/panel/PaintedIconEngine.h"
 #include "ui/panel/StatusWindow.h"
 
@@ -51,6 +54,34 @@ TEST(StatusWindowTest, APaintedIconIsClearWhereNothingIsDrawn) {
   ASSERT_EQ(drawn.size(), size);
   EXPECT_EQ(drawn.pixelColor(0, 0), QColor(Qt::black));
   EXPECT_EQ(drawn.pixelColor(size.width() - 1, size.height() - 1).alpha(), 0);
+}
+
+// The one button is a button to a screen reader, named by what the menu bar would say, checked while the panel
+// is open; Return and Enter press it, as Space does, to open and close the panel.
+TEST(StatusWindowTest, ReturnPressesTheButtonHeardAsAButton) {
+  const ReturnPressesFocus returnKey;
+  StatusWindow status;
+  int clicks = 0;
+  QObject::connect(&status, &StatusItem::clicked, [&clicks] { ++clicks; });
+  StatusItemLook look;
+  look.title = QStringLiteral("Tidewatcher");
+  status.setLook(look);
+  QPushButton& button = status.button();
+  button.setFocus();
+  const QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(&button);
+  ASSERT_TRUE(heard);
+  EXPECT_EQ(heard->role(), QAccessible::Button);
+  EXPECT_EQ(heard->text(QAccessible::Name), "Tidewatcher");
+  QKeyEvent returnKeyPress(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&button, &returnKeyPress);
+  EXPECT_EQ(clicks, 1);
+  status.setHighlighted(true);
+  EXPECT_TRUE(heard->state().checked);
+  QKeyEvent enterKeyPress(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+  QCoreApplication::sendEvent(&button, &enterKeyPress);
+  EXPECT_EQ(clicks, 2);
+  status.setLook(lookShowing(10));
+  EXPECT_EQ(heard->text(QAccessible::Name), "CPU");
 }
 
 }  // namespace

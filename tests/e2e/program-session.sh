@@ -1,0 +1,22 @@
+# Sourced by the scripts that start the real program on a virtual X server: a throwaway home for it (`home`,
+# which the script removes when it ends), the X platform, screenshots to "$shots_prefix-NAME.png", failing with
+# one, and polling.
+home="$(mktemp -d)"
+export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+
+shot() { import -window root "$shots_prefix-$1.png" 2>/dev/null || true; }
+fail() {
+  echo "FAIL: $*" >&2
+  shot failure
+  exit 1
+}
+# Polls for up to 15 s.
+wait_for() {
+  for _ in $(seq 150); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
