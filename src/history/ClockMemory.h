@@ -23,7 +23,8 @@ struct ClockMemory {
   std::uint64_t boot = 0;
   // Running time, asleep or awake, the wall clock has kept its offset from the believed time.
   double heldSeconds = 0;
-  // The latest wall-clock time a believed clock read: rows dated after it were dated by a doubted one.
+  // The latest wall-clock time read on the believed time: rows dated after it were dated by a clock
+  // off it, doubted or believed by less than a day.
   Date believedEnd;
   // The believed time came from the system's word or the first reading of an empty history and has
   // moved on by running time only since: no start after a gap has been taken on the wall clock's word.

@@ -151,8 +151,10 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
     const std::int64_t keptFrom = clock.exact ? doubtedFrom : std::max(limit, minute + minutesADay);
     HistoryAside::putBack(database, minute);
     if (keptFrom < doubtedFrom) HistoryAside::setAside(database, keptFrom, doubtedFrom);
+    // What a clock off the believed time dated ahead of this clock goes from the next minute on, so
+    // recording goes on from here.
     for (const auto& [from, to] :
-         {std::pair(limit, std::min(keptFrom, doubtedFrom)), std::pair(std::max(limit, doubtedFrom), noEnd)}) {
+         {std::pair(limit, std::min(keptFrom, doubtedFrom)), std::pair(std::max(minute + 1, doubtedFrom), noEnd)}) {
       appRowsRemoved = dropMinutes(database, from, to) || appRowsRemoved;
       HistoryAside::drop(database, from, to);
     }

@@ -37,9 +37,10 @@ WallClockTrust::Judgement judge(SQLiteDatabase& database, const ClockReading& re
 // - behind: nothing changes;
 // - rows are aged (deleted as older than the year, folded as older than the minute detail) against
 //   the believed time, never later than the clock;
-// - a believed clock deletes the rows more than an hour ahead of it, except those believed clocks
-//   read more than a day ahead, which it keeps aside unless its believed time is exact; what was kept
-//   aside before it comes back, and what doubted clocks dated ahead of it goes;
+// - a believed clock deletes the rows more than an hour ahead of it, except those read on the
+//   believed time more than a day ahead, which it keeps aside unless its believed time is exact; what
+//   was kept aside before it comes back, and what a clock off the believed time dated ahead of it
+//   goes from the next minute on;
 // - a doubted clock keeps the rows more than an hour ahead of it aside;
 // - the recorded-through times come down to what is still recorded ahead of the clock, so recording
 //   goes on from the clock once nothing is left ahead.

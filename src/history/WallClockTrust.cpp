@@ -58,7 +58,9 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   }
   if (believed) {
     next.heldSeconds = 0;
-    next.believedEnd = std::max(next.believedEnd, wall);
+    // Only a clock on the believed time dates what believed clocks read; one a few hours off is
+    // believed for the hour's rule, but what it dates goes once the clock is back.
+    if (within(wall - next.believedAt, steadySeconds)) next.believedEnd = std::max(next.believedEnd, wall);
     return {Verdict::believed, next, wall};
   }
   return {wall < next.floorAt - stepSeconds ? Verdict::behind : Verdict::doubted, next, wall};

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTimeZone>
 #include <cmath>
 #include <cstdlib>
@@ -126,6 +127,10 @@ void ScenarioRunner::compose() {
   const Date start = startDate(script_.start, script_.timeZone);
   session_ = std::make_unique<Session>(dataFolder_, start, script_.uptime);
   FakePlatform& platform = session_->platform;
+  // A run of its own is a boot of its own: what its continuous clock counts compares with no other run.
+  platform.manualClock().setBoot(
+      script_.boot.value_or(QRandomGenerator::global()->bounded(quint64{1}, quint64{1} << 52)));
+  platform.manualClock().setSynchronized(script_.clockSynchronized);
   ScenarioLog& log = session_->log;
   if (!logPath_.isEmpty() && !log.open(logPath_))
     throw std::runtime_error(QStringLiteral("cannot write the log %1").arg(logPath_).toStdString());
@@ -203,6 +208,8 @@ void ScenarioRunner::play() {
       clock.stepWall(clockStep->seconds);
       events.changeClock();
       scheduler.runDue();
+    } else if (const auto* synchronized = std::get_if<ClockSynchronized>(&step)) {
+      clock.setSynchronized(synchronized->synchronized);
     } else if (std::holds_alternative<Sleep>(step)) {
       events.sleep();
       scheduler.runDue();

@@ -95,6 +95,12 @@ Step parseEvent(const QJsonObject& object, const QString& where) {
     allowOnly(object, {"event", "seconds"}, where);
     return ClockStep{number(object, QStringLiteral("seconds"), where)};
   }
+  if (event == QLatin1String("clockSynchronized")) {
+    allowOnly(object, {"event", "synchronized"}, where);
+    const QJsonValue value = object.value(QStringLiteral("synchronized"));
+    if (!value.isBool()) fail(where, QStringLiteral("\"synchronized\" must be true or false"));
+    return ClockSynchronized{value.toBool()};
+  }
   if (event == QLatin1String("sleep")) {
     allowOnly(object, {"event"}, where);
     return Sleep{};
@@ -348,7 +354,8 @@ Script parseScript(const QByteArray& json) {
          QStringLiteral("not JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
   if (!document.isObject()) fail(QStringLiteral("script"), QStringLiteral("must be a JSON object"));
   const QJsonObject root = document.object();
-  allowOnly(root, {"timeZone", "start", "uptime", "settings", "machine", "steps"}, QStringLiteral("script"));
+  allowOnly(root, {"timeZone", "start", "uptime", "boot", "clockSynchronized", "settings", "machine", "steps"},
+            QStringLiteral("script"));
 
   Script script;
   const QJsonValue zone = root.value(QStringLiteral("timeZone"));
@@ -363,6 +370,17 @@ Script parseScript(const QByteArray& json) {
   script.uptime = root.contains(QStringLiteral("uptime"))
                       ? nonNegative(root, QStringLiteral("uptime"), QStringLiteral("script"))
                       : 0;
+  if (root.contains(QStringLiteral("boot"))) {
+    const double boot = nonNegative(root, QStringLiteral("boot"), QStringLiteral("script"));
+    if (boot < 1 || boot != std::floor(boot) || boot > 4503599627370495.0)
+      fail(QStringLiteral("boot"), QStringLiteral("must be a whole number from 1 to 2^52 - 1"));
+    script.boot = static_cast<std::uint64_t>(boot);
+  }
+  if (root.contains(QStringLiteral("clockSynchronized"))) {
+    const QJsonValue synchronized = root.value(QStringLiteral("clockSynchronized"));
+    if (!synchronized.isBool()) fail(QStringLiteral("clockSynchronized"), QStringLiteral("must be true or false"));
+    script.clockSynchronized = synchronized.toBool();
+  }
   if (root.contains(QStringLiteral("settings"))) {
     if (!root.value(QStringLiteral("settings")).isObject())
       fail(QStringLiteral("settings"), QStringLiteral("must be an object"));

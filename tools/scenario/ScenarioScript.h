@@ -75,6 +75,10 @@ struct Hold {
 struct ClockStep {
   double seconds = 0;  // plus or minus
 };
+// The system starts or stops saying its clock is set from a time server.
+struct ClockSynchronized {
+  bool synchronized = false;
+};
 struct Sleep {};
 struct Wake {
   double after = 0;        // seconds asleep
@@ -109,13 +113,17 @@ struct Panel {
 // The heap the program holds in use is logged, so a long script can show whether it stays flat.
 struct Heap {};
 
-using Step = std::variant<Hold, ClockStep, Sleep, Wake, Stall, SettingChange, DeleteHistory, Terminate, Restart,
-                          CopyReport, Panel, Heap>;
+using Step = std::variant<Hold, ClockStep, ClockSynchronized, Sleep, Wake, Stall, SettingChange, DeleteHistory,
+                          Terminate, Restart, CopyReport, Panel, Heap>;
 
 struct Script {
   QString timeZone;
   QString start;  // ISO 8601; read in the script's time zone when it carries no offset
   double uptime = 0;
+  // The machine's boot, as a number: runs that name the same one go on by the continuous clock.
+  // Without it each run is a boot of its own.
+  std::optional<std::uint64_t> boot;
+  bool clockSynchronized = false;
   QJsonObject settings;
   Machine machine;
   std::vector<Step> steps;

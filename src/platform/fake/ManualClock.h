@@ -35,6 +35,7 @@ class ManualClock final : public Clock {
     ++boot_;
   }
   void setSynchronized(bool synchronized) { synchronized_ = synchronized; }
+  void setBoot(std::uint64_t boot) { boot_ = boot; }
 
  private:
   Date wall_;
