@@ -14,8 +14,8 @@ struct ClockMemory {
   Date readAt;
   // The believed time then: what the history takes the time to be.
   Date believedAt;
-  // The believed time that no start after a gap has moved on: the history's floor. A clock more
-  // than a day behind it is behind for certain.
+  // The believed time moved on by running time alone, never by a gap a start's wall clock claims:
+  // the time has passed it for certain, and a clock more than a day behind it is wrong.
   Date floorAt;
   // The continuous clock then, and the boot it counts from (0: unknown, as after a start of a
   // version that kept neither).
@@ -29,6 +29,9 @@ struct ClockMemory {
   // The believed time came from the system's word or the first reading of an empty history and has
   // moved on by running time only since: no start after a gap has been taken on the wall clock's word.
   bool exact = false;
+  // The wall clock's offset from the believed time was set by a start that could not go on from the
+  // reading before (no running clock compares them), not by a step seen while running.
+  bool offsetFromStart = false;
 
   friend bool operator==(const ClockMemory&, const ClockMemory&) = default;
 };

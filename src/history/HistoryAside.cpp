@@ -1,5 +1,6 @@
 #include "history/HistoryAside.h"
 
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <limits>
@@ -13,99 +14,116 @@ namespace tw::HistoryAside {
 
 namespace {
 
+// A minute table and its twin, with the statements that move rows between them, made once.
 struct Twin {
   Table table;
-  const char* name;
+  QString create;
+  QString columns;
+  QByteArray setAside[2];  // copy, delete
+  QByteArray putBack[2];
+  QByteArray drop;
+  QByteArray held;
+  QByteArray recorded;
+  QByteArray dropAt;
   const char* aside;
-  QString body;
-  QStringList columns;
 };
 
-std::array<Twin, 3> twins() {
-  QStringList app{QStringLiteral("minute"), QStringLiteral("app")};
-  for (const char* column : AppHistoryTables::columns) app << QLatin1StringView(column);
-  return {{
-      {Table::minutes, "minutes", "aside_minutes", HistoryFileFormat::minutesTableBody(),
-       QStringList{QStringLiteral("minute")} + HistoryFileFormat::minuteColumnNames()},
-      {Table::appMinutes, "app_minutes", "aside_app_minutes", AppHistoryTables::appMinutesTableBody(), app},
-      {Table::workflowMinutes,
-       "workflow_minutes",
-       "aside_workflow_minutes",
-       QLatin1StringView(WorkflowHistoryTables::workflowMinutesTableBody()),
-       {QStringLiteral("minute"), QStringLiteral("category"), QStringLiteral("session")}},
-  }};
+Twin twin(Table table, const char* name, const char* aside, const QString& body, const QStringList& columns) {
+  const QString list = columns.join(QLatin1Char(','));
+  const auto copy = [&list](const char* source, const char* target) {
+    return QStringLiteral(
+               "INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE minute >= ? AND minute < ? ON CONFLICT DO NOTHING")
+        .arg(QLatin1StringView(target), list, QLatin1StringView(source))
+        .toUtf8();
+  };
+  const auto remove = [](const char* from) {
+    return QStringLiteral("DELETE FROM %1 WHERE minute >= ? AND minute < ?").arg(QLatin1StringView(from)).toUtf8();
+  };
+  return {table,
+          QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ").arg(QLatin1StringView(aside)) + body,
+          list,
+          {copy(name, aside), remove(name)},
+          {copy(aside, name), remove(aside)},
+          remove(aside),
+          QStringLiteral("SELECT 1 FROM %1 WHERE minute = ? LIMIT 1").arg(QLatin1StringView(aside)).toUtf8(),
+          QStringLiteral("SELECT 1 FROM %1 WHERE minute = ? LIMIT 1").arg(QLatin1StringView(name)).toUtf8(),
+          QStringLiteral("DELETE FROM %1 WHERE minute = ?").arg(QLatin1StringView(aside)).toUtf8(),
+          aside};
 }
 
-const char* asideName(Table table) {
-  switch (table) {
-    case Table::minutes: return "aside_minutes";
-    case Table::appMinutes: return "aside_app_minutes";
-    case Table::workflowMinutes: return "aside_workflow_minutes";
+const std::array<Twin, 3>& twins() {
+  static const std::array<Twin, 3> all = [] {
+    QStringList app{QStringLiteral("minute"), QStringLiteral("app")};
+    for (const char* column : AppHistoryTables::columns) app << QLatin1StringView(column);
+    return std::array<Twin, 3>{
+        twin(Table::minutes, "minutes", "aside_minutes", HistoryFileFormat::minutesTableBody(),
+             QStringList{QStringLiteral("minute")} + HistoryFileFormat::minuteColumnNames()),
+        twin(Table::appMinutes, "app_minutes", "aside_app_minutes", AppHistoryTables::appMinutesTableBody(), app),
+        twin(Table::workflowMinutes, "workflow_minutes", "aside_workflow_minutes",
+             QLatin1StringView(WorkflowHistoryTables::workflowMinutesTableBody()),
+             {QStringLiteral("minute"), QStringLiteral("category"), QStringLiteral("session")}),
+    };
+  }();
+  return all;
+}
+
+const Twin& twinOf(Table table) {
+  for (const Twin& twin : twins()) {
+    if (twin.table == table) return twin;
   }
-  return "aside_minutes";
+  return twins().front();
 }
 
-// Moves the rows of [from, to) from one table to its twin; a row already at its place stays there.
-bool move(SQLiteDatabase& database, const QString& columns, const char* source, const char* target, std::int64_t from,
-          std::int64_t to) {
-  auto copy = database.reuse(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE minute >= ? AND minute < ? "
-                                            "ON CONFLICT DO NOTHING")
-                                 .arg(QLatin1StringView(target), columns, QLatin1StringView(source)));
-  copy.bind(from, 1);
-  copy.bind(to, 2);
-  copy.step();
-  auto remove =
-      database.reuse(QStringLiteral("DELETE FROM %1 WHERE minute >= ? AND minute < ?").arg(QLatin1StringView(source)));
-  remove.bind(from, 1);
-  remove.bind(to, 2);
-  remove.step();
-  return database.changes() > 0;
+// Moves the rows of [from, to) by a copy and a delete; a row already at its place stays there.
+bool move(SQLiteDatabase& database, const QByteArray (&statements)[2], std::int64_t from, std::int64_t to) {
+  bool moved = false;
+  for (const QByteArray& sql : statements) {
+    auto statement = database.reuse(sql.constData());
+    statement.bind(from, 1);
+    statement.bind(to, 2);
+    statement.step();
+    moved = database.changes() > 0;
+  }
+  return moved;
 }
 
 }  // namespace
 
 void createTables(SQLiteDatabase& database) {
-  for (const Twin& twin : twins()) {
-    database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ").arg(QLatin1StringView(twin.aside)) + twin.body);
-  }
+  for (const Twin& twin : twins()) database.execute(twin.create);
 }
 
 std::vector<std::pair<const char*, QStringList>> tableColumns() {
   std::vector<std::pair<const char*, QStringList>> tables;
-  for (const Twin& twin : twins()) tables.emplace_back(twin.aside, twin.columns);
+  for (const Twin& twin : twins()) tables.emplace_back(twin.aside, twin.columns.split(QLatin1Char(',')));
   return tables;
 }
 
 bool setAside(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   bool moved = false;
-  for (const Twin& twin : twins()) {
-    moved = move(database, twin.columns.join(QLatin1Char(',')), twin.name, twin.aside, from, to) || moved;
-  }
+  for (const Twin& twin : twins()) moved = move(database, twin.setAside, from, to) || moved;
   return moved;
 }
 
 void putBack(SQLiteDatabase& database, std::int64_t before) {
-  for (const Twin& twin : twins()) {
-    move(database, twin.columns.join(QLatin1Char(',')), twin.aside, twin.name, std::numeric_limits<std::int64_t>::min(),
-         before);
-  }
+  for (const Twin& twin : twins()) move(database, twin.putBack, std::numeric_limits<std::int64_t>::min(), before);
 }
 
 void drop(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   for (const Twin& twin : twins()) {
-    auto remove = database.reuse(
-        QStringLiteral("DELETE FROM %1 WHERE minute >= ? AND minute < ?").arg(QLatin1StringView(twin.aside)));
+    auto remove = database.reuse(twin.drop.constData());
     remove.bind(from, 1);
     remove.bind(to, 2);
     remove.step();
   }
 }
 
-std::set<std::int64_t> heldAside(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
+namespace {
+
+std::set<std::int64_t> holding(SQLiteDatabase& database, const QByteArray& sql, const std::set<std::int64_t>& minutes) {
   std::set<std::int64_t> held;
   if (minutes.empty()) return held;
-  auto query = database.reuse(
-      QStringLiteral("SELECT 1 FROM %1 WHERE minute = ? LIMIT 1").arg(QLatin1StringView(asideName(table))));
+  auto query = database.reuse(sql.constData());
   for (const std::int64_t minute : minutes) {
     query.bind(minute, 1);
     if (query.step()) held.insert(minute);
@@ -114,9 +132,18 @@ std::set<std::int64_t> heldAside(SQLiteDatabase& database, Table table, const st
   return held;
 }
 
+}  // namespace
+
+std::set<std::int64_t> heldAside(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
+  return holding(database, twinOf(table).held, minutes);
+}
+
+std::set<std::int64_t> recorded(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
+  return holding(database, twinOf(table).recorded, minutes);
+}
+
 void dropAt(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
-  auto remove =
-      database.reuse(QStringLiteral("DELETE FROM %1 WHERE minute = ?").arg(QLatin1StringView(asideName(table))));
+  auto remove = database.reuse(twinOf(table).dropAt.constData());
   for (const std::int64_t minute : minutes) {
     remove.bind(minute, 1);
     remove.step();

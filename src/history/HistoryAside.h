@@ -33,6 +33,8 @@ void putBack(SQLiteDatabase& database, std::int64_t before);
 void drop(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
 // Of `minutes`, those that hold rows kept aside in `table`.
 std::set<std::int64_t> heldAside(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes);
+// Of `minutes`, those that hold rows in `table` itself.
+std::set<std::int64_t> recorded(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes);
 // Deletes the rows kept aside in `table` at `minutes`.
 void dropAt(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes);
 

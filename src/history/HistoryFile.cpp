@@ -212,14 +212,26 @@ void HistoryFile::noteJudged(SQLiteDatabase& database, const WallClockTrust::Jud
   believedClock_ = judgement.believed();
 }
 
-void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
+std::set<std::int64_t> HistoryFile::recordedBefore(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
+                                                   HistoryAside::Table table, const std::set<std::int64_t>& minutes) {
   // A recorder that did not know the recorded-through time (its start failed) may have recorded
-  // minutes that were recorded once already.
-  if (const std::optional<Date> through = SystemHistoryTables::frontier(database); through && pendingBlind_) {
-    pending_.erase(pending_.begin(), pending_.lower_bound(through->minuteFloor()));
-  }
+  // minutes that hold rows already. A clock behind for certain records nothing at all before it.
+  if (judgement.verdict != WallClockTrust::Verdict::behind) return HistoryAside::recorded(database, table, minutes);
+  const std::optional<Date> through = table == HistoryAside::Table::minutes ? SystemHistoryTables::frontier(database)
+                                                                            : AppHistoryTables::appFrontier(database);
+  if (!through) return {};
+  return {minutes.begin(), minutes.lower_bound(through->minuteFloor())};
+}
+
+void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
   std::set<std::int64_t> minutes;
   for (const auto& [minute, totals] : pending_) minutes.insert(minute);
+  if (pendingBlind_) {
+    for (const std::int64_t minute : recordedBefore(database, judgement, HistoryAside::Table::minutes, minutes)) {
+      pending_.erase(minute);
+      minutes.erase(minute);
+    }
+  }
   const std::set<std::int64_t> held = HistoryAside::heldAside(database, HistoryAside::Table::minutes, minutes);
   if (judgement.believed()) {
     HistoryAside::dropAt(database, HistoryAside::Table::minutes, held);
@@ -229,11 +241,14 @@ void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust:
 }
 
 void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
-  if (const std::optional<Date> through = AppHistoryTables::appFrontier(database); through && appPendingBlind_) {
-    appPending_.erase(appPending_.begin(), appPending_.lower_bound(AppUsageKey{through->minuteFloor(), {}}));
-  }
   std::set<std::int64_t> appMinutes;
   for (const auto& [key, minute] : appPending_) appMinutes.insert(key.minute);
+  if (appPendingBlind_) {
+    const std::set<std::int64_t> before =
+        recordedBefore(database, judgement, HistoryAside::Table::appMinutes, appMinutes);
+    std::erase_if(appPending_, [&before](const auto& entry) { return before.contains(entry.first.minute); });
+    for (const std::int64_t minute : before) appMinutes.erase(minute);
+  }
   std::set<std::int64_t> workflowMinutes;
   for (const auto& [minute, workflow] : workflowPending_) workflowMinutes.insert(minute);
   const std::set<std::int64_t> heldApps =
@@ -292,6 +307,9 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
     WallClockTrust::Judgement judgement;
     inImmediateTransaction(database, [&] {
       judgement = HistoryRetention::judge(database, reading);
+      // Minutes recorded without knowing the recorded-through time meet it as the clock's judgement
+      // leaves it: what lies ahead of the clock is set aside or gone first.
+      if (pendingBlind_) HistoryRetention::apply(database, judgement, calendar);
       keepRecordable(database, judgement);
       SystemHistoryTables::writeMinutes(database, pending_);
       if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
@@ -362,6 +380,7 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
     WallClockTrust::Judgement judgement;
     inImmediateTransaction(database, [&] {
       judgement = HistoryRetention::judge(database, reading);
+      if (appPendingBlind_) HistoryRetention::apply(database, judgement, calendar);
       keepRecordableApps(database, judgement);
       AppHistoryTables::writeAppMinutes(database, appPending_);
       WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);

@@ -6,8 +6,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "history/AppHistoryBatch.h"
+#include "history/HistoryAside.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFileCopy.h"
 #include "history/HistoryFileLock.h"
@@ -131,6 +133,8 @@ class HistoryFile {
   // Of the pending minutes, those before the stored recorded-through time when they were recorded
   // without knowing it, and those a row kept aside holds against a doubted clock, are not written.
   void keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
+  static std::set<std::int64_t> recordedBefore(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
+                                               HistoryAside::Table table, const std::set<std::int64_t>& minutes);
   void keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   void noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   // What another copy recorded ahead of this copy's clock, by the retention pass, goes: it then

@@ -49,9 +49,10 @@ void repairFrontiers(SQLiteDatabase& database) {
 // Deletes the rows of the minute tables in [from, to). Answers whether an app row went.
 bool dropMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   // The app rows last, so that the changes counted are theirs.
-  for (const char* table : {"minutes", "workflow_minutes", "app_minutes"}) {
-    auto remove =
-        database.reuse(QStringLiteral("DELETE FROM %1 WHERE minute >= ? AND minute < ?").arg(QLatin1StringView(table)));
+  for (const char* sql : {"DELETE FROM minutes WHERE minute >= ? AND minute < ?",
+                          "DELETE FROM workflow_minutes WHERE minute >= ? AND minute < ?",
+                          "DELETE FROM app_minutes WHERE minute >= ? AND minute < ?"}) {
+    auto remove = database.reuse(sql);
     remove.bind(from, 1);
     remove.bind(to, 2);
     remove.step();
@@ -79,9 +80,8 @@ bool dropDaysAfter(SQLiteDatabase& database, std::int64_t limit, std::int64_t fr
 // The recorded-through time of `key` comes down to the end of what `table` still holds from the
 // clock's minute on, or to the clock itself when it holds nothing there: recording goes on from
 // there and never adds into a minute again.
-void lowerFrontier(SQLiteDatabase& database, std::int64_t key, const char* table, Date now) {
-  auto newest =
-      database.reuse(QStringLiteral("SELECT max(minute) FROM %1 WHERE minute >= ?").arg(QLatin1StringView(table)));
+void lowerFrontier(SQLiteDatabase& database, std::int64_t key, const char* newestSql, Date now) {
+  auto newest = database.reuse(newestSql);
   newest.bind(now.minuteFloor(), 1);
   const Date bound = newest.step() && !newest.isNull(0) ? Date::fromMinute(newest.int64(0) + 1) : now;
   auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key = ?");
@@ -143,29 +143,36 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
   bool appRowsRemoved = false;
   if (judgement.believed()) {
     const ClockMemory& clock = judgement.memory;
-    // Minutes before this one were read by believed clocks; from it on, doubted clocks dated them.
+    // Minutes before this one were read on the believed time; from it on, a clock off it dated them.
     const std::int64_t doubtedFrom = clock.believedEnd.minuteFloor() + 1;
-    // Of what believed clocks read, a believed clock more than a day behind it cannot tell whether
-    // it or they are right: kept aside unless its believed time is exact. Less than a day, the clock
-    // was set back, and what lies more than an hour ahead goes.
-    const std::int64_t keptFrom = clock.exact ? doubtedFrom : std::max(limit, minute + minutesADay);
+    const std::int64_t aDayAhead = std::max(limit, minute + minutesADay);
+    // Less than a day ahead, the clock was set back: what lies more than an hour ahead goes, and
+    // what a clock off the believed time dated goes from the next minute on, so recording goes on.
+    // More than a day ahead, the clock cannot tell whether it or they are right unless it reads the
+    // believed time and that time is sure: only then what a clock off it dated goes, and what was
+    // read on it goes only when that time is exact. The rest is kept aside.
+    const bool sure = clock.exact;
+    const bool dropsDoubted = sure || judgement.onBelievedTime();
     HistoryAside::putBack(database, minute);
-    if (keptFrom < doubtedFrom) HistoryAside::setAside(database, keptFrom, doubtedFrom);
-    // What a clock off the believed time dated ahead of this clock goes from the next minute on, so
-    // recording goes on from here.
-    for (const auto& [from, to] :
-         {std::pair(limit, std::min(keptFrom, doubtedFrom)), std::pair(std::max(minute + 1, doubtedFrom), noEnd)}) {
+    const std::pair<std::int64_t, std::int64_t> dropped[] = {
+        {limit, std::min(aDayAhead, doubtedFrom)},
+        {std::max(minute + 1, doubtedFrom), dropsDoubted ? noEnd : std::max(aDayAhead, minute + 1)},
+        {aDayAhead, sure ? doubtedFrom : aDayAhead},
+    };
+    for (const auto& [from, to] : dropped) {
       appRowsRemoved = dropMinutes(database, from, to) || appRowsRemoved;
       HistoryAside::drop(database, from, to);
     }
+    HistoryAside::setAside(database, aDayAhead, noEnd);
     appRowsRemoved =
-        dropDaysAfter(database, limit, clock.exact ? std::numeric_limits<std::int64_t>::min() : doubtedFrom) ||
-        appRowsRemoved;
+        dropDaysAfter(database, limit, sure ? std::numeric_limits<std::int64_t>::min() : doubtedFrom) || appRowsRemoved;
   } else {
     HistoryAside::setAside(database, limit, noEnd);
   }
-  lowerFrontier(database, HistoryFileFormat::systemFrontierKey, "minutes", now);
-  lowerFrontier(database, HistoryFileFormat::appFrontierKey, "app_minutes", now);
+  lowerFrontier(database, HistoryFileFormat::systemFrontierKey, "SELECT max(minute) FROM minutes WHERE minute >= ?",
+                now);
+  lowerFrontier(database, HistoryFileFormat::appFrontierKey, "SELECT max(minute) FROM app_minutes WHERE minute >= ?",
+                now);
 
   auto minutes = database.reuse("DELETE FROM minutes WHERE minute < ?");
   minutes.bind(keepFrom, 1);

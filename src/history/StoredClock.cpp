@@ -23,7 +23,7 @@ bool plausibleDate(double seconds) { return seconds >= 0 && seconds <= 253402300
 // Whole numbers a REAL keeps exactly.
 constexpr double exactIntegers = 9007199254740992.0;
 
-std::array<std::pair<std::int64_t, double>, 8> rows(const ClockMemory& memory) {
+std::array<std::pair<std::int64_t, double>, 9> rows(const ClockMemory& memory) {
   return {{
       {HistoryFileFormat::clockReadAtKey, memory.readAt.secondsSince1970},
       {HistoryFileFormat::clockBelievedAtKey, memory.believedAt.secondsSince1970},
@@ -33,6 +33,7 @@ std::array<std::pair<std::int64_t, double>, 8> rows(const ClockMemory& memory) {
       {HistoryFileFormat::clockHeldSecondsKey, memory.heldSeconds},
       {HistoryFileFormat::clockBelievedEndKey, memory.believedEnd.secondsSince1970},
       {HistoryFileFormat::clockExactKey, memory.exact ? 1.0 : 0.0},
+      {HistoryFileFormat::clockOffsetFromStartKey, memory.offsetFromStart ? 1.0 : 0.0},
   }};
 }
 
@@ -57,9 +58,10 @@ std::optional<ClockMemory> remembered(const Keys& keys) {
   const auto boot = number(keys, HistoryFileFormat::clockBootKey);
   const auto held = number(keys, HistoryFileFormat::clockHeldSecondsKey);
   const auto exact = number(keys, HistoryFileFormat::clockExactKey);
+  const auto fromStart = number(keys, HistoryFileFormat::clockOffsetFromStartKey);
+  const auto flag = [](const std::optional<double>& value) { return value && (*value == 0 || *value == 1); };
   if (!readAt || !believedAt || !floorAt || !believedEnd || !continuousAt || *continuousAt < 0 || !boot || *boot < 0 ||
-      *boot >= exactIntegers || *boot != std::floor(*boot) || !held || *held < 0 || !exact ||
-      (*exact != 0 && *exact != 1)) {
+      *boot >= exactIntegers || *boot != std::floor(*boot) || !held || *held < 0 || !flag(exact) || !flag(fromStart)) {
     return std::nullopt;
   }
   return ClockMemory{.readAt = *readAt,
@@ -69,7 +71,8 @@ std::optional<ClockMemory> remembered(const Keys& keys) {
                      .boot = static_cast<std::uint64_t>(*boot),
                      .heldSeconds = *held,
                      .believedEnd = *believedEnd,
-                     .exact = *exact == 1};
+                     .exact = *exact == 1,
+                     .offsetFromStart = *fromStart == 1};
 }
 
 // What an earlier version remembered of the end of what believed clocks recorded, if it doubted the

@@ -26,16 +26,18 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       next.believedAt = last.believedAt + passed;
       next.floorAt = last.floorAt + passed;
       const double offset = wall - next.believedAt;
-      next.heldSeconds = within(offset - offsetBefore, steadySeconds) ? last.heldSeconds + passed : 0;
+      const bool steady = within(offset - offsetBefore, steadySeconds);
+      next.heldSeconds = steady ? last.heldSeconds + passed : 0;
+      if (!steady) next.offsetFromStart = false;
     } else {
-      // A start: what the last run believed stands; the gap since is the wall clock's word.
-      if (within(offsetBefore, stepSeconds)) next.floorAt = last.believedAt;
+      // A start: the gap since the last reading is the wall clock's word alone, so the floor stays.
       const double gap = wall - last.readAt;
       if (gap >= 0 && gap <= followOnSeconds) {
         next.believedAt = last.believedAt + gap;
       } else {
         next.believedAt = last.believedAt;
         next.heldSeconds = 0;
+        next.offsetFromStart = true;
       }
       next.exact = false;
     }
@@ -48,21 +50,28 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
     next.believedAt = wall;
     next.floorAt = wall;
     next.exact = true;
+    next.offsetFromStart = false;
   }
   const double offset = wall - next.believedAt;
-  bool believed = within(offset, stepSeconds);
-  if (!believed && !next.exact && next.heldSeconds >= holdSeconds && wall >= next.believedEnd &&
+  // Set while running, a clock within a day of the believed time is believed; an offset a start set
+  // that could not go on from the last reading, only on it. Where the believed time is not exact, a
+  // clock behind the floor is wrong for certain and never believed.
+  const bool notBehind = next.exact || wall >= next.floorAt - steadySeconds;
+  bool believed = notBehind && within(offset, next.offsetFromStart ? steadySeconds : stepSeconds);
+  bool onBelievedTime = within(offset, steadySeconds);
+  if (!onBelievedTime && !next.exact && notBehind && next.heldSeconds >= holdSeconds && wall >= next.believedEnd &&
       offset <= catchUpSeconds) {
     next.believedAt = wall;
-    believed = true;
+    next.offsetFromStart = false;
+    believed = onBelievedTime = true;
   }
-  if (believed) {
-    next.heldSeconds = 0;
+  if (onBelievedTime) {
     // Only a clock on the believed time dates what believed clocks read; one a few hours off is
     // believed for the hour's rule, but what it dates goes once the clock is back.
-    if (within(wall - next.believedAt, steadySeconds)) next.believedEnd = std::max(next.believedEnd, wall);
-    return {Verdict::believed, next, wall};
+    next.heldSeconds = 0;
+    next.believedEnd = std::max(next.believedEnd, wall);
   }
+  if (believed) return {Verdict::believed, next, wall};
   return {wall < next.floorAt - stepSeconds ? Verdict::behind : Verdict::doubted, next, wall};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "history/ClockMemory.h"
@@ -15,18 +16,20 @@ namespace tw {
 // within a boot it moves on by exactly the time that passed, asleep or awake, so a step of the
 // wall clock is never time passing. A start in a new boot cannot be anchored: when its wall clock
 // follows on from the last reading within a week, the gap is taken as the wall clock measured it
-// (the clock keeps its offset); otherwise no time is credited and the believed time lags.
+// (the clock keeps its offset); otherwise no time is credited and the believed time lags. The floor
+// is the believed time moved on by running time alone: the time has passed it for certain.
 //
-// - Believed: the wall clock lies within a day of the believed time, or the system says it is set
-//   from a time server (the believed time becomes the wall clock), or it is the first reading of an
-//   empty history.
+// - Believed: the wall clock lies within a day of the believed time (at a start that does not
+//   follow on, only on it), or the system says it is set from a time server (the believed time
+//   becomes the wall clock), or it is the first reading of an empty history.
 // - Doubt ends by holding: after a start in a new boot, a wall clock that keeps its offset for a day
-//   of running (across starts that follow on) is believed when it is not behind what believed clocks
-//   read and at most a month ahead of the believed time. A clock years off never is; and within a
-//   boot whose believed time is exact (the system's word, or an empty history's first reading, moved
-//   on by running time alone), a clock that does not come back to it never is, however long it holds.
-// - Behind: a doubted clock more than a day behind the floor (the believed time no start after a
-//   gap moved on) is wrong for certain: it records nothing and changes nothing.
+//   of running (across starts that follow on) is believed when it is not behind what was read on the
+//   believed time and at most a month ahead of the believed time. A clock years off never is; and
+//   within a boot whose believed time is exact (the system's word, or an empty history's first
+//   reading, moved on by running time alone), a clock that does not come back to it never is,
+//   however long it holds.
+// - Behind: a doubted clock more than a day behind the floor is wrong for certain: it records
+//   nothing and changes nothing.
 // - Otherwise doubted: it records where nothing is recorded, and deletes nothing.
 class WallClockTrust {
  public:
@@ -49,6 +52,8 @@ class WallClockTrust {
     Date wall;
 
     bool believed() const { return verdict == Verdict::believed; }
+    // The clock reads the believed time itself, not a few hours off it.
+    bool onBelievedTime() const { return std::abs(wall - memory.believedAt) <= steadySeconds; }
     // The time rows are aged against: never later than the believed time, nor than the clock.
     Date agedAgainst() const { return std::min(wall, memory.believedAt); }
 

@@ -23,66 +23,98 @@ using Kind = Step::Kind;
 constexpr double minute = 60;
 constexpr double hour = 3600;
 constexpr double day = 24 * hour;
-constexpr double twoYears = 63072000;
-// A wrong clock runs less than this, asleep or awake: one that holds a day is believed.
-constexpr double wrongBudget = 19 * hour;
+constexpr double year = 365 * day;
+// 2000-01-01 00:00 UTC, where a machine whose clock battery ran out starts, against the real time
+// the sequences play at (from 2026-03-02 noon, plus what they take).
+constexpr double year2000 = 946684800;
+// The sequences' closing: days at the right clock after which retention must be on time.
+constexpr double closingDays = 40;
 
-// What a machine's clock and the program go through: one to five runs with gaps of up to ten days
-// between them, a start's clock right or days to years ahead; within a run, steps ahead, set-rights,
-// sleeps with the wake notice up to an hour late, restarts and a copy with its own clock taking the
-// history over. Every sequence ends with a start at the right clock that holds 25 hours.
+// What a machine's clock and the program go through: one to five runs, each after the machine was
+// off (a new boot) or asleep, its clock right or wrong; within a run, steps of the clock (days to
+// years ahead, a day to years behind, minutes to hours either way), set-rights, sleeps of hours to
+// days with the wake notice up to an hour late, restarts, app usage switched on and off, a start
+// whose history folder comes back only later, and a copy with its own clock taking the history
+// over. A wrong clock holds 19 to 30 hours at most, asleep or awake. Every sequence then ends with
+// forty days of a user at the right clock: short runs, the machine off or asleep for 12 to 60 hours
+// between them.
 class SequenceMaker {
  public:
-  // The start at the right clock, and its day, that end every sequence.
-  static constexpr std::size_t closingSteps = 4;
-
-  explicit SequenceMaker(unsigned seed) : random_(seed) {}
+  explicit SequenceMaker(unsigned seed) : random_(seed), wrongBudget_(pick(19, 30) * hour) {}
 
   std::vector<Step> make() {
     const int runs = pick(1, 5);
     for (int run = 0; run < runs; ++run) {
-      if (run > 0) start(chance(0.3) ? pick(0, 2) * hour : pick(0, 10 * 24) * hour, wrongOffset(0.4));
+      if (run > 0) {
+        const double gap = chance(0.3) ? pick(0, 2) * hour : pick(12, 60) * hour;
+        start(gap, wrongOffset(0.4), chance(0.15));
+      }
       const int events = pick(1, 6);
       for (int event = 0; event < events; ++event) {
-        hold(pick(1, 120) * minute);
+        hold(pick(1, 180) * minute);
         if (copyRuns_) continue;
-        switch (pick(0, 5)) {
+        switch (pick(0, 7)) {
           case 0:
-            if (wrongHeld_ < wrongBudget - hour) stepClock(wrongOffset(1));
+            if (off_ == 0) stepClock(wrongOffset(1));
             break;
           case 1:
             if (off_ != 0) stepClock(-off_);
             break;
-          case 2: sleep(); break;
-          case 3: steps_.push_back({Kind::restart}); break;
-          case 4: takeover(wrongOffset(0.5)); break;
+          case 2: stepClock(subDayShift()); break;
+          case 3: sleep(); break;
+          case 4: steps_.push_back({Kind::restart}); break;
+          case 5: takeover(wrongOffset(0.5)); break;
+          case 6: steps_.push_back({Kind::appUsage, 0, 0, chance(0.5) ? 1.0 : 0.0}); break;
           default: break;
         }
       }
     }
-    start(pick(0, 48) * hour, 0);
-    steps_.push_back({Kind::run, 65 * minute});
-    steps_.push_back({Kind::sleep, 23 * hour});
+    closing_ = steps_.size();
+    start(pick(0, 48) * hour, 0, false);
+    steps_.push_back({Kind::appUsage, 0, 0, 1});
+    for (double days = 0; days < closingDays;) {
+      steps_.push_back({Kind::run, pick(10, 30) * minute});
+      const double away = pick(12, 60) * hour;
+      if (chance(0.5)) {
+        steps_.push_back({Kind::sleep, away, pick(0, 6) * 10 * minute});
+      } else {
+        steps_.push_back({Kind::start, away});
+      }
+      days += away / day;
+    }
     steps_.push_back({Kind::run, 65 * minute});
     return steps_;
   }
 
+  // Where the closing days begin.
+  std::size_t closing() const { return closing_; }
+
  private:
   int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
-  // Two days, a week or two years ahead, with probability `p`; else the right time.
+  // A wrong clock with probability `p`, else the right time: days or two years ahead, a day to a
+  // year behind, or the clock of a machine whose clock battery ran out.
   double wrongOffset(double p) {
     if (!chance(p)) return 0;
-    const double offsets[] = {2 * day, 7 * day, twoYears};
-    return offsets[pick(0, 2)];
+    switch (pick(0, 7)) {
+      case 0: return 2 * day;
+      case 1: return 7 * day;
+      case 2: return 2 * year;
+      case 3: return -25 * hour;
+      case 4: return -3 * day;
+      case 5: return -30 * day;
+      case 6: return -year;
+      default: return year2000 - (test::noonSeconds + elapsed_);
+    }
   }
+  double subDayShift() { return (chance(0.5) ? 1 : -1) * pick(5, 23 * 60) * minute; }
 
-  // Running time under a wrong clock is held time: kept short of a day.
+  // Running time under a wrong clock is held time: kept within the sequence's budget.
   void hold(double seconds) {
-    if (off_ != 0) seconds = std::min(seconds, wrongBudget - wrongHeld_);
+    if (off_ != 0) seconds = std::min(seconds, wrongBudget_ - wrongHeld_);
     if (seconds < 5) return;
     steps_.push_back({Kind::run, seconds});
-    if (off_ != 0) wrongHeld_ += seconds;
+    pass(seconds);
   }
   void stepClock(double seconds) {
     if (seconds == 0) return;
@@ -91,16 +123,19 @@ class SequenceMaker {
     if (off_ == 0) wrongHeld_ = 0;
   }
   void sleep() {
-    const double asleep = off_ == 0 ? pick(2, 7 * 24) * hour : std::min(2 * hour, wrongBudget - wrongHeld_ - hour);
+    const double asleep = off_ == 0 ? pick(2, 7 * 24) * hour : std::min(26 * hour, wrongBudget_ - wrongHeld_ - hour);
     if (asleep < hour) return;
     const double late = pick(0, 6) * 10 * minute;
     steps_.push_back({Kind::sleep, asleep, off_ == 0 ? late : 0});
-    if (off_ != 0) wrongHeld_ += asleep;
+    pass(asleep + (off_ == 0 ? late : 0));
   }
-  void start(double gap, double offset) {
-    steps_.push_back({Kind::start, gap, 0, offset});
+  void start(double gap, double offset, bool failing) {
+    const double recovers = failing ? pick(1, 30) * minute : 0;
+    steps_.push_back({failing ? Kind::failedStart : Kind::start, gap, recovers, offset});
     if (offset != off_ || gap > 0) wrongHeld_ = 0;
+    elapsed_ += gap;
     off_ = offset;
+    pass(recovers);
     copyRuns_ = false;
   }
   void takeover(double offset) {
@@ -110,19 +145,29 @@ class SequenceMaker {
     // The copy's clock is its own: steps, sleeps and restarts of the machine's are not played on it.
     copyRuns_ = true;
   }
+  void pass(double seconds) {
+    elapsed_ += seconds;
+    if (off_ != 0) wrongHeld_ += seconds;
+  }
 
   std::mt19937 random_;
+  double wrongBudget_;
   std::vector<Step> steps_;
+  std::size_t closing_ = 0;
   double off_ = 0;
   double wrongHeld_ = 0;
+  double elapsed_ = test::clockCaseSetup;
   bool copyRuns_ = false;
 };
 
 // Plays a sequence after three hours recorded at the right clock and checks, as it goes and at the
-// end, the rules that protect the history: no minute recorded at the right clock is lost; after
-// each return to the right clock (a set-right, a start or a wake) at most 10 of the next 60 minutes
-// are missing; after a day at the right clock nothing dated ahead of it remains; the file passes
-// its checks and no minute holds more than 60 s.
+// end, the rules that protect the history:
+// - no minute recorded at the right clock is lost, but for what a clock set back by less than a day
+//   gives up more than an hour ahead of it;
+// - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
+//   60 minutes are recorded;
+// - after the forty closing days, no minute row is older than 34 days and no row, kept aside or
+//   not, lies ahead of the right time; the file passes its checks and no minute holds more than 60 s.
 class SequencePlayer : public test::ClockCasePlayer {
  public:
   std::optional<std::string> check(const std::vector<Step>& steps) {
@@ -150,13 +195,26 @@ class SequencePlayer : public test::ClockCasePlayer {
 
   std::optional<std::string> afterStep(const Step& step, Date before, double offBefore) {
     if (step.kind != Kind::run) {
-      const bool returned = step.kind == Kind::start || step.kind == Kind::takeover || step.kind == Kind::sleep ||
-                            (step.kind == Kind::clockStep && std::abs(offBefore) >= 1);
+      // Less than a day behind the right time, a clock set while running is believed, and it gives up
+      // what lies more than an hour ahead of it.
+      const Date wallAfter = clock().now();
+      const bool running = step.kind == Kind::clockStep || step.kind == Kind::takeover;
+      if (running && clockOff() < -1 && clockOff() > -day) {
+        trueMinutes_.erase(
+            trueMinutes_.upper_bound((wallAfter + HistoryRetention::aheadLimitSeconds).minuteFloor() - 1),
+            trueMinutes_.end());
+      }
+      const bool returned = step.kind == Kind::start || step.kind == Kind::failedStart || step.kind == Kind::takeover ||
+                            step.kind == Kind::sleep || (step.kind == Kind::clockStep && std::abs(offBefore) >= 1);
       returnedAt_.reset();
       if (returned && right()) {
-        returnedAt_ = realNow() - (step.kind == Kind::sleep ? step.noticeAfter : 0);
-        ranSince_ = step.kind == Kind::sleep ? step.noticeAfter : 0;
+        const double ran = step.kind == Kind::sleep         ? step.noticeAfter
+                           : step.kind == Kind::failedStart ? step.noticeAfter
+                                                            : 0;
+        returnedAt_ = realNow() - ran;
+        ranSince_ = ran;
       }
+      if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter);
       return std::nullopt;
     }
     if (!right()) return std::nullopt;
@@ -193,25 +251,31 @@ class SequencePlayer : public test::ClockCasePlayer {
     if (db.texts(QStringLiteral("PRAGMA quick_check")) != QStringList{QStringLiteral("ok")}) {
       return std::string("file: it fails its check");
     }
-    const Date end = realNow();
-    const std::int64_t detailStart = HistoryRetention::detailStartMinute(end, QTimeZone::utc());
     int lost = 0;
     for (const std::int64_t m : trueMinutes_) {
-      const QString kept = m >= detailStart ? QStringLiteral("SELECT count(*) FROM minutes WHERE minute = %1").arg(m)
-                                            : QStringLiteral(
-                                                  "SELECT count(*) FROM day_summaries WHERE start_minute <= %1 AND "
-                                                  "end_minute > %1")
-                                                  .arg(m);
-      if (db.integer(kept).value_or(0) == 0) ++lost;
+      const auto kept =
+          db.integer(QStringLiteral("SELECT (SELECT count(*) FROM minutes WHERE minute = %1) + (SELECT count(*) FROM "
+                                    "day_summaries WHERE start_minute <= %1 AND end_minute > %1)")
+                         .arg(m));
+      if (kept.value_or(0) == 0) ++lost;
     }
     if (lost > 0) return "lost: " + std::to_string(lost) + " minutes recorded at the right clock";
+    const Date end = realNow();
     const std::int64_t after = end.minuteFloor();
-    for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
+                              "aside_workflow_minutes"}) {
       const auto ahead = db.integer(
           QStringLiteral("SELECT count(*) FROM %1 WHERE minute > %2").arg(QLatin1StringView(table)).arg(after));
       if (ahead.value_or(0) > 0) {
-        return "ahead: " + std::to_string(*ahead) + " rows of " + table +
-               " dated ahead of the right time after a day at it";
+        return "ahead: " + std::to_string(*ahead) + " rows of " + table + " dated ahead of the right time at the end";
+      }
+    }
+    const std::int64_t oldest = (end - 34 * day).minuteFloor();
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
+      const auto old = db.integer(
+          QStringLiteral("SELECT count(*) FROM %1 WHERE minute < %2").arg(QLatin1StringView(table)).arg(oldest));
+      if (old.value_or(0) > 0) {
+        return "unfolded: " + std::to_string(*old) + " rows of " + table + " older than 34 days at the end";
       }
     }
     const double largest = db.real(QStringLiteral("SELECT max(coalesce((SELECT max(observed_s) FROM minutes), 0), "
@@ -228,52 +292,21 @@ class SequencePlayer : public test::ClockCasePlayer {
 
 std::optional<std::string> play(const std::vector<Step>& steps) { return SequencePlayer().check(steps); }
 
-// Whether a sequence keeps what the maker keeps: a wrong clock held less than a day, and a copy
-// that took the history over running until the next start.
-bool wellMade(const std::vector<Step>& steps) {
-  double off = 0;
-  double wrongHeld = 0;
-  bool copyRuns = false;
-  for (const Step& step : steps) {
-    switch (step.kind) {
-      case Kind::run:
-      case Kind::sleep:
-        if (off != 0) wrongHeld += step.seconds + step.noticeAfter;
-        break;
-      case Kind::clockStep: off += step.seconds; break;
-      case Kind::start:
-        if (step.offset != off || step.seconds > 0) wrongHeld = 0;
-        off = step.offset;
-        copyRuns = false;
-        break;
-      case Kind::takeover:
-        wrongHeld = 0;
-        off = step.offset;
-        break;
-      case Kind::restart: break;
-    }
-    if (copyRuns && step.kind != Kind::run && step.kind != Kind::start) return false;
-    if (step.kind == Kind::takeover) copyRuns = true;
-    if (off == 0) wrongHeld = 0;
-    if (wrongHeld > wrongBudget) return false;
-  }
-  return true;
-}
-
 // The rule a failure broke: what its message says before the colon.
 std::string rule(const std::string& failure) { return failure.substr(0, failure.find(':')); }
 
-// The fewest steps that still break the same rule: steps before the closing day at the right clock
-// are left out one at a time while it still fails.
-std::vector<Step> shortened(std::vector<Step> steps, const std::string& broken) {
+// The fewest steps that still break the same rule: steps before the closing days are left out one at
+// a time while it still fails, as long as no wrong clock then holds beyond what it held before.
+std::vector<Step> shortened(std::vector<Step> steps, std::size_t closing, const std::string& broken) {
   for (bool shorter = true; shorter;) {
     shorter = false;
-    for (std::size_t i = 0; i + SequenceMaker::closingSteps < steps.size(); ++i) {
+    for (std::size_t i = 0; i < closing; ++i) {
+      if (steps[i].kind == Kind::run || steps[i].kind == Kind::sleep) continue;
       std::vector<Step> fewer = steps;
       fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
-      if (!wellMade(fewer)) continue;
       if (const std::optional<std::string> still = play(fewer); still && rule(*still) == rule(broken)) {
         steps = std::move(fewer);
+        --closing;
         shorter = true;
         break;
       }
@@ -284,7 +317,7 @@ std::vector<Step> shortened(std::vector<Step> steps, const std::string& broken) 
 
 // A sequence as a row of the clock table, and as tw-scenario scripts where one copy plays it all.
 std::string replayable(const std::vector<Step>& steps) {
-  const char* kinds[] = {"run", "clockStep", "restart", "sleep", "start", "takeover"};
+  const char* kinds[] = {"run", "clockStep", "restart", "sleep", "start", "takeover", "failedStart", "appUsage"};
   std::ostringstream row;
   row << "clock table row:\n  {";
   for (const Step& step : steps) {
@@ -310,12 +343,13 @@ std::pair<unsigned, unsigned> seeds() {
   return {1, 200};
 }
 
-TEST(HistoryClockSequence, RandomClockSequencesLoseNothingAndRecordingGoesOn) {
+TEST(HistoryClockSequence, RandomClockSequencesLoseNothingAndRecordingAndRetentionGoOn) {
   const auto [first, last] = seeds();
   for (unsigned seed = first; seed <= last; ++seed) {
-    const std::vector<Step> steps = SequenceMaker(seed).make();
+    SequenceMaker maker(seed);
+    const std::vector<Step> steps = maker.make();
     if (const std::optional<std::string> broken = play(steps)) {
-      const std::vector<Step> fewest = shortened(steps, *broken);
+      const std::vector<Step> fewest = shortened(steps, maker.closing(), *broken);
       ADD_FAILURE() << "seed " << seed << ": " << *broken << "\nshortest: " << play(fewest).value_or("passes?") << "\n"
                     << replayable(fewest);
     }

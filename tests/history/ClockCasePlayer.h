@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <memory>
 
 #include "UnsyncedFiles.h"
@@ -42,7 +44,7 @@ class ClockCasePlayer : public HistoryRecorderTest {
 
   void startAgain() {
     makeRecorder();
-    recorder_->apps().setEnabled(true, true);
+    recorder_->apps().setEnabled(settings_.includeAppUsage(), true);
     deliver();
   }
 
@@ -69,26 +71,49 @@ class ClockCasePlayer : public HistoryRecorderTest {
         if (step.noticeAfter > 0) platform_.fakeSystemEvents().wake();
         break;
       case Kind::start:
+      case Kind::failedStart:
         platform_.fakeTermination().terminate();
         recorder_.reset();
         copyClock_.reset();
-        machine.advance(step.seconds);
+        machine.reboot(step.seconds);
         machine.stepWall(step.offset - off_);
         off_ = step.offset;
-        startAgain();
+        if (step.kind == Kind::start) {
+          startAgain();
+        } else {
+          startWithoutTheHistoryFolder(step.noticeAfter);
+        }
         break;
       case Kind::takeover: {
-        copyClock_ = std::make_unique<ManualClock>(machine.now() + (step.offset - off_), machine.uptime());
+        // The same machine and boot, its wall clock set apart.
+        copyClock_ = std::make_unique<ManualClock>(machine);
+        copyClock_->stepWall(step.offset - off_);
         // Its start finds the history in use; this one quits, and the copy's next write takes it over.
         std::unique_ptr<HistoryRecorder> copy = startCopy(*copyClock_);
-        copy->apps().setEnabled(true, true);
+        copy->apps().setEnabled(settings_.includeAppUsage(), true);
         deliver();
         platform_.fakeTermination().terminate();
         recorder_ = std::move(copy);
         recorder_->observeSystemEvents(platform_.fakeSystemEvents(), platform_.fakeTermination());
         break;
       }
+      case Kind::appUsage: recorder_->setIncludeAppUsage(step.offset != 0); break;
     }
+  }
+
+  // The history folder is gone from under its name (an unmounted home, say) while the program starts
+  // and runs `seconds`; then it is back.
+  void startWithoutTheHistoryFolder(double seconds) {
+    const QString folder = directory();
+    const QString away = folder + QStringLiteral(".away");
+    QDir().rename(folder, away);
+    QFile blocker(folder);
+    blocker.open(QIODevice::WriteOnly);
+    blocker.close();
+    startAgain();
+    run(seconds);
+    QFile::remove(folder);
+    QDir().rename(away, folder);
   }
 
   std::unique_ptr<ManualClock> copyClock_;

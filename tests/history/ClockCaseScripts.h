@@ -22,7 +22,8 @@ inline QJsonObject clockCaseScript(Date wall, const QJsonArray& steps) {
 
 // A case as the scripts a user's sessions would play: three hours of a notes app at work, recorded
 // every 5 s with app usage, then the case's steps; a start after time with the program closed is
-// the next run's script, the notes app still at work.
+// the next run's script, the notes app still at work. A script cannot take the history folder
+// away: a failed start plays as a start.
 inline std::vector<QJsonObject> clockCaseScripts(const std::vector<ClockCaseStep>& played, Date start) {
   const QJsonObject notes{{"pid", 4100},
                           {"started", -600},
@@ -52,12 +53,16 @@ inline std::vector<QJsonObject> clockCaseScripts(const std::vector<ClockCaseStep
         off += step.seconds;
         break;
       case Kind::restart: steps.append(QJsonObject{{"event", "restart"}}); break;
+      case Kind::appUsage:
+        steps.append(QJsonObject{{"event", "setting"}, {"key", "includeAppUsage"}, {"value", step.offset != 0}});
+        break;
       case Kind::sleep:
         steps.append(QJsonObject{{"event", "sleep"}});
         steps.append(QJsonObject{{"event", "wake"}, {"after", step.seconds}, {"noticeAfter", step.noticeAfter}});
         real = real + step.seconds + step.noticeAfter;
         break;
       case Kind::start:
+      case Kind::failedStart:
       case Kind::takeover:
         steps.append(QJsonObject{{"event", "terminate"}});
         runs.push_back(clockCaseScript(wall, steps));

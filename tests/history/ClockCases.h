@@ -23,13 +23,17 @@ namespace tw::test {
 // recorded in the case's last `window` seconds.
 struct ClockCaseStep {
   enum class Kind {
-    run,        // the program runs for `seconds`
-    clockStep,  // the user sets the wall clock by `seconds`
-    restart,    // the program quits and starts again at once on the same history
-    sleep,      // asleep for `seconds`; awake, the program runs `noticeAfter` seconds before the wake notice
-    start,      // the program quits; `seconds` later it starts again, its clock `offset` seconds off the real time
-    takeover,   // a copy whose clock is `offset` seconds off starts while this one runs; this one quits, and the
-                // copy goes on with the history
+    run,          // the program runs for `seconds`
+    clockStep,    // the user sets the wall clock by `seconds`
+    restart,      // the program quits and starts again at once on the same history
+    sleep,        // asleep for `seconds`; awake, the program runs `noticeAfter` seconds before the wake notice
+    start,        // the program quits and the machine is off for `seconds`; it boots again and the program starts,
+                  // its clock `offset` seconds off the real time
+    takeover,     // a copy whose clock is `offset` seconds off starts while this one runs; this one quits, and the
+                  // copy goes on with the history
+    failedStart,  // as start, but the history folder cannot be used at the start; it can again after the program
+                  // has run `noticeAfter` seconds
+    appUsage,     // "Include app usage" is switched on (`offset` 1) or off (0)
   };
   Kind kind;
   double seconds = 0;
@@ -249,6 +253,10 @@ inline Date clockCaseEnd(const ClockCase& c, Date start) {
       case Kind::start:
       case Kind::takeover:
         real = real + step.seconds;
+        off = step.offset;
+        break;
+      case Kind::failedStart:
+        real = real + step.seconds + step.noticeAfter;
         off = step.offset;
         break;
       default: real = real + step.seconds + step.noticeAfter; break;

@@ -338,8 +338,8 @@ TEST_F(HistoryRetentionTest, FoldingAppAndWorkflowDaysTwiceAddsUp) {
   EXPECT_FALSE(AppHistoryTables::trimApps(database_, 100));
 }
 
-// A clock more than a day behind what the history believed changes nothing at all; within a day
-// it is believed, and what lies more than an hour ahead of it goes, as after any clock set back.
+// A clock set more than a day behind the believed time changes nothing at all; set back by less,
+// it is believed, and what lies more than an hour ahead of it goes.
 TEST_F(HistoryRetentionTest, AClockFarBehindTheBelievedTimeChangesNothing) {
   const Date recordedThrough = local(2025, 3, 20, 10, 15);
   const std::int64_t old = minuteOf(local(2025, 2, 1));
@@ -348,13 +348,13 @@ TEST_F(HistoryRetentionTest, AClockFarBehindTheBelievedTimeChangesNothing) {
   believedAt(recordedThrough);
 
   for (const Date now : {recordedThrough - 86400.0 - 1, Date::fromSeconds(0)}) {
-    EXPECT_EQ(apply(ClockReading(now)), WallClockTrust::Verdict::behind);
+    EXPECT_EQ(apply(ClockReading(now, 0, 7, false)), WallClockTrust::Verdict::behind);
     EXPECT_EQ(count("minutes"), 2);
     EXPECT_EQ(count("day_summaries"), 0);
     EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
   }
   const Date setBack = recordedThrough - 86400.0 + 60;
-  EXPECT_EQ(apply(ClockReading(setBack)), WallClockTrust::Verdict::believed);
+  EXPECT_EQ(apply(ClockReading(setBack, 0, 7, false)), WallClockTrust::Verdict::believed);
   EXPECT_FALSE(hasMinute(minuteOf(recordedThrough) - 1));
   EXPECT_EQ(count("day_summaries"), 1);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), setBack.secondsSince1970);

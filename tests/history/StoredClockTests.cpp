@@ -40,7 +40,7 @@ TEST_F(StoredClockTest, WhatIsRememberedReadsBackExactlyAndAnEmptyHistoryRemembe
   StoredClock::write(database_, remembered);
   EXPECT_EQ(read().memory, remembered);
   EXPECT_FALSE(read().rewrite);
-  EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 16 AND 23")), 8);
+  EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 16 AND 24")), 9);
 }
 
 // A damaged key makes the whole memory unknown: what was recorded stands in for the last reading,

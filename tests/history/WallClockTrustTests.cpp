@@ -18,9 +18,18 @@ constexpr double year = 365 * day;
 const Date t0 = Date::fromSeconds(1'797'328'800);  // 2026-12-15 10:00 UTC
 constexpr std::uint64_t boot = 7;
 
-// The last reading was believed, at t0, in boot 7 with the continuous clock at 1000 s.
-const ClockMemory believedAtT0{
-    .readAt = t0, .believedAt = t0, .floorAt = t0, .continuousAt = 1000, .boot = boot, .believedEnd = t0};
+// The last reading was believed, at t0, in boot 7 with the continuous clock at 1000 s, on a time the
+// system said or an empty history began with.
+const ClockMemory believedAtT0{.readAt = t0,
+                               .believedAt = t0,
+                               .floorAt = t0,
+                               .continuousAt = 1000,
+                               .boot = boot,
+                               .believedEnd = t0,
+                               .exact = true};
+// The same after starts whose gaps the wall clock claimed: the floor lags the believed time by them.
+const ClockMemory creditedAtT0{
+    .readAt = t0, .believedAt = t0, .floorAt = t0 - 2 * 86400.0, .continuousAt = 1000, .boot = boot, .believedEnd = t0};
 
 // A reading `passed` seconds of the continuous clock after t0 in the same boot, the wall clock
 // `off` seconds off the real time.
@@ -74,9 +83,13 @@ TEST(WallClockTrust, TheRunningClockIsTheAnchor) {
        2 * hour},
       {"more than a day behind is behind", believedAtT0, {{later(hour, -25 * hour), Verdict::behind}}, hour},
       {"a doubted clock held for weeks in a boot whose time is exact is never believed",
-       ClockMemory{believedAtT0.readAt, t0, t0, 1000, boot, 0, t0, true},
+       believedAtT0,
        {{later(hour, 2 * day), Verdict::doubted}, {later(30 * day, 2 * day), Verdict::doubted}},
        30 * day},
+      {"where the time is not exact, a clock behind the floor is never believed",
+       creditedAtT0,
+       {{later(hour, -20 * hour), Verdict::believed}, {later(2 * hour, -(2 * day + hour)), Verdict::doubted}},
+       2 * hour},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,6 +121,10 @@ TEST(WallClockTrust, AStartAfterAGapFollowsOnOrDoubtsUntilItHasHeld) {
        believedAtT0,
        {{started(2 * hour, -year), Verdict::behind},
         {{t0 + 2 * hour - year + 25 * hour, 25 * hour + 30, boot + 1, false}, Verdict::behind}}},
+      {"a start less than a day behind the last reading stays doubted while it runs",
+       believedAtT0,
+       {{started(2 * hour, -25 * hour), Verdict::doubted},
+        {{t0 + 3 * hour - 25 * hour + 30, hour + 30, boot + 1, false}, Verdict::doubted}}},
       {"a clock from 2000 is behind",
        believedAtT0,
        {{started(hour, Date::fromSeconds(946684800) - t0), Verdict::behind}}},
