@@ -1,7 +1,7 @@
 // The history file at its steady size: 31 local days of minutes and 335 day rows, a full year.
-// Measures the per-minute write, the retention pass (as it runs on every write, and on the first
-// write after midnight, when it folds a day), the read of 31 days of minutes and the report loads of
-// the year and of 30 days.
+// Measures the per-minute write, the retention pass (as it runs on every write, with a day kept
+// aside, and on the first write after midnight, when it folds a day), the read of 31 days of minutes
+// and the report loads of the year and of 30 days.
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +102,20 @@ void retentionPass(benchmark::State& state) {
   }
 }
 BENCHMARK(retentionPass)->Unit(benchmark::kMillisecond);
+
+// The pass with a day of minutes kept aside where the right clock recorded its own: a wrong clock's
+// day that stays aside until it ages out, looked for on every write.
+void retentionPassWithADayKeptAside(benchmark::State& state) {
+  SQLiteDatabase database(yearFile().path());
+  auto keep = database.reuse("INSERT INTO aside_minutes SELECT * FROM minutes WHERE minute >= ?");
+  keep.bind(now.minuteFloor() - minutesPerDay, 1);
+  keep.step();
+  for (auto _ : state) {
+    inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, utc); });
+  }
+  database.execute("DELETE FROM aside_minutes");
+}
+BENCHMARK(retentionPassWithADayKeptAside)->Unit(benchmark::kMillisecond);
 
 // The first pass after midnight folds the day that just left minute detail; rolled back so every
 // iteration folds the same day.

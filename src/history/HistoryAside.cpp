@@ -21,8 +21,8 @@ struct Twin {
   QString columns;
   QByteArray setAside[2];  // copy, delete
   QByteArray putBack[2];
+  QByteArray free;
   QByteArray drop;
-  QByteArray held;
   QByteArray recorded;
   QByteArray dropAt;
   const char* aside;
@@ -44,8 +44,11 @@ Twin twin(Table table, const char* name, const char* aside, const QString& body,
           list,
           {copy(name, aside), remove(name)},
           {copy(aside, name), remove(aside)},
+          QStringLiteral("SELECT DISTINCT minute FROM %1 AS a WHERE minute < ? AND NOT EXISTS (SELECT 1 FROM %2 "
+                         "WHERE %2.minute = a.minute) ORDER BY minute")
+              .arg(QLatin1StringView(aside), QLatin1StringView(name))
+              .toUtf8(),
           remove(aside),
-          QStringLiteral("SELECT 1 FROM %1 WHERE minute = ? LIMIT 1").arg(QLatin1StringView(aside)).toUtf8(),
           QStringLiteral("SELECT 1 FROM %1 WHERE minute = ? LIMIT 1").arg(QLatin1StringView(name)).toUtf8(),
           QStringLiteral("DELETE FROM %1 WHERE minute = ?").arg(QLatin1StringView(aside)).toUtf8(),
           aside};
@@ -106,7 +109,21 @@ bool setAside(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
 }
 
 void putBack(SQLiteDatabase& database, std::int64_t before) {
-  for (const Twin& twin : twins()) move(database, twin.putBack, std::numeric_limits<std::int64_t>::min(), before);
+  for (const Twin& twin : twins()) {
+    // Only to minutes their table leaves free, a run of them at a time.
+    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+    auto free = database.reuse(twin.free.constData());
+    free.bind(before, 1);
+    while (free.step()) {
+      const std::int64_t minute = free.int64(0);
+      if (!runs.empty() && runs.back().second == minute) {
+        runs.back().second = minute + 1;
+      } else {
+        runs.emplace_back(minute, minute + 1);
+      }
+    }
+    for (const auto& [from, to] : runs) move(database, twin.putBack, from, to);
+  }
 }
 
 void drop(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
@@ -118,28 +135,16 @@ void drop(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   }
 }
 
-namespace {
-
-std::set<std::int64_t> holding(SQLiteDatabase& database, const QByteArray& sql, const std::set<std::int64_t>& minutes) {
+std::set<std::int64_t> recorded(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
   std::set<std::int64_t> held;
   if (minutes.empty()) return held;
-  auto query = database.reuse(sql.constData());
+  auto query = database.reuse(twinOf(table).recorded.constData());
   for (const std::int64_t minute : minutes) {
     query.bind(minute, 1);
     if (query.step()) held.insert(minute);
     query.reset();
   }
   return held;
-}
-
-}  // namespace
-
-std::set<std::int64_t> heldAside(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
-  return holding(database, twinOf(table).held, minutes);
-}
-
-std::set<std::int64_t> recorded(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
-  return holding(database, twinOf(table).recorded, minutes);
 }
 
 void dropAt(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {

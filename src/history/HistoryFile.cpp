@@ -232,12 +232,7 @@ void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust:
       minutes.erase(minute);
     }
   }
-  const std::set<std::int64_t> held = HistoryAside::heldAside(database, HistoryAside::Table::minutes, minutes);
-  if (judgement.believed()) {
-    HistoryAside::dropAt(database, HistoryAside::Table::minutes, held);
-  } else {
-    for (const std::int64_t minute : held) pending_.erase(minute);
-  }
+  if (judgement.believed()) HistoryAside::dropAt(database, HistoryAside::Table::minutes, minutes);
 }
 
 void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
@@ -249,19 +244,11 @@ void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTr
     std::erase_if(appPending_, [&before](const auto& entry) { return before.contains(entry.first.minute); });
     for (const std::int64_t minute : before) appMinutes.erase(minute);
   }
+  if (!judgement.believed()) return;
   std::set<std::int64_t> workflowMinutes;
   for (const auto& [minute, workflow] : workflowPending_) workflowMinutes.insert(minute);
-  const std::set<std::int64_t> heldApps =
-      HistoryAside::heldAside(database, HistoryAside::Table::appMinutes, appMinutes);
-  const std::set<std::int64_t> heldWorkflows =
-      HistoryAside::heldAside(database, HistoryAside::Table::workflowMinutes, workflowMinutes);
-  if (judgement.believed()) {
-    HistoryAside::dropAt(database, HistoryAside::Table::appMinutes, heldApps);
-    HistoryAside::dropAt(database, HistoryAside::Table::workflowMinutes, heldWorkflows);
-    return;
-  }
-  std::erase_if(appPending_, [&heldApps](const auto& entry) { return heldApps.contains(entry.first.minute); });
-  for (const std::int64_t minute : heldWorkflows) workflowPending_.erase(minute);
+  HistoryAside::dropAt(database, HistoryAside::Table::appMinutes, appMinutes);
+  HistoryAside::dropAt(database, HistoryAside::Table::workflowMinutes, workflowMinutes);
 }
 
 void HistoryFile::settleOtherCopy(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar) {

@@ -131,7 +131,7 @@ class HistoryFile {
   void boundPendingFrontiers(const WallClockTrust::Judgement& judgement);
   WallClockTrust::Judgement trim(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
   // Of the pending minutes, those before the stored recorded-through time when they were recorded
-  // without knowing it, and those a row kept aside holds against a doubted clock, are not written.
+  // without knowing it are not written; a believed clock's minutes replace rows kept aside.
   void keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   static std::set<std::int64_t> recordedBefore(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
                                                HistoryAside::Table table, const std::set<std::int64_t>& minutes);

@@ -146,28 +146,33 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
     // Minutes before this one were read on the believed time; from it on, a clock off it dated them.
     const std::int64_t doubtedFrom = clock.believedEnd.minuteFloor() + 1;
     const std::int64_t aDayAhead = std::max(limit, minute + minutesADay);
-    // Less than a day ahead, the clock was set back: what lies more than an hour ahead goes, and
-    // what a clock off the believed time dated goes from the next minute on, so recording goes on.
-    // More than a day ahead, the clock cannot tell whether it or they are right unless it reads the
-    // believed time and that time is sure: only then what a clock off it dated goes, and what was
-    // read on it goes only when that time is exact. The rest is kept aside.
+    // A clock seen set back: what was read on the believed time more than an hour and less than a day
+    // ahead goes. Rows ahead of a clock not seen going back were dated elsewhere, against a believed
+    // time a start may have guessed hours late. What a clock off the believed time dated less than a
+    // day ahead goes only where that time is exact: the clock it doubted may be the right one. More
+    // than a day ahead, a clock that reads the believed time drops what a clock off it dated, and
+    // what was read on it goes only where that time is exact. The rest is kept aside, so recording
+    // goes on all the same.
     const bool sure = clock.exact;
-    const bool dropsDoubted = sure || judgement.onBelievedTime();
     HistoryAside::putBack(database, minute);
+    const std::int64_t offFrom = std::max(minute + 1, doubtedFrom);
+    const std::int64_t farOffFrom = std::max(offFrom, aDayAhead);
     const std::pair<std::int64_t, std::int64_t> dropped[] = {
-        {limit, std::min(aDayAhead, doubtedFrom)},
-        {std::max(minute + 1, doubtedFrom), dropsDoubted ? noEnd : std::max(aDayAhead, minute + 1)},
+        {limit, judgement.setBack ? std::min(aDayAhead, doubtedFrom) : limit},
+        {offFrom, sure ? noEnd : offFrom},
+        {farOffFrom, judgement.onBelievedTime() ? noEnd : farOffFrom},
         {aDayAhead, sure ? doubtedFrom : aDayAhead},
     };
     for (const auto& [from, to] : dropped) {
       appRowsRemoved = dropMinutes(database, from, to) || appRowsRemoved;
       HistoryAside::drop(database, from, to);
     }
-    HistoryAside::setAside(database, aDayAhead, noEnd);
+    HistoryAside::setAside(database, std::min({offFrom, aDayAhead, judgement.setBack ? aDayAhead : limit}), noEnd);
     appRowsRemoved =
         dropDaysAfter(database, limit, sure ? std::numeric_limits<std::int64_t>::min() : doubtedFrom) || appRowsRemoved;
   } else {
-    HistoryAside::setAside(database, limit, noEnd);
+    // Doubt never holds recording back: what lies ahead of the clock is kept aside from the next minute.
+    HistoryAside::setAside(database, minute + 1, noEnd);
   }
   lowerFrontier(database, HistoryFileFormat::systemFrontierKey, "SELECT max(minute) FROM minutes WHERE minute >= ?",
                 now);

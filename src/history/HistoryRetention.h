@@ -37,10 +37,11 @@ WallClockTrust::Judgement judge(SQLiteDatabase& database, const ClockReading& re
 // - behind: nothing changes;
 // - rows are aged (deleted as older than the year, folded as older than the minute detail) against
 //   the believed time, never later than the clock;
-// - a believed clock deletes the rows more than an hour ahead of it, except those read on the
-//   believed time more than a day ahead, which it keeps aside unless its believed time is exact; what
-//   was kept aside before it comes back, and what a clock off the believed time dated ahead of it
-//   goes from the next minute on;
+// - a believed clock deletes the rows read on the believed time more than an hour and less than a
+//   day ahead of it, and those more than a day ahead where its believed time is exact; what a clock
+//   off the believed time dated ahead of it goes where that time is exact, or more than a day ahead
+//   when the clock reads it; the rest ahead is kept aside, and what was kept aside before it comes
+//   back to the minutes left free;
 // - a doubted clock keeps the rows more than an hour ahead of it aside;
 // - the recorded-through times come down to what is still recorded ahead of the clock, so recording
 //   goes on from the clock once nothing is left ahead.

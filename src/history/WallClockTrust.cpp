@@ -14,6 +14,7 @@ bool within(double seconds, double limit) { return std::abs(seconds) <= limit; }
 WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>& memory, const ClockReading& reading) {
   const Date wall = reading.wall;
   ClockMemory next;
+  bool setBack = false;
   if (!memory) {
     next = {.readAt = wall, .believedAt = wall, .floorAt = wall, .believedEnd = wall, .exact = true};
   } else {
@@ -27,13 +28,23 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       next.floorAt = last.floorAt + passed;
       const double offset = wall - next.believedAt;
       const bool steady = within(offset - offsetBefore, steadySeconds);
+      setBack = offset - offsetBefore < -steadySeconds;
       next.heldSeconds = steady ? last.heldSeconds + passed : 0;
       if (!steady) next.offsetFromStart = false;
     } else {
       // A start: the gap since the last reading is the wall clock's word alone, so the floor stays.
-      const double gap = wall - last.readAt;
-      if (gap >= 0 && gap <= followOnSeconds) {
-        next.believedAt = last.believedAt + gap;
+      // A clock more than a day off goes on from the last reading keeping its offset; otherwise one
+      // that comes back after both the believed time and the last reading is right again, and one
+      // that goes on from the last reading keeps its offset of less than a day.
+      const auto followsOn = [](double gap) { return gap >= 0 && gap <= followOnSeconds; };
+      const bool goesOn = followsOn(wall - last.readAt);
+      if (goesOn && !within(offsetBefore, stepSeconds)) {
+        next.believedAt = last.believedAt + (wall - last.readAt);
+      } else if (followsOn(wall - std::max(last.believedAt, last.readAt))) {
+        next.believedAt = wall;
+        next.offsetFromStart = false;
+      } else if (goesOn) {
+        next.believedAt = last.believedAt + (wall - last.readAt);
       } else {
         next.believedAt = last.believedAt;
         next.heldSeconds = 0;
@@ -67,12 +78,12 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   }
   if (onBelievedTime) {
     // Only a clock on the believed time dates what believed clocks read; one a few hours off is
-    // believed for the hour's rule, but what it dates goes once the clock is back.
+    // believed for the hour's rule alone.
     next.heldSeconds = 0;
     next.believedEnd = std::max(next.believedEnd, wall);
   }
-  if (believed) return {Verdict::believed, next, wall};
-  return {wall < next.floorAt - stepSeconds ? Verdict::behind : Verdict::doubted, next, wall};
+  if (believed) return {Verdict::believed, next, wall, setBack};
+  return {wall < next.floorAt - stepSeconds ? Verdict::behind : Verdict::doubted, next, wall, setBack};
 }
 
 }  // namespace tw

@@ -14,10 +14,12 @@ namespace tw {
 //
 // The believed time is what the history takes the time to be. The continuous clock is its anchor:
 // within a boot it moves on by exactly the time that passed, asleep or awake, so a step of the
-// wall clock is never time passing. A start in a new boot cannot be anchored: when its wall clock
-// follows on from the last reading within a week, the gap is taken as the wall clock measured it
-// (the clock keeps its offset); otherwise no time is credited and the believed time lags. The floor
-// is the believed time moved on by running time alone: the time has passed it for certain.
+// wall clock is never time passing. A start in a new boot cannot be anchored: a clock more than a day
+// off that follows on from the last reading within a week keeps its offset (the gap is taken as the
+// wall clock measured it); otherwise a clock that comes back within a week after both the believed
+// time and the last reading is taken to be right again, and one that follows on from the last reading
+// keeps its offset of less than a day; any other start credits no time and the believed time lags. The floor is the
+// believed time moved on by running time alone: the time has passed it for certain.
 //
 // - Believed: the wall clock lies within a day of the believed time (at a start that does not
 //   follow on, only on it), or the system says it is set from a time server (the believed time
@@ -50,6 +52,8 @@ class WallClockTrust {
     Verdict verdict = Verdict::believed;
     ClockMemory memory;
     Date wall;
+    // The clock was seen set back while running (or asleep) since the last reading.
+    bool setBack = false;
 
     bool believed() const { return verdict == Verdict::believed; }
     // The clock reads the believed time itself, not a few hours off it.

@@ -2,10 +2,10 @@
 
 #include <QString>
 #include <cctype>
-#include <ostream>
-#include <string>
 #include <cstdint>
+#include <ostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "history/ClockCasePlayer.h"
@@ -187,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
 class HistoryFailedStartTest : public HistoryClockPatternTest, public ::testing::WithParamInterface<double> {};
 
 TEST_P(HistoryFailedStartTest, JudgesTheClockAtTheFirstWriteThatGoesThrough) {
-  playAll({{Kind::failedStart, 2 * hour, 30 * minute, GetParam()}, {Kind::run, hour}, {Kind::start, hour},
+  playAll({{Kind::failedStart, 2 * hour, 30 * minute, GetParam()},
+           {Kind::run, hour},
+           {Kind::start, hour},
            {Kind::run, hour}});
   EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute < %1").arg(seedFrom_)), 0);

@@ -85,7 +85,9 @@ class ClockCasePlayer : public HistoryRecorderTest {
         }
         break;
       case Kind::takeover: {
-        // The same machine and boot, its wall clock set apart.
+        // The same machine and boot, its wall clock set apart. A copy that took over before keeps its
+        // clock until it has quit.
+        std::unique_ptr<ManualClock> quitting = std::move(copyClock_);
         copyClock_ = std::make_unique<ManualClock>(machine);
         copyClock_->stepWall(step.offset - off_);
         // Its start finds the history in use; this one quits, and the copy's next write takes it over.

@@ -7,6 +7,7 @@
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "platform/fake/ManualClock.h"
 
 namespace tw {
 namespace {
@@ -125,6 +126,144 @@ TEST_F(HistoryClockSetBackTest, AMinuteRecordedAgainAfterASetBackNeverHoldsMoreT
       *real(QStringLiteral("SELECT observed_s FROM minutes WHERE minute = %1").arg(pulledBack.minuteFloor())), 60);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute > %1").arg(pulledBack.minuteFloor())),
             15);
+}
+
+// Two clocks two days apart, each taken for the time in turn: what the first recorded is kept aside
+// while the second is doubted, the second records beside it, and once the second is believed the
+// rows kept aside come back only where it recorded nothing.
+TEST_F(HistoryClockSetBackTest, ADoubtedClockRecordsBesideRowsKeptAsideAndTheyComeBackOnlyToFreeMinutes) {
+  const Date through = now();
+  recordThreeHoursThrough(through);
+  ManualClock& clock = platform_.manualClock();
+  // An hour off, then an hour at a clock two days ahead: it cannot be told from two days away.
+  clock.reboot(3600);
+  clock.stepWall(2 * 86400.0);
+  const std::int64_t ahead = now().minuteFloor();
+  clock.advance(3600);
+  ASSERT_EQ(submit(observedMinutes(ahead, 60), now()), std::nullopt);
+  // An hour off again and the clock two days back: doubted, and the hour recorded ahead goes aside.
+  clock.reboot(3600);
+  clock.stepWall(-2 * 86400.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 60);
+
+  // Still doubted when it reaches that hour, the clock records its first half.
+  clock.sleep(ahead * 60.0 + 1800 - now().secondsSince1970);
+  ASSERT_EQ(submit(observedMinutes(ahead, 30, 30), now()), std::nullopt);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1").arg(ahead)), 30);
+
+  // Past what the other clock read and held a day, it is believed.
+  clock.sleep(3600);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(
+      integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2 AND observed_s = 30")
+                  .arg(ahead)
+                  .arg(ahead + 30)),
+      30);
+  EXPECT_EQ(
+      integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2 AND observed_s = 60")
+                  .arg(ahead + 30)
+                  .arg(ahead + 60)),
+      30);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes WHERE minute < %1").arg(ahead + 30)), 30);
+}
+
+// A start at the right clock behind what a clock a week ahead read credits no time: the believed time
+// lags two days and the right clock is doubted. A clock a day behind, within a day of that believed
+// time, is believed, but neither it nor the start that goes on from it may delete what the right
+// clock recorded: it is kept aside, and comes back once the right clock is.
+TEST_F(HistoryClockSetBackTest, ABelievedTimeThatLagsDeletesNothingTheDoubtedClockRecorded) {
+  recordThreeHoursThrough(now());
+  ManualClock& clock = platform_.manualClock();
+  clock.reboot(3600);
+  clock.stepWall(7 * 86400.0 + 3600);
+  const std::int64_t weekAhead = now().minuteFloor();
+  clock.advance(3600);
+  ASSERT_EQ(submit(observedMinutes(weekAhead, 60), now()), std::nullopt);
+  clock.reboot(44 * 3600.0);
+  clock.stepWall(-(7 * 86400.0 + 3600));
+  const std::int64_t right = now().minuteFloor();
+  clock.advance(3 * 3600.0);
+  ASSERT_EQ(submit(observedMinutes(right, 180), now()), std::nullopt);
+  const auto kept = [&](const char* table) {
+    return integer(QStringLiteral("SELECT count(*) FROM %1 WHERE minute >= %2 AND minute < %3")
+                       .arg(QLatin1StringView(table))
+                       .arg(right)
+                       .arg(right + 180))
+        .value_or(-1);
+  };
+  ASSERT_EQ(kept("minutes"), 180);
+
+  // The same boot, the clock a day behind: believed.
+  clock.stepWall(-25 * 3600.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept("minutes") + kept("aside_minutes"), 180);
+  // A start an hour later, going on from it: taken to be right again.
+  clock.reboot(3600);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept("minutes") + kept("aside_minutes"), 180);
+
+  clock.reboot(3600);
+  clock.stepWall(25 * 3600.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept("minutes"), 180);
+}
+
+// Starts that follow on leave the floor behind; a start three days behind then is doubted, and a step
+// ahead within the boot brings its clock within a day of the believed time: believed, but not seen set
+// back, it deletes nothing ahead of it under the hour's rule. What lies ahead stays aside and comes
+// back once the clock is right.
+TEST_F(HistoryClockSetBackTest, AClockBelievedWithoutGoingBackDeletesNothingAheadOfIt) {
+  const Date through = now();
+  recordThreeHoursThrough(through);
+  ManualClock& clock = platform_.manualClock();
+  clock.reboot(30 * 3600.0);
+  const std::int64_t nextDay = now().minuteFloor();
+  clock.advance(3600);
+  ASSERT_EQ(submit(observedMinutes(nextDay, 60), now()), std::nullopt);
+  const auto kept = [&] {
+    return integer(QStringLiteral("SELECT count(*) FROM minutes WHERE (minute >= %1 AND minute < %2) OR (minute >= "
+                                  "%3 AND minute < %4)")
+                       .arg(through.minuteFloor() - 180)
+                       .arg(through.minuteFloor())
+                       .arg(nextDay)
+                       .arg(nextDay + 60))
+        .value_or(-1);
+  };
+  ASSERT_EQ(kept(), 240);
+
+  clock.reboot(30 * 3600.0);
+  clock.stepWall(-3 * 86400.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  clock.stepWall(19 * 3600.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept() + integer(QStringLiteral("SELECT count(*) FROM aside_minutes")).value_or(-1), 240);
+
+  clock.reboot(3600);
+  clock.stepWall(2 * 86400.0 + 5 * 3600.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept(), 240);
+}
+
+// A start taken for right two days ahead records an hour; the clock comes back right half an hour
+// before it, doubted. Doubt never holds recording back: what lies ahead, within the hour too, is kept
+// aside and recording goes on from the clock.
+TEST_F(HistoryClockSetBackTest, ADoubtedClockRecordsAtOnceWhateverLiesAheadWithinTheHour) {
+  recordThreeHoursThrough(now());
+  ManualClock& clock = platform_.manualClock();
+  clock.reboot(3600);
+  clock.stepWall(2 * 86400.0);
+  const std::int64_t ahead = now().minuteFloor();
+  clock.advance(3600);
+  ASSERT_EQ(submit(observedMinutes(ahead, 60), now()), std::nullopt);
+
+  clock.reboot(2 * 86400.0 - 5400);
+  clock.stepWall(-2 * 86400.0);
+  const HistoryFile::Prepared prepared = prepare();
+  ASSERT_TRUE(prepared.recordedThrough.has_value());
+  EXPECT_LE(*prepared.recordedThrough, now());
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1").arg(ahead)), 0);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes WHERE minute >= %1").arg(ahead)), 60);
 }
 
 }  // namespace

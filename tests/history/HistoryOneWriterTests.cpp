@@ -126,54 +126,59 @@ TEST(HistoryOneWriterTest, ASecondStoreWritesNothingUntilTheFirstHasEndedAndThen
   test::TempFolder folder;
   const QString directory = folder.file(QStringLiteral("History"));
   const QString path = directory + QStringLiteral("/UsageHistory.sqlite");
+  // Both copies run on one machine and read its clocks.
+  const auto onMachine = [](Date wall) { return ClockReading(wall, wall - noon + 1000, 7, false); };
   auto first = std::make_unique<HistoryFile>(directory);
   // Ten minutes recorded through noon.
-  ASSERT_EQ(first->submit(HistoryBatch{observedMinutes(noonMinute - 10, 10), noon, 1, 0}, noon, utc), std::nullopt);
+  ASSERT_EQ(first->submit(HistoryBatch{observedMinutes(noonMinute - 10, 10), noon, 1, 0}, onMachine(noon), utc),
+            std::nullopt);
   // Something under a copy's name: only the writer settles it.
   test::writeFile(path + QStringLiteral(".before-open"), "not a copy");
   const QByteArray written = test::readFile(path);
 
   HistoryFile second(directory);
-  const HistoryFile::Prepared prepared = second.prepare(noon, utc);
+  const HistoryFile::Prepared prepared = second.prepare(onMachine(noon), utc);
   ASSERT_TRUE(prepared.error.has_value());
   EXPECT_EQ(prepared.error->message(), inUseSentence);
   // The same minutes, as a second copy records them beside the first.
-  EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute - 10, 10), noon, 1, 0}, noon, utc),
+  EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute - 10, 10), noon, 1, 0}, onMachine(noon), utc),
             HistoryStoreError::inUse());
-  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1)}, {}, noon, 1, 0}, noon, utc),
+  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 1)}, {}, noon, 1, 0}, onMachine(noon), utc),
             HistoryStoreError::inUse());
   EXPECT_EQ(second.deleteHistory(1), (HistoryFile::Deleted{false, HistoryStoreError::inUse()}));
   EXPECT_EQ(test::readFile(path), written);
   EXPECT_EQ(test::readFile(path + QStringLiteral(".before-open")), "not a copy");
   EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".before-open.stray")));
   // Its windows still read the history.
-  const HistoryFile::LoadedReport loaded = second.loadReport(HistoryRange::last(30), noon, utc);
+  const HistoryFile::LoadedReport loaded = second.loadReport(HistoryRange::last(30), onMachine(noon), utc);
   EXPECT_EQ(loaded.error, std::nullopt);
   EXPECT_DOUBLE_EQ(loaded.report.totals.observedSeconds, 600);
 
   // The first copy records on and ends halfway into the third minute after noon. The second takes
-  // over at its next write and goes on with the minutes it recorded meanwhile, each as it closes.
+  // over at its next write, once the first has ended, and goes on with the minutes it recorded
+  // meanwhile.
   const Date end = noon + 150;
   ASSERT_EQ(first->submit(HistoryBatch{{test::observedMinute(noonMinute, 60), test::observedMinute(noonMinute + 1, 60),
                                         test::observedMinute(noonMinute + 2, 30)},
                                        end,
                                        2,
                                        0},
-                          end, utc),
+                          onMachine(end), utc),
             std::nullopt);
-  ASSERT_EQ(
-      first->submitApps(AppHistoryBatch{{appMinute(noonMinute), appMinute(noonMinute + 1)}, {}, end, 1, 0}, end, utc),
-      std::nullopt);
+  ASSERT_EQ(first->submitApps(AppHistoryBatch{{appMinute(noonMinute), appMinute(noonMinute + 1)}, {}, end, 1, 0},
+                              onMachine(end), utc),
+            std::nullopt);
   first.reset();
   // Its refused delete changed nothing: it goes on in the same generation of the history.
   for (std::int64_t minute = 0; minute < 4; ++minute) {
     const Date closed = noon + 60.0 * static_cast<double>(minute + 1);
-    EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute + minute, 1), closed, minute + 2, 0}, closed, utc),
+    EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute + minute, 1), closed, minute + 2, 0},
+                            onMachine(std::max(closed, end)), utc),
               std::nullopt);
   }
   EXPECT_EQ(
       second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 1), appMinute(noonMinute + 3)}, {}, end + 90, 2, 0},
-                        end + 90, utc),
+                        onMachine(end + 90), utc),
       std::nullopt);
   test::RawSQLite file(path);
   EXPECT_EQ(file.texts(QStringLiteral("SELECT observed FROM app_minutes ORDER BY minute")),
@@ -188,9 +193,11 @@ TEST(HistoryOneWriterTest, ASecondStoreWritesNothingUntilTheFirstHasEndedAndThen
   // Past the first copy's minutes, what this one records before them is its own again (a clock set
   // right records there): it is written.
   const Date later = noon + 600;
-  EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute - 20, 1), later, 6, 0}, later, utc), std::nullopt);
-  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 4)}, {}, later, 3, 0}, later, utc), std::nullopt);
-  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 20)}, {}, later, 4, 0}, later, utc),
+  EXPECT_EQ(second.submit(HistoryBatch{observedMinutes(noonMinute - 20, 1), later, 6, 0}, onMachine(later), utc),
+            std::nullopt);
+  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute + 4)}, {}, later, 3, 0}, onMachine(later), utc),
+            std::nullopt);
+  EXPECT_EQ(second.submitApps(AppHistoryBatch{{appMinute(noonMinute - 20)}, {}, later, 4, 0}, onMachine(later), utc),
             std::nullopt);
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM minutes")), 15);
   EXPECT_EQ(file.integer(QStringLiteral("SELECT count(*) FROM app_minutes")), 5);

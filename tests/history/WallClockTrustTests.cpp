@@ -125,6 +125,14 @@ TEST(WallClockTrust, AStartAfterAGapFollowsOnOrDoubtsUntilItHasHeld) {
        believedAtT0,
        {{started(2 * hour, -25 * hour), Verdict::doubted},
         {{t0 + 3 * hour - 25 * hour + 30, hour + 30, boot + 1, false}, Verdict::doubted}}},
+      {"after a reading a month behind, a start back after the believed time is right again",
+       ClockMemory{.readAt = t0 - 30 * day, .believedAt = t0, .floorAt = t0, .boot = boot, .believedEnd = t0},
+       {{started(22 * hour), Verdict::believed}},
+       22 * hour + 30},
+      {"a start after the believed time but behind the last reading is not taken as right",
+       ClockMemory{.readAt = t0 + 2 * day, .believedAt = t0, .floorAt = t0, .boot = boot, .believedEnd = t0},
+       {{started(30 * hour), Verdict::doubted}},
+       0},
       {"a clock from 2000 is behind",
        believedAtT0,
        {{started(hour, Date::fromSeconds(946684800) - t0), Verdict::behind}}},
@@ -170,6 +178,26 @@ TEST(WallClockTrust, TheSystemsWordAndAnEmptyHistoryAreBelievedExactly) {
 TEST(WallClockTrust, RowsAreAgedAgainstTheEarlierOfTheClockAndTheBelievedTime) {
   EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).agedAgainst(), t0 + hour);
   EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).agedAgainst(), t0 - 4 * hour);
+}
+
+// Only a step back seen while running sets the clock back: a start behind the last reading, time
+// passing and a step ahead do not.
+TEST(WallClockTrust, ASetBackIsOnlyAStepBackSeenWhileRunning) {
+  const struct {
+    const char* name;
+    ClockReading reading;
+    bool setBack;
+  } cases[] = {
+      {"stepped back five hours", later(hour, -5 * hour), true},
+      {"asleep a night, then stepped back two minutes", later(10 * hour, -2 * minute), true},
+      {"time passing, a slew of seconds", later(hour, -30), false},
+      {"stepped ahead", later(hour, 5 * hour), false},
+      {"a start behind the last reading", started(hour, -5 * hour), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WallClockTrust::judge(believedAtT0, c.reading).setBack, c.setBack);
+  }
 }
 
 TEST(ClockStepWatch, AStepAheadIsHeldTenMinutesAndASleepIsNoStep) {
