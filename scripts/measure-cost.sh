@@ -39,13 +39,7 @@ mkdir -p "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME/btop" "$XDG_CONFIG_HOME/tidewatche
 export QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 LANG=C.UTF-8
 ticks_per_second="$(getconf CLK_TCK)"
 
-wait_for() {
-  for _ in $(seq 150); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/../tests/e2e/wait-for.sh"
 tray_width() {
   xwininfo -root -tree | grep '"panel": ("panel" "trayer")' | grep -o ' [0-9]\+x[0-9]\++' | head -1 | tr -d ' +' |
     cut -dx -f1

@@ -15,10 +15,7 @@ namespace {
 
 using Step = test::ClockCaseStep;
 using Kind = Step::Kind;
-constexpr double minute = 60;
-constexpr double hour = 3600;
-constexpr double day = 24 * hour;
-constexpr double year = 365 * day;
+using namespace test::clockSpans;
 
 // Ways people use their machines over weeks, and clocks that go wrong in them, played through the
 // recorder, the store and the real history file after three hours recorded at the right clock (the

@@ -20,10 +20,7 @@ namespace {
 
 using Step = test::ClockCaseStep;
 using Kind = Step::Kind;
-constexpr double minute = 60;
-constexpr double hour = 3600;
-constexpr double day = 24 * hour;
-constexpr double year = 365 * day;
+using namespace test::clockSpans;
 // 2000-01-01 00:00 UTC, where a machine whose clock battery ran out starts, against the real time
 // the sequences play at (from 2026-03-02 noon, plus what they take).
 constexpr double year2000 = 946684800;

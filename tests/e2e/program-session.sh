@@ -12,11 +12,4 @@ fail() {
   shot failure
   exit 1
 }
-# Polls for up to 15 s.
-wait_for() {
-  for _ in $(seq 150); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/wait-for.sh"

@@ -51,14 +51,8 @@ session_setup() {
 }
 started() { pids+=("$1"); }
 
-# Polls for up to 20 s.
-wait_for() {
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+wait_for_seconds=20
+source "$(dirname "${BASH_SOURCE[0]}")/wait-for.sh"
 bus_names() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.ListNames |
     grep -o '"[^"]*"' | tr -d '"'

@@ -44,6 +44,14 @@ struct ClockCaseStep {
 inline constexpr double clockCaseSetup = 3 * 3600;
 inline constexpr double clockCaseWindow = 1800;
 
+// Spans in seconds, for writing steps.
+namespace clockSpans {
+inline constexpr double minute = 60;
+inline constexpr double hour = 3600;
+inline constexpr double day = 24 * hour;
+inline constexpr double year = 365 * day;
+}  // namespace clockSpans
+
 struct ClockCase {
   std::string name;
   std::vector<ClockCaseStep> steps;

@@ -22,6 +22,17 @@ class HistoryClockSetBackTest : public test::HistoryStoreTest {
   void recordThreeHoursThrough(Date through) {
     ASSERT_EQ(submit(observedMinutes(through.minuteFloor() - 180, 180), through), std::nullopt);
   }
+  // An hour off, then an hour recorded at a clock two days ahead, which a start cannot tell from two
+  // days away. Returns the first minute it recorded.
+  std::int64_t recordAnHourTwoDaysAheadAfterAStart() {
+    ManualClock& clock = platform_.manualClock();
+    clock.reboot(3600);
+    clock.stepWall(2 * 86400.0);
+    const std::int64_t ahead = now().minuteFloor();
+    clock.advance(3600);
+    EXPECT_EQ(submit(observedMinutes(ahead, 60), now()), std::nullopt);
+    return ahead;
+  }
   std::optional<std::int64_t> integer(const QString& sql) { return test::RawSQLite(path()).integer(sql); }
   std::optional<double> real(const QString& sql) { return test::RawSQLite(path()).real(sql); }
 };
@@ -132,15 +143,9 @@ TEST_F(HistoryClockSetBackTest, AMinuteRecordedAgainAfterASetBackNeverHoldsMoreT
 // while the second is doubted, the second records beside it, and once the second is believed the
 // rows kept aside come back only where it recorded nothing.
 TEST_F(HistoryClockSetBackTest, ADoubtedClockRecordsBesideRowsKeptAsideAndTheyComeBackOnlyToFreeMinutes) {
-  const Date through = now();
-  recordThreeHoursThrough(through);
+  recordThreeHoursThrough(now());
   ManualClock& clock = platform_.manualClock();
-  // An hour off, then an hour at a clock two days ahead: it cannot be told from two days away.
-  clock.reboot(3600);
-  clock.stepWall(2 * 86400.0);
-  const std::int64_t ahead = now().minuteFloor();
-  clock.advance(3600);
-  ASSERT_EQ(submit(observedMinutes(ahead, 60), now()), std::nullopt);
+  const std::int64_t ahead = recordAnHourTwoDaysAheadAfterAStart();
   // An hour off again and the clock two days back: doubted, and the hour recorded ahead goes aside.
   clock.reboot(3600);
   clock.stepWall(-2 * 86400.0);
@@ -251,11 +256,7 @@ TEST_F(HistoryClockSetBackTest, AClockBelievedWithoutGoingBackDeletesNothingAhea
 TEST_F(HistoryClockSetBackTest, ADoubtedClockRecordsAtOnceWhateverLiesAheadWithinTheHour) {
   recordThreeHoursThrough(now());
   ManualClock& clock = platform_.manualClock();
-  clock.reboot(3600);
-  clock.stepWall(2 * 86400.0);
-  const std::int64_t ahead = now().minuteFloor();
-  clock.advance(3600);
-  ASSERT_EQ(submit(observedMinutes(ahead, 60), now()), std::nullopt);
+  const std::int64_t ahead = recordAnHourTwoDaysAheadAfterAStart();
 
   clock.reboot(2 * 86400.0 - 5400);
   clock.stepWall(-2 * 86400.0);

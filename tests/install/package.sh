@@ -18,14 +18,7 @@ fail() {
   [ -f "$scratch/program.log" ] && cat "$scratch/program.log" >&2
   exit 1
 }
-# Polls for up to 15 s.
-wait_for() {
-  for _ in $(seq 150); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+source "$(dirname "$0")/../e2e/wait-for.sh"
 
 (cd "$build" && "$cpack" -G DEB -B "$scratch/out" > "$scratch/cpack.log") || { cat "$scratch/cpack.log" >&2; fail "cpack"; }
 debs=("$scratch"/out/*.deb)
