@@ -164,10 +164,11 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
         {aDayAhead, sure ? doubtedFrom : aDayAhead},
     };
     for (const auto& [from, to] : dropped) {
+      if (from >= to) continue;
       appRowsRemoved = dropMinutes(database, from, to) || appRowsRemoved;
       HistoryAside::drop(database, from, to);
     }
-    HistoryAside::setAside(database, std::min({offFrom, aDayAhead, judgement.setBack ? aDayAhead : limit}), noEnd);
+    HistoryAside::setAside(database, std::min(offFrom, judgement.setBack ? aDayAhead : limit), noEnd);
     appRowsRemoved =
         dropDaysAfter(database, limit, sure ? std::numeric_limits<std::int64_t>::min() : doubtedFrom) || appRowsRemoved;
   } else {
