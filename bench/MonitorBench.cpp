@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "monitor/SystemMonitor.h"
+#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -30,7 +31,7 @@ namespace {
 void wholeTick(benchmark::State& state) {
   QTemporaryDir folder;
   UserDefaults defaults(
-      std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+      std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), settingsFileFormat()));
   FakeNotificationCenter notifications;
   Settings settings(defaults, notifications);
   SystemClock clock;

@@ -8,6 +8,7 @@
 
 #include "FuzzInput.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "settings/Settings.h"
 
@@ -21,8 +22,7 @@ class RefusingNotificationCenter final : public tw::NotificationCenter {
 
 }  // namespace
 
-// The program reads its settings inside its application object; a stored value may name a picture
-// type, which Qt makes only inside an application with a screen.
+// The program reads its settings inside its application object, with a screen.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication application(*argc, *argv);
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  tw::UserDefaults defaults(std::make_unique<QSettings>(path, QSettings::IniFormat));
+  tw::UserDefaults defaults(std::make_unique<QSettings>(path, tw::settingsFileFormat()));
   RefusingNotificationCenter notifications;
   tw::Settings settings(defaults, notifications);
   settings.shownMetrics();

@@ -8,6 +8,7 @@
 
 #include "monitor/SystemMonitor.h"
 #include "platform/SerialWorker.h"
+#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakeSystemEvents.h"
@@ -35,7 +36,7 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   const std::uint64_t physical = static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) * pageSize;
 
   test::TempFolder data;
-  UserDefaults defaults(std::make_unique<QSettings>(data.file(QStringLiteral("settings.ini")), QSettings::IniFormat));
+  UserDefaults defaults(std::make_unique<QSettings>(data.file(QStringLiteral("settings.ini")), settingsFileFormat()));
   defaults.setValue(QStringLiteral("updateInterval"), 1);
   FakeNotificationCenter notifications;
   Settings settings(defaults, notifications);

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 
+#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "support/TempFolder.h"
 
@@ -10,9 +11,9 @@ namespace {
 
 class UserDefaultsTest : public ::testing::Test {
  protected:
-  UserDefaults make() { return UserDefaults(std::make_unique<QSettings>(path, QSettings::IniFormat)); }
+  UserDefaults make() { return UserDefaults(std::make_unique<QSettings>(path, settingsFileFormat())); }
   void storeRaw(const QString& key, const QVariant& value) {
-    QSettings raw(path, QSettings::IniFormat);
+    QSettings raw(path, settingsFileFormat());
     raw.setValue(key, value);
   }
 
@@ -54,9 +55,9 @@ TEST_F(UserDefaultsTest, WrongTypesAndMissingKeysReadAsTheRegisteredDefault) {
 TEST_F(UserDefaultsTest, WritesThroughAtOnce) {
   UserDefaults defaults = make();
   defaults.setValue("count", 3);
-  EXPECT_EQ(QSettings(path, QSettings::IniFormat).value("count").toInt(), 3);
+  EXPECT_EQ(QSettings(path, settingsFileFormat()).value("count").toInt(), 3);
   defaults.remove("count");
-  EXPECT_FALSE(QSettings(path, QSettings::IniFormat).contains("count"));
+  EXPECT_FALSE(QSettings(path, settingsFileFormat()).contains("count"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "history/RawSQLite.h"
+#include "platform/SettingsFileFormat.h"
 #include "scenario/PlayScenario.h"
 #include "support/TempFolder.h"
 
@@ -185,7 +186,7 @@ TEST(HistoryScenarioTest, AClockSetRightAfterTwoDaysBehindRecordsAtOnce) {
 TEST(HistoryScenarioTest, DeleteHistoryAlsoClearsTheProgramOverrides) {
   const Played played("history-delete.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
-  QSettings settings(played.data.file(QStringLiteral("settings.ini")), QSettings::IniFormat);
+  QSettings settings(played.data.file(QStringLiteral("settings.ini")), settingsFileFormat());
   EXPECT_EQ(settings.value("programOverrides").toByteArray(), QByteArray("{}"));
 }
 

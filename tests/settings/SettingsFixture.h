@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "settings/Settings.h"
@@ -23,22 +24,22 @@ class SettingsTest : public ::testing::Test {
 
   // Puts values into the file as another run of the program would have left them.
   void storeInFile(const QVariantMap& values) {
-    QSettings file(path(), QSettings::IniFormat);
+    QSettings file(path(), settingsFileFormat());
     for (auto it = values.begin(); it != values.end(); ++it) file.setValue(it.key(), it.value());
     file.sync();
   }
 
   Settings& load() {
     settings_.reset();
-    defaults_ = std::make_unique<UserDefaults>(std::make_unique<QSettings>(path(), QSettings::IniFormat));
+    defaults_ = std::make_unique<UserDefaults>(std::make_unique<QSettings>(path(), settingsFileFormat()));
     settings_ = std::make_unique<Settings>(*defaults_, notifications_);
     return *settings_;
   }
 
-  bool fileHas(const QString& key) const { return QSettings(path(), QSettings::IniFormat).contains(key); }
-  QString fileText(const QString& key) const { return QSettings(path(), QSettings::IniFormat).value(key).toString(); }
+  bool fileHas(const QString& key) const { return QSettings(path(), settingsFileFormat()).contains(key); }
+  QString fileText(const QString& key) const { return QSettings(path(), settingsFileFormat()).value(key).toString(); }
   QByteArray fileData(const QString& key) const {
-    return QSettings(path(), QSettings::IniFormat).value(key).toByteArray();
+    return QSettings(path(), settingsFileFormat()).value(key).toByteArray();
   }
 
   // Counts the emissions of one notify signal from now on.

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "SettingsFixture.h"
+#include "platform/SettingsFileFormat.h"
 
 namespace tw::test {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(SettingsTest, FreshStoreReadsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(reading(settings, property), expected) << property.toStdString();
   }
   EXPECT_TRUE(settings.programOverrides().empty());
-  EXPECT_TRUE(QSettings(path(), QSettings::IniFormat).allKeys().isEmpty());
+  EXPECT_TRUE(QSettings(path(), settingsFileFormat()).allKeys().isEmpty());
 }
 
 struct ReadCase {
@@ -88,7 +89,7 @@ TEST_F(SettingsTest, StoredValuesReadByTheirRules) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.stored.toString().toStdString());
-    QSettings(path(), QSettings::IniFormat).clear();
+    QSettings(path(), settingsFileFormat()).clear();
     storeInFile({{QString::fromLatin1(c.key), c.stored}});
     const Settings& settings = load();
     for (const auto& [property, fresh] : freshReadings) {
@@ -166,7 +167,7 @@ TEST_F(SettingsTest, SettersWriteOnEverySetAndNotifyOnlyOnChange) {
   };
   for (const SetterCase& c : cases) {
     SCOPED_TRACE(c.key);
-    QSettings(path(), QSettings::IniFormat).clear();
+    QSettings(path(), settingsFileFormat()).clear();
     Settings& settings = load();
     const auto changed = count(c.changed);
 
@@ -219,7 +220,7 @@ TEST_F(SettingsTest, SetMetricShownChangesMembershipButNeverHidesTheLastMetric) 
   };
   for (const MetricCase& c : cases) {
     SCOPED_TRACE(c.name);
-    QSettings(path(), QSettings::IniFormat).clear();
+    QSettings(path(), settingsFileFormat()).clear();
     storeInFile(c.stored);
     Settings& settings = load();
     const std::set<Metric> before = settings.shownMetrics();
@@ -257,7 +258,7 @@ TEST_F(SettingsTest, DirectAssignmentsNotifyButStoreNothing) {
   EXPECT_TRUE(settings.notificationsDenied());
   EXPECT_EQ(*metricsChanged, 1);
   EXPECT_EQ(*deniedChanged, 1);
-  EXPECT_TRUE(QSettings(path(), QSettings::IniFormat).allKeys().isEmpty());
+  EXPECT_TRUE(QSettings(path(), settingsFileFormat()).allKeys().isEmpty());
 }
 
 TEST_F(SettingsTest, GrantedPermissionTurnsNotificationsOn) {

@@ -1,5 +1,6 @@
 #include "platform/fake/FakePlatform.h"
 
+#include "platform/SettingsFileFormat.h"
 #include "platform/fake/InlineWorker.h"
 
 namespace tw {
@@ -8,7 +9,7 @@ FakePlatform::FakePlatform(QString dataFolder, Date start, double uptime)
     : dataFolder_(std::move(dataFolder)),
       clock_(start, uptime),
       scheduler_(clock_),
-      defaults_(std::make_unique<QSettings>(dataFolder_ + QStringLiteral("/settings.ini"), QSettings::IniFormat)) {}
+      defaults_(std::make_unique<QSettings>(dataFolder_ + QStringLiteral("/settings.ini"), settingsFileFormat())) {}
 
 std::unique_ptr<Worker> FakePlatform::makeWorker(const std::string&) { return std::make_unique<InlineWorker>(); }
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/SerialWorker.h"
+#include "platform/SettingsFileFormat.h"
 #include "platform/linux/DesktopId.h"
 
 namespace tw {
@@ -24,8 +25,8 @@ std::optional<std::uint32_t> pageSize() {
 }  // namespace
 
 LinuxPlatform::LinuxPlatform()
-    : defaults_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("tidewatcher"), QStringLiteral("tidewatcher"))),
+    : defaults_(std::make_unique<QSettings>(settingsFileFormat(), QSettings::UserScope, QStringLiteral("tidewatcher"),
+                                            QStringLiteral("tidewatcher"))),
       autostart_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                  QCoreApplication::applicationFilePath(),
                  DesktopSearchPaths::fromEnvironment(launchContext().environment), ownDesktopId()),
