@@ -18,8 +18,8 @@ namespace tw {
 // off that follows on from the last reading within a week keeps its offset (the gap is taken as the
 // wall clock measured it); otherwise a clock that comes back within a week after both the believed
 // time and the last reading is taken to be right again, and one that follows on from the last reading
-// keeps its offset of less than a day; any other start credits no time and the believed time lags. The floor is the
-// believed time moved on by running time alone: the time has passed it for certain.
+// keeps its offset of less than a day; any other start credits no time and the believed time lags.
+// The floor is the believed time moved on by running time alone: the time has passed it for certain.
 //
 // - Believed: the wall clock lies within a day of the believed time (at a start that does not
 //   follow on, only on it), or the system says it is set from a time server (the believed time

@@ -47,7 +47,7 @@ QString escapedKey(const QString& key) {
   return out;
 }
 
-// Reads up to `digits` hex digits at `from`; nullopt unless all are there.
+// The `digits` hex digits at `from` as one code; nullopt unless all are there.
 std::optional<char16_t> fixedHex(QStringView text, qsizetype from, int digits) {
   if (from + digits > text.size()) return std::nullopt;
   char16_t code = 0;
@@ -63,15 +63,15 @@ QString unescapedKey(QStringView text) {
   QString out;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar ch = text[i];
+    const bool wide = ch == QLatin1Char('%') && i + 1 < text.size() && text[i + 1] == QLatin1Char('U');
+    const int digits = wide ? 4 : 2;
+    const std::optional<char16_t> code =
+        ch == QLatin1Char('%') ? fixedHex(text, i + (wide ? 2 : 1), digits) : std::nullopt;
     if (ch == QLatin1Char('\\')) {
       out += QLatin1Char('/');
-    } else if (ch == QLatin1Char('%') && i + 1 < text.size() && text[i + 1] == QLatin1Char('U') &&
-               fixedHex(text, i + 2, 4)) {
-      out += QChar(*fixedHex(text, i + 2, 4));
-      i += 5;
-    } else if (ch == QLatin1Char('%') && fixedHex(text, i + 1, 2)) {
-      out += QChar(*fixedHex(text, i + 1, 2));
-      i += 2;
+    } else if (code) {
+      out += QChar(*code);
+      i += digits + (wide ? 1 : 0);
     } else {
       out += ch;
     }
