@@ -28,7 +28,9 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       next.floorAt = last.floorAt + passed;
       const double offset = wall - next.believedAt;
       const bool steady = within(offset - offsetBefore, steadySeconds);
-      setBack = offset - offsetBefore < -steadySeconds;
+      // The hour's rule is for a clock set back by less than a day; a longer step back is no set-back of
+      // a clock that was right, and what lies ahead of it is kept aside instead.
+      setBack = offset - offsetBefore < -steadySeconds && offset - offsetBefore >= -stepSeconds;
       next.heldSeconds = steady ? last.heldSeconds + passed : 0;
       if (!steady) next.offsetFromStart = false;
     } else {

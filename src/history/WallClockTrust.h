@@ -52,7 +52,8 @@ class WallClockTrust {
     Verdict verdict = Verdict::believed;
     ClockMemory memory;
     Date wall;
-    // The clock was seen set back while running (or asleep) since the last reading.
+    // The clock was seen set back, by more than a minute and at most a day, while running (or asleep)
+    // since the last reading.
     bool setBack = false;
 
     bool believed() const { return verdict == Verdict::believed; }

@@ -250,6 +250,35 @@ TEST_F(HistoryClockSetBackTest, AClockBelievedWithoutGoingBackDeletesNothingAhea
   EXPECT_EQ(kept(), 240);
 }
 
+// A clock two days ahead for an hour, then set back three days to 23 hours behind the time: believed,
+// but a step of more than a day is no set-back of a right clock, so what lies ahead is kept aside, not
+// given up, and comes back once the clock is right.
+TEST_F(HistoryClockSetBackTest, AStepBackOfMoreThanADayGivesUpNothingAheadOfIt) {
+  const Date through = now();
+  recordThreeHoursThrough(through);
+  ManualClock& clock = platform_.manualClock();
+  clock.stepWall(2 * 86400.0);
+  const std::int64_t ahead = now().minuteFloor();
+  clock.advance(3600);
+  ASSERT_EQ(submit(observedMinutes(ahead, 60), now()), std::nullopt);
+  const auto kept = [&](const char* table) {
+    return integer(QStringLiteral("SELECT count(*) FROM %1 WHERE minute >= %2 AND minute < %3")
+                       .arg(QLatin1StringView(table))
+                       .arg(through.minuteFloor() - 180)
+                       .arg(through.minuteFloor()))
+        .value_or(-1);
+  };
+
+  clock.stepWall(-3 * 86400.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept("minutes") + kept("aside_minutes"), 180);
+
+  clock.advance(60);
+  clock.stepWall(86400.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept("minutes"), 180);
+}
+
 // A start taken for right two days ahead records an hour; the clock comes back right half an hour
 // before it, doubted. Doubt never holds recording back: what lies ahead, within the hour too, is kept
 // aside and recording goes on from the clock.

@@ -198,6 +198,11 @@ TEST(WallClockTrust, ASetBackIsOnlyAStepBackSeenWhileRunning) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(WallClockTrust::judge(believedAtT0, c.reading).setBack, c.setBack);
   }
+  // Two days ahead, then back three days to within a day of the believed time: believed, but no set-back.
+  const WallClockTrust::Judgement ahead = WallClockTrust::judge(believedAtT0, later(hour, 2 * day));
+  const WallClockTrust::Judgement back = WallClockTrust::judge(ahead.memory, later(2 * hour, -23 * hour));
+  EXPECT_TRUE(back.believed());
+  EXPECT_FALSE(back.setBack);
 }
 
 TEST(ClockStepWatch, AStepAheadIsHeldTenMinutesAndASleepIsNoStep) {
