@@ -110,8 +110,13 @@ void AppUsageRecorder::goOnFrom(std::optional<Date> recordedThrough) {
     frontier = recordedThrough;
     workflows_.pullFrontierBack(*recordedThrough);
   } else {
+    // Kinds of work are written as their minutes close, often after the app rows of the minute after:
+    // the tracker follows only what was recorded beyond this recorder's own samples (by a copy that
+    // held the history, or before a failed start), and never into the minute that holds it.
+    if (!frontier || *frontier < *recordedThrough) {
+      workflows_.advanceFrontier(Date::fromMinute(recordedThrough->minuteFloor()));
+    }
     accumulator_.advanceFrontier(recordedThrough);
-    workflows_.advanceFrontier(recordedThrough);
   }
 }
 

@@ -335,6 +335,34 @@ TEST_F(AppUsageRecorderTest, TerminationWritesTheBatchInFlightAgainUnderItsOwnNu
 
 // Set back by less than a day, the clock is believed: a write goes at once, what lies more than an
 // hour ahead of it goes, and with nothing recorded within that hour recording goes on at once.
+// The live passes that close kinds of work come about once a minute, apart from the passes that
+// write the app rows: here each minute's live pass comes at :50 and the writes at :05, so the app
+// rows of a minute are stored before the live pass closes the minute before. Every whole minute the
+// user typed into the editor in front is stored as its kind of work all the same.
+TEST_F(AppUsageRecorderTest, KindsOfWorkAreStoredForEveryMinuteWhateverPassWritesTheAppRowsFirst) {
+  collectorSamples_ = false;
+  apps().setPresence([](const AppUsageSample& sample) {
+    return std::optional(WorkflowPresence{sample.date, AppIdentity{QStringLiteral("org.example.Editor"), {}}, 2.0});
+  });
+  apps().setClassify(
+      [](const AppIdentity&, const std::optional<ProgramHint>&) { return WorkflowCategory::development; });
+  const int epoch = askEpoch().value();
+  clock().advance(5);
+  for (int pass = 0; pass < 4 * 10 + 1; ++pass) {
+    if (pass % 4 == 3) apps().record(test::editorSample(clock()), epoch);
+    ingestNow(epoch);
+    clock().advance(15);
+  }
+  recorder_->flush();
+  deliver();
+  // The first live pass, at 0:50, only starts the pairing; minute 9 closes at 10:50.
+  QStringList expected;
+  for (std::int64_t minute = 1; minute <= 8; ++minute) expected << QString::number(noonMinute + minute);
+  EXPECT_EQ(file().texts(
+                QStringLiteral("SELECT minute FROM workflow_minutes WHERE category = 'development' ORDER BY minute")),
+            expected);
+}
+
 TEST_F(AppUsageRecorderTest, AClockSetBackTwoHoursDropsTheRowsAheadAtOnceAndNoMinuteCountsTwice) {
   collectorSamples_ = false;
   const int epoch = askEpoch().value();
