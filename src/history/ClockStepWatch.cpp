@@ -13,7 +13,7 @@ ClockStepWatch::Seen ClockStepWatch::see(Date wall, double continuous) {
     if (last_) {
       const double step = offset - last_->offset;
       seen.stepped = std::abs(step) > WallClockTrust::steadySeconds;
-      if (step > WallClockTrust::stepSeconds) {
+      if (step > WallClockTrust::daySeconds) {
         aheadFrom_ = continuous;
       } else if (seen.stepped) {
         aheadFrom_.reset();

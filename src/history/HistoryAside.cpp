@@ -1,9 +1,10 @@
 #include "history/HistoryAside.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
 #include <array>
-#include <limits>
+#include <utility>
 
 #include "history/AppHistoryTables.h"
 #include "history/HistoryFileFormat.h"
@@ -14,44 +15,53 @@ namespace tw::HistoryAside {
 
 namespace {
 
-// A minute table and its twin, with the statements that move rows between them, made once.
+// A minute table and its twin, with the statements that move rows between them, made once. A twin
+// has no key: it keeps every row set aside, several of one minute among them (a minute recorded
+// beside a row kept aside, and set aside in turn), and gives back the oldest of each.
 struct Twin {
   Table table;
+  const char* name;
+  const char* aside;
   QString create;
+  QString index;
   QString columns;
   QByteArray setAside[2];  // copy, delete
   QByteArray putBack[2];
-  QByteArray free;
   QByteArray drop;
   QByteArray recorded;
-  QByteArray dropAt;
-  const char* aside;
 };
 
-Twin twin(Table table, const char* name, const char* aside, const QString& body, const QStringList& columns) {
+// The main table's columns without its key: the twin's.
+QString keyless(const QString& body) {
+  QString columns = body;
+  columns.remove(QStringLiteral(" WITHOUT ROWID"));
+  columns.remove(QRegularExpression(QStringLiteral(", PRIMARY KEY\\([^)]*\\)")));
+  columns.replace(QStringLiteral(" PRIMARY KEY"), QStringLiteral(" NOT NULL"));
+  return columns;
+}
+
+Twin twin(Table table, const char* name, const char* aside, const QString& body, const QStringList& columns,
+          const char* key) {
   const QString list = columns.join(QLatin1Char(','));
-  const auto copy = [&list](const char* source, const char* target) {
-    return QStringLiteral(
-               "INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE minute >= ? AND minute < ? ON CONFLICT DO NOTHING")
-        .arg(QLatin1StringView(target), list, QLatin1StringView(source))
-        .toUtf8();
-  };
-  const auto remove = [](const char* from) {
-    return QStringLiteral("DELETE FROM %1 WHERE minute >= ? AND minute < ?").arg(QLatin1StringView(from)).toUtf8();
-  };
+  const QString range = QStringLiteral("minute >= ?1 AND minute < ?2");
+  // The oldest row of each key in the range.
+  const QString oldest = QStringLiteral("rowid IN (SELECT min(rowid) FROM %1 WHERE %2 GROUP BY %3)")
+                             .arg(QLatin1StringView(aside), range, QLatin1StringView(key));
+  const auto sql = [](const QString& text) { return text.toUtf8(); };
   return {table,
-          QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ").arg(QLatin1StringView(aside)) + body,
+          name,
+          aside,
+          QStringLiteral("CREATE TABLE IF NOT EXISTS %1 %2").arg(QLatin1StringView(aside), keyless(body)),
+          QStringLiteral("CREATE INDEX IF NOT EXISTS %1_minute ON %1 (minute)").arg(QLatin1StringView(aside)),
           list,
-          {copy(name, aside), remove(name)},
-          {copy(aside, name), remove(aside)},
-          QStringLiteral("SELECT DISTINCT minute FROM %1 AS a WHERE minute < ? AND NOT EXISTS (SELECT 1 FROM %2 "
-                         "WHERE %2.minute = a.minute) ORDER BY minute")
-              .arg(QLatin1StringView(aside), QLatin1StringView(name))
-              .toUtf8(),
-          remove(aside),
-          QStringLiteral("SELECT 1 FROM %1 WHERE minute = ? LIMIT 1").arg(QLatin1StringView(name)).toUtf8(),
-          QStringLiteral("DELETE FROM %1 WHERE minute = ?").arg(QLatin1StringView(aside)).toUtf8(),
-          aside};
+          {sql(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4")
+                   .arg(QLatin1StringView(aside), list, QLatin1StringView(name), range)),
+           sql(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1StringView(name), range))},
+          {sql(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4")
+                   .arg(QLatin1StringView(name), list, QLatin1StringView(aside), oldest)),
+           sql(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1StringView(aside), oldest))},
+          sql(QStringLiteral("DELETE FROM %1 WHERE minute < ?").arg(QLatin1StringView(aside))),
+          sql(QStringLiteral("SELECT 1 FROM %1 WHERE minute = ? LIMIT 1").arg(QLatin1StringView(name)))};
 }
 
 const std::array<Twin, 3>& twins() {
@@ -60,11 +70,12 @@ const std::array<Twin, 3>& twins() {
     for (const char* column : AppHistoryTables::columns) app << QLatin1StringView(column);
     return std::array<Twin, 3>{
         twin(Table::minutes, "minutes", "aside_minutes", HistoryFileFormat::minutesTableBody(),
-             QStringList{QStringLiteral("minute")} + HistoryFileFormat::minuteColumnNames()),
-        twin(Table::appMinutes, "app_minutes", "aside_app_minutes", AppHistoryTables::appMinutesTableBody(), app),
+             QStringList{QStringLiteral("minute")} + HistoryFileFormat::minuteColumnNames(), "minute"),
+        twin(Table::appMinutes, "app_minutes", "aside_app_minutes", AppHistoryTables::appMinutesTableBody(), app,
+             "minute, app"),
         twin(Table::workflowMinutes, "workflow_minutes", "aside_workflow_minutes",
              QLatin1StringView(WorkflowHistoryTables::workflowMinutesTableBody()),
-             {QStringLiteral("minute"), QStringLiteral("category"), QStringLiteral("session")}),
+             {QStringLiteral("minute"), QStringLiteral("category"), QStringLiteral("session")}, "minute"),
     };
   }();
   return all;
@@ -77,7 +88,7 @@ const Twin& twinOf(Table table) {
   return twins().front();
 }
 
-// Moves the rows of [from, to) by a copy and a delete; a row already at its place stays there.
+// Runs a copy and a delete over the minutes [from, to). True when the copy moved a row.
 bool move(SQLiteDatabase& database, const QByteArray (&statements)[2], std::int64_t from, std::int64_t to) {
   bool moved = false;
   for (const QByteArray& sql : statements) {
@@ -85,15 +96,48 @@ bool move(SQLiteDatabase& database, const QByteArray (&statements)[2], std::int6
     statement.bind(from, 1);
     statement.bind(to, 2);
     statement.step();
-    moved = database.changes() > 0;
+    if (&sql == &statements[0]) moved = database.changes() > 0;
   }
   return moved;
+}
+
+// The minutes kept aside before ?1 at which no minute table holds a row, in order.
+const QByteArray& freeMinutes() {
+  static const QByteArray sql = [] {
+    QStringList aside;
+    QStringList taken;
+    for (const Twin& twin : twins()) {
+      aside << QStringLiteral("SELECT minute FROM %1 WHERE minute < ?1").arg(QLatin1StringView(twin.aside));
+      taken
+          << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE minute = a.minute)").arg(QLatin1StringView(twin.name));
+    }
+    return QStringLiteral("SELECT minute FROM (%1) AS a WHERE %2 ORDER BY minute")
+        .arg(aside.join(QStringLiteral(" UNION ")), taken.join(QStringLiteral(" AND ")))
+        .toUtf8();
+  }();
+  return sql;
+}
+
+// An earlier version's twin kept one row a key and dropped the other: it is made again, keyless.
+void rebuildKeyed(SQLiteDatabase& database, const Twin& twin) {
+  auto schema = database.reuse("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+  schema.bindText(QString::fromLatin1(twin.aside), 1);
+  if (!schema.step() || !schema.text(0).value_or(QString()).contains(QStringLiteral("WITHOUT ROWID"))) return;
+  const QLatin1StringView aside(twin.aside);
+  database.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_keyed").arg(aside));
+  database.execute(twin.create);
+  database.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1_keyed").arg(aside, twin.columns));
+  database.execute(QStringLiteral("DROP TABLE %1_keyed").arg(aside));
 }
 
 }  // namespace
 
 void createTables(SQLiteDatabase& database) {
-  for (const Twin& twin : twins()) database.execute(twin.create);
+  for (const Twin& twin : twins()) {
+    database.execute(twin.create);
+    rebuildKeyed(database, twin);
+    database.execute(twin.index);
+  }
 }
 
 std::vector<std::pair<const char*, QStringList>> tableColumns() {
@@ -109,28 +153,27 @@ bool setAside(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
 }
 
 void putBack(SQLiteDatabase& database, std::int64_t before) {
-  for (const Twin& twin : twins()) {
-    // Only to minutes their table leaves free, a run of them at a time.
-    std::vector<std::pair<std::int64_t, std::int64_t>> runs;
-    auto free = database.reuse(twin.free.constData());
-    free.bind(before, 1);
-    while (free.step()) {
-      const std::int64_t minute = free.int64(0);
-      if (!runs.empty() && runs.back().second == minute) {
-        runs.back().second = minute + 1;
-      } else {
-        runs.emplace_back(minute, minute + 1);
-      }
+  // A run of free minutes at a time.
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+  auto free = database.reuse(freeMinutes().constData());
+  free.bind(before, 1);
+  while (free.step()) {
+    const std::int64_t minute = free.int64(0);
+    if (!runs.empty() && runs.back().second == minute) {
+      runs.back().second = minute + 1;
+    } else {
+      runs.emplace_back(minute, minute + 1);
     }
-    for (const auto& [from, to] : runs) move(database, twin.putBack, from, to);
+  }
+  for (const auto& [from, to] : runs) {
+    for (const Twin& twin : twins()) move(database, twin.putBack, from, to);
   }
 }
 
-void drop(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+void dropBefore(SQLiteDatabase& database, std::int64_t before) {
   for (const Twin& twin : twins()) {
     auto remove = database.reuse(twin.drop.constData());
-    remove.bind(from, 1);
-    remove.bind(to, 2);
+    remove.bind(before, 1);
     remove.step();
   }
 }
@@ -145,15 +188,6 @@ std::set<std::int64_t> recorded(SQLiteDatabase& database, Table table, const std
     query.reset();
   }
   return held;
-}
-
-void dropAt(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes) {
-  auto remove = database.reuse(twinOf(table).dropAt.constData());
-  for (const std::int64_t minute : minutes) {
-    remove.bind(minute, 1);
-    remove.step();
-    remove.reset();
-  }
 }
 
 }  // namespace tw::HistoryAside

@@ -212,43 +212,36 @@ void HistoryFile::noteJudged(SQLiteDatabase& database, const WallClockTrust::Jud
   believedClock_ = judgement.believed();
 }
 
-std::set<std::int64_t> HistoryFile::recordedBefore(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
-                                                   HistoryAside::Table table, const std::set<std::int64_t>& minutes) {
-  // A recorder that did not know the recorded-through time (its start failed) may have recorded
-  // minutes that hold rows already. A clock behind for certain records nothing at all before it.
-  if (judgement.verdict != WallClockTrust::Verdict::behind) return HistoryAside::recorded(database, table, minutes);
-  const std::optional<Date> through = table == HistoryAside::Table::minutes ? SystemHistoryTables::frontier(database)
-                                                                            : AppHistoryTables::appFrontier(database);
-  if (!through) return {};
-  return {minutes.begin(), minutes.lower_bound(through->minuteFloor())};
+std::int64_t HistoryFile::firstRecordable(const WallClockTrust::Judgement& judgement) {
+  return (judgement.memory.floorAt - WallClockTrust::daySeconds).minuteFloor();
 }
 
 void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
+  if (judgement.verdict == WallClockTrust::Verdict::behind) {
+    const std::int64_t first = firstRecordable(judgement);
+    pending_.erase(pending_.begin(), pending_.lower_bound(first));
+    if (pendingFrontier_ && pendingFrontier_->minuteFloor() < first) pendingFrontier_.reset();
+  }
+  if (!pendingBlind_) return;
   std::set<std::int64_t> minutes;
   for (const auto& [minute, totals] : pending_) minutes.insert(minute);
-  if (pendingBlind_) {
-    for (const std::int64_t minute : recordedBefore(database, judgement, HistoryAside::Table::minutes, minutes)) {
-      pending_.erase(minute);
-      minutes.erase(minute);
-    }
+  for (const std::int64_t minute : HistoryAside::recorded(database, HistoryAside::Table::minutes, minutes)) {
+    pending_.erase(minute);
   }
-  if (judgement.believed()) HistoryAside::dropAt(database, HistoryAside::Table::minutes, minutes);
 }
 
 void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
-  std::set<std::int64_t> appMinutes;
-  for (const auto& [key, minute] : appPending_) appMinutes.insert(key.minute);
-  if (appPendingBlind_) {
-    const std::set<std::int64_t> before =
-        recordedBefore(database, judgement, HistoryAside::Table::appMinutes, appMinutes);
-    std::erase_if(appPending_, [&before](const auto& entry) { return before.contains(entry.first.minute); });
-    for (const std::int64_t minute : before) appMinutes.erase(minute);
+  if (judgement.verdict == WallClockTrust::Verdict::behind) {
+    const std::int64_t first = firstRecordable(judgement);
+    appPending_.erase(appPending_.begin(), appPending_.lower_bound(AppUsageKey{first, {}}));
+    workflowPending_.erase(workflowPending_.begin(), workflowPending_.lower_bound(first));
+    if (appPendingFrontier_ && appPendingFrontier_->minuteFloor() < first) appPendingFrontier_.reset();
   }
-  if (!judgement.believed()) return;
-  std::set<std::int64_t> workflowMinutes;
-  for (const auto& [minute, workflow] : workflowPending_) workflowMinutes.insert(minute);
-  HistoryAside::dropAt(database, HistoryAside::Table::appMinutes, appMinutes);
-  HistoryAside::dropAt(database, HistoryAside::Table::workflowMinutes, workflowMinutes);
+  if (!appPendingBlind_) return;
+  std::set<std::int64_t> minutes;
+  for (const auto& [key, minute] : appPending_) minutes.insert(key.minute);
+  const std::set<std::int64_t> recorded = HistoryAside::recorded(database, HistoryAside::Table::appMinutes, minutes);
+  std::erase_if(appPending_, [&recorded](const auto& entry) { return recorded.contains(entry.first.minute); });
 }
 
 void HistoryFile::settleOtherCopy(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar) {

@@ -83,7 +83,7 @@ class HistoryFile {
   Prepared prepare(const ClockReading& reading, const QTimeZone& calendar);
   // Merges the batch into the pending minutes and writes all of them, the recorded-through time
   // and the retention pass in one immediate transaction. On failure everything stays pending.
-  // A minute kept aside gives way to a doubted clock's and is replaced by a believed clock's.
+  // A minute is recorded beside what is kept aside at it.
   std::optional<HistoryStoreError> submit(const HistoryBatch& batch, const ClockReading& reading,
                                           const QTimeZone& calendar);
   // Opens and trims the file; answers the recorded-through time of the app minutes.
@@ -130,11 +130,11 @@ class HistoryFile {
   // The pending recorded-through times follow the stored ones down to what the clock may record.
   void boundPendingFrontiers(const WallClockTrust::Judgement& judgement);
   WallClockTrust::Judgement trim(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
-  // Of the pending minutes, those before the stored recorded-through time when they were recorded
-  // without knowing it are not written; a believed clock's minutes replace rows kept aside.
+  // What a clock behind for certain dated, more than a day behind the floor, is never written; of
+  // minutes recorded without knowing the recorded-through time, those the file holds already are not
+  // written again.
+  static std::int64_t firstRecordable(const WallClockTrust::Judgement& judgement);
   void keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
-  static std::set<std::int64_t> recordedBefore(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
-                                               HistoryAside::Table table, const std::set<std::int64_t>& minutes);
   void keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   void noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   // What another copy recorded ahead of this copy's clock, by the retention pass, goes: it then

@@ -24,7 +24,6 @@ namespace {
 
 // Minute detail covers today and the 30 days before it.
 constexpr int minuteDetailDays = 31;
-constexpr std::int64_t minutesADay = 1440;
 constexpr std::int64_t noEnd = std::numeric_limits<std::int64_t>::max();
 
 // A recorded-through time lies at the end of the newest row it recorded. One more than a day
@@ -37,7 +36,7 @@ void repairFrontiers(SQLiteDatabase& database) {
     stored.bind(key, 1);
     if (!stored.step()) continue;
     const double value = stored.real(0);
-    if (std::isfinite(value) && (!newest || value <= newest->secondsSince1970 + WallClockTrust::stepSeconds)) continue;
+    if (std::isfinite(value) && (!newest || value <= newest->secondsSince1970 + WallClockTrust::daySeconds)) continue;
     auto repair =
         database.reuse(newest ? "UPDATE meta SET value = ?2 WHERE key = ?1" : "DELETE FROM meta WHERE key = ?1");
     repair.bind(key, 1);
@@ -47,7 +46,7 @@ void repairFrontiers(SQLiteDatabase& database) {
 }
 
 // Deletes the rows of the minute tables in [from, to). Answers whether an app row went.
-bool dropMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+bool deleteMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   // The app rows last, so that the changes counted are theirs.
   for (const char* sql : {"DELETE FROM minutes WHERE minute >= ? AND minute < ?",
                           "DELETE FROM workflow_minutes WHERE minute >= ? AND minute < ?",
@@ -57,23 +56,6 @@ bool dropMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
     remove.bind(to, 2);
     remove.step();
   }
-  return database.changes() > 0;
-}
-
-// Day rows that end after `limit` and start at or after `from`. Answers whether an app row went.
-bool dropDaysAfter(SQLiteDatabase& database, std::int64_t limit, std::int64_t from) {
-  auto days = database.reuse("DELETE FROM day_summaries WHERE end_minute > ? AND start_minute >= ?");
-  days.bind(limit, 1);
-  days.bind(from, 2);
-  days.step();
-  auto workflows = database.reuse("DELETE FROM workflow_days WHERE start_minute > ? AND start_minute >= ?");
-  workflows.bind(limit, 1);
-  workflows.bind(from, 2);
-  workflows.step();
-  auto apps = database.reuse("DELETE FROM app_days WHERE end_minute > ? AND start_minute >= ?");
-  apps.bind(limit, 1);
-  apps.bind(from, 2);
-  apps.step();
   return database.changes() > 0;
 }
 
@@ -106,7 +88,9 @@ std::optional<Date> newestRowEnd(SQLiteDatabase& database) {
   auto newest = database.reuse(
       "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM minutes UNION ALL SELECT max(end_minute) FROM "
       "day_summaries UNION ALL SELECT max(minute) + 1 FROM app_minutes UNION ALL SELECT max(end_minute) FROM "
-      "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes)");
+      "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes UNION ALL SELECT max(minute) + 1 FROM "
+      "aside_minutes UNION ALL SELECT max(minute) + 1 FROM aside_app_minutes UNION ALL SELECT max(minute) + 1 FROM "
+      "aside_workflow_minutes)");
   if (!newest.step() || newest.isNull(0)) return std::nullopt;
   return Date::fromMinute(newest.int64(0));
 }
@@ -129,50 +113,29 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
   // A clock behind for certain changes nothing, neither by age nor ahead of it.
   if (judgement.verdict == WallClockTrust::Verdict::behind) return;
   const Date now = judgement.wall;
-  const Date aged = judgement.agedAgainst();
-  // A calendar without days would put the start of the year kept at "now": it keeps nothing.
-  const std::optional<Date> retentionStart = HistoryWindow::retentionStart(aged, calendar);
-  if (!retentionStart) return;
-  const std::int64_t keepFrom = retentionStart->minuteCeil();
-  const std::int64_t cutoff = detailStartMinute(aged, calendar);
   const std::int64_t minute = now.minuteFloor();
   // The minute that holds the limit reaches past it and goes too: a recorder held back to the limit
   // records that minute's later part again, and a minute must never hold more than 60 s.
   const std::int64_t limit = (now + aheadLimitSeconds).minuteFloor();
 
+  // The hour's rule, the first place the history deletes: only what the clock recorded itself,
+  // never past its own reading before the step.
   bool appRowsRemoved = false;
-  if (judgement.believed()) {
-    const ClockMemory& clock = judgement.memory;
-    // Minutes before this one were read on the believed time; from it on, a clock off it dated them.
-    const std::int64_t doubtedFrom = clock.believedEnd.minuteFloor() + 1;
-    const std::int64_t aDayAhead = std::max(limit, minute + minutesADay);
-    // A clock seen set back: what was read on the believed time more than an hour and less than a day
-    // ahead goes. Rows ahead of a clock not seen going back were dated elsewhere, against a believed
-    // time a start may have guessed hours late. What a clock off the believed time dated less than a
-    // day ahead goes only where that time is exact: the clock it doubted may be the right one. More
-    // than a day ahead, a clock that reads the believed time drops what a clock off it dated, and
-    // what was read on it goes only where that time is exact. The rest is kept aside, so recording
-    // goes on all the same.
-    const bool sure = clock.exact;
-    HistoryAside::putBack(database, minute);
-    const std::int64_t offFrom = std::max(minute + 1, doubtedFrom);
-    const std::int64_t farOffFrom = std::max(offFrom, aDayAhead);
-    const std::pair<std::int64_t, std::int64_t> dropped[] = {
-        {limit, judgement.setBack ? std::min(aDayAhead, doubtedFrom) : limit},
-        {offFrom, sure ? noEnd : offFrom},
-        {farOffFrom, judgement.onBelievedTime() ? noEnd : farOffFrom},
-        {aDayAhead, sure ? doubtedFrom : aDayAhead},
-    };
-    for (const auto& [from, to] : dropped) {
-      if (from >= to) continue;
-      appRowsRemoved = dropMinutes(database, from, to) || appRowsRemoved;
-      HistoryAside::drop(database, from, to);
-    }
-    HistoryAside::setAside(database, std::min(offFrom, judgement.setBack ? aDayAhead : limit), noEnd);
+  if (judgement.setBack) {
     appRowsRemoved =
-        dropDaysAfter(database, limit, sure ? std::numeric_limits<std::int64_t>::min() : doubtedFrom) || appRowsRemoved;
+        deleteMinutes(database, std::max(limit, judgement.ownFrom.minuteFloor()), judgement.ownTo.minuteFloor() + 1);
+  }
+  // Every other row ahead is kept aside; a believed clock gives back what it has passed, into minutes
+  // no recorder adds to any more.
+  if (judgement.believed()) {
+    HistoryAside::setAside(database, limit, noEnd);
+    std::int64_t passed = minute;
+    for (const std::optional<Date>& through :
+         {SystemHistoryTables::frontier(database), AppHistoryTables::appFrontier(database)}) {
+      if (through) passed = std::min(passed, through->minuteFloor());
+    }
+    HistoryAside::putBack(database, passed);
   } else {
-    // Doubt never holds recording back: what lies ahead of the clock is kept aside from the next minute.
     HistoryAside::setAside(database, minute + 1, noEnd);
   }
   lowerFrontier(database, HistoryFileFormat::systemFrontierKey, "SELECT max(minute) FROM minutes WHERE minute >= ?",
@@ -180,16 +143,21 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
   lowerFrontier(database, HistoryFileFormat::appFrontierKey, "SELECT max(minute) FROM app_minutes WHERE minute >= ?",
                 now);
 
-  auto minutes = database.reuse("DELETE FROM minutes WHERE minute < ?");
-  minutes.bind(keepFrom, 1);
-  minutes.step();
-  auto days = database.reuse("DELETE FROM day_summaries WHERE end_minute <= ?");
-  days.bind(keepFrom, 1);
-  days.step();
-  appRowsRemoved = AppHistoryTables::trimApps(database, keepFrom) || appRowsRemoved;
-  WorkflowHistoryTables::trimWorkflows(database, keepFrom);
-  HistoryAside::drop(database, std::numeric_limits<std::int64_t>::min(), keepFrom);
-  foldDays(database, cutoff, calendar);
+  // Age, the second place: rows older than the year against a time that has surely passed; minute
+  // detail folded against the believed time. A calendar without days would put the start of the year
+  // kept at "now": it ages nothing.
+  const std::optional<Date> retentionStart = HistoryWindow::retentionStart(judgement.agedAgainst(), calendar);
+  if (retentionStart) {
+    const std::int64_t keepFrom = retentionStart->minuteCeil();
+    deleteMinutesBefore(database, "DELETE FROM minutes WHERE minute < ?", keepFrom);
+    auto days = database.reuse("DELETE FROM day_summaries WHERE end_minute <= ?");
+    days.bind(keepFrom, 1);
+    days.step();
+    appRowsRemoved = AppHistoryTables::trimApps(database, keepFrom) || appRowsRemoved;
+    WorkflowHistoryTables::trimWorkflows(database, keepFrom);
+    HistoryAside::dropBefore(database, keepFrom);
+    foldDays(database, detailStartMinute(judgement.foldedAgainst(), calendar), calendar);
+  }
   // Folding keeps every name referenced; only deleted rows can leave one behind. Looking for
   // unreferenced names reads every app row, far too much for each minute's write.
   if (appRowsRemoved) AppHistoryTables::removeUnreferencedApps(database);

@@ -12,14 +12,18 @@ namespace tw {
 
 class SQLiteDatabase;
 
-// Keeps the history file to one year: minute detail for today and the 30 local days before it,
-// one summary row per older local day, nothing before the 365th day before today and nothing
-// dated more than an hour ahead of a believed clock. Ages rows against the believed time
-// (WallClockTrust), so a wrong clock never ages anything early. Runs inside the caller's
-// transaction; throws the first SQLiteError.
+// Keeps the history file to one year: minute detail for today and the 30 local days before it, one
+// summary row per older local day. The history deletes in two places only, both here:
+// - the hour's rule: a clock believed before and after it was seen set back while running, by at
+//   most a day, deletes what it recorded itself more than an hour ahead of it;
+// - age: rows older than the year go, against the floor, a time that has surely passed.
+// Minute detail is folded into day rows against the believed time, never later than the clock.
+// Every other row a clock disputes is kept aside (HistoryAside). Judges the clocks against what the
+// file remembers of them (WallClockTrust). Runs inside the caller's transaction; throws the first
+// SQLiteError.
 namespace HistoryRetention {
 
-// Rows and recorded-through times may lie this far ahead of a believed clock: the current minute,
+// A believed clock leaves rows and recorded-through times this far ahead of it: the current minute,
 // and what was recorded before the clock was set back by less than a day.
 inline constexpr double aheadLimitSeconds = 3600;
 
@@ -35,16 +39,11 @@ WallClockTrust::Judgement judge(SQLiteDatabase& database, const ClockReading& re
 
 // The pass, by a judgement kept in the file:
 // - behind: nothing changes;
-// - rows are aged (deleted as older than the year, folded as older than the minute detail) against
-//   the believed time, never later than the clock;
-// - a believed clock deletes the rows read on the believed time more than an hour and less than a
-//   day ahead of it, and those more than a day ahead where its believed time is exact; what a clock
-//   off the believed time dated ahead of it goes where that time is exact, or more than a day ahead
-//   when the clock reads it; the rest ahead is kept aside, and what was kept aside before it comes
-//   back to the minutes left free;
-// - a doubted clock keeps the rows more than an hour ahead of it aside;
-// - the recorded-through times come down to what is still recorded ahead of the clock, so recording
-//   goes on from the clock once nothing is left ahead.
+// - the hour's rule deletes;
+// - rows ahead are kept aside: a believed clock's more than an hour ahead, a doubted clock's from the
+//   next minute, so doubt never holds recording back; a believed clock gives back what it has passed;
+// - the recorded-through times come down to what is still recorded ahead of the clock;
+// - age deletes and folds.
 void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement, const QTimeZone& calendar);
 // judge() and apply() in one.
 WallClockTrust::Judgement apply(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);

@@ -23,7 +23,7 @@ bool plausibleDate(double seconds) { return seconds >= 0 && seconds <= 253402300
 // Whole numbers a REAL keeps exactly.
 constexpr double exactIntegers = 9007199254740992.0;
 
-std::array<std::pair<std::int64_t, double>, 9> rows(const ClockMemory& memory) {
+std::array<std::pair<std::int64_t, double>, 11> rows(const ClockMemory& memory) {
   return {{
       {HistoryFileFormat::clockReadAtKey, memory.readAt.secondsSince1970},
       {HistoryFileFormat::clockBelievedAtKey, memory.believedAt.secondsSince1970},
@@ -31,9 +31,11 @@ std::array<std::pair<std::int64_t, double>, 9> rows(const ClockMemory& memory) {
       {HistoryFileFormat::clockContinuousAtKey, memory.continuousAt},
       {HistoryFileFormat::clockBootKey, static_cast<double>(memory.boot)},
       {HistoryFileFormat::clockHeldSecondsKey, memory.heldSeconds},
-      {HistoryFileFormat::clockBelievedEndKey, memory.believedEnd.secondsSince1970},
-      {HistoryFileFormat::clockExactKey, memory.exact ? 1.0 : 0.0},
       {HistoryFileFormat::clockOffsetFromStartKey, memory.offsetFromStart ? 1.0 : 0.0},
+      {HistoryFileFormat::clockFurthestAtKey, memory.furthestAt.secondsSince1970},
+      {HistoryFileFormat::clockBelievedKey, memory.believed ? 1.0 : 0.0},
+      {HistoryFileFormat::clockBehindKey, memory.behind ? 1.0 : 0.0},
+      {HistoryFileFormat::clockStretchFromKey, memory.stretchFrom.secondsSince1970},
   }};
 }
 
@@ -49,30 +51,42 @@ std::optional<Date> date(const Keys& keys, std::int64_t key) {
   return Date::fromSeconds(*value);
 }
 
+bool flag(const std::optional<double>& value) { return value && (*value == 0 || *value == 1); }
+
 std::optional<ClockMemory> remembered(const Keys& keys) {
   const auto readAt = date(keys, HistoryFileFormat::clockReadAtKey);
   const auto believedAt = date(keys, HistoryFileFormat::clockBelievedAtKey);
   const auto floorAt = date(keys, HistoryFileFormat::clockFloorAtKey);
-  const auto believedEnd = date(keys, HistoryFileFormat::clockBelievedEndKey);
   const auto continuousAt = number(keys, HistoryFileFormat::clockContinuousAtKey);
   const auto boot = number(keys, HistoryFileFormat::clockBootKey);
   const auto held = number(keys, HistoryFileFormat::clockHeldSecondsKey);
-  const auto exact = number(keys, HistoryFileFormat::clockExactKey);
   const auto fromStart = number(keys, HistoryFileFormat::clockOffsetFromStartKey);
-  const auto flag = [](const std::optional<double>& value) { return value && (*value == 0 || *value == 1); };
-  if (!readAt || !believedAt || !floorAt || !believedEnd || !continuousAt || *continuousAt < 0 || !boot || *boot < 0 ||
-      *boot >= exactIntegers || *boot != std::floor(*boot) || !held || *held < 0 || !flag(exact) || !flag(fromStart)) {
+  if (!readAt || !believedAt || !floorAt || !continuousAt || *continuousAt < 0 || !boot || *boot < 0 ||
+      *boot >= exactIntegers || *boot != std::floor(*boot) || !held || *held < 0 || !flag(fromStart)) {
     return std::nullopt;
   }
-  return ClockMemory{.readAt = *readAt,
+  ClockMemory memory{.readAt = *readAt,
                      .believedAt = *believedAt,
                      .floorAt = *floorAt,
+                     .furthestAt = std::max(*readAt, *believedAt),
                      .continuousAt = *continuousAt,
                      .boot = static_cast<std::uint64_t>(*boot),
                      .heldSeconds = *held,
-                     .believedEnd = *believedEnd,
-                     .exact = *exact == 1,
+                     .stretchFrom = *readAt,
+                     .believed = !*fromStart && std::abs(*readAt - *believedAt) <= WallClockTrust::daySeconds,
                      .offsetFromStart = *fromStart == 1};
+  // The last version kept none of the rest: what it left stands in for them.
+  const auto furthestAt = date(keys, HistoryFileFormat::clockFurthestAtKey);
+  const auto believed = number(keys, HistoryFileFormat::clockBelievedKey);
+  const auto behind = number(keys, HistoryFileFormat::clockBehindKey);
+  const auto stretchFrom = date(keys, HistoryFileFormat::clockStretchFromKey);
+  if (furthestAt && flag(believed) && flag(behind) && stretchFrom) {
+    memory.furthestAt = std::max(*furthestAt, memory.believedAt);
+    memory.believed = *believed == 1;
+    memory.behind = *behind == 1;
+    memory.stretchFrom = *stretchFrom;
+  }
+  return memory;
 }
 
 // What an earlier version remembered of the end of what believed clocks recorded, if it doubted the
@@ -82,7 +96,7 @@ std::optional<Date> earlierBelievedEnd(const Keys& keys) {
   if (const auto after = date(keys, HistoryFileFormat::earlierClockDoubtedAfterKey)) return after;
   const auto by = number(keys, HistoryFileFormat::earlierClockSteppedByKey);
   const double held = number(keys, HistoryFileFormat::earlierClockHeldSecondsKey).value_or(0);
-  if (by && *by > WallClockTrust::stepSeconds && held < WallClockTrust::holdSeconds) {
+  if (by && *by > WallClockTrust::daySeconds && held < WallClockTrust::daySeconds) {
     if (const auto from = date(keys, HistoryFileFormat::earlierClockSteppedFromKey)) return from;
   }
   return date(keys, HistoryFileFormat::earlierClockBehindThroughKey);
@@ -102,15 +116,15 @@ std::optional<ClockMemory> fromWhatWasRecorded(SQLiteDatabase& database, const K
   if (!recorded && !believedEnd && !seenAt) return std::nullopt;
 
   const Date end = believedEnd.value_or(recorded.value_or(*seenAt));
-  ClockMemory memory{.readAt = std::max({recorded.value_or(end), seenAt.value_or(end), end}),
-                     .believedAt = end,
-                     .floorAt = end,
-                     .believedEnd = end};
+  const Date readAt = std::max({recorded.value_or(end), seenAt.value_or(end), end});
+  ClockMemory memory{.readAt = readAt, .believedAt = end, .floorAt = end, .furthestAt = readAt, .stretchFrom = readAt};
   if (believedEnd && seenAt) {
     // The last version's doubted clock goes on from where it was read, with the time it had held.
     memory.readAt = *seenAt;
     memory.heldSeconds = std::max(0.0, number(keys, HistoryFileFormat::earlierClockHeldSecondsKey).value_or(0));
     memory.believedAt = end + memory.heldSeconds;
+    memory.furthestAt = std::max({readAt, memory.readAt, memory.believedAt});
+    memory.stretchFrom = memory.readAt;
   }
   return memory;
 }

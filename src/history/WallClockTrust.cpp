@@ -13,10 +13,12 @@ bool within(double seconds, double limit) { return std::abs(seconds) <= limit; }
 
 WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>& memory, const ClockReading& reading) {
   const Date wall = reading.wall;
-  ClockMemory next;
-  bool setBack = false;
+  Judgement judgement;
+  judgement.wall = wall;
+  ClockMemory& next = judgement.memory;
   if (!memory) {
-    next = {.readAt = wall, .believedAt = wall, .floorAt = wall, .believedEnd = wall, .exact = true};
+    // The first reading of an empty history is all it knows: believed, never exact.
+    next = {.readAt = wall, .believedAt = wall, .floorAt = wall, .furthestAt = wall, .stretchFrom = wall};
   } else {
     next = *memory;
     const ClockMemory& last = *memory;
@@ -26,33 +28,37 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       const double passed = reading.continuous - last.continuousAt;
       next.believedAt = last.believedAt + passed;
       next.floorAt = last.floorAt + passed;
-      const double offset = wall - next.believedAt;
-      const bool steady = within(offset - offsetBefore, steadySeconds);
-      // The hour's rule is for a clock set back by less than a day; a longer step back is no set-back of
-      // a clock that was right, and what lies ahead of it is kept aside instead.
-      setBack = offset - offsetBefore < -steadySeconds && offset - offsetBefore >= -stepSeconds;
-      next.heldSeconds = steady ? last.heldSeconds + passed : 0;
-      if (!steady) next.offsetFromStart = false;
+      next.furthestAt = std::max(last.furthestAt + passed, wall);
+      const double change = (wall - next.believedAt) - offsetBefore;
+      if (within(change, steadySeconds)) {
+        next.heldSeconds = last.heldSeconds + passed;
+      } else {
+        next.heldSeconds = 0;
+        next.stretchFrom = wall;
+        judgement.setBack = last.believed && change < 0 && change >= -daySeconds;
+        judgement.ownFrom = last.stretchFrom;
+        judgement.ownTo = last.readAt;
+      }
     } else {
-      // A start: the gap since the last reading is the wall clock's word alone, so the floor stays.
-      // A clock more than a day off goes on from the last reading keeping its offset; otherwise one
-      // that comes back after both the believed time and the last reading is right again, and one
-      // that goes on from the last reading keeps its offset of less than a day.
-      const auto followsOn = [](double gap) { return gap >= 0 && gap <= followOnSeconds; };
-      const bool goesOn = followsOn(wall - last.readAt);
-      if (goesOn && !within(offsetBefore, stepSeconds)) {
-        next.believedAt = last.believedAt + (wall - last.readAt);
-      } else if (followsOn(wall - std::max(last.believedAt, last.readAt))) {
+      // A start: the gap since the last reading is the wall clock's word alone, so neither the floor
+      // nor the furthest clock takes it.
+      next.furthestAt = std::max(last.furthestAt, wall);
+      const Date before = std::max(last.believedAt, last.readAt);
+      const double gap = wall - last.readAt;
+      if (wall >= before - steadySeconds && wall - last.believedAt <= forwardSeconds) {
         next.believedAt = wall;
         next.offsetFromStart = false;
-      } else if (goesOn) {
-        next.believedAt = last.believedAt + (wall - last.readAt);
+      } else if (gap >= 0 && gap <= followOnSeconds && !within(offsetBefore, steadySeconds)) {
+        next.believedAt = last.believedAt + gap;
       } else {
-        next.believedAt = last.believedAt;
-        next.heldSeconds = 0;
         next.offsetFromStart = true;
       }
-      next.exact = false;
+      next.believedAt = std::min(next.believedAt, next.furthestAt);
+      if (!within((wall - next.believedAt) - offsetBefore, steadySeconds)) {
+        next.heldSeconds = 0;
+        next.stretchFrom = wall;
+      }
+      if (wall < last.readAt - daySeconds && wall < last.floorAt - daySeconds) next.behind = true;
     }
   }
   next.readAt = wall;
@@ -62,30 +68,24 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   if (reading.synchronized) {
     next.believedAt = wall;
     next.floorAt = wall;
-    next.exact = true;
     next.offsetFromStart = false;
+    next.behind = false;
   }
+  if (next.behind && wall >= next.floorAt - daySeconds) next.behind = false;
+
   const double offset = wall - next.believedAt;
-  // Set while running, a clock within a day of the believed time is believed; an offset a start set
-  // that could not go on from the last reading, only on it. Where the believed time is not exact, a
-  // clock behind the floor is wrong for certain and never believed.
-  const bool notBehind = next.exact || wall >= next.floorAt - steadySeconds;
-  bool believed = notBehind && within(offset, next.offsetFromStart ? steadySeconds : stepSeconds);
-  bool onBelievedTime = within(offset, steadySeconds);
-  if (!onBelievedTime && !next.exact && notBehind && next.heldSeconds >= holdSeconds && wall >= next.believedEnd &&
-      offset <= catchUpSeconds) {
+  bool believed =
+      !next.behind && (within(offset, steadySeconds) || (!next.offsetFromStart && within(offset, daySeconds)));
+  if (!believed && !next.behind && next.heldSeconds >= (offset > 0 ? holdAheadSeconds : holdBehindSeconds)) {
+    // Held long enough, the clock is the time.
     next.believedAt = wall;
     next.offsetFromStart = false;
-    believed = onBelievedTime = true;
+    believed = true;
   }
-  if (onBelievedTime) {
-    // Only a clock on the believed time dates what believed clocks read; one a few hours off is
-    // believed for the hour's rule alone.
-    next.heldSeconds = 0;
-    next.believedEnd = std::max(next.believedEnd, wall);
-  }
-  if (believed) return {Verdict::believed, next, wall, setBack};
-  return {wall < next.floorAt - stepSeconds ? Verdict::behind : Verdict::doubted, next, wall, setBack};
+  judgement.setBack = judgement.setBack && believed;
+  next.believed = believed;
+  judgement.verdict = believed ? Verdict::believed : next.behind ? Verdict::behind : Verdict::doubted;
+  return judgement;
 }
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -10,39 +11,40 @@
 namespace tw {
 
 // Judges each reading of the clocks against what the history file remembers (ClockMemory), on the
-// one rule that deleting is what a wrong clock harms and recording is not.
+// one rule that deleting is what a wrong clock harms and recording is not: doubt delays deleting,
+// never recording.
 //
 // The believed time is what the history takes the time to be. The continuous clock is its anchor:
-// within a boot it moves on by exactly the time that passed, asleep or awake, so a step of the
-// wall clock is never time passing. A start in a new boot cannot be anchored: a clock more than a day
-// off that follows on from the last reading within a week keeps its offset (the gap is taken as the
-// wall clock measured it); otherwise a clock that comes back within a week after both the believed
-// time and the last reading is taken to be right again, and one that follows on from the last reading
-// keeps its offset of less than a day; any other start credits no time and the believed time lags.
-// The floor is the believed time moved on by running time alone: the time has passed it for certain.
+// within a boot it moves on by exactly the time that passed, asleep or awake, so a step of the wall
+// clock is never time passing. A start in a new boot cannot be anchored:
+// - a clock that comes forward from both the believed time and the last reading, by at most half a
+//   year, is taken as time that passed while the machine was off;
+// - one that goes on from the last reading within a week keeps its offset from the believed time;
+// - any other start credits nothing, and the believed time lags.
+// The believed time never lies beyond the furthest clock read. Only the system's word (the clock is
+// set from a time server) sets it, and the floor, to the clock.
 //
-// - Believed: the wall clock lies within a day of the believed time (at a start that does not
-//   follow on, only on it), or the system says it is set from a time server (the believed time
-//   becomes the wall clock), or it is the first reading of an empty history.
-// - Doubt ends by holding: after a start in a new boot, a wall clock that keeps its offset for a day
-//   of running (across starts that follow on) is believed when it is not behind what was read on the
-//   believed time and at most a month ahead of the believed time. A clock years off never is; and
-//   within a boot whose believed time is exact (the system's word, or an empty history's first
-//   reading, moved on by running time alone), a clock that does not come back to it never is,
-//   however long it holds.
-// - Behind: a doubted clock more than a day behind the floor is wrong for certain: it records
-//   nothing and changes nothing.
-// - Otherwise doubted: it records where nothing is recorded, and deletes nothing.
+// Verdicts:
+// - behind: a start found the clock more than a day behind both the last reading and the floor (a
+//   machine whose clock lost its time). It is wrong for certain until it comes back within a day of
+//   the floor: it records nothing and changes nothing.
+// - believed: the system's word; the clock reads the believed time; or, set while running, it lies
+//   within a day of it; or it has kept its offset for a day of running (two when it is ahead), and
+//   the believed time becomes the clock.
+// - doubted otherwise: it records where nothing is recorded, and deletes nothing.
 class WallClockTrust {
  public:
-  // A wall clock within this of the believed time is believed.
-  static constexpr double stepSeconds = 24 * 3600;
-  // A doubted clock that keeps its offset this long may be believed.
-  static constexpr double holdSeconds = 24 * 3600;
-  // A start this long after the last reading, or less, follows on from it.
-  static constexpr double followOnSeconds = 7 * 24 * 3600;
-  // A clock that has held is believed only this far ahead of the believed time, or less.
-  static constexpr double catchUpSeconds = 31 * 24 * 3600;
+  // "A day": a clock set while running within this of the believed time is believed, a set-back by
+  // at most this is the hour's rule, and a start this far behind is behind for certain.
+  static constexpr double daySeconds = 24 * 3600;
+  // A start this long after the last reading, or less, goes on from it.
+  static constexpr double followOnSeconds = 7 * daySeconds;
+  // A start that comes forward this far, or less, is time that passed while the machine was off.
+  static constexpr double forwardSeconds = 183 * daySeconds;
+  // A doubted clock that keeps its offset this long is believed: behind the believed time a day, ahead
+  // of it (where it would fold minute detail early) two.
+  static constexpr double holdBehindSeconds = daySeconds;
+  static constexpr double holdAheadSeconds = 2 * daySeconds;
   // An offset that changes by less than this has held: a time server slews the clock by far less.
   static constexpr double steadySeconds = 60;
 
@@ -52,15 +54,17 @@ class WallClockTrust {
     Verdict verdict = Verdict::believed;
     ClockMemory memory;
     Date wall;
-    // The clock was seen set back, by more than a minute and at most a day, while running (or asleep)
-    // since the last reading.
+    // The hour's rule applies: a clock believed before and after was seen set back while running,
+    // by more than a minute and at most a day. What it recorded itself lies in [ownFrom, ownTo].
     bool setBack = false;
+    Date ownFrom;
+    Date ownTo;
 
     bool believed() const { return verdict == Verdict::believed; }
-    // The clock reads the believed time itself, not a few hours off it.
-    bool onBelievedTime() const { return std::abs(wall - memory.believedAt) <= steadySeconds; }
-    // The time rows are aged against: never later than the believed time, nor than the clock.
-    Date agedAgainst() const { return std::min(wall, memory.believedAt); }
+    // Minute detail is folded against this: the believed time, never later than the clock.
+    Date foldedAgainst() const { return std::min(wall, memory.believedAt); }
+    // Rows are deleted as older than the year against this: the floor, never later than the clock.
+    Date agedAgainst() const { return std::min(wall, memory.floorAt); }
 
     friend bool operator==(const Judgement&, const Judgement&) = default;
   };

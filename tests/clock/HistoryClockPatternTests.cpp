@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "history/ClockCasePlayer.h"
+#include "clock/ClockPatternPlayer.h"
 
 namespace tw {
 namespace {
@@ -17,68 +17,7 @@ using Step = test::ClockCaseStep;
 using Kind = Step::Kind;
 using namespace test::clockSpans;
 
-// Ways people use their machines over weeks, and clocks that go wrong in them, played through the
-// recorder, the store and the real history file after three hours recorded at the right clock (the
-// seed), app usage recorded, a sample every 15 s.
-class HistoryClockPatternTest : public test::ClockCasePlayer {
- protected:
-  void SetUp() override {
-    test::ClockCasePlayer::SetUp();
-    interval_ = 15;
-    recordOnce();
-    seedFrom_ = realNow().minuteCeil();
-    run(test::clockCaseSetup);
-    seedTo_ = realNow().minuteFloor();
-  }
-
-  Date realNow() { return platform_.manualClock().now() - off_; }
-  void playAll(const std::vector<Step>& steps) {
-    for (const Step& step : steps) play(step);
-    recorder_->flush();
-    deliver();
-  }
-  std::int64_t count(const QString& sql) { return integer(sql).value_or(-1); }
-  bool summarized(std::int64_t minute) {
-    return count(QStringLiteral("SELECT count(*) FROM day_summaries WHERE start_minute <= %1 AND end_minute > %1")
-                     .arg(minute)) > 0;
-  }
-  // Minutes of [from, to) recorded before, still there as minutes or within a day's summary.
-  std::int64_t keptBetween(std::int64_t from, std::int64_t to) {
-    std::int64_t kept = 0;
-    for (std::int64_t m = from; m < to; ++m) {
-      if (count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute = %1").arg(m)) > 0 || summarized(m)) ++kept;
-    }
-    return kept;
-  }
-  std::int64_t recordedBetween(Date from, Date to) {
-    return count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2 AND observed_s > 0")
-                     .arg(from.minuteCeil())
-                     .arg(to.minuteFloor()));
-  }
-  // Retention on time: no minute row older than 34 days and none ahead of the right time.
-  void expectRetentionOnTime() {
-    const Date end = realNow();
-    for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
-      EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE minute < %2")
-                          .arg(QLatin1StringView(table))
-                          .arg((end - 34 * day).minuteFloor())),
-                0)
-          << table << " older than 34 days";
-    }
-    for (const char* table : {"minutes", "app_minutes", "aside_minutes", "aside_app_minutes"}) {
-      EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE minute > %2")
-                          .arg(QLatin1StringView(table))
-                          .arg(end.minuteFloor())),
-                0)
-          << table << " ahead of the right time";
-    }
-    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
-    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM app_days")), 0);
-  }
-
-  std::int64_t seedFrom_ = 0;
-  std::int64_t seedTo_ = 0;
-};
+class HistoryClockPatternTest : public test::ClockPatternPlayer {};
 
 // An office laptop: one run of the program, eight hours a weekday, asleep sixteen hours at night and
 // over the weekend, for 45 days. Retention folds on time: a sleep is never a step.

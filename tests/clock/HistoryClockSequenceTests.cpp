@@ -29,12 +29,14 @@ constexpr double closingDays = 40;
 
 // What a machine's clock and the program go through: one to five runs, each after the machine was
 // off (a new boot) or asleep, its clock right or wrong; within a run, steps of the clock (days to
-// years ahead, a day to years behind, minutes to hours either way), set-rights, sleeps of hours to
-// days with the wake notice up to an hour late, restarts, app usage switched on and off, a start
-// whose history folder comes back only later, and a copy with its own clock taking the history
-// over. A wrong clock holds 19 to 30 hours at most, asleep or awake. Every sequence then ends with
-// forty days of a user at the right clock: short runs, the machine off or asleep for 12 to 60 hours
-// between them.
+// years ahead, a day to years behind, minutes to hours either way), set-rights (sometimes followed by
+// days at the right clock through the dates a clock ahead used), sleeps of hours to days with the wake
+// notice up to an hour late, restarts, app usage switched on and off, Delete History, a start whose
+// history folder comes back only later or not before the program quits, and a copy with its own clock
+// taking the history over. A wrong clock holds 19 to 30 hours at most, asleep or awake. Some sequences
+// then alternate a right clock and one two days off for weeks, or use the machine a day every five
+// weeks. Every sequence then ends with forty days of a user at the right clock: short runs, the machine
+// off or asleep for 12 to 60 hours between them.
 class SequenceMaker {
  public:
   explicit SequenceMaker(unsigned seed) : random_(seed), wrongBudget_(pick(19, 30) * hour) {}
@@ -50,22 +52,27 @@ class SequenceMaker {
       for (int event = 0; event < events; ++event) {
         hold(pick(1, 180) * minute);
         if (copyRuns_) continue;
-        switch (pick(0, 7)) {
+        switch (pick(0, 8)) {
           case 0:
             if (off_ == 0) stepClock(wrongOffset(1));
             break;
           case 1:
-            if (off_ != 0) stepClock(-off_);
+            if (off_ != 0) setRight();
             break;
           case 2: stepClock(subDayShift()); break;
           case 3: sleep(); break;
           case 4: steps_.push_back({Kind::restart}); break;
           case 5: takeover(wrongOffset(0.5)); break;
           case 6: steps_.push_back({Kind::appUsage, 0, 0, chance(0.5) ? 1.0 : 0.0}); break;
+          case 7:
+            if (chance(0.3)) steps_.push_back({Kind::deleteHistory});
+            break;
           default: break;
         }
       }
     }
+    if (!copyRuns_ && chance(0.15)) alternate();
+    if (chance(0.15)) visitEveryFiveWeeks();
     closing_ = steps_.size();
     start(pick(0, 48) * hour, 0, false);
     steps_.push_back({Kind::appUsage, 0, 0, 1});
@@ -127,13 +134,40 @@ class SequenceMaker {
     pass(asleep + (off_ == 0 ? late : 0));
   }
   void start(double gap, double offset, bool failing) {
-    const double recovers = failing ? pick(1, 30) * minute : 0;
-    steps_.push_back({failing ? Kind::failedStart : Kind::start, gap, recovers, offset});
+    // A failed start recovers while the program runs, or the program quits first and starts again.
+    const bool quits = failing && chance(0.3);
+    const double runs = failing ? pick(1, 30) * minute : 0;
+    steps_.push_back({quits ? Kind::failedRun : failing ? Kind::failedStart : Kind::start, gap, runs, offset});
     if (offset != off_ || gap > 0) wrongHeld_ = 0;
     elapsed_ += gap;
     off_ = offset;
-    pass(recovers);
+    pass(runs);
     copyRuns_ = false;
+  }
+  // Set right; after a clock ahead by days at most, sometimes on through the dates it used.
+  void setRight() {
+    const double was = off_;
+    stepClock(-off_);
+    if (was > 0 && was <= 7 * day && chance(0.3)) hold(was + pick(1, 6) * hour);
+  }
+  // For one to three weeks, each day three hours at the right clock, then a start with a clock two days
+  // ahead or behind for an hour.
+  void alternate() {
+    const double wrong = (chance(0.5) ? 2 : -2) * day;
+    for (int d = pick(7, 21); d > 0; --d) {
+      start(17 * hour, 0, false);
+      hold(3 * hour);
+      start(minute, wrong, false);
+      steps_.push_back({Kind::run, hour});
+      pass(hour);
+    }
+  }
+  // A day of use every five weeks, two to four times.
+  void visitEveryFiveWeeks() {
+    for (int visit = pick(2, 4); visit > 0; --visit) {
+      start(5 * 7 * day, 0, false);
+      hold(8 * hour);
+    }
   }
   void takeover(double offset) {
     steps_.push_back({Kind::takeover, 0, 0, offset});
@@ -159,12 +193,15 @@ class SequenceMaker {
 
 // Plays a sequence after three hours recorded at the right clock and checks, as it goes and at the
 // end, the rules that protect the history:
-// - no minute recorded at the right clock is lost, but for what a clock set back by less than a day
-//   gives up more than an hour ahead of it;
+// - no minute recorded at the right clock is lost (it is stored, kept aside or within a day's
+//   summary), but for what a clock set back by less than a day gives up more than an hour ahead of
+//   it, and what Delete History takes;
+// - nothing is written dated at a clock judged behind;
+// - the believed time never lies ahead of the furthest clock read, moved on by running time;
 // - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
 //   60 minutes are recorded;
-// - after the forty closing days, no minute row is older than 34 days and no row, kept aside or
-//   not, lies ahead of the right time; the file passes its checks and no minute holds more than 60 s.
+// - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
+//   the right time; the file passes its checks and no minute of any table holds more than 60 s.
 class SequencePlayer : public test::ClockCasePlayer {
  public:
   std::optional<std::string> check(const std::vector<Step>& steps) {
@@ -173,10 +210,20 @@ class SequencePlayer : public test::ClockCasePlayer {
     recordOnce();
     run(test::clockCaseSetup);
     keepTrueMinutes(realNow() - test::clockCaseSetup);
+    furthest_ = clock().now();
+    boot_ = platform_.manualClock().boot();
+    continuous_ = platform_.manualClock().continuous();
     for (const Step& step : steps) {
       const Date before = realNow();
       const double offBefore = clockOff();
+      const std::int64_t from = clock().now().minuteFloor();
+      const std::int64_t to = (clock().now() + step.seconds).minuteCeil() + 1;
+      const std::int64_t rowsBefore = step.kind == Kind::run ? rowsBetween(from, to) : 0;
       play(step);
+      if (step.kind == Kind::run && behind() && rowsBetween(from, to) != rowsBefore) {
+        return std::string("behind: rows written dated at a clock judged behind");
+      }
+      if (const std::optional<std::string> broken = believedBeyondTheClocks()) return broken;
       if (const std::optional<std::string> broken = afterStep(step, before, offBefore)) return broken;
     }
     recorder_->flush();
@@ -189,6 +236,35 @@ class SequencePlayer : public test::ClockCasePlayer {
   Date realNow() { return platform_.manualClock().now() - off_; }
   double clockOff() { return clock().now() - realNow(); }
   bool right() { return std::abs(clockOff()) < 1; }
+  std::optional<double> meta(int key) { return real(QStringLiteral("SELECT value FROM meta WHERE key = %1").arg(key)); }
+  bool behind() { return meta(27) == 1.0; }
+  std::int64_t rowsBetween(std::int64_t from, std::int64_t to) {
+    std::int64_t rows = 0;
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
+                              "aside_workflow_minutes"}) {
+      rows += integer(QStringLiteral("SELECT count(*) FROM %1 WHERE minute >= %2 AND minute < %3")
+                          .arg(QLatin1StringView(table))
+                          .arg(from)
+                          .arg(to))
+                  .value_or(0);
+    }
+    return rows;
+  }
+  // The furthest clock read moves on by running time within a boot, never by a machine-off gap.
+  std::optional<std::string> believedBeyondTheClocks() {
+    const ManualClock& machine = platform_.manualClock();
+    if (machine.boot() == boot_ && machine.continuous() >= continuous_)
+      furthest_ = furthest_ + (machine.continuous() - continuous_);
+    boot_ = machine.boot();
+    continuous_ = machine.continuous();
+    furthest_ = std::max(furthest_, clock().now());
+    const std::optional<double> believed = meta(17);
+    if (believed && *believed > furthest_.secondsSince1970 + 1) {
+      return "beyond: the believed time lies " + std::to_string((*believed - furthest_.secondsSince1970) / hour) +
+             " h beyond the furthest clock read";
+    }
+    return std::nullopt;
+  }
 
   std::optional<std::string> afterStep(const Step& step, Date before, double offBefore) {
     if (step.kind != Kind::run) {
@@ -201,8 +277,9 @@ class SequencePlayer : public test::ClockCasePlayer {
             trueMinutes_.upper_bound((wallAfter + HistoryRetention::aheadLimitSeconds).minuteFloor() - 1),
             trueMinutes_.end());
       }
-      const bool returned = step.kind == Kind::start || step.kind == Kind::failedStart || step.kind == Kind::takeover ||
-                            step.kind == Kind::sleep || (step.kind == Kind::clockStep && std::abs(offBefore) >= 1);
+      const bool returned = step.kind == Kind::start || step.kind == Kind::failedStart ||
+                            step.kind == Kind::failedRun || step.kind == Kind::takeover || step.kind == Kind::sleep ||
+                            (step.kind == Kind::clockStep && std::abs(offBefore) >= 1);
       returnedAt_.reset();
       if (returned && right()) {
         const double ran = step.kind == Kind::sleep         ? step.noticeAfter
@@ -212,6 +289,7 @@ class SequencePlayer : public test::ClockCasePlayer {
         ranSince_ = ran;
       }
       if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter);
+      if (step.kind == Kind::deleteHistory) trueMinutes_.clear();
       return std::nullopt;
     }
     if (!right()) return std::nullopt;
@@ -250,17 +328,19 @@ class SequencePlayer : public test::ClockCasePlayer {
     }
     int lost = 0;
     for (const std::int64_t m : trueMinutes_) {
-      const auto kept =
-          db.integer(QStringLiteral("SELECT (SELECT count(*) FROM minutes WHERE minute = %1) + (SELECT count(*) FROM "
-                                    "day_summaries WHERE start_minute <= %1 AND end_minute > %1)")
-                         .arg(m));
+      const auto kept = db.integer(
+          QStringLiteral(
+              "SELECT (SELECT count(*) FROM minutes WHERE minute = %1) + (SELECT count(*) FROM aside_minutes "
+              "WHERE minute = %1) + (SELECT count(*) FROM day_summaries WHERE start_minute <= %1 AND "
+              "end_minute > %1)")
+              .arg(m));
       if (kept.value_or(0) == 0) ++lost;
     }
     if (lost > 0) return "lost: " + std::to_string(lost) + " minutes recorded at the right clock";
     const Date end = realNow();
     const std::int64_t after = end.minuteFloor();
-    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
-                              "aside_workflow_minutes"}) {
+    // Rows kept aside may lie ahead: what a clock ahead recorded waits there for its time.
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
       const auto ahead = db.integer(
           QStringLiteral("SELECT count(*) FROM %1 WHERE minute > %2").arg(QLatin1StringView(table)).arg(after));
       if (ahead.value_or(0) > 0) {
@@ -275,9 +355,13 @@ class SequencePlayer : public test::ClockCasePlayer {
         return "unfolded: " + std::to_string(*old) + " rows of " + table + " older than 34 days at the end";
       }
     }
-    const double largest = db.real(QStringLiteral("SELECT max(coalesce((SELECT max(observed_s) FROM minutes), 0), "
-                                                  "coalesce((SELECT max(observed) FROM app_minutes), 0))"))
-                               .value_or(0);
+    const double largest =
+        db.real(QStringLiteral(
+                    "SELECT max(coalesce((SELECT max(observed_s) FROM minutes), 0), coalesce((SELECT "
+                    "max(observed) FROM app_minutes), 0), coalesce((SELECT max(s) FROM (SELECT sum(m.observed) "
+                    "AS s FROM app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = '' GROUP BY "
+                    "m.minute)), 0))"))
+            .value_or(0);
     if (largest > 60 + 1e-9) return "full: a minute holds " + std::to_string(largest) + " s";
     return std::nullopt;
   }
@@ -285,6 +369,9 @@ class SequencePlayer : public test::ClockCasePlayer {
   std::set<std::int64_t> trueMinutes_;
   std::optional<Date> returnedAt_;
   double ranSince_ = 0;
+  Date furthest_;
+  std::uint64_t boot_ = 0;
+  double continuous_ = 0;
 };
 
 std::optional<std::string> play(const std::vector<Step>& steps) { return SequencePlayer().check(steps); }
@@ -314,7 +401,8 @@ std::vector<Step> shortened(std::vector<Step> steps, std::size_t closing, const 
 
 // A sequence as a row of the clock table, and as tw-scenario scripts where one copy plays it all.
 std::string replayable(const std::vector<Step>& steps) {
-  const char* kinds[] = {"run", "clockStep", "restart", "sleep", "start", "takeover", "failedStart", "appUsage"};
+  const char* kinds[] = {"run",      "clockStep",   "restart",  "sleep",     "start",
+                         "takeover", "failedStart", "appUsage", "failedRun", "deleteHistory"};
   std::ostringstream row;
   row << "clock table row:\n  {";
   for (const Step& step : steps) {

@@ -392,35 +392,28 @@ TEST_F(AppUsageRecorderTest, AClockSetBackTwoHoursDropsTheRowsAheadAtOnceAndNoMi
             60 + 1e-6);
 }
 
-TEST_F(AppUsageRecorderTest, AClockMoreThanADayBehindDeletesNothingAndPullsNoFrontierBack) {
+// Set two days back while running, the clock is doubted: what lies ahead of it is kept aside, not
+// deleted, and app recording goes on at once at the clock.
+TEST_F(AppUsageRecorderTest, AClockSetDaysBackKeepsWhatLiesAheadAsideAndRecordsAtOnce) {
   collectorSamples_ = false;
   const int epoch = askEpoch().value();
   ingestFor(epoch, 180);
-  const std::int64_t sent = apps().sequence();
-  const std::optional<Date> frontier = apps().accumulator().frontier;
   ASSERT_DOUBLE_EQ(coveredSeconds(), 180);
 
   clock().stepWall(-2 * 86400.0);
-  for (int pass = 0; pass < 8; ++pass) {
+  for (int pass = 0; pass < 9; ++pass) {
     clock().advance(15);
     ingestNow(epoch);
   }
-  // A write lets the store see the clock at once, so it waits too; it gives up nothing.
-  EXPECT_GT(apps().sequence(), sent);
-  EXPECT_DOUBLE_EQ(coveredSeconds(), 180);
-  EXPECT_EQ(apps().accumulator().frontier, frontier);
-  EXPECT_TRUE(apps().accumulator().buckets.empty());
-
-  // A report load still writes, and its retention pass leaves everything as it was.
   recorder_->loadReport();
   deliver();
-  EXPECT_DOUBLE_EQ(coveredSeconds(), 180);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), frontier->secondsSince1970);
+  EXPECT_DOUBLE_EQ(*real(QStringLiteral("SELECT sum(m.observed) FROM aside_app_minutes m JOIN apps a ON a.id = m.app "
+                                        "WHERE a.bundle = ''")),
+                   180);
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 120);
+  EXPECT_LE(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), clock().now().secondsSince1970);
 }
 
-// A game that its launcher started from the launcher's library, as the machine shows it: inside the
-// launcher's app scope, a child of the launcher. It is recorded under its own name, its kind of
-// work is gaming, and its GPU time is its own, not the launcher's.
 TEST_F(AppUsageRecorderTest, AGameStartedByItsLauncherIsRecordedAndOwnsItsGPUTimeUnderItsOwnName) {
   test::DesktopSession session;
   const QString steam = session.installProgram("steam");

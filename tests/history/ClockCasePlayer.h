@@ -100,20 +100,45 @@ class ClockCasePlayer : public HistoryRecorderTest {
         break;
       }
       case Kind::appUsage: recorder_->setIncludeAppUsage(step.offset != 0); break;
+      case Kind::deleteHistory:
+        recorder_->deleteHistory();
+        deliver();
+        break;
+      case Kind::failedRun:
+        platform_.fakeTermination().terminate();
+        recorder_.reset();
+        copyClock_.reset();
+        machine.reboot(step.seconds);
+        machine.stepWall(step.offset - off_);
+        off_ = step.offset;
+        withoutTheHistoryFolder([&] {
+          startAgain();
+          run(step.noticeAfter);
+          platform_.fakeTermination().terminate();
+          recorder_.reset();
+        });
+        startAgain();
+        break;
     }
   }
 
   // The history folder is gone from under its name (an unmounted home, say) while the program starts
   // and runs `seconds`; then it is back.
   void startWithoutTheHistoryFolder(double seconds) {
+    withoutTheHistoryFolder([&] {
+      startAgain();
+      run(seconds);
+    });
+  }
+  template <typename Play>
+  void withoutTheHistoryFolder(Play play) {
     const QString folder = directory();
     const QString away = folder + QStringLiteral(".away");
     QDir().rename(folder, away);
     QFile blocker(folder);
     blocker.open(QIODevice::WriteOnly);
     blocker.close();
-    startAgain();
-    run(seconds);
+    play();
     QFile::remove(folder);
     QDir().rename(away, folder);
   }

@@ -53,6 +53,7 @@ inline std::vector<QJsonObject> clockCaseScripts(const std::vector<ClockCaseStep
         off += step.seconds;
         break;
       case Kind::restart: steps.append(QJsonObject{{"event", "restart"}}); break;
+      case Kind::deleteHistory: steps.append(QJsonObject{{"event", "deleteHistory"}}); break;
       case Kind::appUsage:
         steps.append(QJsonObject{{"event", "setting"}, {"key", "includeAppUsage"}, {"value", step.offset != 0}});
         break;
@@ -63,6 +64,7 @@ inline std::vector<QJsonObject> clockCaseScripts(const std::vector<ClockCaseStep
         break;
       case Kind::start:
       case Kind::failedStart:
+      case Kind::failedRun:
       case Kind::takeover:
         steps.append(QJsonObject{{"event", "terminate"}});
         runs.push_back(clockCaseScript(wall, steps));
@@ -70,6 +72,12 @@ inline std::vector<QJsonObject> clockCaseScripts(const std::vector<ClockCaseStep
         off = step.offset;
         wall = real + off;
         steps = QJsonArray{atWork(0)};
+        // A script cannot take the folder away: the run that fails plays as a run that quits.
+        if (step.kind == Kind::failedRun) {
+          steps.append(QJsonObject{{"hold", step.noticeAfter}});
+          steps.append(QJsonObject{{"event", "restart"}});
+          real = real + step.noticeAfter;
+        }
         break;
     }
   }

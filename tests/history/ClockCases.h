@@ -23,17 +23,20 @@ namespace tw::test {
 // recorded in the case's last `window` seconds.
 struct ClockCaseStep {
   enum class Kind {
-    run,          // the program runs for `seconds`
-    clockStep,    // the user sets the wall clock by `seconds`
-    restart,      // the program quits and starts again at once on the same history
-    sleep,        // asleep for `seconds`; awake, the program runs `noticeAfter` seconds before the wake notice
-    start,        // the program quits and the machine is off for `seconds`; it boots again and the program starts,
-                  // its clock `offset` seconds off the real time
-    takeover,     // a copy whose clock is `offset` seconds off starts while this one runs; this one quits, and the
-                  // copy goes on with the history
-    failedStart,  // as start, but the history folder cannot be used at the start; it can again after the program
-                  // has run `noticeAfter` seconds
-    appUsage,     // "Include app usage" is switched on (`offset` 1) or off (0)
+    run,            // the program runs for `seconds`
+    clockStep,      // the user sets the wall clock by `seconds`
+    restart,        // the program quits and starts again at once on the same history
+    sleep,          // asleep for `seconds`; awake, the program runs `noticeAfter` seconds before the wake notice
+    start,          // the program quits and the machine is off for `seconds`; it boots again and the program starts,
+                    // its clock `offset` seconds off the real time
+    takeover,       // a copy whose clock is `offset` seconds off starts while this one runs; this one quits, and the
+                    // copy goes on with the history
+    failedStart,    // as start, but the history folder cannot be used at the start; it can again after the program
+                    // has run `noticeAfter` seconds
+    appUsage,       // "Include app usage" is switched on (`offset` 1) or off (0)
+    failedRun,      // as start, but the history folder cannot be used while the program runs `noticeAfter` seconds
+                    // and quits; it starts again at once, the folder back
+    deleteHistory,  // the user deletes the history
   };
   Kind kind;
   double seconds = 0;
@@ -102,18 +105,19 @@ inline std::vector<ClockCase> clockCases() {
                      ahead.recordedSetRight});
   }
 
-  // More than a day behind what was believed: nothing is given up, whatever it holds, and recording
-  // waits until the clock has passed what was recorded.
+  // Set more than a day back while running: doubted, the clock gives up nothing, whatever it holds, and
+  // records at once at its own time. (A start that far behind is behind for certain: it records
+  // nothing; the random sequences and the dispute cases play those.)
   const struct {
     const char* name;
     double behind;
     double held;
     int kept;
     int recordedAfter;
-  } behinds[] = {{"25 h behind, held 1 h", 25 * hour, hour, 180, 0},
+  } behinds[] = {{"25 h behind, held 1 h", 25 * hour, hour, 180, 30},
                  {"25 h behind, held 25 h", 25 * hour, 25 * hour, 180, 30},
-                 {"2 years behind, held 1 h", twoYears, hour, 180, 0},
-                 {"2 years behind, held 25 h", twoYears, 25 * hour, 180, 0}};
+                 {"2 years behind, held 1 h", twoYears, hour, 180, 30},
+                 {"2 years behind, held 25 h", twoYears, 25 * hour, 180, 30}};
   for (const auto& behind : behinds) {
     cases.push_back({behind.name,
                      {{Kind::clockStep, -behind.behind}, {Kind::run, behind.held}, last30},
@@ -124,7 +128,7 @@ inline std::vector<ClockCase> clockCases() {
       {"2 years behind, held 12 h, restart, 13 h more",
        {{Kind::clockStep, -twoYears}, {Kind::run, 12 * hour}, {Kind::restart}, {Kind::run, 13 * hour}, last30},
        180,
-       0});
+       30});
 
   // Time asleep is time held: a sleep is never a step, whenever the wake notice comes.
   for (const int days : {2, 7}) {
@@ -264,6 +268,7 @@ inline Date clockCaseEnd(const ClockCase& c, Date start) {
         off = step.offset;
         break;
       case Kind::failedStart:
+      case Kind::failedRun:
         real = real + step.seconds + step.noticeAfter;
         off = step.offset;
         break;
@@ -299,13 +304,18 @@ inline ClockCaseFigures clockCaseFigures(const QString& path, Date start, Date e
   const QString coverage = QStringLiteral("app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = ''");
 
   ClockCaseFigures figures;
-  figures.kept =
-      count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2").arg(first).arg(last));
+  // Kept: stored, or kept aside.
+  figures.kept = count(QStringLiteral("SELECT count(DISTINCT minute) FROM (SELECT minute FROM minutes UNION ALL SELECT "
+                                      "minute FROM aside_minutes) WHERE minute >= %1 AND minute < %2")
+                           .arg(first)
+                           .arg(last));
   figures.recordedAfter = minutes(QStringLiteral("SELECT sum(observed_s) FROM minutes WHERE %1").arg(recent));
-  figures.appKept = count(QStringLiteral("SELECT count(*) FROM %1 AND m.minute >= %2 AND m.minute < %3")
-                              .arg(coverage)
-                              .arg(first)
-                              .arg(last));
+  figures.appKept =
+      count(QStringLiteral("SELECT count(DISTINCT m.minute) FROM (SELECT minute, app FROM app_minutes UNION "
+                           "ALL SELECT minute, app FROM aside_app_minutes) m JOIN apps a ON a.id = m.app "
+                           "WHERE a.bundle = '' AND m.minute >= %1 AND m.minute < %2")
+                .arg(first)
+                .arg(last));
   figures.appRecordedAfter = minutes(QStringLiteral("SELECT sum(m.observed) FROM %1 AND m.%2").arg(coverage, recent));
   const double readAt = db.real(QStringLiteral("SELECT value FROM meta WHERE key = 16")).value_or(0);
   const double believedAt = db.real(QStringLiteral("SELECT value FROM meta WHERE key = 17")).value_or(0);

@@ -37,17 +37,30 @@ class HistoryClockSetBackTest : public test::HistoryStoreTest {
   std::optional<double> real(const QString& sql) { return test::RawSQLite(path()).real(sql); }
 };
 
-TEST_F(HistoryClockSetBackTest, AClockMoreThanADayBehindDeletesAndLowersNothing) {
+// A start days behind what was recorded is behind for certain: it deletes, lowers and records
+// nothing. Set days back while running instead, the clock is doubted: it keeps everything ahead of it
+// aside, deletes nothing, and recording goes on from it.
+TEST_F(HistoryClockSetBackTest, AClockDaysBehindDeletesNothing) {
   const Date through = now();
   recordThreeHoursThrough(through);
-  platform_.manualClock().stepWall(-3 * 86400.0);
-
+  ManualClock& clock = platform_.manualClock();
+  clock.reboot(60);
+  clock.stepWall(-3 * 86400.0);
   EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt}));
   // The recorder keeps its frontier and goes on sending it.
   EXPECT_EQ(submit({}, through), std::nullopt);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), through.secondsSince1970);
+
+  clock.reboot(60);
+  clock.stepWall(3 * 86400.0);
+  ASSERT_EQ(prepare().error, std::nullopt);
+  clock.advance(60);
+  clock.stepWall(-3 * 86400.0);
+  EXPECT_EQ(prepare(), (HistoryFile::Prepared{now(), std::nullopt}));
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 180);
 }
 
 TEST_F(HistoryClockSetBackTest, ARecordedThroughTimeFarBeyondEveryRowIsTakenForDamage) {
@@ -210,6 +223,10 @@ TEST_F(HistoryClockSetBackTest, ABelievedTimeThatLagsDeletesNothingTheDoubtedClo
 
   clock.reboot(3600);
   clock.stepWall(25 * 3600.0);
+  ASSERT_EQ(submit({}, now()), std::nullopt);
+  EXPECT_EQ(kept("minutes") + kept("aside_minutes"), 180);
+  // Believed once it has held a day, the right clock gets back what it recorded.
+  clock.advance(25 * 3600.0);
   ASSERT_EQ(submit({}, now()), std::nullopt);
   EXPECT_EQ(kept("minutes"), 180);
 }

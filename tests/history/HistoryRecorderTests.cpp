@@ -160,18 +160,16 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPa
   EXPECT_DOUBLE_EQ(storedSeconds(), before + 15 * 60);
 }
 
-// Two years behind what the running clock says, the clock is wrong for certain: it deletes
-// nothing and records nothing, asleep or awake, however long it holds. Set right, it records at
-// once.
-TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordsOnceSetRight) {
+// Set two years back while running, the clock is doubted: it deletes nothing, keeps what lies ahead
+// aside and records at once, asleep or awake. Set right, it records at once; what it recorded two
+// years back is older than the year against a time surely passed, and goes.
+TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordsAtOnce) {
   recordFor(10 * 60);
-  const Date recordedThrough = now();
   platform_.manualClock().stepWall(-2 * 365 * 86400.0);
   recordNow();
-  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
-
   platform_.manualClock().advance(2);
   recordFor(600);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
   platform_.fakeSystemEvents().sleep();
   deliver();
   platform_.manualClock().sleep(12 * 3600);
@@ -181,18 +179,18 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordsOnc
   recorder_->flush();
   deliver();
   EXPECT_EQ(recorder_->writeError(), std::nullopt);
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 10);
-  EXPECT_DOUBLE_EQ(storedSeconds(), 600);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
-  EXPECT_EQ(recorder_->resumesAfter(), recordedThrough);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 10);
+  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes")), 13 * 60);
 
+  // Believed after a day, the clock behind made the right one a step ahead, held ten minutes.
   platform_.manualClock().stepWall(2 * 365 * 86400.0);
   platform_.manualClock().advance(2);
-  recordFor(600);
+  recordFor(20 * 60);
   recorder_->flush();
   deliver();
   EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
-  EXPECT_DOUBLE_EQ(storedSeconds(), 1200);
+  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s > 0")), 9);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 10);
 }
 
 TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording) {
@@ -221,9 +219,8 @@ struct ClockStepCase {
   double held;
   bool back;
   bool untrusted;        // the error line says the clock is too far ahead
-  int keptMinutes;       // of the 180 minutes recorded before
-  double storedSeconds;  // all told at the end
-  bool waitsForT;        // recording still waits for the clock to pass T
+  int keptMinutes;       // of the 180 minutes recorded before, stored or kept aside
+  double storedSeconds;  // all told at the end, stored or kept aside
 };
 
 void PrintTo(const ClockStepCase& c, std::ostream* os) { *os << c.name; }
@@ -237,8 +234,7 @@ TEST_P(HistoryClockStepTest, TheHistoryIsKeptAndRecordingFollowsTheClockOnlyOnce
   recordFor(180 * 60);
   worker_->release();
   deliver();
-  const Date through = now();
-  const std::int64_t first = through.minuteFloor() - 180;
+  const std::int64_t first = now().minuteFloor() - 180;
   ASSERT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
 
   platform_.manualClock().stepWall(c.step);
@@ -253,14 +249,17 @@ TEST_P(HistoryClockStepTest, TheHistoryIsKeptAndRecordingFollowsTheClockOnlyOnce
   recorder_->flush();
   deliver();
 
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(DISTINCT minute) FROM (SELECT minute FROM minutes UNION ALL SELECT "
+                                   "minute FROM aside_minutes) WHERE minute >= %1 AND minute < %2")
                         .arg(first)
                         .arg(first + 180)),
             c.keptMinutes);
-  EXPECT_DOUBLE_EQ(storedSeconds(), c.storedSeconds);
+  EXPECT_DOUBLE_EQ(
+      storedSeconds() + real(QStringLiteral("SELECT coalesce(sum(observed_s), 0) FROM aside_minutes")).value(),
+      c.storedSeconds);
   EXPECT_LE(largestMinute(), 60 + 1e-9);
   EXPECT_EQ(recorder_->error(), std::nullopt);
-  EXPECT_EQ(recorder_->resumesAfter(), c.waitsForT ? std::optional(through) : std::nullopt);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
 }
 
 constexpr double year = 365 * 86400.0;
@@ -269,20 +268,21 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, HistoryClockStepTest,
     ::testing::Values(
         // Ahead for a moment: nothing is recorded or trimmed against it, and recording goes on.
-        ClockStepCase{"two years ahead for 10 s", 2 * year, 10, true, true, 180, 10800 + 600, false},
-        ClockStepCase{"thirty days ahead for a minute", 30 * 86400.0, 60, true, true, 180, 10800 + 600, false},
+        ClockStepCase{"two years ahead for 10 s", 2 * year, 10, true, true, 180, 10800 + 600},
+        ClockStepCase{"thirty days ahead for a minute", 30 * 86400.0, 60, true, true, 180, 10800 + 600},
         // Held for ten minutes, the new time is recorded against from the last sample held; however
         // long it holds, nothing is aged against it.
-        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 180, 10800 + 610, false},
-        ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 180, 10800 + 86410, false},
+        ClockStepCase{"two years ahead and held", 2 * year, 600, false, true, 180, 10800 + 610},
+        ClockStepCase{"two years ahead and held a day", 2 * year, 86400, false, true, 180, 10800 + 86410},
         // A day ahead is still believed.
-        ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615, false},
-        // More than a day behind: nothing is given up and nothing recorded, however long it holds.
-        ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800, true},
-        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180, 10800,
-                      true},
-        // Set right again, the clock is recorded against at once.
-        ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 600, false}),
+        ClockStepCase{"23 hours ahead", 23 * 3600.0, 10, false, false, 180, 10800 + 615},
+        // More than a day behind: doubted, the clock gives up nothing and records at once, what lies
+        // ahead of it kept aside, however long it holds.
+        ClockStepCase{"25 hours behind for two hours", -25 * 3600.0, 7200, false, false, 180, 10800 + 7805},
+        ClockStepCase{"48 hours behind for a day and an hour", -48 * 3600.0, 25 * 3600.0, false, false, 180,
+                      10800 + 90605},
+        // Set right again, the clock is recorded against at once; what it recorded behind stays.
+        ClockStepCase{"48 hours behind, then set right", -48 * 3600.0, 600, true, false, 180, 10800 + 1200}),
     [](const ::testing::TestParamInfo<ClockStepCase>& info) {
       std::string name = info.param.name;
       for (char& ch : name)

@@ -44,10 +44,16 @@ class HistoryRetentionTest : public ::testing::Test {
     inImmediateTransaction(database_, [&] { verdict = HistoryRetention::apply(database_, reading, berlin).verdict; });
     return verdict;
   }
-  // Judged from a clock believed at `at`, in boot 7 with the continuous clock at 0.
-  void believedAt(Date at) {
-    StoredClock::write(database_,
-                       {.readAt = at, .believedAt = at, .floorAt = at, .boot = 7, .believedEnd = at, .exact = true});
+  // Judged from a clock believed at `at`, in boot 7 with the continuous clock at 0, that has kept its
+  // offset since `since`.
+  void believedAt(Date at, std::optional<Date> since = std::nullopt) {
+    StoredClock::write(database_, {.readAt = at,
+                                   .believedAt = at,
+                                   .floorAt = at,
+                                   .furthestAt = at,
+                                   .boot = 7,
+                                   .stretchFrom = since.value_or(at),
+                                   .believed = true});
   }
   std::int64_t count(const char* table) {
     return integer(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1StringView(table))).value_or(-1);
@@ -121,7 +127,9 @@ TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheBelievedTimeWhileTheClockIsDou
   EXPECT_EQ(days().size(), 0u);
 }
 
-TEST_F(HistoryRetentionTest, RowsAheadOfTheClockGoBeyondOneHour) {
+// Rows more than an hour ahead of a believed clock are kept aside, whole: the minute, app and
+// workflow rows of a minute alike.
+TEST_F(HistoryRetentionTest, RowsMoreThanAnHourAheadOfABelievedClockAreKeptAside) {
   struct Case {
     const char* name;
     Date now;
@@ -139,7 +147,10 @@ TEST_F(HistoryRetentionTest, RowsAheadOfTheClockGoBeyondOneHour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    exec(QStringLiteral("DELETE FROM minutes"));
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
+                              "aside_workflow_minutes"}) {
+      exec(QStringLiteral("DELETE FROM %1").arg(QLatin1StringView(table)));
+    }
     const std::int64_t minute = minuteOf(quarterPast) + c.minutesAfter;
     write({observedMinute(minute, 60)});
     exec(QStringLiteral("INSERT OR REPLACE INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
@@ -147,13 +158,49 @@ TEST_F(HistoryRetentionTest, RowsAheadOfTheClockGoBeyondOneHour) {
     exec(
         QStringLiteral("INSERT INTO workflow_minutes (minute, category, session) VALUES (%1, 'video', 0)").arg(minute));
     apply(c.now);
-    EXPECT_EQ(hasMinute(minute), c.kept);
-    // The app and workflow minutes follow the same limit.
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM app_minutes")), c.kept ? 1 : 0);
-    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM workflow_minutes")), c.kept ? 1 : 0);
-    exec(QStringLiteral("DELETE FROM app_minutes"));
-    exec(QStringLiteral("DELETE FROM workflow_minutes"));
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
+      EXPECT_EQ(count(table), c.kept ? 1 : 0) << table;
+      EXPECT_EQ(count(QStringLiteral("aside_%1").arg(QLatin1StringView(table)).toLatin1().constData()), c.kept ? 0 : 1)
+          << table;
+    }
   }
+}
+
+// A minute kept aside comes back whole once a believed clock has passed it, only where no minute table
+// holds a row and before what each recorder has recorded through, so it adds to nothing being
+// recorded. Of two rows kept aside for one key, the older comes back and the other stays.
+TEST_F(HistoryRetentionTest, MinutesKeptAsideComeBackWholeIntoMinutesNoRecorderAddsTo) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t base = minuteOf(now) - 100;
+  exec(QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
+  // Kept aside: minutes base .. base + 4, with app rows; base + 1 twice.
+  for (int i = 0; i < 5; ++i) {
+    exec(QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 40)").arg(base + i));
+    exec(QStringLiteral("INSERT INTO aside_app_minutes (minute, app, observed) VALUES (%1, 1, 40)").arg(base + i));
+  }
+  exec(QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 50)").arg(base + 1));
+  // Recorded meanwhile: the system minute of base + 2, the app minute of base + 3.
+  write({observedMinute(base + 2, 60)});
+  exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed) VALUES (%1, 1, 60)").arg(base + 3));
+  // The app recorder has recorded through base + 4 only; the system recorder through now.
+  exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1), (2, %2)")
+           .arg(now.secondsSince1970, 0, 'f')
+           .arg(Date::fromMinute(base + 4).secondsSince1970, 0, 'f'));
+  apply(now);
+  EXPECT_EQ(
+      raw().texts(QStringLiteral("SELECT (minute - %1) || ':' || printf('%g', observed_s) FROM minutes ORDER BY minute")
+                      .arg(base)),
+      (QStringList{QStringLiteral("0:40"), QStringLiteral("1:40"), QStringLiteral("2:60")}));
+  EXPECT_EQ(raw().texts(
+                QStringLiteral("SELECT (minute - %1) || ':' || printf('%g', observed) FROM app_minutes ORDER BY minute")
+                    .arg(base)),
+            (QStringList{QStringLiteral("0:40"), QStringLiteral("1:40"), QStringLiteral("3:60")}));
+  EXPECT_EQ(
+      raw().texts(
+          QStringLiteral("SELECT (minute - %1) || ':' || printf('%g', observed_s) FROM aside_minutes ORDER BY minute, "
+                         "observed_s")
+              .arg(base)),
+      (QStringList{QStringLiteral("1:50"), QStringLiteral("2:40"), QStringLiteral("3:40"), QStringLiteral("4:40")}));
 }
 
 // Recorded-through times never stay more than an hour ahead of a believed clock, and only as far
@@ -194,8 +241,10 @@ TEST_F(HistoryRetentionTest, DayRowsLeaveWhenTheyEndAtTheStartOfTheYear) {
   write({observedMinute(keepFrom - 1, 60), observedMinute(keepFrom, 60)});
   apply(now);
 
+  // A day row that ends ahead of the clock stays: the history deletes by age alone.
   EXPECT_EQ(raw().texts(QStringLiteral("SELECT end_minute FROM day_summaries ORDER BY start_minute")),
-            (QStringList{QString::number(keepFrom + 1), QString::number(minuteOf(local(2024, 3, 21)))}));
+            (QStringList{QString::number(keepFrom + 1), QString::number(minuteOf(local(2024, 3, 21))),
+                         QString::number(minuteOf(now) + 61)}));
   EXPECT_EQ(integer(QStringLiteral("SELECT start_minute FROM workflow_days")), keepFrom - 1439);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
 }
@@ -338,32 +387,55 @@ TEST_F(HistoryRetentionTest, FoldingAppAndWorkflowDaysTwiceAddsUp) {
   EXPECT_FALSE(AppHistoryTables::trimApps(database_, 100));
 }
 
-// A clock set more than a day behind the believed time changes nothing at all; set back by less,
-// it is believed, and what lies more than an hour ahead of it goes.
-TEST_F(HistoryRetentionTest, AClockFarBehindTheBelievedTimeChangesNothing) {
+// A start more than a day behind the last reading and the floor is behind: it changes nothing at all.
+TEST_F(HistoryRetentionTest, AStartFarBehindChangesNothing) {
   const Date recordedThrough = local(2025, 3, 20, 10, 15);
   const std::int64_t old = minuteOf(local(2025, 2, 1));
   write({observedMinute(old, 60), observedMinute(minuteOf(recordedThrough) - 1, 60)});
   exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1)").arg(recordedThrough.secondsSince1970, 0, 'f'));
-  believedAt(recordedThrough);
-
   for (const Date now : {recordedThrough - 86400.0 - 1, Date::fromSeconds(0)}) {
-    EXPECT_EQ(apply(ClockReading(now, 0, 7, false)), WallClockTrust::Verdict::behind);
+    believedAt(recordedThrough);
+    EXPECT_EQ(apply(ClockReading(now, 10, 8, false)), WallClockTrust::Verdict::behind);
     EXPECT_EQ(count("minutes"), 2);
+    EXPECT_EQ(count("aside_minutes"), 0);
     EXPECT_EQ(count("day_summaries"), 0);
     EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), recordedThrough.secondsSince1970);
   }
-  const Date setBack = recordedThrough - 86400.0 + 60;
-  EXPECT_EQ(apply(ClockReading(setBack, 0, 7, false)), WallClockTrust::Verdict::believed);
-  EXPECT_FALSE(hasMinute(minuteOf(recordedThrough) - 1));
-  EXPECT_EQ(count("day_summaries"), 1);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), setBack.secondsSince1970);
+}
+
+// The hour's rule: a believed clock set back while running by less than a day deletes what it
+// recorded itself more than an hour ahead of it, never past its own reading before the step; what
+// another clock recorded there is kept aside. A clock set back further is doubted and deletes
+// nothing.
+TEST_F(HistoryRetentionTest, ASetBackDeletesOnlyWhatTheClockRecordedItself) {
+  const Date readAt = local(2025, 3, 20, 10, 15);
+  const std::int64_t last = minuteOf(readAt);
+  const auto reset = [&] {
+    for (const char* table : {"minutes", "aside_minutes"})
+      exec(QStringLiteral("DELETE FROM %1").arg(QLatin1StringView(table)));
+    // Before its stretch, from three hours back, another clock recorded.
+    write({observedMinute(last - 270, 60), observedMinute(last - 210, 60), observedMinute(last - 120, 60),
+           observedMinute(last - 1, 60), observedMinute(last + 30, 60)});
+    believedAt(readAt, readAt - 3 * 3600.0);
+  };
+  reset();
+  EXPECT_EQ(apply(ClockReading(readAt - 5 * 3600.0, 0, 7, false)), WallClockTrust::Verdict::believed);
+  // Within the hour ahead, a row stays where it is.
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT minute - %1 FROM minutes ORDER BY minute").arg(last)),
+            QStringList{QStringLiteral("-270")});
+  // Recorded by another clock, or past the clock's own reading: kept aside.
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT minute - %1 FROM aside_minutes ORDER BY minute").arg(last)),
+            (QStringList{QStringLiteral("-210"), QStringLiteral("30")}));
+
+  reset();
+  EXPECT_EQ(apply(ClockReading(readAt - 25 * 3600.0, 0, 7, false)), WallClockTrust::Verdict::doubted);
+  EXPECT_EQ(count("minutes") + count("aside_minutes"), 5);
 }
 
 // Set right, the clock is believed by the running clock again: what the doubted clock dated ahead
-// of it goes, and the recorded-through times come down to the clock, so recording goes on at once.
-// The rows believed clocks recorded stay.
-TEST_F(HistoryRetentionTest, AClockSetRightDeletesWhatADoubtedClockDatedAheadOfIt) {
+// of it is kept aside, and the recorded-through times come down to the clock, so recording goes on
+// at once. The rows believed clocks recorded stay.
+TEST_F(HistoryRetentionTest, AClockSetRightKeepsWhatADoubtedClockDatedAheadOfItAside) {
   const Date from = local(2025, 3, 20, 10, 15);
   const Date wrong = from + 2 * 365 * 86400.0;
   write({observedMinute(minuteOf(from) - 1, 60), observedMinute(minuteOf(wrong), 60),
@@ -378,29 +450,29 @@ TEST_F(HistoryRetentionTest, AClockSetRightDeletesWhatADoubtedClockDatedAheadOfI
   const Date right = from + 1800 + 20;
   EXPECT_EQ(apply(ClockReading(right, 1820, 7, false)), WallClockTrust::Verdict::believed);
   EXPECT_TRUE(hasMinute(minuteOf(from) - 1));
-  EXPECT_FALSE(hasMinute(minuteOf(wrong)));
-  EXPECT_FALSE(hasMinute(minuteOf(wrong) + 1));
+  EXPECT_EQ(count("minutes"), 1);
+  EXPECT_EQ(count("aside_minutes"), 2);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), right.secondsSince1970);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), right.secondsSince1970);
 }
 
-// A doubted clock keeps what lies more than an hour ahead of it aside: out of every read, not
-// deleted, and what was recorded ahead no longer holds recording back. Believed once it has held,
-// the rows it has passed come back.
+// A doubted clock keeps what lies ahead of it aside from its next minute: out of every read, not
+// deleted, and what was recorded ahead no longer holds recording back. Believed once it has held a
+// day, the rows it has passed and recorded past come back.
 TEST_F(HistoryRetentionTest, ADoubtedClockKeepsWhatLiesAheadAside) {
   const Date end = local(2025, 3, 20, 10, 15);
   write({observedMinute(minuteOf(end) - 1, 60), observedMinute(minuteOf(end) - 2, 60)});
   exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1)").arg(end.secondsSince1970, 0, 'f'));
-  // A start credited two days to a clock that may have been two days ahead: the floor stayed.
+  believedAt(end);
   const Date back = end - 2 * 86400.0;
-  StoredClock::write(database_,
-                     {.readAt = end, .believedAt = end, .floorAt = back - 3600, .boot = 7, .believedEnd = end});
   EXPECT_EQ(apply(ClockReading(back, 0, 7, false)), WallClockTrust::Verdict::doubted);
   EXPECT_EQ(count("minutes"), 0);
   EXPECT_EQ(count("aside_minutes"), 2);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), back.secondsSince1970);
-  // Two days on, after holding a day, the clock is believed: the rows it has passed come back.
-  apply(ClockReading(back + 2 * 86400.0 + 60, 2 * 86400.0 + 60, 7, false));
+  // Two days on, recorded through, the clock has held a day and is believed.
+  const Date later = back + 2 * 86400.0 + 60;
+  exec(QStringLiteral("UPDATE meta SET value = %1 WHERE key = 1").arg(later.secondsSince1970, 0, 'f'));
+  EXPECT_EQ(apply(ClockReading(later, 2 * 86400.0 + 60, 7, false)), WallClockTrust::Verdict::believed);
   EXPECT_EQ(count("minutes"), 2);
   EXPECT_EQ(count("aside_minutes"), 0);
 }

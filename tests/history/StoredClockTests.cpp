@@ -25,14 +25,22 @@ class StoredClockTest : public ::testing::Test {
   test::RawSQLite file_{path_};
 };
 
+// What a file remembers when only what was recorded, through `end`, tells.
+ClockMemory recordedThrough(Date end) {
+  return {.readAt = end, .believedAt = end, .floorAt = end, .furthestAt = end, .stretchFrom = end};
+}
+
 const ClockMemory remembered{.readAt = Date::fromSeconds(1'800'000'000.5),
                              .believedAt = Date::fromSeconds(1'799'990'000.25),
                              .floorAt = Date::fromSeconds(1'799'900'000),
+                             .furthestAt = Date::fromSeconds(1'800'000'100),
                              .continuousAt = 12345.75,
                              .boot = (std::uint64_t{1} << 52) - 3,
                              .heldSeconds = 3600.5,
-                             .believedEnd = Date::fromSeconds(1'799'980'000),
-                             .exact = true};
+                             .stretchFrom = Date::fromSeconds(1'799'980'000),
+                             .believed = true,
+                             .behind = true,
+                             .offsetFromStart = true};
 
 TEST_F(StoredClockTest, WhatIsRememberedReadsBackExactlyAndAnEmptyHistoryRemembersNothing) {
   EXPECT_EQ(read().memory, std::nullopt);
@@ -40,15 +48,15 @@ TEST_F(StoredClockTest, WhatIsRememberedReadsBackExactlyAndAnEmptyHistoryRemembe
   StoredClock::write(database_, remembered);
   EXPECT_EQ(read().memory, remembered);
   EXPECT_FALSE(read().rewrite);
-  EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 16 AND 24")), 9);
+  EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 16 AND 28")), 11);
 }
 
 // A damaged key makes the whole memory unknown: what was recorded stands in for the last reading,
 // as in a file of an earlier version, and the keys are written anew.
 TEST_F(StoredClockTest, DamagedKeysGiveWayToWhatWasRecorded) {
   const char* damage[] = {"UPDATE meta SET value = 1e999 WHERE key = 16", "UPDATE meta SET value = -1 WHERE key = 21",
-                          "UPDATE meta SET value = 2.5 WHERE key = 20", "UPDATE meta SET value = 2 WHERE key = 23",
-                          "DELETE FROM meta WHERE key = 22"};
+                          "UPDATE meta SET value = 2.5 WHERE key = 20", "UPDATE meta SET value = 2 WHERE key = 24",
+                          "DELETE FROM meta WHERE key = 18"};
   for (const char* sql : damage) {
     SCOPED_TRACE(sql);
     rows(QStringLiteral("(1, 1800000000)"));
@@ -56,14 +64,15 @@ TEST_F(StoredClockTest, DamagedKeysGiveWayToWhatWasRecorded) {
     file_.exec(QString::fromLatin1(sql));
     const StoredClock::Read stored = read();
     const Date end = Date::fromSeconds(1'800'000'000);
-    EXPECT_EQ(stored.memory, (ClockMemory{.readAt = end, .believedAt = end, .floorAt = end, .believedEnd = end}));
+    EXPECT_EQ(stored.memory, recordedThrough(end));
     EXPECT_TRUE(stored.rewrite);
   }
 }
 
 // Files in use keep what earlier versions remembered: the end of what believed clocks recorded
 // becomes the believed time, never a time a doubted clock dated, and the next write clears their
-// keys. Without any, the recorded-through time (or the newest row) is the last reading.
+// keys. Without any, the recorded-through time (or the newest row) is the last reading. The last
+// version's memory is read whole, what it did not keep taken from its last reading.
 TEST_F(StoredClockTest, TheClockKeysOfEarlierVersionsAreReadAndThenCleared) {
   struct Case {
     const char* name;
@@ -72,28 +81,38 @@ TEST_F(StoredClockTest, TheClockKeysOfEarlierVersionsAreReadAndThenCleared) {
   };
   const auto at = [](double seconds) { return Date::fromSeconds(seconds); };
   const Case cases[] = {
-      {"believed",
-       QStringLiteral("(1, 9000), (2, 9500)"),
-       {.readAt = at(9500), .believedAt = at(9500), .floorAt = at(9500), .believedEnd = at(9500)}},
+      {"believed", QStringLiteral("(1, 9000), (2, 9500)"), recordedThrough(at(9500))},
       {"doubted by the last version, held an hour",
        QStringLiteral("(1, 63080000), (14, 1000), (9, 3600), (15, 63075000)"),
        {.readAt = at(63075000),
         .believedAt = at(4600),
         .floorAt = at(1000),
+        .furthestAt = at(63080000),
         .heldSeconds = 3600,
-        .believedEnd = at(1000)}},
+        .stretchFrom = at(63075000)}},
       {"a step ahead not yet held a day, over a row dated by a doubted clock",
        QStringLiteral("(1, 63080000), (6, 63079000), (7, 1000), (8, 63072000), (9, 3600)"),
-       {.readAt = at(63080000), .believedAt = at(1000), .floorAt = at(1000), .believedEnd = at(1000)}},
-      {"a step ahead held a day is believed",
-       QStringLiteral("(1, 63080000), (7, 1000), (8, 63072000), (9, 90000)"),
-       {.readAt = at(63080000), .believedAt = at(63080000), .floorAt = at(63080000), .believedEnd = at(63080000)}},
-      {"found behind",
-       QStringLiteral("(1, 5000), (6, 5000)"),
-       {.readAt = at(5000), .believedAt = at(5000), .floorAt = at(5000), .believedEnd = at(5000)}},
-      {"damage",
-       QStringLiteral("(1, 7000), (6, 1e999), (7, -1), (11, 5)"),
-       {.readAt = at(7000), .believedAt = at(7000), .floorAt = at(7000), .believedEnd = at(7000)}},
+       {.readAt = at(63080000),
+        .believedAt = at(1000),
+        .floorAt = at(1000),
+        .furthestAt = at(63080000),
+        .stretchFrom = at(63080000)}},
+      {"a step ahead held a day is believed", QStringLiteral("(1, 63080000), (7, 1000), (8, 63072000), (9, 90000)"),
+       recordedThrough(at(63080000))},
+      {"found behind", QStringLiteral("(1, 5000), (6, 5000)"), recordedThrough(at(5000))},
+      {"damage", QStringLiteral("(1, 7000), (6, 1e999), (7, -1), (11, 5)"), recordedThrough(at(7000))},
+      {"the last version's memory, which knew neither the furthest clock nor the stretch",
+       QStringLiteral("(1, 5000), (16, 5000), (17, 4000), (18, 3000), (19, 10), (20, 7), (21, 60), (22, 4000), "
+                      "(23, 1), (24, 0)"),
+       {.readAt = at(5000),
+        .believedAt = at(4000),
+        .floorAt = at(3000),
+        .furthestAt = at(5000),
+        .continuousAt = 10,
+        .boot = 7,
+        .heldSeconds = 60,
+        .stretchFrom = at(5000),
+        .believed = true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +122,8 @@ TEST_F(StoredClockTest, TheClockKeysOfEarlierVersionsAreReadAndThenCleared) {
     EXPECT_TRUE(stored.rewrite);
     ASSERT_TRUE(stored.memory);
     StoredClock::write(database_, *stored.memory);
-    EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 6 AND 15")), 0);
+    EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 6 AND 15 OR key IN (22, 23)")),
+              0);
     EXPECT_EQ(read().memory, c.expected);
     EXPECT_FALSE(read().rewrite);
   }
@@ -112,7 +132,7 @@ TEST_F(StoredClockTest, TheClockKeysOfEarlierVersionsAreReadAndThenCleared) {
 TEST_F(StoredClockTest, WithoutARecordedThroughTimeTheNewestRowEndsWhatWasRecorded) {
   file_.exec(QStringLiteral("INSERT INTO minutes (minute, observed_s) VALUES (100, 60), (160, 30)"));
   const Date end = Date::fromMinute(161);
-  EXPECT_EQ(read().memory, (ClockMemory{.readAt = end, .believedAt = end, .floorAt = end, .believedEnd = end}));
+  EXPECT_EQ(read().memory, recordedThrough(end));
 }
 
 }  // namespace

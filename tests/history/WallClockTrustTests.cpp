@@ -18,25 +18,23 @@ constexpr double year = 365 * day;
 const Date t0 = Date::fromSeconds(1'797'328'800);  // 2026-12-15 10:00 UTC
 constexpr std::uint64_t boot = 7;
 
-// The last reading was believed, at t0, in boot 7 with the continuous clock at 1000 s, on a time the
-// system said or an empty history began with.
+// The last reading was believed, at t0, in boot 7 with the continuous clock at 1000 s; the clock has
+// kept its offset since t0 − 3 h.
 const ClockMemory believedAtT0{.readAt = t0,
                                .believedAt = t0,
                                .floorAt = t0,
+                               .furthestAt = t0,
                                .continuousAt = 1000,
                                .boot = boot,
-                               .believedEnd = t0,
-                               .exact = true};
-// The same after starts whose gaps the wall clock claimed: the floor lags the believed time by them.
-const ClockMemory creditedAtT0{
-    .readAt = t0, .believedAt = t0, .floorAt = t0 - 2 * 86400.0, .continuousAt = 1000, .boot = boot, .believedEnd = t0};
+                               .stretchFrom = t0 - 3 * hour,
+                               .believed = true};
 
 // A reading `passed` seconds of the continuous clock after t0 in the same boot, the wall clock
 // `off` seconds off the real time.
 ClockReading later(double passed, double off = 0) { return {t0 + passed + off, 1000 + passed, boot, false}; }
 // A start in a new boot `gap` seconds after t0, running `uptime` seconds, its clock `off`.
-ClockReading started(double gap, double off = 0, double uptime = 30) {
-  return {t0 + gap + uptime + off, uptime, boot + 1, false};
+ClockReading started(double gap, double off = 0, double uptime = 30, std::uint64_t in = boot + 1) {
+  return {t0 + gap + uptime + off, uptime, in, false};
 }
 
 struct Step {
@@ -59,13 +57,24 @@ ClockMemory play(const Case& c) {
     SCOPED_TRACE("reading " + std::to_string(i + 1));
     const WallClockTrust::Judgement judgement = WallClockTrust::judge(memory, c.steps[i].reading);
     EXPECT_EQ(judgement.verdict, c.steps[i].verdict);
+    EXPECT_LE(judgement.memory.believedAt, judgement.memory.furthestAt);
     memory = judgement.memory;
   }
   return *memory;
 }
 
+void playAll(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClockMemory memory = play(c);
+    if (c.believed) {
+      EXPECT_EQ(memory.believedAt, t0 + *c.believed);
+    }
+  }
+}
+
 TEST(WallClockTrust, TheRunningClockIsTheAnchor) {
-  const Case cases[] = {
+  playAll({
       {"time passing", believedAtT0, {{later(hour), Verdict::believed}}, hour},
       {"a night asleep: the continuous clock counts it",
        believedAtT0,
@@ -81,62 +90,52 @@ TEST(WallClockTrust, TheRunningClockIsTheAnchor) {
        believedAtT0,
        {{later(hour, 2 * year), Verdict::doubted}, {later(2 * hour), Verdict::believed}},
        2 * hour},
-      {"more than a day behind is behind", believedAtT0, {{later(hour, -25 * hour), Verdict::behind}}, hour},
-      {"a doubted clock held for weeks in a boot whose time is exact is never believed",
+      {"set more than a day back while running, it is doubted and records",
        believedAtT0,
-       {{later(hour, 2 * day), Verdict::doubted}, {later(30 * day, 2 * day), Verdict::doubted}},
-       30 * day},
-      {"where the time is not exact, a clock behind the floor is never believed",
-       creditedAtT0,
-       {{later(hour, -20 * hour), Verdict::believed}, {later(2 * hour, -(2 * day + hour)), Verdict::doubted}},
-       2 * hour},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ClockMemory memory = play(c);
-    if (c.believed) {
-      EXPECT_EQ(memory.believedAt, t0 + *c.believed);
-    }
-  }
+       {{later(hour, -25 * hour), Verdict::doubted}},
+       hour},
+      {"a clock behind that keeps its offset a day of running is believed",
+       believedAtT0,
+       {{later(hour, -year), Verdict::doubted},
+        {later(24 * hour, -year), Verdict::doubted},
+        {later(25 * hour + 1, -year), Verdict::believed}},
+       25 * hour + 1 - year},
+      {"a clock ahead takes two days of running",
+       believedAtT0,
+       {{later(hour, 2 * day), Verdict::doubted},
+        {later(26 * hour, 2 * day), Verdict::doubted},
+        {later(49 * hour + 1, 2 * day), Verdict::believed}},
+       49 * hour + 1 + 2 * day},
+  });
 }
 
-TEST(WallClockTrust, AStartAfterAGapFollowsOnOrDoubtsUntilItHasHeld) {
-  const Case cases[] = {
+TEST(WallClockTrust, AStartAfterAGapGoesOnOrDoubtsUntilItHasHeld) {
+  playAll({
       {"the next morning", believedAtT0, {{started(22 * hour), Verdict::believed}}, 22 * hour + 30},
-      {"after a week away", believedAtT0, {{started(6 * day), Verdict::believed}}, 6 * day + 30},
-      {"after a month away: doubted, and believed once it has held a day",
+      {"after five weeks away", believedAtT0, {{started(35 * day), Verdict::believed}}, 35 * day + 30},
+      {"after a year away: doubted, and believed once it has held two days across starts that go on",
        believedAtT0,
-       {{started(30 * day), Verdict::doubted},
-        {{t0 + 30 * day + 12 * hour, 12 * hour, boot + 1, false}, Verdict::doubted},
-        {{t0 + 30 * day + 25 * hour, 25 * hour, boot + 1, false}, Verdict::believed}},
-       30 * day + 25 * hour},
-      {"held time goes on across starts that follow on",
-       believedAtT0,
-       {{started(30 * day), Verdict::doubted},
-        {{t0 + 30 * day + 20 * hour, 20 * hour, boot + 1, false}, Verdict::doubted},
-        {{t0 + 31 * day + 20 * hour, 10, boot + 2, false}, Verdict::doubted},
-        {{t0 + 31 * day + 25 * hour, 5 * hour + 10, boot + 2, false}, Verdict::believed}},
-       31 * day + 25 * hour},
+       {{started(year), Verdict::doubted},
+        {{t0 + year + 20 * hour, 20 * hour, boot + 1, false}, Verdict::doubted},
+        {started(year + day, 0, 10, boot + 2), Verdict::doubted},
+        {{t0 + year + day + 28 * hour + 10, 28 * hour + 10, boot + 2, false}, Verdict::doubted},
+        {{t0 + year + day + 29 * hour + 10, 29 * hour + 10, boot + 2, false}, Verdict::believed}},
+       year + day + 29 * hour + 10},
       {"a year behind is behind, whatever it holds",
        believedAtT0,
        {{started(2 * hour, -year), Verdict::behind},
-        {{t0 + 2 * hour - year + 25 * hour, 25 * hour + 30, boot + 1, false}, Verdict::behind}}},
-      {"a start less than a day behind the last reading stays doubted while it runs",
-       believedAtT0,
-       {{started(2 * hour, -25 * hour), Verdict::doubted},
-        {{t0 + 3 * hour - 25 * hour + 30, hour + 30, boot + 1, false}, Verdict::doubted}}},
-      {"after a reading a month behind, a start back after the believed time is right again",
-       ClockMemory{.readAt = t0 - 30 * day, .believedAt = t0, .floorAt = t0, .boot = boot, .believedEnd = t0},
-       {{started(22 * hour), Verdict::believed}},
-       22 * hour + 30},
-      {"a start after the believed time but behind the last reading is not taken as right",
-       ClockMemory{.readAt = t0 + 2 * day, .believedAt = t0, .floorAt = t0, .boot = boot, .believedEnd = t0},
-       {{started(30 * hour), Verdict::doubted}},
-       0},
+        {{t0 + 2 * hour - year + 50 * hour, 50 * hour + 30, boot + 1, false}, Verdict::behind}}},
       {"a clock from 2000 is behind",
        believedAtT0,
        {{started(hour, Date::fromSeconds(946684800) - t0), Verdict::behind}}},
-      {"two years ahead never holds its way in",
+      {"behind, set right, it comes back",
+       believedAtT0,
+       {{started(2 * hour, -year), Verdict::behind}, {{t0 + 3 * hour, hour + 30, boot + 1, false}, Verdict::doubted}}},
+      {"a start less than a day behind the last reading is doubted, and a step does not make it believed",
+       believedAtT0,
+       {{started(minute, -3 * hour), Verdict::doubted},
+        {{t0 + 3 * minute - 3 * hour - 2 * minute + 30, 2 * minute + 30, boot + 1, false}, Verdict::doubted}}},
+      {"two years ahead is doubted for two days of running",
        believedAtT0,
        {{started(2 * hour, 2 * year), Verdict::doubted},
         {{t0 + 2 * hour + 2 * year + 30 * hour, 30 * hour + 30, boot + 1, false}, Verdict::doubted}},
@@ -145,58 +144,76 @@ TEST(WallClockTrust, AStartAfterAGapFollowsOnOrDoubtsUntilItHasHeld) {
        believedAtT0,
        {{started(12 * hour, 2 * day), Verdict::believed}},
        60 * hour + 30},
-      {"set right after it, the clock is doubted but not behind",
+      {"set right after it, the clock is doubted but not behind: the floor took no gap",
        believedAtT0,
-       {{started(12 * hour, 2 * day), Verdict::believed},
-        {{t0 + 13 * hour, hour + 30, boot + 1, false}, Verdict::doubted}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ClockMemory memory = play(c);
-    if (c.believed) {
-      EXPECT_EQ(memory.believedAt, t0 + *c.believed);
-    }
-  }
+       {{started(12 * hour, 2 * day), Verdict::believed}, {started(13 * hour, 0, 30, boot + 2), Verdict::doubted}},
+       60 * hour + 30},
+      {"the believed time never runs beyond the furthest clock read",
+       ClockMemory{.readAt = t0,
+                   .believedAt = t0 + 2 * day,
+                   .floorAt = t0,
+                   .furthestAt = t0 + 2 * day,
+                   .boot = boot,
+                   .stretchFrom = t0},
+       {{started(21 * hour), Verdict::doubted}, {started(2 * day, 0, 30, boot + 2), Verdict::believed}},
+       2 * day + 30},
+  });
 }
 
-TEST(WallClockTrust, TheSystemsWordAndAnEmptyHistoryAreBelievedExactly) {
-  WallClockTrust::Judgement first = WallClockTrust::judge(std::nullopt, later(0, 2 * year));
+// Only the system's word is exact: an empty history's first reading is believed, but a clock set a
+// year back from it is doubted, never behind, and records.
+TEST(WallClockTrust, AnEmptyHistoryBelievesItsFirstReadingAndTheSystemsWordSetsEverything) {
+  const WallClockTrust::Judgement first = WallClockTrust::judge(std::nullopt, later(0, year));
   EXPECT_EQ(first.verdict, Verdict::believed);
-  EXPECT_TRUE(first.memory.exact);
-  EXPECT_EQ(first.memory.believedAt, t0 + 2 * year);
+  EXPECT_EQ(first.memory.believedAt, t0 + year);
+  EXPECT_EQ(WallClockTrust::judge(first.memory, later(hour)).verdict, Verdict::doubted);
 
   ClockReading synchronized = started(hour, -year);
   synchronized.synchronized = true;
   const WallClockTrust::Judgement told = WallClockTrust::judge(believedAtT0, synchronized);
   EXPECT_EQ(told.verdict, Verdict::believed);
-  EXPECT_TRUE(told.memory.exact);
   EXPECT_EQ(told.memory.believedAt, synchronized.wall);
   EXPECT_EQ(told.memory.floorAt, synchronized.wall);
   EXPECT_EQ(told.agedAgainst(), synchronized.wall);
 }
 
-TEST(WallClockTrust, RowsAreAgedAgainstTheEarlierOfTheClockAndTheBelievedTime) {
-  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).agedAgainst(), t0 + hour);
-  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).agedAgainst(), t0 - 4 * hour);
+// Minute detail folds against the believed time, the year ages against the floor; neither later than
+// the clock.
+TEST(WallClockTrust, RowsAreFoldedAgainstTheBelievedTimeAndAgedAgainstTheFloor) {
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).foldedAgainst(), t0 + hour);
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).foldedAgainst(), t0 - 4 * hour);
+  const WallClockTrust::Judgement ahead = WallClockTrust::judge(believedAtT0, started(10 * day));
+  EXPECT_EQ(ahead.foldedAgainst(), t0 + 10 * day + 30);
+  EXPECT_EQ(ahead.agedAgainst(), t0);
 }
 
-// Only a step back seen while running sets the clock back: a start behind the last reading, time
-// passing and a step ahead do not.
-TEST(WallClockTrust, ASetBackIsOnlyAStepBackSeenWhileRunning) {
+// The hour's rule is for a clock believed before and after it was seen set back while running, by more
+// than a minute and at most a day; what it recorded itself lies from its stretch to its last reading.
+TEST(WallClockTrust, TheHoursRuleIsForABelievedClockSetBackWhileRunning) {
+  ClockMemory doubted = believedAtT0;
+  doubted.believed = false;
   const struct {
     const char* name;
+    ClockMemory memory;
     ClockReading reading;
     bool setBack;
   } cases[] = {
-      {"stepped back five hours", later(hour, -5 * hour), true},
-      {"asleep a night, then stepped back two minutes", later(10 * hour, -2 * minute), true},
-      {"time passing, a slew of seconds", later(hour, -30), false},
-      {"stepped ahead", later(hour, 5 * hour), false},
-      {"a start behind the last reading", started(hour, -5 * hour), false},
+      {"stepped back five hours", believedAtT0, later(hour, -5 * hour), true},
+      {"asleep a night, then stepped back two minutes", believedAtT0, later(10 * hour, -2 * minute), true},
+      {"time passing, a slew of seconds", believedAtT0, later(hour, -30), false},
+      {"stepped ahead", believedAtT0, later(hour, 5 * hour), false},
+      {"a start behind the last reading", believedAtT0, started(hour, -5 * hour), false},
+      {"doubted before it was set back", doubted, later(hour, -5 * hour), false},
+      {"set back more than a day", believedAtT0, later(hour, -25 * hour), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(WallClockTrust::judge(believedAtT0, c.reading).setBack, c.setBack);
+    const WallClockTrust::Judgement judgement = WallClockTrust::judge(c.memory, c.reading);
+    EXPECT_EQ(judgement.setBack, c.setBack);
+    if (c.setBack) {
+      EXPECT_EQ(judgement.ownFrom, t0 - 3 * hour);
+      EXPECT_EQ(judgement.ownTo, t0);
+    }
   }
   // Two days ahead, then back three days to within a day of the believed time: believed, but no set-back.
   const WallClockTrust::Judgement ahead = WallClockTrust::judge(believedAtT0, later(hour, 2 * day));

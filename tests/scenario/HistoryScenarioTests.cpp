@@ -39,6 +39,13 @@ std::map<std::int64_t, double> fullMinutes(std::int64_t first, int count) {
   return rows;
 }
 
+// The same after a step of the clock: the first sample after it opens a new pair.
+std::map<std::int64_t, double> minutesAfterAStep(std::int64_t first, int count) {
+  std::map<std::int64_t, double> rows = fullMinutes(first, count);
+  rows[first] = 58;
+  return rows;
+}
+
 TEST(HistoryScenarioTest, ScriptsLeaveTheExpectedMinutesAndNoneAboveSixtySeconds) {
   struct Case {
     const char* script;
@@ -55,9 +62,10 @@ TEST(HistoryScenarioTest, ScriptsLeaveTheExpectedMinutesAndNoneAboveSixtySeconds
       {"history-steady.json", fullMinutes(noon, 10)},
       {"history-gap.json", gap},
       {"history-clock-back-2h.json", setBack},
-      {"history-clock-back-2y.json", fullMinutes(noon, 10)},
-      // Found 25 hours behind: still nothing given up once the clock is within a day.
-      {"history-clock-back-25h.json", fullMinutes(noon, 10)},
+      // Set back further than a day while running, the clock is doubted: it records at once at its own
+      // time, and the ten minutes ahead of it are kept aside.
+      {"history-clock-back-2y.json", minutesAfterAStep(noon + 10 - 2 * 525600, 10)},
+      {"history-clock-back-25h.json", minutesAfterAStep(noon + 10 - 25 * 60, 120)},
       {"history-sleep.json", asleep},
       {"history-terminate-mid-minute.json", terminated},
       {"history-delete.json", deleted},
@@ -106,14 +114,12 @@ TEST(HistoryScenarioTest, AClockSetBackShowsWhenRecordingResumes) {
   EXPECT_TRUE(resumes[1].value("date").isNull());
   EXPECT_DOUBLE_EQ(resumes[1].value("t").toDouble() - resumes[0].value("t").toDouble(), 3598);
 
-  // Two years back: nothing is given up, and recording waits until the clock has passed what was
-  // recorded, however long it holds.
+  // Two years back: doubted, the clock records at once, and nothing is given up: what lies ahead is
+  // kept aside.
   const Played years("history-clock-back-2y.json");
   ASSERT_EQ(years.outcome.exitCode, 0) << years.outcome.errors.toStdString();
-  const std::vector<QJsonObject> waits = years.log("resumesAfter");
-  ASSERT_EQ(waits.size(), 1u);
-  EXPECT_EQ(waits[0].value("date").toString(), "2026-03-02T12:10:00.000Z");
-  EXPECT_EQ(years.file().real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), (noon + 10) * 60.0);
+  EXPECT_TRUE(years.log("resumesAfter").empty());
+  EXPECT_EQ(years.file().integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 10);
 }
 
 TEST(HistoryScenarioTest, AfterAClockSetBackTheSystemAppAndWorkflowTablesHoldTheSameMinutes) {
@@ -170,13 +176,14 @@ TEST(HistoryScenarioTest, AClockTwoYearsAheadAndLeftThereDeletesNothingForADay) 
   EXPECT_EQ(db.integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
 }
 
-// A clock found two days behind and then set right is recorded against at once.
+// A clock set two days back records at its own time; set right, it is recorded against at once, and
+// what it kept aside comes back.
 TEST(HistoryScenarioTest, AClockSetRightAfterTwoDaysBehindRecordsAtOnce) {
   const Played played("history-clock-behind-set-right.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
   std::map<std::int64_t, double> expected = fullMinutes(noon, 10);
-  for (const auto& [minute, seconds] : fullMinutes(noon + 20, 10)) expected[minute] = seconds;
-  expected[noon + 20] = 58;  // the first sample after the change opens a new pair
+  expected.merge(minutesAfterAStep(noon + 10 - 2 * 1440, 10));
+  expected.merge(minutesAfterAStep(noon + 20, 10));
   EXPECT_EQ(played.observed(), expected);
   for (const QJsonObject& error : played.log("error")) {
     EXPECT_FALSE(error.value("message").toString().startsWith("The clock moved more than a day ahead"));

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QString>
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clock/ClockPatternPlayer.h"
+
+namespace tw {
+namespace {
+
+using Step = test::ClockCaseStep;
+using Kind = Step::Kind;
+using namespace test::clockSpans;
+
+// Clocks that dispute what another clock recorded, played after the seed: the history deletes only by
+// the hour's rule and by age, keeps every other disputed row aside, gives rows back only into free
+// minutes, records nothing at a clock behind for certain, and keeps on recording and folding.
+class HistoryClockDisputeTest : public test::ClockPatternPlayer {
+ protected:
+  // Minutes of [from, to) kept: in the minutes, kept aside, or within a day's summary.
+  std::int64_t keptOrAside(std::int64_t from, std::int64_t to) {
+    return count(QStringLiteral("SELECT count(*) FROM (SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2 "
+                                "UNION SELECT minute FROM aside_minutes WHERE minute >= %1 AND minute < %2)")
+                     .arg(from)
+                     .arg(to)) +
+           count(QStringLiteral("SELECT coalesce(sum(min(end_minute, %2) - max(start_minute, %1)), 0) FROM "
+                                "day_summaries WHERE end_minute > %1 AND start_minute < %2")
+                     .arg(from)
+                     .arg(to));
+  }
+  // Rows of any minute table, kept aside or not, in [from, to).
+  std::int64_t rowsBetween(std::int64_t from, std::int64_t to) {
+    std::int64_t rows = 0;
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
+                              "aside_workflow_minutes"}) {
+      rows += count(QStringLiteral("SELECT count(*) FROM %1 WHERE minute >= %2 AND minute < %3")
+                        .arg(QLatin1StringView(table))
+                        .arg(from)
+                        .arg(to));
+    }
+    return rows;
+  }
+  // What holds whatever the clocks did: no minute of any table holds more than 60 s, and the
+  // recorded-through times never lie before a stored minute.
+  void expectWholeMinutes() {
+    for (const QString& sql :
+         {QStringLiteral("SELECT coalesce(max(observed_s), 0) FROM minutes"),
+          QStringLiteral("SELECT coalesce(max(observed), 0) FROM app_minutes"),
+          QStringLiteral("SELECT coalesce(max(s), 0) FROM (SELECT sum(observed) AS s FROM app_minutes m JOIN apps a ON "
+                         "a.id = m.app WHERE a.bundle = '' GROUP BY minute)")}) {
+      EXPECT_LE(real(sql).value_or(0), 60 + 1e-6) << sql.toStdString();
+    }
+    const auto below = [this](int key, const char* table) {
+      return count(QStringLiteral("SELECT count(*) FROM %1 WHERE minute * 60 >= (SELECT value FROM meta WHERE key = %2)")
+                       .arg(QLatin1StringView(table))
+                       .arg(key));
+    };
+    EXPECT_EQ(below(1, "minutes"), 0) << "system minutes beyond the recorded-through time";
+    EXPECT_EQ(below(2, "app_minutes"), 0) << "app minutes beyond the recorded-through time";
+  }
+  double believedAt() { return real(QStringLiteral("SELECT value FROM meta WHERE key = 17")).value_or(0); }
+};
+
+// 1. A history begun at a clock a year ahead (its first start, or a Delete History while the clock is
+// ahead), then set right by hand: the right clock records within ten minutes, at once and at later
+// starts, and nothing the wrong clock recorded is deleted for it.
+class HistoryBegunAYearAheadTest : public HistoryClockDisputeTest {
+ protected:
+  void beforeSeed() override {
+    platform_.fakeTermination().terminate();
+    recorder_.reset();
+    QDir(directory()).removeRecursively();
+    platform_.manualClock().reboot(60);
+    platform_.manualClock().stepWall(year);
+    off_ = year;
+    startAgain();
+  }
+};
+
+TEST_F(HistoryBegunAYearAheadTest, RecordsAtTheRightClockOnceSetRightAndDeletesNothing) {
+  // The seed was dated by the clock a year ahead.
+  const std::int64_t from = seedFrom_ + static_cast<std::int64_t>(year / 60);
+  const std::int64_t to = seedTo_ + static_cast<std::int64_t>(year / 60);
+  playAll({{Kind::clockStep, -year}, {Kind::run, 2 * hour}});
+  const Date back = realNow() - 2 * hour;
+  EXPECT_GE(recordedBetween(back + 10 * minute, realNow()), 110);
+  EXPECT_EQ(keptOrAside(from, to), to - from);
+  for (const double gap : {10 * hour, 7 * day}) {
+    playAll({{Kind::start, gap}, {Kind::run, 2 * hour}});
+    EXPECT_GE(recordedBetween(realNow() - 2 * hour + minute, realNow()), 118) << gap / hour << " h later";
+  }
+  EXPECT_EQ(keptOrAside(from, to), to - from);
+  expectWholeMinutes();
+}
+
+TEST_F(HistoryClockDisputeTest, AHistoryDeletedAtAClockAYearAheadRecordsOnceTheClockIsSetRight) {
+  playAll({{Kind::clockStep, year}, {Kind::run, 10 * minute}});
+  recorder_->deleteHistory();
+  deliver();
+  const std::int64_t deletedAt = (realNow() + year).minuteCeil();
+  playAll({{Kind::run, hour}, {Kind::clockStep, -year}, {Kind::run, 2 * hour}});
+  EXPECT_GE(recordedBetween(realNow() - 2 * hour + 10 * minute, realNow()), 110);
+  EXPECT_GE(keptOrAside(deletedAt, deletedAt + 60), 58);
+  expectWholeMinutes();
+}
+
+// 2. A start five hours after the seed, five hours at the right clock; a start three hours behind, two
+// minutes, then a step back of two minutes: the clock was doubted before it stepped, so the hour's
+// rule is not its to apply, and no minute the right clock recorded is deleted.
+TEST_F(HistoryClockDisputeTest, AClockDoubtedAtItsStartThenSetBackDeletesNothing) {
+  playAll({{Kind::start, 5 * hour}});
+  const std::int64_t from = realNow().minuteCeil();
+  playAll({{Kind::run, 5 * hour}});
+  const std::int64_t end = realNow().minuteFloor();
+  playAll({{Kind::start, minute, 0, -3 * hour},
+           {Kind::run, 2 * minute},
+           {Kind::clockStep, -2 * minute},
+           {Kind::run, 10 * minute}});
+  EXPECT_EQ(keptOrAside(from, end), end - from);
+  playAll({{Kind::clockStep, 3 * hour + 2 * minute}, {Kind::run, hour}});
+  EXPECT_EQ(keptOrAside(from, end), end - from);
+  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_GE(recordedBetween(realNow() - hour + minute, realNow()), 58);
+  expectWholeMinutes();
+}
+
+// 3. A start days ahead records three hours; the next start has the right clock, days behind it, and
+// holds a day: neither start is anchored, so what the clock ahead recorded is kept aside, not
+// deleted, and comes back once the time reaches it.
+class HistoryStartsApartTest : public HistoryClockDisputeTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(HistoryStartsApartTest, WhatTheClockAheadRecordedIsKept) {
+  const double ahead = GetParam();
+  playAll({{Kind::start, day, 0, ahead}});
+  const std::int64_t from = clock().now().minuteCeil();
+  playAll({{Kind::run, 3 * hour}});
+  const std::int64_t to = clock().now().minuteFloor();
+  playAll({{Kind::start, minute}, {Kind::run, day + 2 * minute}});
+  EXPECT_EQ(keptOrAside(from, to), to - from);
+  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_GE(recordedBetween(realNow() - day, realNow()), 24 * 60 - 2);
+  playAll({{Kind::start, ahead}, {Kind::run, hour}});
+  EXPECT_EQ(keptOrAside(from, to), to - from);
+  expectWholeMinutes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, HistoryStartsApartTest, ::testing::Values(7 * day, 3 * day),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param / day)) + "_days_ahead";
+                         });
+
+// 4. A clock two days ahead for a day (a step while running, or a start), set right, then days at the
+// right clock with app usage on: the rows it recorded come back into minutes no table holds,
+// whole, and add to nothing being recorded.
+TEST_F(HistoryClockDisputeTest, RowsKeptAsideComeBackIntoFreeMinutesAndAddToNothing) {
+  for (const std::vector<Step>& ahead :
+       {std::vector<Step>{{Kind::clockStep, 2 * day}, {Kind::run, 25 * hour}},
+        std::vector<Step>{{Kind::start, hour, 0, 2 * day}, {Kind::run, 10 * hour}}}) {
+    playAll(ahead);
+    playAll({{Kind::clockStep, -2 * day}, {Kind::run, 3 * day}});
+    expectWholeMinutes();
+  }
+  // The app time of a minute is never more than the minute.
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM app_minutes WHERE observed > 60.000001")), 0);
+}
+
+// 5. A history recorded without app usage; a new boot days behind it, app usage on: behind for
+// certain, the clock records nothing in any table.
+class HistoryBehindWithAppsTest : public HistoryClockDisputeTest, public ::testing::WithParamInterface<double> {
+ protected:
+  void beforeSeed() override { recorder_->setIncludeAppUsage(false); }
+};
+
+TEST_P(HistoryBehindWithAppsTest, RecordsNothingInAnyTable) {
+  playAll({{Kind::start, 2 * hour, 0, -GetParam()}, {Kind::appUsage, 0, 0, 1}, {Kind::run, hour}});
+  EXPECT_EQ(rowsBetween(0, seedFrom_), 0);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM meta WHERE key IN (4, 5)")), 0);
+  playAll({{Kind::start, hour}, {Kind::run, hour}});
+  EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = '' "
+                                 "AND m.minute >= %1")
+                      .arg((realNow() - hour).minuteCeil())),
+            58);
+  EXPECT_EQ(rowsBetween(0, seedFrom_), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, HistoryBehindWithAppsTest, ::testing::Values(3 * day, 36 * day),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param / day)) + "_days_behind";
+                         });
+
+// 6. People who use the machine at the right clock with long breaks and no time server: minute rows
+// are folded within a week of their time.
+TEST_F(HistoryClockDisputeTest, ADayOfUseEveryFiveWeeksFoldsOnTime) {
+  std::vector<Step> steps;
+  for (int visit = 0; visit < 10; ++visit) {
+    steps.push_back({Kind::start, 5 * 7 * day - 8 * hour});
+    steps.push_back({Kind::run, 8 * hour});
+  }
+  playAll(steps);
+  expectRetentionOnTime();
+  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+}
+
+TEST_F(HistoryClockDisputeTest, TwoWeeksOfUseFiveWeeksOffThenWeeksOfUseFoldOnTime) {
+  std::vector<Step> steps;
+  for (int d = 0; d < 14 + 45; ++d) {
+    steps.push_back({Kind::start, d == 14 ? 5 * 7 * day : 16 * hour});
+    steps.push_back({Kind::run, 8 * hour});
+  }
+  playAll(steps);
+  expectRetentionOnTime();
+}
+
+// A history begun at a machine's clock that lost its time (2000-01-01), set right while running.
+class HistoryBegunIn2000Test : public HistoryClockDisputeTest {
+ protected:
+  void beforeSeed() override {
+    platform_.fakeTermination().terminate();
+    recorder_.reset();
+    QDir(directory()).removeRecursively();
+    platform_.manualClock().reboot(60);
+    const double to2000 = 946684800 - platform_.manualClock().now().secondsSince1970;
+    platform_.manualClock().stepWall(to2000);
+    off_ = to2000;
+    startAgain();
+  }
+};
+
+TEST_F(HistoryBegunIn2000Test, SetRightItFoldsOnTime) {
+  std::vector<Step> steps{{Kind::clockStep, -off_}, {Kind::run, 8 * hour}};
+  for (int d = 0; d < 45; ++d) {
+    steps.push_back({Kind::start, 16 * hour});
+    steps.push_back({Kind::run, 8 * hour});
+  }
+  playAll(steps);
+  expectRetentionOnTime();
+}
+
+// 7. Each day three hours at the right clock, then a start two days ahead for an hour, for eight
+// weeks: two clocks that alternate, neither anchored. The believed time never runs ahead of the
+// furthest clock read, and no minute of the last four weeks is folded early.
+TEST_F(HistoryClockDisputeTest, AClockAheadEveryDayLeavesTheBelievedTimeWithTheClocks) {
+  std::vector<Step> steps;
+  for (int d = 0; d < 8 * 7; ++d) {
+    steps.push_back({Kind::start, 17 * hour});
+    steps.push_back({Kind::run, 3 * hour});
+    steps.push_back({Kind::start, minute, 0, 2 * day});
+    steps.push_back({Kind::run, hour});
+  }
+  steps.push_back({Kind::start, 17 * hour});
+  steps.push_back({Kind::run, 3 * hour});
+  playAll(steps);
+  EXPECT_LE(believedAt(), (realNow() + 2 * day).secondsSince1970);
+  const std::int64_t monthAgo = (realNow() - 28 * day).minuteCeil();
+  EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                      .arg(monthAgo)
+                      .arg(realNow().minuteFloor())),
+            28 * 180);
+  expectWholeMinutes();
+}
+
+// 8. The history folder cannot be written at a start two years behind, and can after two seconds; the
+// program quits after 100 s: nothing is written dated at that clock, not even the minute it quits in.
+TEST_F(HistoryClockDisputeTest, AFailedStartBehindWritesNothingDatedAtItsClock) {
+  interval_ = 1;
+  for (const double writable : {2.0, 30.0, 70.0}) {
+    playAll({{Kind::failedStart, 2 * hour, writable, -2 * year}, {Kind::run, 100}});
+    platform_.fakeTermination().terminate();
+    EXPECT_EQ(rowsBetween(0, seedFrom_), 0) << "writable after " << writable << " s";
+  }
+  interval_ = 15;
+  playAll({{Kind::start, hour}, {Kind::run, hour}});
+  EXPECT_EQ(rowsBetween(0, seedFrom_), 0);
+  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_GE(recordedBetween(realNow() - hour + minute, realNow()), 58);
+}
+
+// 9. Rows kept aside come back, and the program is killed in its first minute: the recorded-through
+// times already lie past every stored minute.
+TEST_F(HistoryClockDisputeTest, RowsThatCameBackLieBeforeTheRecordedThroughTimes) {
+  playAll({{Kind::clockStep, 2 * day}, {Kind::run, 2 * hour}, {Kind::clockStep, -2 * day}, {Kind::run, 10 * minute}});
+  platform_.fakeTermination().terminate();
+  recorder_.reset();
+  platform_.manualClock().reboot(2 * day + hour);
+  startAgain();
+  run(30);
+  recorder_.reset();
+  expectWholeMinutes();
+  startAgain();
+  run(hour);
+  expectWholeMinutes();
+}
+
+}  // namespace
+}  // namespace tw
