@@ -5,11 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include "monitor/SystemMonitor.h"
-#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakeProcessSource.h"
@@ -30,8 +28,7 @@ namespace {
 
 void wholeTick(benchmark::State& state) {
   QTemporaryDir folder;
-  UserDefaults defaults(
-      std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), settingsFileFormat()));
+  UserDefaults defaults(folder.filePath(QStringLiteral("settings.ini")));
   FakeNotificationCenter notifications;
   Settings settings(defaults, notifications);
   SystemClock clock;

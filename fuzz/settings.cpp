@@ -2,13 +2,10 @@
 // setting, and the program overrides saved back.
 #include <QFile>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QTemporaryDir>
-#include <memory>
 
 #include "FuzzInput.h"
 #include "platform/NotificationCenter.h"
-#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "settings/Settings.h"
 
@@ -37,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
   }
-  tw::UserDefaults defaults(std::make_unique<QSettings>(path, tw::settingsFileFormat()));
+  tw::UserDefaults defaults(path);
   RefusingNotificationCenter notifications;
   tw::Settings settings(defaults, notifications);
   settings.shownMetrics();

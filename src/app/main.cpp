@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "app/AppDelegate.h"
 #include "platform/QuitBoundWorker.h"
@@ -46,12 +47,15 @@ int main(int argc, char** argv) {
 
   auto platform = std::make_unique<tw::LinuxPlatform>();
   {
+    // From the end of the event loop the workers' ends share one deadline; it goes after them.
+    std::optional<tw::QuitBoundWorker::Quit> quit;
     tw::MessageBoxAlerts alerts;
     tw::AppDelegate delegate(*platform, alerts, QSystemTrayIcon::isSystemTrayAvailable());
     QTimer::singleShot(0, &delegate, [&delegate] {
       if (!delegate.applicationDidFinishLaunching()) QCoreApplication::quit();
     });
     app.exec();
+    quit.emplace();
   }
   // A worker left stuck at the end (a read of a file system that hangs) still reads through the
   // platform's sources once its read returns: they stay to the process's end.

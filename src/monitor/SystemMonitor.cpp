@@ -186,13 +186,13 @@ void SystemMonitor::updateGPUApps(double u) {
   const bool search = !lastGPUClientSearch_ || u - *lastGPUClientSearch_ >= kGPUClientSearchSpacing;
   if (search) lastGPUClientSearch_ = u;
   gpuClientsInFlight_ = true;
-  const GPUSampler* sampler = &gpuSampler_;
-  ProcessSource* processes = &processes_;
-  gpuWorker_->run([sampler, processes, search] { return sampler->clients(*processes, search); }, this,
-                  [this, u, viewing = gpuViewing_](GPUClients clients) {
-                    gpuClientsInFlight_ = false;
-                    if (viewing == gpuViewing_) applyGPUClients(std::move(clients), u);
-                  });
+  // The reading has its own sampler: one left running at the end outlives the monitor.
+  gpuWorker_->run(
+      [sampler = gpuSampler_, processes = &processes_, search] { return sampler.clients(*processes, search); }, this,
+      [this, u, viewing = gpuViewing_](GPUClients clients) {
+        gpuClientsInFlight_ = false;
+        if (viewing == gpuViewing_) applyGPUClients(std::move(clients), u);
+      });
 }
 
 void SystemMonitor::applyGPUClients(GPUClients clients, double u) {

@@ -18,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PowerSource.h"
 #include "platform/ProcessSource.h"
+#include "platform/QuitBoundWorker.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemEvents.h"
 #include "platform/ThermalStateSource.h"
@@ -258,8 +259,8 @@ class SystemMonitor final : public QObject {
   bool gpuClientsInFlight_ = false;
   // The uptime of the last search of every process for GPU clients.
   std::optional<double> lastGPUClientSearch_;
-  // Last, so that it finishes its reading before anything it may touch is gone.
-  std::unique_ptr<Worker> gpuWorker_;
+  // Last, so that its end, which waits for a reading at most QuitBoundWorker::quitLimit, comes first.
+  QuitBoundWorker gpuWorker_;
 };
 
 }  // namespace tw

@@ -18,6 +18,18 @@ class QuitBoundWorker {
   // How long an end waits: a job takes milliseconds, a slow disk a second or two.
   static constexpr std::chrono::milliseconds quitLimit{5000};
 
+  // The program's quit, from the end of its event loop: while one lives, every wait ends by its
+  // deadline at the latest, so workers stuck together hold the quit about one limit in all, not one
+  // limit each in turn. Once the deadline has passed, an end only looks whether its worker has
+  // answered. One at a time, on the main thread.
+  class Quit {
+   public:
+    explicit Quit(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + quitLimit);
+    ~Quit();
+    Quit(const Quit&) = delete;
+    Quit& operator=(const Quit&) = delete;
+  };
+
   // Without a worker there is nothing to wait for.
   explicit QuitBoundWorker(std::unique_ptr<Worker> worker, std::chrono::milliseconds limit = quitLimit);
   ~QuitBoundWorker();
@@ -36,6 +48,9 @@ class QuitBoundWorker {
   static bool anyLeftRunning();
 
  private:
+  // The limit, cut to what is left of a quit's deadline.
+  std::chrono::milliseconds waitLimit() const;
+
   std::unique_ptr<Worker> worker_;
   std::chrono::milliseconds limit_;
   bool stuck_ = false;

@@ -1,7 +1,6 @@
 #include "platform/SettingsFileFormat.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -268,9 +267,18 @@ QString sectionName(QStringView header) {
   return unescapedKey(name);
 }
 
-bool readSettingsFile(QIODevice& device, QSettings::SettingsMap& map) {
+QString sectionHeader(const QString& section) {
+  if (section.isEmpty()) return generalSection;
+  if (section.compare(generalSection, Qt::CaseInsensitive) == 0) return QStringLiteral("%General");
+  return escapedKey(section);
+}
+
+}  // namespace
+
+QVariantMap settingsFromText(QByteArrayView bytes) {
+  QVariantMap map;
   QString section;
-  for (const QString& line : logicalLines(QString::fromUtf8(device.readAll()))) {
+  for (const QString& line : logicalLines(QString::fromUtf8(bytes))) {
     const QStringView text = QStringView(line).trimmed();
     if (text.startsWith(QLatin1Char('['))) {
       const qsizetype end = text.indexOf(QLatin1Char(']'));
@@ -288,18 +296,12 @@ bool readSettingsFile(QIODevice& device, QSettings::SettingsMap& map) {
       map.remove(fullKey);
     }
   }
-  return true;
+  return map;
 }
 
-QString sectionHeader(const QString& section) {
-  if (section.isEmpty()) return generalSection;
-  if (section.compare(generalSection, Qt::CaseInsensitive) == 0) return QStringLiteral("%General");
-  return escapedKey(section);
-}
-
-bool writeSettingsFile(QIODevice& device, const QSettings::SettingsMap& map) {
+QByteArray settingsText(const QVariantMap& values) {
   QMap<QString, QStringList> sections;
-  for (auto it = map.begin(); it != map.end(); ++it) {
+  for (auto it = values.begin(); it != values.end(); ++it) {
     const std::optional<QString> text = valueText(it.value());
     if (!text) continue;
     const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
@@ -313,16 +315,7 @@ bool writeSettingsFile(QIODevice& device, const QSettings::SettingsMap& map) {
     out += QLatin1Char('[') + sectionHeader(it.key()) + QStringLiteral("]\n");
     for (const QString& line : it.value()) out += line + QLatin1Char('\n');
   }
-  const QByteArray bytes = out.toUtf8();
-  return device.write(bytes) == bytes.size();
-}
-
-}  // namespace
-
-QSettings::Format settingsFileFormat() {
-  static const QSettings::Format format =
-      QSettings::registerFormat(QStringLiteral("conf"), readSettingsFile, writeSettingsFile, Qt::CaseSensitive);
-  return format;
+  return out.toUtf8();
 }
 
 }  // namespace tw

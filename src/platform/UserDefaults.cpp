@@ -46,10 +46,10 @@ std::optional<QByteArray> asData(const QVariant& value) {
 }
 
 template <class Read>
-auto readWithDefault(const QSettings& store, const QVariantMap& registered, const QString& key, Read read)
+auto readWithDefault(const QVariantMap& stored, const QVariantMap& registered, const QString& key, Read read)
     -> decltype(read(QVariant())) {
-  if (store.contains(key)) {
-    if (auto value = read(store.value(key))) return value;
+  if (auto it = stored.find(key); it != stored.end()) {
+    if (auto value = read(*it)) return value;
   }
   if (auto it = registered.find(key); it != registered.end()) return read(*it);
   return std::nullopt;
@@ -57,40 +57,47 @@ auto readWithDefault(const QSettings& store, const QVariantMap& registered, cons
 
 }  // namespace
 
-UserDefaults::UserDefaults(std::unique_ptr<QSettings> store) : store_(std::move(store)) {}
+UserDefaults::UserDefaults(const QString& path) : file_(path), stored_(file_.read().values) {}
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults) {
   for (auto it = defaults.begin(); it != defaults.end(); ++it) registered_.insert(it.key(), it.value());
 }
 
 bool UserDefaults::boolValue(const QString& key) const {
-  return readWithDefault(*store_, registered_, key, asBool).value_or(false);
+  return readWithDefault(stored_, registered_, key, asBool).value_or(false);
 }
 
 qint64 UserDefaults::integerValue(const QString& key) const {
-  return readWithDefault(*store_, registered_, key, asInteger).value_or(0);
+  return readWithDefault(stored_, registered_, key, asInteger).value_or(0);
 }
 
 std::optional<QString> UserDefaults::stringValue(const QString& key) const {
-  return readWithDefault(*store_, registered_, key, asString);
+  return readWithDefault(stored_, registered_, key, asString);
 }
 
 std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const {
-  return readWithDefault(*store_, registered_, key, asData);
+  return readWithDefault(stored_, registered_, key, asData);
 }
 
-bool UserDefaults::contains(const QString& key) const { return store_->contains(key); }
+bool UserDefaults::contains(const QString& key) const { return stored_.contains(key); }
 
-void UserDefaults::setValue(const QString& key, const QVariant& value) {
-  store_->setValue(key, value);
-  store_->sync();
+void UserDefaults::setValue(const QString& key, const QVariant& value) { store(key, value); }
+
+void UserDefaults::remove(const QString& key) { store(key, std::nullopt); }
+
+QVariant UserDefaults::rawValue(const QString& key) const { return stored_.value(key); }
+
+void UserDefaults::store(const QString& key, const std::optional<QVariant>& value) {
+  SettingsFile::Contents now = file_.read();
+  if (now.kind == SettingsFile::Kind::settings) stored_ = std::move(now.values);
+  if (value) {
+    stored_.insert(key, *value);
+  } else {
+    stored_.remove(key);
+  }
+  // A file gone meanwhile is written again with all the run holds; one that is not the program's
+  // is left alone.
+  if (now.kind != SettingsFile::Kind::foreign) file_.write(stored_);
 }
-
-void UserDefaults::remove(const QString& key) {
-  store_->remove(key);
-  store_->sync();
-}
-
-QVariant UserDefaults::rawValue(const QString& key) const { return store_->value(key); }
 
 }  // namespace tw

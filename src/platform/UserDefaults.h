@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSettings>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-#include <memory>
 #include <optional>
+
+#include "platform/SettingsFile.h"
 
 namespace tw {
 
@@ -14,7 +14,9 @@ namespace tw {
 // default, never as a crash: a hand-edited settings file must not keep the program from starting.
 class UserDefaults {
  public:
-  explicit UserDefaults(std::unique_ptr<QSettings> store);
+  // Reads the settings file at `path` now; a file that is not the program's (see SettingsFile)
+  // reads as empty, and changes then hold for the run only.
+  explicit UserDefaults(const QString& path);
 
   void registerDefaults(const QVariantMap& defaults);
 
@@ -32,7 +34,11 @@ class UserDefaults {
   QVariant rawValue(const QString& key) const;
 
  private:
-  std::unique_ptr<QSettings> store_;
+  // Applies one change to the file as it is now, so that what was written by hand meanwhile stays.
+  void store(const QString& key, const std::optional<QVariant>& value);
+
+  SettingsFile file_;
+  QVariantMap stored_;
   QVariantMap registered_;
 };
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "platform/Clock.h"
+#include "platform/QuitBoundWorker.h"
 #include "platform/Worker.h"
 #include "sampling/FanSensorReader.h"
 #include "sampling/ThermalSensorReader.h"
@@ -32,46 +33,35 @@ class NoFanSensors final : public FanSensorWorker {
   }
 };
 
-// The reader lives on the worker's thread; the worker is destroyed first, finishing its reads.
-class ThermalSensorThread final : public ThermalSensorWorker {
+// The reader is used on the worker's thread only, and each read shares it: a read left running at
+// the end (a sensor that does not answer) keeps it. A rediscovery request first has the reader start
+// over: it drops what it found.
+template <class Interface, class Reader, void (Reader::*startOver)()>
+class SensorThread final : public Interface {
  public:
-  ThermalSensorThread(const Clock& clock, DieSensors& sensors, std::unique_ptr<Worker> worker)
-      : clock_(clock), reader_(sensors, [&clock] { return clock.uptime(); }), worker_(std::move(worker)) {}
+  template <class Sensors>
+  SensorThread(const Clock& clock, Sensors& sensors, std::unique_ptr<Worker> worker)
+      : clock_(clock),
+        reader_(std::make_shared<Reader>(sensors, [&clock] { return clock.uptime(); })),
+        worker_(std::move(worker)) {}
 
-  void read(bool rediscover, QObject* context, Done done) override {
+  void read(bool rediscover, QObject* context, typename Interface::Done done) override {
     worker_->run(
-        [this, rediscover] {
-          if (rediscover) reader_.forgetSensors();
-          return reader_.read(clock_.now());
+        [reader = reader_, clock = &clock_, rediscover] {
+          if (rediscover) ((*reader).*startOver)();
+          return reader->read(clock->now());
         },
         context, std::move(done));
   }
 
  private:
   const Clock& clock_;
-  ThermalSensorReader reader_;
-  std::unique_ptr<Worker> worker_;
+  std::shared_ptr<Reader> reader_;
+  QuitBoundWorker worker_;
 };
 
-class FanSensorThread final : public FanSensorWorker {
- public:
-  FanSensorThread(const Clock& clock, FanSensors& fans, std::unique_ptr<Worker> worker)
-      : clock_(clock), reader_(fans, [&clock] { return clock.uptime(); }), worker_(std::move(worker)) {}
-
-  void read(bool rediscover, QObject* context, Done done) override {
-    worker_->run(
-        [this, rediscover] {
-          if (rediscover) reader_.reopen();
-          return reader_.read(clock_.now());
-        },
-        context, std::move(done));
-  }
-
- private:
-  const Clock& clock_;
-  FanSensorReader reader_;
-  std::unique_ptr<Worker> worker_;
-};
+using ThermalSensorThread = SensorThread<ThermalSensorWorker, ThermalSensorReader, &ThermalSensorReader::forgetSensors>;
+using FanSensorThread = SensorThread<FanSensorWorker, FanSensorReader, &FanSensorReader::reopen>;
 
 }  // namespace
 

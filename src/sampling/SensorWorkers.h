@@ -44,8 +44,9 @@ struct SensorWorkers {
 
   // Workers for a machine whose sensors cannot be read: no temperature, fans unavailable.
   static SensorWorkers unavailable();
-  // Workers that read `dieSensors` and `fans` on threads of their own, made with `makeWorker`.
-  // The clock, the sensors and the fans must outlive the workers.
+  // Workers that read `dieSensors` and `fans` on threads of their own, made with `makeWorker`. Their
+  // ends wait for a read at most QuitBoundWorker::quitLimit: the clock, the sensors and the fans must
+  // outlive a read left running then.
   static SensorWorkers reading(const Clock& clock, DieSensors& dieSensors, FanSensors& fans,
                                const std::function<std::unique_ptr<Worker>(const std::string& name)>& makeWorker);
 };

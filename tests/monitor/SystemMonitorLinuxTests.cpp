@@ -4,11 +4,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
-#include <QSettings>
 
 #include "monitor/SystemMonitor.h"
 #include "platform/SerialWorker.h"
-#include "platform/SettingsFileFormat.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakeSystemEvents.h"
@@ -36,7 +34,7 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   const std::uint64_t physical = static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) * pageSize;
 
   test::TempFolder data;
-  UserDefaults defaults(std::make_unique<QSettings>(data.file(QStringLiteral("settings.ini")), settingsFileFormat()));
+  UserDefaults defaults(data.file(QStringLiteral("settings.ini")));
   defaults.setValue(QStringLiteral("updateInterval"), 1);
   FakeNotificationCenter notifications;
   Settings settings(defaults, notifications);

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/QuitBoundWorker.h"
 #include "platform/SerialWorker.h"
+#include "support/StuckWorker.h"
 
 namespace tw {
 namespace {
@@ -53,6 +56,52 @@ TEST(QuitBoundWorkerTest, TheEndFinishesTheJobsOfAWorkerThatAnswers) {
   }
   ASSERT_EQ(ran.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ran[static_cast<std::size_t>(i)], i);
+}
+
+// A quit's ends share its deadline rather than waiting a limit each in turn: every wait is cut to what
+// is left of it, and once it has passed an end only looks whether its worker has answered. Three
+// workers stuck together hold the quit one limit, not three.
+TEST(QuitBoundWorkerTest, TheEndsOfAQuitShareItsDeadline) {
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  struct Case {
+    const char* name;
+    std::optional<steady_clock::duration> deadlineIn;  // none: no quit
+    milliseconds most;
+  };
+  const std::vector<Case> cases = {
+      {"no quit", std::nullopt, QuitBoundWorker::quitLimit},
+      {"a deadline a second away", std::chrono::seconds(1), milliseconds(1000)},
+      {"a deadline passed", -std::chrono::seconds(1), milliseconds(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<test::StuckWorker*> stuck;
+    std::array<bool, 3> gone{};
+    {
+      std::optional<QuitBoundWorker::Quit> quit;
+      std::vector<std::unique_ptr<QuitBoundWorker>> workers;
+      for (std::size_t i = 0; i < gone.size(); ++i) {
+        bool& workerGone = gone[i];
+        auto worker = std::make_unique<test::StuckWorker>(workerGone);
+        stuck.push_back(worker.get());
+        workers.push_back(std::make_unique<QuitBoundWorker>(std::move(worker)));
+      }
+      if (c.deadlineIn) quit.emplace(steady_clock::now() + *c.deadlineIn);
+      EXPECT_FALSE(workers.front()->postAndWait([] {}));
+      workers.clear();
+    }
+    for (std::size_t i = 0; i < stuck.size(); ++i) {
+      const std::unique_ptr<test::StuckWorker> left(stuck[i]);
+      EXPECT_FALSE(gone[i]);
+      ASSERT_EQ(left->limits().size(), 1u);
+      if (c.deadlineIn) {
+        EXPECT_LE(left->limits().front(), c.most);
+      } else {
+        EXPECT_EQ(left->limits().front(), c.most);
+      }
+    }
+  }
 }
 
 }  // namespace

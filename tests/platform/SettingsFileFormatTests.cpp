@@ -12,37 +12,35 @@
 namespace tw {
 namespace {
 
-// Qt keeps a parsed copy of each settings file by path, so every read here opens a file of its own.
+// Qt keeps a parsed copy of each settings file by path, so every file Qt reads or writes here is one
+// of its own.
 class SettingsFileFormatTest : public ::testing::Test {
  protected:
   QString freshPath() { return folder.file(QStringLiteral("settings-%1.conf").arg(++files)); }
 
-  QString writeText(const QByteArray& text) {
+  // The text Qt's own INI format writes for the values.
+  QByteArray qtText(const QVariantMap& values) {
     const QString path = freshPath();
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    return path;
-  }
-
-  QByteArray textOf(const QString& path) {
+    {
+      QSettings settings(path, QSettings::IniFormat);
+      for (auto it = values.begin(); it != values.end(); ++it) settings.setValue(it.key(), it.value());
+      settings.sync();
+      EXPECT_EQ(settings.status(), QSettings::NoError);
+    }
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
   }
 
-  QString written(QSettings::Format format, const QVariantMap& values) {
+  // What Qt's own INI format reads from the text.
+  QVariantMap qtRead(const QByteArray& text) {
     const QString path = freshPath();
-    QSettings settings(path, format);
-    for (auto it = values.begin(); it != values.end(); ++it) settings.setValue(it.key(), it.value());
-    settings.sync();
-    EXPECT_EQ(settings.status(), QSettings::NoError);
-    return path;
-  }
-
-  // What one format reads from a copy of the file the other wrote.
-  QVariantMap readBack(QSettings::Format writer, QSettings::Format reader, const QVariantMap& values) {
-    QSettings settings(writeText(textOf(written(writer, values))), reader);
+    {
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(text);
+    }
+    const QSettings settings(path, QSettings::IniFormat);
     QVariantMap read;
     for (const QString& key : settings.allKeys()) read.insert(key, settings.value(key));
     return read;
@@ -96,15 +94,13 @@ void expectSameValues(const QVariantMap& read, const QVariantMap& values) {
 }
 
 TEST_F(SettingsFileFormatTest, WhatTheProgramStoresComesBackAndQtReadsItAlike) {
-  expectSameValues(readBack(settingsFileFormat(), settingsFileFormat(), stored), stored);
-  expectSameValues(readBack(settingsFileFormat(), QSettings::IniFormat, stored), stored);
+  expectSameValues(settingsFromText(settingsText(stored)), stored);
+  expectSameValues(qtRead(settingsText(stored)), stored);
 }
 
-TEST_F(SettingsFileFormatTest, FilesQtWroteReadTheSame) {
-  expectSameValues(readBack(QSettings::IniFormat, settingsFileFormat(), stored), stored);
-}
+TEST_F(SettingsFileFormatTest, FilesQtWroteReadTheSame) { expectSameValues(settingsFromText(qtText(stored)), stored); }
 
-TEST_F(SettingsFileFormatTest, HandEditedLinesReadAsQtsTextAndTypedValuesAsAbsent) {
+TEST(SettingsFileFormat, HandEditedLinesReadAsQtsTextAndTypedValuesAsAbsent) {
   struct Case {
     const char* line;
     std::optional<QVariant> expected;
@@ -128,34 +124,21 @@ TEST_F(SettingsFileFormatTest, HandEditedLinesReadAsQtsTextAndTypedValuesAsAbsen
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    QSettings settings(writeText(QByteArray("[General]\nbefore=1\n") + c.line + "\nafter=2\n"), settingsFileFormat());
-    EXPECT_EQ(settings.status(), QSettings::NoError);
-    EXPECT_EQ(settings.value(QStringLiteral("before")), QStringLiteral("1"));
-    EXPECT_EQ(settings.value(QStringLiteral("after")), QStringLiteral("2"));
-    EXPECT_EQ(settings.contains(QStringLiteral("value")), c.expected.has_value());
+    const QVariantMap read = settingsFromText(QByteArray("[General]\nbefore=1\n") + c.line + "\nafter=2\n");
+    EXPECT_EQ(read.value(QStringLiteral("before")), QStringLiteral("1"));
+    EXPECT_EQ(read.value(QStringLiteral("after")), QStringLiteral("2"));
+    EXPECT_EQ(read.contains(QStringLiteral("value")), c.expected.has_value());
     if (c.expected) {
-      EXPECT_EQ(settings.value(QStringLiteral("value")), *c.expected);
+      EXPECT_EQ(read.value(QStringLiteral("value")), *c.expected);
     }
   }
 }
 
-TEST_F(SettingsFileFormatTest, SectionsKeysAndAByteOrderMarkReadAsQtWritesThem) {
-  QSettings settings(writeText("\xef\xbb\xbf[General]\n%U00E9%20x=1\n[%General]\na=2\n[frames]\npanel\\left=3\n"),
-                     settingsFileFormat());
-  EXPECT_EQ(settings.allKeys(), (QStringList{QStringLiteral("General/a"), QStringLiteral("frames/panel/left"),
-                                             QStringLiteral("\u00e9 x")}));
-}
-
-TEST_F(SettingsFileFormatTest, AValueOfATypeNeverWrittenIsDroppedAtTheNextWrite) {
-  const QString path = writeText("[General]\npicture=@Variant(\\0\\0\\0\\x7f)\nunit=Celsius\n");
-  {
-    QSettings settings(path, settingsFileFormat());
-    settings.setValue(QStringLiteral("count"), 2);
-  }
-  const QByteArray text = textOf(path);
-  EXPECT_FALSE(text.contains("Variant")) << text.toStdString();
-  EXPECT_TRUE(text.contains("unit=Celsius")) << text.toStdString();
-  EXPECT_TRUE(text.contains("count=2")) << text.toStdString();
+TEST(SettingsFileFormat, SectionsKeysAndAByteOrderMarkReadAsQtWritesThem) {
+  const QVariantMap read =
+      settingsFromText("\xef\xbb\xbf[General]\n%U00E9%20x=1\n[%General]\na=2\n[frames]\npanel\\left=3\n");
+  EXPECT_EQ(QStringList(read.keys()), (QStringList{QStringLiteral("General/a"), QStringLiteral("frames/panel/left"),
+                                                   QStringLiteral("\u00e9 x")}));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
 
+#include "platform/QuitBoundWorker.h"
 #include "platform/fake/FakeDieSensors.h"
 #include "platform/fake/FakeFanSensors.h"
 #include "platform/fake/InlineWorker.h"
@@ -11,6 +15,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "sampling/SensorWorkers.h"
 #include "sampling/ThermalSensorReader.h"
+#include "support/StuckWorker.h"
 
 namespace tw {
 namespace {
@@ -123,6 +128,46 @@ TEST(SensorWorkersTest, ReadingWorkersAnswerOnTheMainThreadAndRediscoverOnReques
   ASSERT_TRUE(thermal.has_value());
   EXPECT_EQ(*thermal, (ThermalReading{55.0, clock.now(), 1, 1}));
   EXPECT_EQ(fanStatus, FanStatus::of(FanReading{{1800.0}, clock.now()}));
+}
+
+// A read stuck in a sensor that does not answer never holds the quit: each worker's end waits for it
+// at most the limit and leaves it running, and the read, once it returns, still has its reader (its
+// answer is dropped).
+TEST(SensorWorkersTest, ReadsStuckAtTheEndAreLeftRunningWithTheirReaders) {
+  ManualClock clock(Date(1000), 500);
+  FakeDieSensors dieSensors;
+  FakeFanSensors fans;
+  std::map<std::string, bool> gone;
+  std::map<std::string, test::StuckWorker*> stuck;
+  auto workers =
+      std::make_unique<SensorWorkers>(SensorWorkers::reading(clock, dieSensors, fans, [&](const std::string& name) {
+        auto worker = std::make_unique<test::StuckWorker>(gone[name]);
+        stuck[name] = worker.get();
+        return worker;
+      }));
+  ASSERT_EQ(stuck.size(), 2u);
+  bool answered = false;
+  {
+    QObject context;
+    workers->thermal->read(true, &context, [&answered](std::optional<ThermalReading>) { answered = true; });
+    workers->fan->read(true, &context, [&answered](FanStatus) { answered = true; });
+    workers.reset();
+  }
+  for (const auto& [name, worker] : stuck) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(gone[name]);
+    EXPECT_EQ(worker->limits(), std::vector<std::chrono::milliseconds>{QuitBoundWorker::quitLimit});
+  }
+
+  dieSensors.sensors = {{"package", 55.0}};
+  for (const auto& [name, worker] : stuck) {
+    const std::unique_ptr<test::StuckWorker> left(worker);
+    left->runStuckJobs();
+  }
+  EXPECT_EQ(dieSensors.finds, 1);
+  EXPECT_EQ(fans.opens, 1);
+  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
+  EXPECT_FALSE(answered);
 }
 
 }  // namespace

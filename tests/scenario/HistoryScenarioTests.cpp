@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <QSettings>
 #include <map>
 
 #include "history/RawSQLite.h"
-#include "platform/SettingsFileFormat.h"
+#include "platform/SettingsFile.h"
 #include "scenario/PlayScenario.h"
 #include "support/TempFolder.h"
 
@@ -193,7 +192,7 @@ TEST(HistoryScenarioTest, AClockSetRightAfterTwoDaysBehindRecordsAtOnce) {
 TEST(HistoryScenarioTest, DeleteHistoryAlsoClearsTheProgramOverrides) {
   const Played played("history-delete.json");
   ASSERT_EQ(played.outcome.exitCode, 0) << played.outcome.errors.toStdString();
-  QSettings settings(played.data.file(QStringLiteral("settings.ini")), settingsFileFormat());
+  const QVariantMap settings = SettingsFile(played.data.file(QStringLiteral("settings.ini"))).read().values;
   EXPECT_EQ(settings.value("programOverrides").toByteArray(), QByteArray("{}"));
 }
 

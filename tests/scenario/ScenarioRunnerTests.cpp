@@ -3,9 +3,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 
-#include "platform/SettingsFileFormat.h"
+#include "platform/SettingsFile.h"
 #include "scenario/PlayScenario.h"
 #include "support/TempFolder.h"
 
@@ -27,7 +26,7 @@ TEST(ScenarioRunnerTest, PlaysAWeekOfEventsAndKeepsTheSettingsInItsDataFolder) {
   const Outcome outcome = playScenario(QStringLiteral(TW_FIXTURES_DIR "/scenarios/settings-week.json"), data.path());
   EXPECT_EQ(outcome.exitCode, 0) << outcome.errors.toStdString();
 
-  QSettings settings(data.file(QStringLiteral("settings.ini")), tw::settingsFileFormat());
+  const QVariantMap settings = tw::SettingsFile(data.file(QStringLiteral("settings.ini"))).read().values;
   EXPECT_EQ(settings.value("updateInterval").toInt(), 1);
   EXPECT_EQ(settings.value("temperatureUnit").toString(), "fahrenheit");
   EXPECT_EQ(settings.value("show.ram").toString(), "false");

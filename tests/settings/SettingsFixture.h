@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
 
-#include "platform/SettingsFileFormat.h"
+#include "platform/SettingsFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "settings/Settings.h"
@@ -17,30 +16,30 @@
 namespace tw::test {
 
 // Settings over a user-defaults file of the test's own folder. What the file holds is read back
-// through a fresh QSettings, so every check sees what reached the disk.
+// from the disk each time, so every check sees what reached it.
 class SettingsTest : public ::testing::Test {
  protected:
   QString path() const { return folder_.file(QStringLiteral("settings.ini")); }
 
   // Puts values into the file as another run of the program would have left them.
   void storeInFile(const QVariantMap& values) {
-    QSettings file(path(), settingsFileFormat());
-    for (auto it = values.begin(); it != values.end(); ++it) file.setValue(it.key(), it.value());
-    file.sync();
+    QVariantMap stored = fileValues();
+    stored.insert(values);
+    ASSERT_TRUE(SettingsFile(path()).write(stored));
   }
+  void clearFile() { ASSERT_TRUE(SettingsFile(path()).write({})); }
 
   Settings& load() {
     settings_.reset();
-    defaults_ = std::make_unique<UserDefaults>(std::make_unique<QSettings>(path(), settingsFileFormat()));
+    defaults_ = std::make_unique<UserDefaults>(path());
     settings_ = std::make_unique<Settings>(*defaults_, notifications_);
     return *settings_;
   }
 
-  bool fileHas(const QString& key) const { return QSettings(path(), settingsFileFormat()).contains(key); }
-  QString fileText(const QString& key) const { return QSettings(path(), settingsFileFormat()).value(key).toString(); }
-  QByteArray fileData(const QString& key) const {
-    return QSettings(path(), settingsFileFormat()).value(key).toByteArray();
-  }
+  QVariantMap fileValues() const { return SettingsFile(path()).read().values; }
+  bool fileHas(const QString& key) const { return fileValues().contains(key); }
+  QString fileText(const QString& key) const { return fileValues().value(key).toString(); }
+  QByteArray fileData(const QString& key) const { return fileValues().value(key).toByteArray(); }
 
   // Counts the emissions of one notify signal from now on.
   std::shared_ptr<int> count(void (Settings::*signal)()) {

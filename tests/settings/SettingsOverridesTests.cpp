@@ -33,9 +33,9 @@ class SettingsOverridesTest : public SettingsTest {
   QJsonObject fileOverrides() const { return QJsonDocument::fromJson(fileData(key)).object(); }
   // Takes the key out of the file behind the settings' back, to see whether the next edit writes it.
   void forgetInFile() const {
-    QSettings file(path(), settingsFileFormat());
-    file.remove(key);
-    file.sync();
+    QVariantMap stored = fileValues();
+    stored.remove(key);
+    ASSERT_TRUE(SettingsFile(path()).write(stored));
   }
 };
 
@@ -116,7 +116,7 @@ TEST_F(SettingsOverridesTest, DataThatIsNoObjectLoadsNothingAndIsReplacedAtTheNe
                             QByteArray(), QStringLiteral("{\"a\":{\"alias\":\"Stored as text\"}}")};
   for (const QVariant& stored : cases) {
     SCOPED_TRACE(stored.toString().toStdString());
-    QSettings(path(), settingsFileFormat()).clear();
+    clearFile();
     storeInFile({{key, stored}});
     Settings& settings = load();
     EXPECT_TRUE(settings.programOverrides().empty());
@@ -136,7 +136,7 @@ TEST_F(SettingsOverridesTest, LoadingKeepsAtMostTwoHundredReadableEntriesFirst) 
   } const cases[] = {{250, 0, 200, 200}, {200, 5, 200, 200}, {198, 5, 198, 200}, {10, 5, 10, 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.readable) + " readable, " + std::to_string(c.unreadable) + " unreadable");
-    QSettings(path(), settingsFileFormat()).clear();
+    clearFile();
     Settings& settings = loadWith(manyOverrides(c.readable, c.unreadable));
     EXPECT_EQ(settings.programOverrides().size(), c.loaded);
     settings.saveProgramOverrides();

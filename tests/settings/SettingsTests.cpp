@@ -49,7 +49,7 @@ TEST_F(SettingsTest, FreshStoreReadsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(reading(settings, property), expected) << property.toStdString();
   }
   EXPECT_TRUE(settings.programOverrides().empty());
-  EXPECT_TRUE(QSettings(path(), settingsFileFormat()).allKeys().isEmpty());
+  EXPECT_TRUE(fileValues().isEmpty());
 }
 
 struct ReadCase {
@@ -89,7 +89,7 @@ TEST_F(SettingsTest, StoredValuesReadByTheirRules) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + c.stored.toString().toStdString());
-    QSettings(path(), settingsFileFormat()).clear();
+    clearFile();
     storeInFile({{QString::fromLatin1(c.key), c.stored}});
     const Settings& settings = load();
     for (const auto& [property, fresh] : freshReadings) {
@@ -167,7 +167,7 @@ TEST_F(SettingsTest, SettersWriteOnEverySetAndNotifyOnlyOnChange) {
   };
   for (const SetterCase& c : cases) {
     SCOPED_TRACE(c.key);
-    QSettings(path(), settingsFileFormat()).clear();
+    clearFile();
     Settings& settings = load();
     const auto changed = count(c.changed);
 
@@ -220,7 +220,7 @@ TEST_F(SettingsTest, SetMetricShownChangesMembershipButNeverHidesTheLastMetric) 
   };
   for (const MetricCase& c : cases) {
     SCOPED_TRACE(c.name);
-    QSettings(path(), settingsFileFormat()).clear();
+    clearFile();
     storeInFile(c.stored);
     Settings& settings = load();
     const std::set<Metric> before = settings.shownMetrics();
@@ -258,7 +258,7 @@ TEST_F(SettingsTest, DirectAssignmentsNotifyButStoreNothing) {
   EXPECT_TRUE(settings.notificationsDenied());
   EXPECT_EQ(*metricsChanged, 1);
   EXPECT_EQ(*deniedChanged, 1);
-  EXPECT_TRUE(QSettings(path(), settingsFileFormat()).allKeys().isEmpty());
+  EXPECT_TRUE(fileValues().isEmpty());
 }
 
 TEST_F(SettingsTest, GrantedPermissionTurnsNotificationsOn) {

@@ -1,6 +1,5 @@
 #include "platform/fake/FakePlatform.h"
 
-#include "platform/SettingsFileFormat.h"
 #include "platform/fake/InlineWorker.h"
 
 namespace tw {
@@ -9,7 +8,7 @@ FakePlatform::FakePlatform(QString dataFolder, Date start, double uptime)
     : dataFolder_(std::move(dataFolder)),
       clock_(start, uptime),
       scheduler_(clock_),
-      defaults_(std::make_unique<QSettings>(dataFolder_ + QStringLiteral("/settings.ini"), settingsFileFormat())) {}
+      defaults_(dataFolder_ + QStringLiteral("/settings.ini")) {}
 
 std::unique_ptr<Worker> FakePlatform::makeWorker(const std::string&) { return std::make_unique<InlineWorker>(); }
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/linux/DesktopEntryFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/linux/KernelFiles.h"
 
 namespace tw {

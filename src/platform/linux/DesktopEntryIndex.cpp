@@ -9,6 +9,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "platform/RegularFile.h"
 #include "platform/linux/DesktopCategories.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/DesktopEntryFiles.h"

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "platform/RegularFile.h"
 #include "platform/linux/DesktopEntryFiles.h"
 #include "platform/linux/KernelFiles.h"
 

@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "platform/linux/DesktopEntryFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/linux/XdgFolders.h"
 
 namespace tw {

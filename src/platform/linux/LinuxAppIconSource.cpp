@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxAppIconSource.h"
 
-#include "platform/linux/DesktopEntryFiles.h"
+#include "platform/RegularFile.h"
 
 namespace tw {
 

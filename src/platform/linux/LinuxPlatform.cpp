@@ -10,7 +10,6 @@
 #include <limits>
 
 #include "platform/SerialWorker.h"
-#include "platform/SettingsFileFormat.h"
 #include "platform/linux/DesktopId.h"
 
 namespace tw {
@@ -25,8 +24,8 @@ std::optional<std::uint32_t> pageSize() {
 }  // namespace
 
 LinuxPlatform::LinuxPlatform()
-    : defaults_(std::make_unique<QSettings>(settingsFileFormat(), QSettings::UserScope, QStringLiteral("tidewatcher"),
-                                            QStringLiteral("tidewatcher"))),
+    : defaults_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                QStringLiteral("/tidewatcher/tidewatcher.conf")),
       autostart_(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
                  QCoreApplication::applicationFilePath(),
                  DesktopSearchPaths::fromEnvironment(launchContext().environment), ownDesktopId()),

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "platform/RegularFile.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/DesktopEntryFiles.h"
 

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 
+#include "platform/RegularFile.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/DesktopEntryFiles.h"
 
