@@ -14,8 +14,9 @@ struct ClockMemory {
   Date readAt;
   // The believed time then: what the history takes the time to be.
   Date believedAt;
-  // The floor: the first time the history knew, moved on by running time alone, never by a gap a
-  // start's wall clock claims. Rows are deleted as older than the year only against it.
+  // The floor: the first time the history knew (or the system last said), moved on by running time
+  // alone, never by a gap a start's wall clock claims. Rows are deleted as older than the year only
+  // against it.
   Date floorAt;
   // The furthest any clock read, moved on by running time alone: the believed time never lies
   // beyond it.
@@ -31,9 +32,9 @@ struct ClockMemory {
   Date stretchFrom;
   // The last reading was believed.
   bool believed = false;
-  // A start found the clock more than a day behind both the last reading and the floor, and it has
-  // not come back since: it is wrong for certain.
-  bool behind = false;
+  // The floor came from the system's word (the clock was set from a time server): the time has passed
+  // it for certain, and a clock more than a day behind it is wrong.
+  bool exact = false;
   // The wall clock's offset from the believed time was set by a start that could not go on from the
   // reading before (no running clock compares them).
   bool offsetFromStart = false;

@@ -26,7 +26,7 @@ inline constexpr std::int64_t currentVersion = 4;
 // minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
 // workflow minute ever written; 16 to 21 and 24 to 28 what is remembered of the clocks (ClockMemory).
 // 6 to 15 were the clock's keys of earlier versions: read once, then cleared; 22 and 23 the last
-// version's, which were never needed again.
+// version's, which are not needed again.
 inline constexpr std::int64_t systemFrontierKey = 1;
 inline constexpr std::int64_t appFrontierKey = 2;
 inline constexpr std::int64_t firstWorkflowKey = 5;
@@ -39,7 +39,7 @@ inline constexpr std::int64_t clockHeldSecondsKey = 21;
 inline constexpr std::int64_t clockOffsetFromStartKey = 24;
 inline constexpr std::int64_t clockFurthestAtKey = 25;
 inline constexpr std::int64_t clockBelievedKey = 26;
-inline constexpr std::int64_t clockBehindKey = 27;
+inline constexpr std::int64_t clockExactKey = 27;
 inline constexpr std::int64_t clockStretchFromKey = 28;
 // Earlier versions. The last: while the clock was doubted, the end of what believed clocks recorded
 // (14), the seconds it had held (9) and where it was last read (15). Before: while the clock was

@@ -34,7 +34,7 @@ std::array<std::pair<std::int64_t, double>, 11> rows(const ClockMemory& memory) 
       {HistoryFileFormat::clockOffsetFromStartKey, memory.offsetFromStart ? 1.0 : 0.0},
       {HistoryFileFormat::clockFurthestAtKey, memory.furthestAt.secondsSince1970},
       {HistoryFileFormat::clockBelievedKey, memory.believed ? 1.0 : 0.0},
-      {HistoryFileFormat::clockBehindKey, memory.behind ? 1.0 : 0.0},
+      {HistoryFileFormat::clockExactKey, memory.exact ? 1.0 : 0.0},
       {HistoryFileFormat::clockStretchFromKey, memory.stretchFrom.secondsSince1970},
   }};
 }
@@ -75,15 +75,16 @@ std::optional<ClockMemory> remembered(const Keys& keys) {
                      .stretchFrom = *readAt,
                      .believed = !*fromStart && std::abs(*readAt - *believedAt) <= WallClockTrust::daySeconds,
                      .offsetFromStart = *fromStart == 1};
-  // The last version kept none of the rest: what it left stands in for them.
+  // The last version kept none of the rest: what it left stands in for them. Its floor is not taken as
+  // the system's word: it also took an empty history's first reading for it.
   const auto furthestAt = date(keys, HistoryFileFormat::clockFurthestAtKey);
   const auto believed = number(keys, HistoryFileFormat::clockBelievedKey);
-  const auto behind = number(keys, HistoryFileFormat::clockBehindKey);
+  const auto exact = number(keys, HistoryFileFormat::clockExactKey);
   const auto stretchFrom = date(keys, HistoryFileFormat::clockStretchFromKey);
-  if (furthestAt && flag(believed) && flag(behind) && stretchFrom) {
+  if (furthestAt && flag(believed) && flag(exact) && stretchFrom) {
     memory.furthestAt = std::max(*furthestAt, memory.believedAt);
     memory.believed = *believed == 1;
-    memory.behind = *behind == 1;
+    memory.exact = *exact == 1;
     memory.stretchFrom = *stretchFrom;
   }
   return memory;

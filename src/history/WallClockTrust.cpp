@@ -58,7 +58,6 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
         next.heldSeconds = 0;
         next.stretchFrom = wall;
       }
-      if (wall < last.readAt - daySeconds && wall < last.floorAt - daySeconds) next.behind = true;
     }
   }
   next.readAt = wall;
@@ -69,14 +68,14 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
     next.believedAt = wall;
     next.floorAt = wall;
     next.offsetFromStart = false;
-    next.behind = false;
+    next.exact = true;
   }
-  if (next.behind && wall >= next.floorAt - daySeconds) next.behind = false;
+  // Only behind a floor the system's word set is a clock wrong for certain.
+  const bool behind = next.exact && wall < next.floorAt - daySeconds;
 
   const double offset = wall - next.believedAt;
-  bool believed =
-      !next.behind && (within(offset, steadySeconds) || (!next.offsetFromStart && within(offset, daySeconds)));
-  if (!believed && !next.behind && next.heldSeconds >= (offset > 0 ? holdAheadSeconds : holdBehindSeconds)) {
+  bool believed = !behind && (within(offset, steadySeconds) || (!next.offsetFromStart && within(offset, daySeconds)));
+  if (!believed && !behind && next.heldSeconds >= (offset > 0 ? holdAheadSeconds : holdBehindSeconds)) {
     // Held long enough, the clock is the time.
     next.believedAt = wall;
     next.offsetFromStart = false;
@@ -84,7 +83,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   }
   judgement.setBack = judgement.setBack && believed;
   next.believed = believed;
-  judgement.verdict = believed ? Verdict::believed : next.behind ? Verdict::behind : Verdict::doubted;
+  judgement.verdict = believed ? Verdict::believed : behind ? Verdict::behind : Verdict::doubted;
   return judgement;
 }
 

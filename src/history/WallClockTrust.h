@@ -25,9 +25,9 @@ namespace tw {
 // set from a time server) sets it, and the floor, to the clock.
 //
 // Verdicts:
-// - behind: a start found the clock more than a day behind both the last reading and the floor (a
-//   machine whose clock lost its time). It is wrong for certain until it comes back within a day of
-//   the floor: it records nothing and changes nothing.
+// - behind: more than a day behind a floor the system's word set (the floor is that time moved on by
+//   running time alone, so the time has passed it for certain): a clock that lost its time before the
+//   time server set it. It records nothing and changes nothing.
 // - believed: the system's word; the clock reads the believed time; or, set while running, it lies
 //   within a day of it; or it has kept its offset for a day of running (two when it is ahead), and
 //   the believed time becomes the clock.
@@ -35,7 +35,7 @@ namespace tw {
 class WallClockTrust {
  public:
   // "A day": a clock set while running within this of the believed time is believed, a set-back by
-  // at most this is the hour's rule, and a start this far behind is behind for certain.
+  // at most this is the hour's rule, and a clock this far behind an exact floor is behind.
   static constexpr double daySeconds = 24 * 3600;
   // A start this long after the last reading, or less, goes on from it.
   static constexpr double followOnSeconds = 7 * daySeconds;

@@ -35,17 +35,16 @@ class ClockPatternPlayer : public ClockCasePlayer {
     deliver();
   }
   std::int64_t count(const QString& sql) { return integer(sql).value_or(-1); }
-  bool summarized(std::int64_t minute) {
-    return count(QStringLiteral("SELECT count(*) FROM day_summaries WHERE start_minute <= %1 AND end_minute > %1")
-                     .arg(minute)) > 0;
-  }
-  // Minutes of [from, to) recorded before, still there as minutes or within a day's summary.
+  // Minutes of [from, to) recorded before, still there as minutes, kept aside or within a day's summary.
   std::int64_t keptBetween(std::int64_t from, std::int64_t to) {
-    std::int64_t kept = 0;
-    for (std::int64_t m = from; m < to; ++m) {
-      if (count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute = %1").arg(m)) > 0 || summarized(m)) ++kept;
-    }
-    return kept;
+    return count(QStringLiteral("SELECT count(*) FROM (SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2 "
+                                "UNION SELECT minute FROM aside_minutes WHERE minute >= %1 AND minute < %2)")
+                     .arg(from)
+                     .arg(to)) +
+           count(QStringLiteral("SELECT coalesce(sum(min(end_minute, %2) - max(start_minute, %1)), 0) FROM "
+                                "day_summaries WHERE end_minute > %1 AND start_minute < %2")
+                     .arg(from)
+                     .arg(to));
   }
   std::int64_t recordedBetween(Date from, Date to) {
     return count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2 AND observed_s > 0")

@@ -21,17 +21,6 @@ using namespace test::clockSpans;
 // minutes, records nothing at a clock behind for certain, and keeps on recording and folding.
 class HistoryClockDisputeTest : public test::ClockPatternPlayer {
  protected:
-  // Minutes of [from, to) kept: in the minutes, kept aside, or within a day's summary.
-  std::int64_t keptOrAside(std::int64_t from, std::int64_t to) {
-    return count(QStringLiteral("SELECT count(*) FROM (SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2 "
-                                "UNION SELECT minute FROM aside_minutes WHERE minute >= %1 AND minute < %2)")
-                     .arg(from)
-                     .arg(to)) +
-           count(QStringLiteral("SELECT coalesce(sum(min(end_minute, %2) - max(start_minute, %1)), 0) FROM "
-                                "day_summaries WHERE end_minute > %1 AND start_minute < %2")
-                     .arg(from)
-                     .arg(to));
-  }
   // Rows of any minute table, kept aside or not, in [from, to).
   std::int64_t rowsBetween(std::int64_t from, std::int64_t to) {
     std::int64_t rows = 0;
@@ -55,9 +44,10 @@ class HistoryClockDisputeTest : public test::ClockPatternPlayer {
       EXPECT_LE(real(sql).value_or(0), 60 + 1e-6) << sql.toStdString();
     }
     const auto below = [this](int key, const char* table) {
-      return count(QStringLiteral("SELECT count(*) FROM %1 WHERE minute * 60 >= (SELECT value FROM meta WHERE key = %2)")
-                       .arg(QLatin1StringView(table))
-                       .arg(key));
+      return count(
+          QStringLiteral("SELECT count(*) FROM %1 WHERE minute * 60 >= (SELECT value FROM meta WHERE key = %2)")
+              .arg(QLatin1StringView(table))
+              .arg(key));
     };
     EXPECT_EQ(below(1, "minutes"), 0) << "system minutes beyond the recorded-through time";
     EXPECT_EQ(below(2, "app_minutes"), 0) << "app minutes beyond the recorded-through time";
@@ -88,12 +78,12 @@ TEST_F(HistoryBegunAYearAheadTest, RecordsAtTheRightClockOnceSetRightAndDeletesN
   playAll({{Kind::clockStep, -year}, {Kind::run, 2 * hour}});
   const Date back = realNow() - 2 * hour;
   EXPECT_GE(recordedBetween(back + 10 * minute, realNow()), 110);
-  EXPECT_EQ(keptOrAside(from, to), to - from);
+  EXPECT_EQ(keptBetween(from, to), to - from);
   for (const double gap : {10 * hour, 7 * day}) {
     playAll({{Kind::start, gap}, {Kind::run, 2 * hour}});
     EXPECT_GE(recordedBetween(realNow() - 2 * hour + minute, realNow()), 118) << gap / hour << " h later";
   }
-  EXPECT_EQ(keptOrAside(from, to), to - from);
+  EXPECT_EQ(keptBetween(from, to), to - from);
   expectWholeMinutes();
 }
 
@@ -104,7 +94,7 @@ TEST_F(HistoryClockDisputeTest, AHistoryDeletedAtAClockAYearAheadRecordsOnceTheC
   const std::int64_t deletedAt = (realNow() + year).minuteCeil();
   playAll({{Kind::run, hour}, {Kind::clockStep, -year}, {Kind::run, 2 * hour}});
   EXPECT_GE(recordedBetween(realNow() - 2 * hour + 10 * minute, realNow()), 110);
-  EXPECT_GE(keptOrAside(deletedAt, deletedAt + 60), 58);
+  EXPECT_GE(keptBetween(deletedAt, deletedAt + 60), 58);
   expectWholeMinutes();
 }
 
@@ -120,10 +110,10 @@ TEST_F(HistoryClockDisputeTest, AClockDoubtedAtItsStartThenSetBackDeletesNothing
            {Kind::run, 2 * minute},
            {Kind::clockStep, -2 * minute},
            {Kind::run, 10 * minute}});
-  EXPECT_EQ(keptOrAside(from, end), end - from);
+  EXPECT_EQ(keptBetween(from, end), end - from);
   playAll({{Kind::clockStep, 3 * hour + 2 * minute}, {Kind::run, hour}});
-  EXPECT_EQ(keptOrAside(from, end), end - from);
-  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_EQ(keptBetween(from, end), end - from);
+  EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
   EXPECT_GE(recordedBetween(realNow() - hour + minute, realNow()), 58);
   expectWholeMinutes();
 }
@@ -140,11 +130,11 @@ TEST_P(HistoryStartsApartTest, WhatTheClockAheadRecordedIsKept) {
   playAll({{Kind::run, 3 * hour}});
   const std::int64_t to = clock().now().minuteFloor();
   playAll({{Kind::start, minute}, {Kind::run, day + 2 * minute}});
-  EXPECT_EQ(keptOrAside(from, to), to - from);
-  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_EQ(keptBetween(from, to), to - from);
+  EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
   EXPECT_GE(recordedBetween(realNow() - day, realNow()), 24 * 60 - 2);
   playAll({{Kind::start, ahead}, {Kind::run, hour}});
-  EXPECT_EQ(keptOrAside(from, to), to - from);
+  EXPECT_EQ(keptBetween(from, to), to - from);
   expectWholeMinutes();
 }
 
@@ -157,9 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Days, HistoryStartsApartTest, ::testing::Values(7 * day
 // right clock with app usage on: the rows it recorded come back into minutes no table holds,
 // whole, and add to nothing being recorded.
 TEST_F(HistoryClockDisputeTest, RowsKeptAsideComeBackIntoFreeMinutesAndAddToNothing) {
-  for (const std::vector<Step>& ahead :
-       {std::vector<Step>{{Kind::clockStep, 2 * day}, {Kind::run, 25 * hour}},
-        std::vector<Step>{{Kind::start, hour, 0, 2 * day}, {Kind::run, 10 * hour}}}) {
+  for (const std::vector<Step>& ahead : {std::vector<Step>{{Kind::clockStep, 2 * day}, {Kind::run, 25 * hour}},
+                                         std::vector<Step>{{Kind::start, hour, 0, 2 * day}, {Kind::run, 10 * hour}}}) {
     playAll(ahead);
     playAll({{Kind::clockStep, -2 * day}, {Kind::run, 3 * day}});
     expectWholeMinutes();
@@ -168,28 +157,51 @@ TEST_F(HistoryClockDisputeTest, RowsKeptAsideComeBackIntoFreeMinutesAndAddToNoth
   EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM app_minutes WHERE observed > 60.000001")), 0);
 }
 
-// 5. A history recorded without app usage; a new boot days behind it, app usage on: behind for
-// certain, the clock records nothing in any table.
-class HistoryBehindWithAppsTest : public HistoryClockDisputeTest, public ::testing::WithParamInterface<double> {
- protected:
-  void beforeSeed() override { recorder_->setIncludeAppUsage(false); }
+// 5. A history recorded without app usage; a new boot days behind it, app usage on. Behind a time the
+// system said, the clock is behind for certain and records nothing in any table; without that word it
+// is doubted and records every table alike.
+struct BehindWithApps {
+  double behind;
+  bool told;
 };
 
-TEST_P(HistoryBehindWithAppsTest, RecordsNothingInAnyTable) {
-  playAll({{Kind::start, 2 * hour, 0, -GetParam()}, {Kind::appUsage, 0, 0, 1}, {Kind::run, hour}});
-  EXPECT_EQ(rowsBetween(0, seedFrom_), 0);
-  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM meta WHERE key IN (4, 5)")), 0);
+class HistoryBehindWithAppsTest : public HistoryClockDisputeTest, public ::testing::WithParamInterface<BehindWithApps> {
+ protected:
+  void beforeSeed() override {
+    recorder_->setIncludeAppUsage(false);
+    platform_.manualClock().setSynchronized(GetParam().told);
+  }
+  QStringList minutesBefore(const char* sql) { return file().texts(QString::fromLatin1(sql).arg(seedFrom_)); }
+};
+
+TEST_P(HistoryBehindWithAppsTest, RecordsNothingOrEveryTableAlike) {
+  platform_.manualClock().setSynchronized(false);
+  playAll({{Kind::start, 2 * hour, 0, -GetParam().behind}, {Kind::appUsage, 0, 0, 1}, {Kind::run, hour}});
+  const QStringList system = minutesBefore("SELECT minute FROM minutes WHERE minute < %1 ORDER BY minute");
+  const QStringList apps = minutesBefore(
+      "SELECT m.minute FROM app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = '' AND m.minute < %1 ORDER BY "
+      "m.minute");
+  if (GetParam().told) {
+    EXPECT_EQ(rowsBetween(0, seedFrom_), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM meta WHERE key IN (4, 5)")), 0);
+  } else {
+    EXPECT_GE(system.size(), 58);
+    EXPECT_EQ(apps, system);
+  }
   playAll({{Kind::start, hour}, {Kind::run, hour}});
   EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = '' "
                                  "AND m.minute >= %1")
                       .arg((realNow() - hour).minuteCeil())),
             58);
-  EXPECT_EQ(rowsBetween(0, seedFrom_), 0);
+  EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Days, HistoryBehindWithAppsTest, ::testing::Values(3 * day, 36 * day),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                           return std::to_string(static_cast<int>(info.param / day)) + "_days_behind";
+INSTANTIATE_TEST_SUITE_P(Days, HistoryBehindWithAppsTest,
+                         ::testing::Values(BehindWithApps{3 * day, true}, BehindWithApps{36 * day, true},
+                                           BehindWithApps{3 * day, false}, BehindWithApps{36 * day, false}),
+                         [](const ::testing::TestParamInfo<BehindWithApps>& info) {
+                           return std::to_string(static_cast<int>(info.param.behind / day)) + "_days_behind_" +
+                                  (info.param.told ? "told" : "untold");
                          });
 
 // 6. People who use the machine at the right clock with long breaks and no time server: minute rows
@@ -202,7 +214,7 @@ TEST_F(HistoryClockDisputeTest, ADayOfUseEveryFiveWeeksFoldsOnTime) {
   }
   playAll(steps);
   expectRetentionOnTime();
-  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
 }
 
 TEST_F(HistoryClockDisputeTest, TwoWeeksOfUseFiveWeeksOffThenWeeksOfUseFoldOnTime) {
@@ -263,9 +275,16 @@ TEST_F(HistoryClockDisputeTest, AClockAheadEveryDayLeavesTheBelievedTimeWithTheC
   expectWholeMinutes();
 }
 
-// 8. The history folder cannot be written at a start two years behind, and can after two seconds; the
-// program quits after 100 s: nothing is written dated at that clock, not even the minute it quits in.
-TEST_F(HistoryClockDisputeTest, AFailedStartBehindWritesNothingDatedAtItsClock) {
+// 8. The history folder cannot be written at a start two years behind a time the system said, and can
+// after a few seconds or a minute; the program quits after 100 s: nothing is written dated at that
+// clock, not even the minute it quits in.
+class HistoryFailedStartBehindTest : public HistoryClockDisputeTest {
+ protected:
+  void beforeSeed() override { platform_.manualClock().setSynchronized(true); }
+};
+
+TEST_F(HistoryFailedStartBehindTest, WritesNothingDatedAtItsClock) {
+  platform_.manualClock().setSynchronized(false);
   interval_ = 1;
   for (const double writable : {2.0, 30.0, 70.0}) {
     playAll({{Kind::failedStart, 2 * hour, writable, -2 * year}, {Kind::run, 100}});
@@ -275,24 +294,25 @@ TEST_F(HistoryClockDisputeTest, AFailedStartBehindWritesNothingDatedAtItsClock) 
   interval_ = 15;
   playAll({{Kind::start, hour}, {Kind::run, hour}});
   EXPECT_EQ(rowsBetween(0, seedFrom_), 0);
-  EXPECT_EQ(keptOrAside(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
   EXPECT_GE(recordedBetween(realNow() - hour + minute, realNow()), 58);
 }
 
-// 9. Rows kept aside come back, and the program is killed in its first minute: the recorded-through
-// times already lie past every stored minute.
+// 9. A start three hours behind keeps the seed's last hours aside; the next start, with the right
+// clock, gives them back, and the program is killed in its first minute: the recorded-through times
+// already lie past every stored minute.
 TEST_F(HistoryClockDisputeTest, RowsThatCameBackLieBeforeTheRecordedThroughTimes) {
-  playAll({{Kind::clockStep, 2 * day}, {Kind::run, 2 * hour}, {Kind::clockStep, -2 * day}, {Kind::run, 10 * minute}});
-  platform_.fakeTermination().terminate();
-  recorder_.reset();
-  platform_.manualClock().reboot(2 * day + hour);
-  startAgain();
-  run(30);
+  playAll({{Kind::start, minute, 0, -3 * hour}, {Kind::run, 10 * minute}, {Kind::start, 4 * hour}});
   recorder_.reset();
   expectWholeMinutes();
   startAgain();
   run(hour);
   expectWholeMinutes();
+  EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                      .arg(seedFrom_)
+                      .arg(seedTo_)),
+            seedTo_ - seedFrom_ - 10);
 }
 
 }  // namespace

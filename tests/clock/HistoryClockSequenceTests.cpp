@@ -33,7 +33,8 @@ constexpr double closingDays = 40;
 // days at the right clock through the dates a clock ahead used), sleeps of hours to days with the wake
 // notice up to an hour late, restarts, app usage switched on and off, Delete History, a start whose
 // history folder comes back only later or not before the program quits, and a copy with its own clock
-// taking the history over. A wrong clock holds 19 to 30 hours at most, asleep or awake. Some sequences
+// taking the history over. Some begin with a time server setting the clock for a while. A wrong clock
+// holds 19 to 30 hours at most, asleep or awake. Some sequences
 // then alternate a right clock and one two days off for weeks, or use the machine a day every five
 // weeks. Every sequence then ends with forty days of a user at the right clock: short runs, the machine
 // off or asleep for 12 to 60 hours between them.
@@ -42,6 +43,12 @@ class SequenceMaker {
   explicit SequenceMaker(unsigned seed) : random_(seed), wrongBudget_(pick(19, 30) * hour) {}
 
   std::vector<Step> make() {
+    // A time server sets the clock for a while: its word makes the floor exact.
+    if (chance(0.25)) {
+      steps_.push_back({Kind::synchronized, 0, 0, 1});
+      hold(pick(1, 60) * minute);
+      steps_.push_back({Kind::synchronized, 0, 0, 0});
+    }
     const int runs = pick(1, 5);
     for (int run = 0; run < runs; ++run) {
       if (run > 0) {
@@ -237,7 +244,12 @@ class SequencePlayer : public test::ClockCasePlayer {
   double clockOff() { return clock().now() - realNow(); }
   bool right() { return std::abs(clockOff()) < 1; }
   std::optional<double> meta(int key) { return real(QStringLiteral("SELECT value FROM meta WHERE key = %1").arg(key)); }
-  bool behind() { return meta(27) == 1.0; }
+  // The last judgement found the clock more than a day behind a floor the system's word set.
+  bool behind() {
+    const std::optional<double> readAt = meta(16);
+    const std::optional<double> floor = meta(18);
+    return meta(27) == 1.0 && readAt && floor && *readAt < *floor - day;
+  }
   std::int64_t rowsBetween(std::int64_t from, std::int64_t to) {
     std::int64_t rows = 0;
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",

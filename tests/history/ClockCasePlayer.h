@@ -104,6 +104,7 @@ class ClockCasePlayer : public HistoryRecorderTest {
         recorder_->deleteHistory();
         deliver();
         break;
+      case Kind::synchronized: machine.setSynchronized(step.offset != 0); break;
       case Kind::failedRun:
         platform_.fakeTermination().terminate();
         recorder_.reset();

@@ -54,6 +54,9 @@ inline std::vector<QJsonObject> clockCaseScripts(const std::vector<ClockCaseStep
         break;
       case Kind::restart: steps.append(QJsonObject{{"event", "restart"}}); break;
       case Kind::deleteHistory: steps.append(QJsonObject{{"event", "deleteHistory"}}); break;
+      case Kind::synchronized:
+        steps.append(QJsonObject{{"event", "clockSynchronized"}, {"synchronized", step.offset != 0}});
+        break;
       case Kind::appUsage:
         steps.append(QJsonObject{{"event", "setting"}, {"key", "includeAppUsage"}, {"value", step.offset != 0}});
         break;

@@ -37,6 +37,7 @@ struct ClockCaseStep {
     failedRun,      // as start, but the history folder cannot be used while the program runs `noticeAfter` seconds
                     // and quits; it starts again at once, the folder back
     deleteHistory,  // the user deletes the history
+    synchronized,   // the system says the clock is set from a time server (`offset` 1) or stops saying it (0)
   };
   Kind kind;
   double seconds = 0;

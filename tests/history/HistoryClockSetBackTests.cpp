@@ -37,31 +37,38 @@ class HistoryClockSetBackTest : public test::HistoryStoreTest {
   std::optional<double> real(const QString& sql) { return test::RawSQLite(path()).real(sql); }
 };
 
-// A start days behind what was recorded is behind for certain: it deletes, lowers and records
-// nothing. Set days back while running instead, the clock is doubted: it keeps everything ahead of it
-// aside, deletes nothing, and recording goes on from it.
-TEST_F(HistoryClockSetBackTest, AClockDaysBehindDeletesNothing) {
+// Days behind a time the system said, a start's clock is behind for certain: it deletes, lowers and
+// records nothing. Without that word, it is doubted: it keeps everything ahead of it aside, deletes
+// nothing, and recording goes on from it.
+class HistoryClockDaysBehindTest : public HistoryClockSetBackTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HistoryClockDaysBehindTest, DeletesNothing) {
+  const bool told = GetParam();
+  ManualClock& clock = platform_.manualClock();
+  clock.setSynchronized(told);
   const Date through = now();
   recordThreeHoursThrough(through);
-  ManualClock& clock = platform_.manualClock();
+  clock.setSynchronized(false);
   clock.reboot(60);
   clock.stepWall(-3 * 86400.0);
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt}));
-  // The recorder keeps its frontier and goes on sending it.
-  EXPECT_EQ(submit({}, through), std::nullopt);
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
+  if (told) {
+    EXPECT_EQ(prepare(), (HistoryFile::Prepared{through, std::nullopt}));
+    // The recorder keeps its frontier and goes on sending it.
+    EXPECT_EQ(submit({}, through), std::nullopt);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 180);
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), through.secondsSince1970);
+  } else {
+    EXPECT_EQ(prepare(), (HistoryFile::Prepared{now(), std::nullopt}));
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 180);
+  }
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM day_summaries")), 0);
-  EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), through.secondsSince1970);
-
-  clock.reboot(60);
-  clock.stepWall(3 * 86400.0);
-  ASSERT_EQ(prepare().error, std::nullopt);
-  clock.advance(60);
-  clock.stepWall(-3 * 86400.0);
-  EXPECT_EQ(prepare(), (HistoryFile::Prepared{now(), std::nullopt}));
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 180);
 }
+
+INSTANTIATE_TEST_SUITE_P(TimeServer, HistoryClockDaysBehindTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "told" : "untold");
+                         });
 
 TEST_F(HistoryClockSetBackTest, ARecordedThroughTimeFarBeyondEveryRowIsTakenForDamage) {
   struct Case {

@@ -45,15 +45,16 @@ class HistoryRetentionTest : public ::testing::Test {
     return verdict;
   }
   // Judged from a clock believed at `at`, in boot 7 with the continuous clock at 0, that has kept its
-  // offset since `since`.
-  void believedAt(Date at, std::optional<Date> since = std::nullopt) {
+  // offset since `since`; `told` when the system said that time.
+  void believedAt(Date at, std::optional<Date> since = std::nullopt, bool told = false) {
     StoredClock::write(database_, {.readAt = at,
                                    .believedAt = at,
                                    .floorAt = at,
                                    .furthestAt = at,
                                    .boot = 7,
                                    .stretchFrom = since.value_or(at),
-                                   .believed = true});
+                                   .believed = true,
+                                   .exact = told});
   }
   std::int64_t count(const char* table) {
     return integer(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1StringView(table))).value_or(-1);
@@ -387,14 +388,14 @@ TEST_F(HistoryRetentionTest, FoldingAppAndWorkflowDaysTwiceAddsUp) {
   EXPECT_FALSE(AppHistoryTables::trimApps(database_, 100));
 }
 
-// A start more than a day behind the last reading and the floor is behind: it changes nothing at all.
-TEST_F(HistoryRetentionTest, AStartFarBehindChangesNothing) {
+// A clock more than a day behind a floor the system's word set is behind: it changes nothing at all.
+TEST_F(HistoryRetentionTest, AClockFarBehindAnExactFloorChangesNothing) {
   const Date recordedThrough = local(2025, 3, 20, 10, 15);
   const std::int64_t old = minuteOf(local(2025, 2, 1));
   write({observedMinute(old, 60), observedMinute(minuteOf(recordedThrough) - 1, 60)});
   exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1)").arg(recordedThrough.secondsSince1970, 0, 'f'));
   for (const Date now : {recordedThrough - 86400.0 - 1, Date::fromSeconds(0)}) {
-    believedAt(recordedThrough);
+    believedAt(recordedThrough, std::nullopt, true);
     EXPECT_EQ(apply(ClockReading(now, 10, 8, false)), WallClockTrust::Verdict::behind);
     EXPECT_EQ(count("minutes"), 2);
     EXPECT_EQ(count("aside_minutes"), 0);

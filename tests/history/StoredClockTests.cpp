@@ -39,7 +39,7 @@ const ClockMemory remembered{.readAt = Date::fromSeconds(1'800'000'000.5),
                              .heldSeconds = 3600.5,
                              .stretchFrom = Date::fromSeconds(1'799'980'000),
                              .believed = true,
-                             .behind = true,
+                             .exact = true,
                              .offsetFromStart = true};
 
 TEST_F(StoredClockTest, WhatIsRememberedReadsBackExactlyAndAnEmptyHistoryRemembersNothing) {

@@ -29,6 +29,13 @@ const ClockMemory believedAtT0{.readAt = t0,
                                .stretchFrom = t0 - 3 * hour,
                                .believed = true};
 
+// The same where the system said the time at t0: the floor is exact.
+const ClockMemory toldAtT0 = [] {
+  ClockMemory told = believedAtT0;
+  told.exact = true;
+  return told;
+}();
+
 // A reading `passed` seconds of the continuous clock after t0 in the same boot, the wall clock
 // `off` seconds off the real time.
 ClockReading later(double passed, double off = 0) { return {t0 + passed + off, 1000 + passed, boot, false}; }
@@ -121,16 +128,17 @@ TEST(WallClockTrust, AStartAfterAGapGoesOnOrDoubtsUntilItHasHeld) {
         {{t0 + year + day + 28 * hour + 10, 28 * hour + 10, boot + 2, false}, Verdict::doubted},
         {{t0 + year + day + 29 * hour + 10, 29 * hour + 10, boot + 2, false}, Verdict::believed}},
        year + day + 29 * hour + 10},
-      {"a year behind is behind, whatever it holds",
-       believedAtT0,
+      {"behind a floor the system's word set, a year back is behind, whatever it holds",
+       toldAtT0,
        {{started(2 * hour, -year), Verdict::behind},
         {{t0 + 2 * hour - year + 50 * hour, 50 * hour + 30, boot + 1, false}, Verdict::behind}}},
-      {"a clock from 2000 is behind",
-       believedAtT0,
-       {{started(hour, Date::fromSeconds(946684800) - t0), Verdict::behind}}},
+      {"and so is a clock from 2000", toldAtT0, {{started(hour, Date::fromSeconds(946684800) - t0), Verdict::behind}}},
       {"behind, set right, it comes back",
-       believedAtT0,
+       toldAtT0,
        {{started(2 * hour, -year), Verdict::behind}, {{t0 + 3 * hour, hour + 30, boot + 1, false}, Verdict::doubted}}},
+      {"without the system's word, a year back is doubted and records",
+       believedAtT0,
+       {{started(2 * hour, -year), Verdict::doubted}}},
       {"a start less than a day behind the last reading is doubted, and a step does not make it believed",
        believedAtT0,
        {{started(minute, -3 * hour), Verdict::doubted},
