@@ -118,15 +118,13 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
   // records that minute's later part again, and a minute must never hold more than 60 s.
   const std::int64_t limit = (now + aheadLimitSeconds).minuteFloor();
 
-  // The hour's rule, the first place the history deletes: only what the clock recorded itself,
-  // never past its own reading before the step.
+  // The hour's rule.
   bool appRowsRemoved = false;
   if (judgement.setBack) {
     appRowsRemoved =
         deleteMinutes(database, std::max(limit, judgement.ownFrom.minuteFloor()), judgement.ownTo.minuteFloor() + 1);
   }
-  // Every other row ahead is kept aside; a believed clock gives back what it has passed, into minutes
-  // no recorder adds to any more.
+  // Every other row ahead is kept aside, and given back.
   if (judgement.believed()) {
     HistoryAside::setAside(database, limit, noEnd);
     std::int64_t passed = minute;
@@ -143,9 +141,7 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
   lowerFrontier(database, HistoryFileFormat::appFrontierKey, "SELECT max(minute) FROM app_minutes WHERE minute >= ?",
                 now);
 
-  // Age, the second place: rows older than the year against a time that has surely passed; minute
-  // detail folded against the believed time. A calendar without days would put the start of the year
-  // kept at "now": it ages nothing.
+  // Age. A calendar without days would put the start of the year kept at "now": it ages nothing.
   const std::optional<Date> retentionStart = HistoryWindow::retentionStart(judgement.agedAgainst(), calendar);
   if (retentionStart) {
     const std::int64_t keepFrom = retentionStart->minuteCeil();

@@ -15,11 +15,14 @@ class SQLiteDatabase;
 // Keeps the history file to one year: minute detail for today and the 30 local days before it, one
 // summary row per older local day. The history deletes in two places only, both here:
 // - the hour's rule: a clock believed before and after it was seen set back while running, by at
-//   most a day, deletes what it recorded itself more than an hour ahead of it;
+//   most a day, deletes what it recorded itself more than an hour ahead of it, never past its own
+//   reading before the step;
 // - age: rows older than the year go, against the floor, a time that has surely passed.
-// Minute detail is folded into day rows against the believed time, never later than the clock.
-// Every other row a clock disputes is kept aside (HistoryAside). Judges the clocks against what the
-// file remembers of them (WallClockTrust). Runs inside the caller's transaction; throws the first
+// Minute detail is folded into day rows against the believed time, never later than the clock. Every
+// other row ahead of the clock is kept aside (HistoryAside): a believed clock's more than an hour
+// ahead, a doubted clock's from its next minute, so what lies ahead never holds recording back. A
+// believed clock gives back what it has passed, where no recorder adds to it any more: before what
+// both recorders have recorded through. Runs inside the caller's transaction; throws the first
 // SQLiteError.
 namespace HistoryRetention {
 
@@ -37,13 +40,8 @@ std::optional<Date> newestRowEnd(SQLiteDatabase& database);
 // file (StoredClock).
 WallClockTrust::Judgement judge(SQLiteDatabase& database, const ClockReading& reading);
 
-// The pass, by a judgement kept in the file:
-// - behind: nothing changes;
-// - the hour's rule deletes;
-// - rows ahead are kept aside: a believed clock's more than an hour ahead, a doubted clock's from the
-//   next minute, so doubt never holds recording back; a believed clock gives back what it has passed;
-// - the recorded-through times come down to what is still recorded ahead of the clock;
-// - age deletes and folds.
+// The pass, by a judgement kept in the file, in the order of the rules above. A clock behind changes
+// nothing; the recorded-through times come down to what is still recorded ahead of the clock.
 void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement, const QTimeZone& calendar);
 // judge() and apply() in one.
 WallClockTrust::Judgement apply(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
