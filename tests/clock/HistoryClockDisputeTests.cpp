@@ -21,17 +21,15 @@ using namespace test::clockSpans;
 // minutes, records nothing at a clock behind for certain, and keeps on recording and folding.
 class HistoryClockDisputeTest : public test::ClockPatternPlayer {
  protected:
-  // Rows of any minute table, kept aside or not, in [from, to).
-  std::int64_t rowsBetween(std::int64_t from, std::int64_t to) {
-    std::int64_t rows = 0;
-    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
-                              "aside_workflow_minutes"}) {
-      rows += count(QStringLiteral("SELECT count(*) FROM %1 WHERE minute >= %2 AND minute < %3")
-                        .arg(QLatin1StringView(table))
-                        .arg(from)
-                        .arg(to));
-    }
-    return rows;
+  // The history is deleted and begins again at a clock `offset` off the real time, after a start.
+  void beginEmptyAt(double offset) {
+    platform_.fakeTermination().terminate();
+    recorder_.reset();
+    QDir(directory()).removeRecursively();
+    platform_.manualClock().reboot(60);
+    platform_.manualClock().stepWall(offset);
+    off_ = offset;
+    startAgain();
   }
   // What holds whatever the clocks did: no minute of any table holds more than 60 s, and the
   // recorded-through times never lie before a stored minute.
@@ -60,15 +58,7 @@ class HistoryClockDisputeTest : public test::ClockPatternPlayer {
 // starts, and nothing the wrong clock recorded is deleted for it.
 class HistoryBegunAYearAheadTest : public HistoryClockDisputeTest {
  protected:
-  void beforeSeed() override {
-    platform_.fakeTermination().terminate();
-    recorder_.reset();
-    QDir(directory()).removeRecursively();
-    platform_.manualClock().reboot(60);
-    platform_.manualClock().stepWall(year);
-    off_ = year;
-    startAgain();
-  }
+  void beforeSeed() override { beginEmptyAt(year); }
 };
 
 TEST_F(HistoryBegunAYearAheadTest, RecordsAtTheRightClockOnceSetRightAndDeletesNothing) {
@@ -230,16 +220,7 @@ TEST_F(HistoryClockDisputeTest, TwoWeeksOfUseFiveWeeksOffThenWeeksOfUseFoldOnTim
 // A history begun at a machine's clock that lost its time (2000-01-01), set right while running.
 class HistoryBegunIn2000Test : public HistoryClockDisputeTest {
  protected:
-  void beforeSeed() override {
-    platform_.fakeTermination().terminate();
-    recorder_.reset();
-    QDir(directory()).removeRecursively();
-    platform_.manualClock().reboot(60);
-    const double to2000 = 946684800 - platform_.manualClock().now().secondsSince1970;
-    platform_.manualClock().stepWall(to2000);
-    off_ = to2000;
-    startAgain();
-  }
+  void beforeSeed() override { beginEmptyAt(946684800 - (platform_.manualClock().now().secondsSince1970 + 60)); }
 };
 
 TEST_F(HistoryBegunIn2000Test, SetRightItFoldsOnTime) {

@@ -250,18 +250,6 @@ class SequencePlayer : public test::ClockCasePlayer {
     const std::optional<double> floor = meta(18);
     return meta(27) == 1.0 && readAt && floor && *readAt < *floor - day;
   }
-  std::int64_t rowsBetween(std::int64_t from, std::int64_t to) {
-    std::int64_t rows = 0;
-    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
-                              "aside_workflow_minutes"}) {
-      rows += integer(QStringLiteral("SELECT count(*) FROM %1 WHERE minute >= %2 AND minute < %3")
-                          .arg(QLatin1StringView(table))
-                          .arg(from)
-                          .arg(to))
-                  .value_or(0);
-    }
-    return rows;
-  }
   // The furthest clock read moves on by running time within a boot, never by a machine-off gap.
   std::optional<std::string> believedBeyondTheClocks() {
     const ManualClock& machine = platform_.manualClock();

@@ -72,12 +72,7 @@ class ClockCasePlayer : public HistoryRecorderTest {
         break;
       case Kind::start:
       case Kind::failedStart:
-        platform_.fakeTermination().terminate();
-        recorder_.reset();
-        copyClock_.reset();
-        machine.reboot(step.seconds);
-        machine.stepWall(step.offset - off_);
-        off_ = step.offset;
+        bootAgain(step);
         if (step.kind == Kind::start) {
           startAgain();
         } else {
@@ -106,12 +101,7 @@ class ClockCasePlayer : public HistoryRecorderTest {
         break;
       case Kind::synchronized: machine.setSynchronized(step.offset != 0); break;
       case Kind::failedRun:
-        platform_.fakeTermination().terminate();
-        recorder_.reset();
-        copyClock_.reset();
-        machine.reboot(step.seconds);
-        machine.stepWall(step.offset - off_);
-        off_ = step.offset;
+        bootAgain(step);
         withoutTheHistoryFolder([&] {
           startAgain();
           run(step.noticeAfter);
@@ -121,6 +111,32 @@ class ClockCasePlayer : public HistoryRecorderTest {
         startAgain();
         break;
     }
+  }
+
+  // The program quits, and the machine is off for the step's seconds; it boots again with its clock
+  // the step's offset off the real time.
+  void bootAgain(const ClockCaseStep& step) {
+    platform_.fakeTermination().terminate();
+    recorder_.reset();
+    copyClock_.reset();
+    ManualClock& machine = platform_.manualClock();
+    machine.reboot(step.seconds);
+    machine.stepWall(step.offset - off_);
+    off_ = step.offset;
+  }
+
+  // Rows of any minute table, kept aside or not, in [from, to).
+  std::int64_t rowsBetween(std::int64_t from, std::int64_t to) {
+    std::int64_t rows = 0;
+    for (const char* table : {"minutes", "app_minutes", "workflow_minutes", "aside_minutes", "aside_app_minutes",
+                              "aside_workflow_minutes"}) {
+      rows += integer(QStringLiteral("SELECT count(*) FROM %1 WHERE minute >= %2 AND minute < %3")
+                          .arg(QLatin1StringView(table))
+                          .arg(from)
+                          .arg(to))
+                  .value_or(0);
+    }
+    return rows;
   }
 
   // The history folder is gone from under its name (an unmounted home, say) while the program starts
