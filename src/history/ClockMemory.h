@@ -15,8 +15,8 @@ struct ClockMemory {
   // The believed time then: what the history takes the time to be.
   Date believedAt;
   // The floor: the first time the history knew (or the system last said), moved on by running time
-  // alone, never by a gap a start's wall clock claims. Rows are deleted as older than the year only
-  // against it.
+  // alone, never by a gap a start's wall clock claims, and without the system's word never later than a
+  // clock read since. Rows are deleted as older than the year only against it.
   Date floorAt;
   // The furthest any clock read, moved on by running time alone: the believed time never lies
   // beyond it.

@@ -64,6 +64,8 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   next.continuousAt = reading.continuous;
   next.boot = reading.boot;
 
+  // Without the system's word, a time some clock has not reached yet has not surely passed.
+  if (!next.exact) next.floorAt = std::min(next.floorAt, wall);
   if (reading.synchronized) {
     next.believedAt = wall;
     next.floorAt = wall;
