@@ -90,6 +90,7 @@
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
@@ -272,6 +273,10 @@ QAbstractButton* buttonNamed(const QWidget& parent, const QString& text) {
 }
 
 QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
+
+std::string describe(const QRect& rect) {
+  return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y()).toStdString();
+}
 
 // The clipboard's `target` as another program reads it. Read while the event loop runs: this
 // process answers the reader as the clipboard's owner.
@@ -835,10 +840,11 @@ TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
   clickAt(centreOf(status.button()));
   ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible() && collector().viewers() == 1; }))
       << "the click did not open the panel";
-  const QRect button(status.button().mapToGlobal(QPoint()), status.button().size());
+  // Under the stand-in or beside it, never over it.
+  const QRect standIn = status.window().frameGeometry();
   PanelWindow& panel = shell_->controller().panel();
-  ASSERT_TRUE(waitFor([&panel, button] { return panel.geometry().top() > button.bottom(); }))
-      << panel.geometry().top() << " under a button ending at " << button.bottom();
+  ASSERT_TRUE(waitFor([&panel, standIn] { return !panel.geometry().intersects(standIn); }))
+      << describe(panel.geometry()) << " over the stand-in at " << describe(standIn);
   screenshot(QStringLiteral("fallback-02-panel"));
 }
 
@@ -1011,10 +1017,6 @@ ServerFrame serverFrame(const QWidget& window) {
     frame.extents = QMargins(match.captured(1).toInt(), match.captured(3).toInt(), match.captured(2).toInt(),
                              match.captured(4).toInt());
   return frame;
-}
-
-std::string describe(const QRect& rect) {
-  return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y()).toStdString();
 }
 
 // The window's frame, framed by the window manager, lies on the screen's available area; the window
@@ -1387,6 +1389,91 @@ TEST_F(FakePlatformE2ETest, ThePanelOpensUnderItsIconEveryTimeUnderAWindowManage
   })) << "the window manager did not move the panel";
   EXPECT_TRUE(waitFor([&panel, &underTheIcon] { return underTheIcon(serverFrame(panel).frame()); }))
       << describe(serverFrame(panel).frame()) << " for an icon at " << describe(icon);
+}
+
+// Without a tray host, under a window manager (openbox), at 12 pt, as a new user meets it on a small laptop's
+// screen and a desktop's: the stand-in window opens in the top right corner of the work area, where a tray
+// icon would be; Return on it opens the panel under it, or left of it where the screen is too short for the
+// panel's whole height under it, with at least three program rows and the keyboard on the panel's first
+// control; Escape closes the panel and gives the keyboard back to the stand-in. Moved to the middle of the
+// screen's left edge, where the room under and above it is short, it opens the panel beside it at least as
+// high. No frame of the panel lies over the stand-in's or off the work area.
+TEST_F(FakePlatformE2ETest, TheStandInOpensThePanelBesideItWithTheKeyboardUnderAWindowManager) {
+  if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
+  const QFont desktopFont = QApplication::font();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(12);
+  QApplication::setFont(font);
+  const auto restoreFont = qScopeGuard([&desktopFont] { QApplication::setFont(desktopFont); });
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  auto& status = static_cast<StatusWindow&>(shell_->controller().statusItem());
+  QWidget& standIn = status.window();
+  ASSERT_TRUE(waitFor([&standIn] { return standIn.isVisible() && serverFrame(standIn).extents.has_value(); }))
+      << "the window manager did not frame the stand-in";
+  const QRect available = standIn.screen()->availableGeometry();
+  ASSERT_TRUE(waitFor([&standIn, available] {
+    const QRect frame = serverFrame(standIn).frame();
+    return frame.top() == available.top() && frame.right() == available.right();
+  })) << describe(serverFrame(standIn).frame())
+      << " is not in the top right corner of " << describe(available);
+  screenshot(QStringLiteral("wm-stand-in-01-corner"));
+
+  MenuBarController& controller = shell_->controller();
+  PanelWindow& panel = controller.panel();
+  // Opened with Return, it lies off the stand-in with its program rows in view and holds the keyboard.
+  const auto openWithReturn = [&](const QString& shot) {
+    standIn.activateWindow();
+    ASSERT_TRUE(waitFor([&status] { return QApplication::focusWidget() == &status.button(); }))
+        << "the stand-in has no keyboard";
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&controller] { return controller.isPanelVisible(); })) << "Return opened no panel";
+    ASSERT_TRUE(settled([this] { return collector().snapshot().has_value(); }));
+    ASSERT_TRUE(waitFor([&panel] {
+      return panel.isActiveWindow() && QApplication::focusWidget() == nextTabStop(panel, nullptr, true);
+    })) << "the panel's first control took no keyboard";
+    ASSERT_TRUE(waitFor([&panel] { return serverFrame(panel).client.size() == panel.size(); }));
+    waitFor([] { return false; }, 500);
+    const QRect panelFrame = serverFrame(panel).frame();
+    const QRect standInFrame = serverFrame(standIn).frame();
+    EXPECT_TRUE(available.adjusted(6, 6, -6, -6).contains(panelFrame))
+        << describe(panelFrame) << " in " << describe(available);
+    EXPECT_FALSE(panelFrame.intersects(standInFrame))
+        << "the panel " << describe(panelFrame) << " lies over the stand-in " << describe(standInFrame);
+    // Whole rows shown in the list.
+    const QScrollArea& list = *panel.findChild<MemoryConsumersView*>()->scrollArea();
+    const QRect shown(list.viewport()->mapToGlobal(QPoint()), list.viewport()->size());
+    int rows = 0;
+    for (const ConsumerRow* row : panel.findChildren<ConsumerRow*>())
+      if (row->isVisible() && shown.contains(QRect(row->mapToGlobal(QPoint()), row->size()))) ++rows;
+    EXPECT_GE(rows, 3) << "a list " << shown.height() << " high";
+    screenshot(shot);
+  };
+  const auto closeWithEscape = [&] {
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&controller] { return !controller.isPanelVisible(); })) << "Escape did not close the panel";
+    EXPECT_TRUE(waitFor([&status] {
+      return status.window().isActiveWindow() && QApplication::focusWidget() == &status.button();
+    })) << "the keyboard did not go back to the stand-in";
+  };
+
+  ASSERT_NO_FATAL_FAILURE(openWithReturn(QStringLiteral("wm-stand-in-02-panel")));
+  {
+    const QRect panelFrame = serverFrame(panel).frame();
+    const QRect standInFrame = serverFrame(standIn).frame();
+    EXPECT_TRUE(panelFrame.top() == standInFrame.bottom() + 1 + 6 || panelFrame.right() + 1 == standInFrame.left() - 6)
+        << describe(panelFrame) << " is neither under nor left of " << describe(standInFrame);
+  }
+  const int heightByTheCorner = panel.height();
+  ASSERT_NO_FATAL_FAILURE(closeWithEscape());
+
+  xdotool({QStringLiteral("windowmove"), QString::number(standIn.winId()), QString::number(available.left() + 1),
+           QString::number(available.center().y() - 30)});
+  ASSERT_TRUE(waitFor([&standIn, available] { return serverFrame(standIn).frame().left() == available.left(); }))
+      << "the stand-in did not move";
+  ASSERT_NO_FATAL_FAILURE(openWithReturn(QStringLiteral("wm-stand-in-03-beside")));
+  EXPECT_EQ(serverFrame(panel).frame().left(), serverFrame(standIn).frame().right() + 1 + 6) << "not beside it";
+  EXPECT_GE(panel.height(), heightByTheCorner);
+  ASSERT_NO_FATAL_FAILURE(closeWithEscape());
 }
 
 // Copy Image's PNG on the real clipboard, read by another program byte for byte, with the TIFF
@@ -2213,7 +2300,8 @@ TEST_F(FakePlatformE2ETest, ReturnOnAFreshShareSheetCopiesThroughTheAccessibilit
 }
 
 // Without a tray the stand-in window's one button is a button to a screen reader, named by what the menu bar would
-// say; Return there opens the panel and closes it again, as Space and a click do.
+// say; Return there opens the panel, which takes the keyboard at its first control, heard by its name; Escape
+// closes the panel and the stand-in's button is heard again with the keyboard.
 TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAccessibilityBus) {
   if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
   ASSERT_NO_FATAL_FAILURE(start(false));
@@ -2228,16 +2316,28 @@ TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAcces
   const std::vector<const Spoken*> buttons = tree->named(status.button().accessibleName());
   ASSERT_EQ(buttons.size(), 1u) << status.button().accessibleName().toStdString();
   EXPECT_EQ(buttons.front()->role.toStdString(), "push button") << buttons.front()->describe();
+  const QString standIn = status.button().accessibleName();
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible(); })) << "Return opened no panel";
+  PanelWindow& panel = shell_->controller().panel();
+  QWidget* first = nextTabStop(panel, nullptr, true);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(waitFor([first] { return QApplication::focusWidget() == first; })) << "the panel took no keyboard";
+  ASSERT_TRUE(listener.hears(spokenName(*first))) << spokenName(*first).toStdString();
   screenshot(QStringLiteral("accessibility-stand-in-panel"));
-  ASSERT_TRUE(waitFor([&status] { return status.window().isActiveWindow(); }));
-  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  ASSERT_TRUE(waitFor([this] { return !shell_->controller().isPanelVisible(); })) << "Return did not close the panel";
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([this] { return !shell_->controller().isPanelVisible(); })) << "Escape did not close the panel";
+  ASSERT_TRUE(waitFor([&status] { return QApplication::focusWidget() == &status.button(); }))
+      << "the keyboard did not go back to the stand-in";
+  waitFor([] { return false; }, 500);
   const std::vector<Spoken> heard = listener.stop();
-  ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard.front().name.toStdString(), status.button().accessibleName().toStdString());
+  QStringList names;
+  for (const Spoken& event : heard) names << event.name;
+  ASSERT_GE(heard.size(), 3u) << names.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(heard.front().name, standIn);
   EXPECT_EQ(heard.front().role.toStdString(), "push button");
+  EXPECT_TRUE(names.contains(spokenName(*first))) << names.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(heard.back().name, standIn) << names.join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace
