@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
@@ -61,6 +62,7 @@
 #include "support/TempFolder.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DailyChart.h"
+#include "ui/advisor/DateField.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/Figures.h"
 #include "ui/advisor/HistoryRangeControl.h"
@@ -435,7 +437,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
         << "Custom showed no dates";
     ASSERT_TRUE(std::holds_alternative<HistoryRange::Custom>(page->inputs().range.period));
     // One step down on the From picker's first field moves the start earlier.
-    QDateEdit* from = period->fromPicker();
+    DateField* from = period->fromPicker();
     const QDate custom = from->date();
     clickAt(from->mapToGlobal(QPoint(8, from->height() / 2)));
     ASSERT_TRUE(waitFor([from] { return from->hasFocus(); })) << "the From picker took no keyboard";
@@ -2256,6 +2258,60 @@ TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
   EXPECT_EQ(helpWalk.heard.join(QStringLiteral(" | ")).toStdString(), "Your workflows");
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([&helpPopover] { return !helpPopover.isVisible(); })) << "Escape left the help open";
+}
+
+// Across the year's end (history from Dec 29, 2025, today Jan 2, 2026), a From date in the new year chosen from
+// the keyboard alone, as a screen reader's user does: Tab to Custom, Space, Tab to the From field, Up on its
+// month steps December into January of the next year; F4 opens the calendar, heard by its field's name and the
+// month it shows, each day by its whole date; Left and Return there pick the day before.
+TEST_F(FakePlatformE2ETest, AFromDateInTheNewYearIsChosenFromTheKeyboardThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisor(page, QStringLiteral("advisor-year-end")));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  ASSERT_TRUE(waitFor([&advisor] { return advisor.isActiveWindow(); }));
+  HistoryRangeControl& period = *page->rangeControl();
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  ASSERT_TRUE(tabTo(period.segment(4))) << "Tab did not reach Custom";
+  xdotool({QStringLiteral("key"), QStringLiteral("space")});
+  ASSERT_TRUE(waitFor([&period] { return period.dateRow()->isVisible() && !period.isAnimating(); }))
+      << "Custom showed no dates";
+  DateField& from = *period.fromPicker();
+  const auto chosenFrom = [page] {
+    const auto* custom = std::get_if<HistoryRange::Custom>(&page->inputs().range.period);
+    return custom ? QDateTime::fromSecsSinceEpoch(qint64(custom->from.secondsSince1970)).date() : QDate();
+  };
+  ASSERT_EQ(chosenFrom(), QDate(2025, 12, 4));
+  FocusListener listener;
+  ASSERT_TRUE(tabTo(&from)) << "Tab did not reach the From field";
+  ASSERT_EQ(from.currentSection(), QDateTimeEdit::MonthSection);
+  xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+  ASSERT_TRUE(waitFor([&chosenFrom] { return chosenFrom() == QDate(2026, 1, 2); }))
+      << "Up on December gave " << chosenFrom().toString(Qt::ISODate).toStdString();
+  screenshot(QStringLiteral("accessibility-year-end-01-stepped"));
+
+  xdotool({QStringLiteral("key"), QStringLiteral("F4")});
+  ASSERT_TRUE(waitFor([&from] { return from.calendarWidget() && from.calendarWidget()->isVisible(); }))
+      << "F4 opened no calendar";
+  const QString calendarName = QStringLiteral("From, January 2026");
+  ASSERT_TRUE(listener.hears(calendarName)) << "the calendar was not heard by its name";
+  screenshot(QStringLiteral("accessibility-year-end-02-calendar"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+  ASSERT_TRUE(listener.hears(QStringLiteral("Thursday, January 1, 2026"))) << "the day was not heard by its date";
+  xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+  ASSERT_TRUE(listener.hears(QStringLiteral("Wednesday, December 31, 2025")));
+  xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([&from] { return !from.calendarWidget()->isVisible(); })) << "Return left the calendar open";
+  EXPECT_TRUE(waitFor([&chosenFrom] { return chosenFrom() == QDate(2026, 1, 1); }))
+      << chosenFrom().toString(Qt::ISODate).toStdString();
+  screenshot(QStringLiteral("accessibility-year-end-03-picked"));
+  const std::vector<Spoken> heard = listener.stop();
+  for (const Spoken& event : heard) EXPECT_FALSE(event.name.isEmpty()) << "a focus on " << event.describe();
+  const auto calendar = std::find_if(heard.begin(), heard.end(),
+                                     [&calendarName](const Spoken& event) { return event.name == calendarName; });
+  ASSERT_NE(calendar, heard.end());
+  EXPECT_EQ(calendar->role.toStdString(), "table");
 }
 
 // A report without app usage, shared from the keyboard as a new user would: the sheet has no checkbox, holds the

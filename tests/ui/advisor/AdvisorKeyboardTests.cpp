@@ -24,6 +24,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/BusyPeriodList.h"
+#include "ui/advisor/DateField.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
