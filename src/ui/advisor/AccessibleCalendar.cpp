@@ -27,8 +27,8 @@ class CalendarTable final : public QAccessibleWidget {
 
   QString text(QAccessible::Text t) const override {
     if (t != QAccessible::Name || !calendar_) return QAccessibleWidget::text(t);
-    const QString month = view()->locale().standaloneMonthName(calendar_->monthShown(), QLocale::LongFormat) +
-                          u' ' + QString::number(calendar_->yearShown());
+    const QString month = view()->locale().standaloneMonthName(calendar_->monthShown(), QLocale::LongFormat) + u' ' +
+                          QString::number(calendar_->yearShown());
     const QString field = fieldName();
     return field.isEmpty() ? month : field + QStringLiteral(", ") + month;
   }

@@ -559,11 +559,10 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
   const Format::ReportDates reportDates = dates();
   const ChartDomain domain(report.recordedDays(), reportDates);
 
-  const WorkflowsSection::Inputs workflows{report.workflows,
-                                           {report.window.start, std::max(report.window.start, report.through)},
-                                           reportDates,
-                                           inputs_.appRecording,
-                                           inputs_.desktopFront};
+  const WorkflowsSection::Inputs workflows{
+      report.workflows,     {report.window.start, std::max(report.window.start, report.through)},
+      reportDates,          inputs_.appRecording,
+      inputs_.desktopFront, report.totals.observedSeconds};
   if (workflows_) {
     workflows_->setInputs(workflows);
   } else {
