@@ -1178,6 +1178,22 @@ TEST_F(FakePlatformE2ETest, TheInspectorAtTwelvePointsLiesOnTheScreenUnderAWindo
   EXPECT_GT(page->inspectorView()->idealHeight(), sheet.screen()->availableGeometry().height());
   EXPECT_TRUE(frameOnScreen(sheet));
   screenshot(QStringLiteral("wm-09-inspector-12pt"));
+  // A busy period chosen below the chart: what it produced, its readout and app lists, comes into view.
+  QAbstractButton* period = page->inspectorView()->findChild<BusyPeriodList*>()->periodRows().back();
+  auto* area = page->inspectorView()->findChild<QScrollArea*>();
+  area->ensureWidgetVisible(period);
+  ASSERT_TRUE(waitFor([period] { return !period->visibleRegion().isEmpty(); }));
+  clickAt(centreOf(*period));
+  auto* readout = page->inspectorView()->findChild<SelectedMinutesReadout*>();
+  ASSERT_TRUE(settled([readout] {
+    return readout->shownTexts().contains(QStringLiteral("Apps recorded in these minutes"));
+  })) << "the period's minutes did not show";
+  EXPECT_TRUE(waitFor([readout, area] {
+    const int top = readout->mapTo(area->viewport(), QPoint()).y();
+    return top >= 0 && top < area->viewport()->height() / 2;
+  })) << "the readout begins "
+      << readout->mapTo(area->viewport(), QPoint()).y() << " down a view " << area->viewport()->height() << " high";
+  screenshot(QStringLiteral("wm-10-inspector-12pt-period"));
   ASSERT_NO_FATAL_FAILURE(pressCloseKey(sheet));
   ASSERT_TRUE(waitFor([&sheet] { return !sheet.isVisible(); })) << "Ctrl+W left the inspector open";
 }
@@ -2018,8 +2034,8 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
   expectEveryStopReached(*windows.memory(), walk);
 
   // The kind of work, chosen from the keyboard: Return on the badge opens the picker with the keyboard on its first
-  // row; Tab walks its rows, each a button heard by its name, the chosen one checked; Return on Utilities chooses
-  // it, and the badge that takes the keyboard back is heard with the kind chosen.
+  // row; Tab walks its rows, each one of the picker's choices heard by its name and its state, chosen or not;
+  // Return on Utilities chooses it, and the badge that takes the keyboard back is heard with the kind chosen.
   QAbstractButton* kind = page.kindButton();
   ASSERT_TRUE(kind);
   windows.memory()->activateWindow();
@@ -2049,7 +2065,7 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
     const auto heard = std::find_if(pickerWalk.events.begin(), pickerWalk.events.end(),
                                     [row](const Spoken& event) { return event.name == row->accessibleName(); });
     ASSERT_NE(heard, pickerWalk.events.end()) << row->accessibleName().toStdString() << " was not heard";
-    EXPECT_EQ(heard->role.toStdString(), "push button") << heard->describe();
+    EXPECT_EQ(heard->role.toStdString(), "radio button") << heard->describe();
     EXPECT_EQ(heard->states.contains(QStringLiteral("checked")), row->isChecked()) << heard->describe();
     EXPECT_TRUE(heard->actions.contains(QStringLiteral("Press"))) << heard->describe();
   }
@@ -2353,6 +2369,64 @@ TEST_F(FakePlatformE2ETest, ReturnOnAFreshShareSheetCopiesThroughTheAccessibilit
   xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
   ASSERT_TRUE(waitFor([page] { return !page->shareSheet() || !page->shareSheet()->isVisible(); }));
   EXPECT_TRUE(waitFor([share] { return QApplication::focusWidget() == share; }));
+}
+
+// The Usage Advisor opens with the keyboard on the period chosen, heard so by a screen reader as the window first
+// takes the focus; not on "Record Usage History", which one stray Space would turn off. Tab from there walks on
+// through the page, and Shift+Tab back reaches the switch in its place.
+TEST_F(FakePlatformE2ETest, TheUsageAdvisorOpensOnThePeriodThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
+  FocusListener listener;
+  AppWindows& windows = shell_->controller().windows();
+  windows.showUsageAdvisor();
+  HistoryReportView* page = nullptr;
+  ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&windows] { return windows.advisor()->isActiveWindow(); }));
+  QAbstractButton* chosen = page->rangeControl()->segment(1);
+  ASSERT_TRUE(chosen->isChecked());
+  ASSERT_TRUE(listener.hears(chosen->accessibleName())) << "the period chosen was not heard with the keyboard";
+  EXPECT_EQ(QApplication::focusWidget(), chosen);
+  xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  EXPECT_TRUE(waitFor([page] { return QApplication::focusWidget() == page->header()->appSwitch(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  EXPECT_TRUE(waitFor([page] { return QApplication::focusWidget() == page->header()->recordSwitch(); }));
+  const std::vector<Spoken> heard = listener.stop();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().name, chosen->accessibleName()) << heard.front().describe();
+  EXPECT_EQ(heard.back().name, page->header()->recordSwitch()->accessibleName()) << heard.back().describe();
+}
+
+// A Share sheet opened with the mouse, as most open it: what takes the focus on the way to Copy Image is heard by
+// a name, never a nameless filler of the page.
+TEST_F(FakePlatformE2ETest, AShareSheetOpenedWithTheMouseHearsOnlyNamedStopsThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisor(page, QStringLiteral("history-steady")));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  QToolButton* share = page->actionButtons()->shareButton();
+  ASSERT_TRUE(waitFor([share, &advisor] {
+    return share->isEnabled() && !share->visibleRegion().isEmpty() && advisor.isActiveWindow();
+  }));
+  FocusListener listener;
+  clickAt(centreOf(*share));
+  ReportShareSheet* sheet = nullptr;
+  ASSERT_TRUE(settled([page, &sheet] {
+    sheet = qobject_cast<ReportShareSheet*>(page->shareSheet());
+    return sheet && sheet->isVisible() && QApplication::focusWidget() == sheet->copyButton();
+  })) << "the sheet gave Copy Image no keyboard";
+  ASSERT_TRUE(listener.hears(QStringLiteral("Copy Image")));
+  const std::vector<Spoken> heard = listener.stop();
+  QStringList names;
+  for (const Spoken& event : heard) names << event.describe().c_str();
+  for (const Spoken& event : heard) {
+    EXPECT_FALSE(event.name.isEmpty()) << "a focus on " << event.describe() << " in "
+                                       << names.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_NE(event.role, QStringLiteral("filler")) << event.describe();
+  }
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([page] { return !page->shareSheet() || !page->shareSheet()->isVisible(); }));
 }
 
 // Without a tray the stand-in window's one button is a button to a screen reader, named by what the menu bar would

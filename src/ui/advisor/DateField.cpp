@@ -14,11 +14,9 @@ namespace tw {
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent) {
   installAccessibleCalendars();
+  // Qt makes the calendar when it first opens: a calendar table announces a focus whenever its day
+  // moves, shown or not, and the field's dates move with every step.
   setCalendarPopup(true);
-  // The days only: week numbers would be one more column to walk and hear.
-  auto* calendar = new QCalendarWidget(this);
-  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  setCalendarWidget(calendar);
   connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
     limitCalendar();
     if (date >= earliest_ && date <= latest_) emit datePicked(date);
@@ -39,8 +37,9 @@ QDate DateField::held(QDate date) const {
 }
 
 void DateField::limitCalendar() {
-  QCalendarWidget* calendar = calendarWidget();
-  if (!earliest_.isValid() || !calendar) return;
+  // Asking Qt for its calendar would make one.
+  auto* calendar = findChild<QCalendarWidget*>();
+  if (!earliest_.isValid() || !calendar || !calendar->isVisible()) return;
   // Quietly, as Qt itself sets it: a date the range moves is no pick of the user's.
   const QSignalBlocker quiet(calendar);
   calendar->setDateRange(earliest_, latest_);
@@ -136,7 +135,7 @@ void DateField::openCalendar() {
   QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
   mousePressEvent(&press);
-  if (QCalendarWidget* calendar = calendarWidget(); calendar && calendar->isVisible())
+  if (auto* calendar = findChild<QCalendarWidget*>(); calendar && calendar->isVisible())
     calendar->setFocus(Qt::PopupFocusReason);
 }
 

@@ -41,7 +41,8 @@ class DateField final : public QDateEdit {
 
  private:
   QDate held(QDate date) const;
-  // The calendar offers the allowed days: Qt gives it the field's own range each time it shows a date.
+  // The calendar, while it shows, offers the allowed days: Qt gives it the field's own range each time it
+  // shows a date.
   void limitCalendar();
 
   QDate earliest_;
