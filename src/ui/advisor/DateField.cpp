@@ -19,7 +19,7 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent) {
   setCalendarPopup(true);
   connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
     limitCalendar();
-    if (date >= earliest_ && date <= latest_) emit datePicked(date);
+    if (!earliest_.isValid() || (date >= earliest_ && date <= latest_)) emit datePicked(date);
   });
   // Typing ends with Return or when the field loses the keyboard.
   connect(this, &QAbstractSpinBox::editingFinished, this, [this] { setDate(held(date())); });
