@@ -57,14 +57,23 @@ QString loadText(const std::optional<LoadMinute>& busiest, const Format::ReportD
   if (!(seconds > 0)) return QStringLiteral("No readings");
   QString text = QStringLiteral("Average ") + Format::percent(weightedSum / seconds);
   if (busiest) {
-    text += QStringLiteral("; busiest recorded minute ") + Format::percent(busiest->mean) + QStringLiteral(" at ") +
-            dates.time(busiest->start) + QStringLiteral(" (") + secondsText(busiest->seconds) +
-            QStringLiteral(" of readings)");
+    text += QStringLiteral("; ") + busiestMinuteName(*busiest, seconds, weightedSum) + u' ' +
+            Format::percent(busiest->mean) + QStringLiteral(" at ") + dates.time(busiest->start) +
+            QStringLiteral(" (") + secondsText(busiest->seconds) + QStringLiteral(" of readings)");
   } else {
     // A busiest minute needs 30 s of readings, so a period of short minutes has none.
     text += QStringLiteral("; no minute with 30 s of readings");
   }
   return text;
+}
+
+QString busiestMinuteName(const LoadMinute& busiest, double seconds, double weightedSum) {
+  // Compared as they read, in whole percent: an average shown no higher leaves it the busiest recorded.
+  const auto shown = [](double fraction) { return std::round(std::clamp(fraction, 0.0, 1.0) * 100); };
+  const bool belowTheAverage =
+      seconds > 0 && std::isfinite(weightedSum / seconds) && shown(weightedSum / seconds) > shown(busiest.mean);
+  return belowTheAverage ? QStringLiteral("busiest minute with 30 s of readings")
+                         : QStringLiteral("busiest recorded minute");
 }
 
 QString secondsText(double seconds) {

@@ -9,6 +9,7 @@
 #include "analysis/HistoryCoverage.h"
 #include "analysis/HistorySummary.h"
 #include "analysis/PeriodComparison.h"
+#include "analysis/SpokenText.h"
 #include "processes/ForeignText.h"
 #include "sampling/Format.h"
 
@@ -363,7 +364,7 @@ QString markdownSection(const AppUsageReport& report, std::optional<DateInterval
                         const QTimeZone& calendar, const QLocale& locale) {
   if (!includeAppNames) return QStringLiteral("\nApp identities are excluded from this copy.\n");
   QStringList lines{QString(), QStringLiteral("## Apps using resources"), QString(),
-                    QStringLiteral("Scope: ") + appScopeLabel + QLatin1Char('.')};
+                    endSentence(QStringLiteral("Scope: ") + appScopeLabel)};
   if (appScope) lines << scopeNote();
   lines << QString() << recordingLine(appRecording, isRecording);
   if (const std::optional<Date> first = firstDate(report)) lines << recordedSince(*first, calendar, locale);

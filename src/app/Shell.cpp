@@ -55,7 +55,7 @@ Shell::Shell(Platform& platform, SystemMonitor& monitor, bool trayAvailable)
   } else if (trayAvailable) {
     statusItem = std::make_unique<TrayStatusItem>();
   } else {
-    statusItem = std::make_unique<StatusWindow>();
+    statusItem = std::make_unique<StatusWindow>(&platform.userDefaults());
   }
   controller_ = std::make_unique<MenuBarController>(monitor, *launchAtLogin_, std::move(statusItem),
                                                     AppUpdater::shared(), platform.clock(), *windows_, *context_);

@@ -223,6 +223,43 @@ TEST(HistorySummaryTest, TimesInEveryZone) {
   EXPECT_EQ(HistorySummary::loadText(busiest, dates, 0, 0), "No readings");
 }
 
+// The busiest minute needs 30 s of readings; the average counts every reading. On a day of a few minutes, begun
+// and read partway through minutes (Tidewatcher started at 10:00:45 and its report read at 10:02:20), those
+// shorter minutes may lift the average above every minute that counts: the minute is then named for what it
+// is, so the two figures agree.
+TEST(HistorySummaryTest, ABusiestMinuteBelowTheAverageIsNamedForWhatItIs) {
+  const Format::ReportDates dates = datesIn(utc);
+  const Date minute = at(utc, 2025, 3, 3, 10, 1);
+  struct Case {
+    const char* what;
+    LoadMinute busiest;
+    double seconds;
+    double weightedSum;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"the average below the minute",
+       {minute, 0.96, 60},
+       93,
+       0.90 * 93,
+       "Average 90%; busiest recorded minute 96% at 10:01\u202FAM (60 s of readings)"},
+      {"equal as they read",
+       {minute, 0.968, 60},
+       93,
+       0.972 * 93,
+       "Average 97%; busiest recorded minute 97% at 10:01\u202FAM (60 s of readings)"},
+      {"shorter minutes lift the average above it",
+       {minute, 0.96, 60},
+       93,
+       0.96 * 60 + 1.0 * 13 + 1.0 * 20,
+       "Average 97%; busiest minute with 30 s of readings 96% at 10:01\u202FAM (60 s of readings)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(HistorySummary::loadText(c.busiest, dates, c.seconds, c.weightedSum), QString::fromUtf8(c.text));
+  }
+}
+
 TEST(HistorySummaryTest, SwapRowWithoutAMinuteToName) {
   const Format::ReportDates dates = datesIn(berlin);
   HistoryReport report = emptyReport(berlin, HistoryRange::last(7), at(berlin, 2025, 3, 31, 12));

@@ -321,6 +321,13 @@ TEST(MarkdownReportTest, SelectedDayScopesOnlyTheApps) {
       "### CPU\n\nRecorded CPU time across all cores.\n\nNo app observations yet in this scope. Readings begin after "
       "about 15 seconds.\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("- Days shown: Mar 14, 2025 \u2013 Apr 10, 2025 (today, so far)")));
+  // A day's label that ends in a full stop (an abbreviated month, or a language whose dates end in one)
+  // ends its sentence with one.
+  for (const QString& label : {QStringLiteral("17. Sept."), QStringLiteral("17 sept.")}) {
+    const QString scoped = markdown(report, true, day, label);
+    EXPECT_TRUE(scoped.contains(QStringLiteral("\nScope: ") + label + QStringLiteral("\nOnly these app lists")))
+        << scoped.toStdString();
+  }
 }
 
 TEST(MarkdownReportTest, PeriodLineOnlyForAPreset) {

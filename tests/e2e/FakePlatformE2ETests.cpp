@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDeadlineTimer>
@@ -61,6 +62,7 @@
 #include "support/TempFolder.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DailyChart.h"
+#include "ui/advisor/DateField.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/Figures.h"
 #include "ui/advisor/HistoryRangeControl.h"
@@ -90,6 +92,7 @@
 #include "ui/kit/Glyphs.h"
 #include "ui/kit/MemoryDetailFocus.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/Switch.h"
 #include "ui/kit/TextView.h"
 #include "ui/panel/ConsumerColumnHeaders.h"
@@ -273,6 +276,10 @@ QAbstractButton* buttonNamed(const QWidget& parent, const QString& text) {
 
 QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
 
+std::string describe(const QRect& rect) {
+  return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y()).toStdString();
+}
+
 // The clipboard's `target` as another program reads it. Read while the event loop runs: this
 // process answers the reader as the clipboard's owner.
 QByteArray readClipboard(const QString& target) {
@@ -430,7 +437,7 @@ TEST_F(FakePlatformE2ETest, TheTrayIconAndThePanelDriveTheProgram) {
         << "Custom showed no dates";
     ASSERT_TRUE(std::holds_alternative<HistoryRange::Custom>(page->inputs().range.period));
     // One step down on the From picker's first field moves the start earlier.
-    QDateEdit* from = period->fromPicker();
+    DateField* from = period->fromPicker();
     const QDate custom = from->date();
     clickAt(from->mapToGlobal(QPoint(8, from->height() / 2)));
     ASSERT_TRUE(waitFor([from] { return from->hasFocus(); })) << "the From picker took no keyboard";
@@ -835,10 +842,11 @@ TEST_F(FakePlatformE2ETest, WithoutATrayHostTheStandInWindowOpensThePanel) {
   clickAt(centreOf(status.button()));
   ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible() && collector().viewers() == 1; }))
       << "the click did not open the panel";
-  const QRect button(status.button().mapToGlobal(QPoint()), status.button().size());
+  // Under the stand-in or beside it, never over it.
+  const QRect standIn = status.window().frameGeometry();
   PanelWindow& panel = shell_->controller().panel();
-  ASSERT_TRUE(waitFor([&panel, button] { return panel.geometry().top() > button.bottom(); }))
-      << panel.geometry().top() << " under a button ending at " << button.bottom();
+  ASSERT_TRUE(waitFor([&panel, standIn] { return !panel.geometry().intersects(standIn); }))
+      << describe(panel.geometry()) << " over the stand-in at " << describe(standIn);
   screenshot(QStringLiteral("fallback-02-panel"));
 }
 
@@ -1013,10 +1021,6 @@ ServerFrame serverFrame(const QWidget& window) {
   return frame;
 }
 
-std::string describe(const QRect& rect) {
-  return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y()).toStdString();
-}
-
 // The window's frame, framed by the window manager, lies on the screen's available area; the window
 // manager may take a moment to frame it and the window to move in.
 ::testing::AssertionResult frameOnScreen(const QWidget& window) {
@@ -1174,6 +1178,22 @@ TEST_F(FakePlatformE2ETest, TheInspectorAtTwelvePointsLiesOnTheScreenUnderAWindo
   EXPECT_GT(page->inspectorView()->idealHeight(), sheet.screen()->availableGeometry().height());
   EXPECT_TRUE(frameOnScreen(sheet));
   screenshot(QStringLiteral("wm-09-inspector-12pt"));
+  // A busy period chosen below the chart: what it produced, its readout and app lists, comes into view.
+  QAbstractButton* period = page->inspectorView()->findChild<BusyPeriodList*>()->periodRows().back();
+  auto* area = page->inspectorView()->findChild<QScrollArea*>();
+  area->ensureWidgetVisible(period);
+  ASSERT_TRUE(waitFor([period] { return !period->visibleRegion().isEmpty(); }));
+  clickAt(centreOf(*period));
+  auto* readout = page->inspectorView()->findChild<SelectedMinutesReadout*>();
+  ASSERT_TRUE(settled([readout] {
+    return readout->shownTexts().contains(QStringLiteral("Apps recorded in these minutes"));
+  })) << "the period's minutes did not show";
+  EXPECT_TRUE(waitFor([readout, area] {
+    const int top = readout->mapTo(area->viewport(), QPoint()).y();
+    return top >= 0 && top < area->viewport()->height() / 2;
+  })) << "the readout begins "
+      << readout->mapTo(area->viewport(), QPoint()).y() << " down a view " << area->viewport()->height() << " high";
+  screenshot(QStringLiteral("wm-10-inspector-12pt-period"));
   ASSERT_NO_FATAL_FAILURE(pressCloseKey(sheet));
   ASSERT_TRUE(waitFor([&sheet] { return !sheet.isVisible(); })) << "Ctrl+W left the inspector open";
 }
@@ -1387,6 +1407,91 @@ TEST_F(FakePlatformE2ETest, ThePanelOpensUnderItsIconEveryTimeUnderAWindowManage
   })) << "the window manager did not move the panel";
   EXPECT_TRUE(waitFor([&panel, &underTheIcon] { return underTheIcon(serverFrame(panel).frame()); }))
       << describe(serverFrame(panel).frame()) << " for an icon at " << describe(icon);
+}
+
+// Without a tray host, under a window manager (openbox), at 12 pt, as a new user meets it on a small laptop's
+// screen and a desktop's: the stand-in window opens in the top right corner of the work area, where a tray
+// icon would be; Return on it opens the panel under it, or left of it where the screen is too short for the
+// panel's whole height under it, with at least three program rows and the keyboard on the panel's first
+// control; Escape closes the panel and gives the keyboard back to the stand-in. Moved to the middle of the
+// screen's left edge, where the room under and above it is short, it opens the panel beside it at least as
+// high. No frame of the panel lies over the stand-in's or off the work area.
+TEST_F(FakePlatformE2ETest, TheStandInOpensThePanelBesideItWithTheKeyboardUnderAWindowManager) {
+  if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
+  const QFont desktopFont = QApplication::font();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(12);
+  QApplication::setFont(font);
+  const auto restoreFont = qScopeGuard([&desktopFont] { QApplication::setFont(desktopFont); });
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  auto& status = static_cast<StatusWindow&>(shell_->controller().statusItem());
+  QWidget& standIn = status.window();
+  ASSERT_TRUE(waitFor([&standIn] { return standIn.isVisible() && serverFrame(standIn).extents.has_value(); }))
+      << "the window manager did not frame the stand-in";
+  const QRect available = standIn.screen()->availableGeometry();
+  ASSERT_TRUE(waitFor([&standIn, available] {
+    const QRect frame = serverFrame(standIn).frame();
+    return frame.top() == available.top() && frame.right() == available.right();
+  })) << describe(serverFrame(standIn).frame())
+      << " is not in the top right corner of " << describe(available);
+  screenshot(QStringLiteral("wm-stand-in-01-corner"));
+
+  MenuBarController& controller = shell_->controller();
+  PanelWindow& panel = controller.panel();
+  // Opened with Return, it lies off the stand-in with its program rows in view and holds the keyboard.
+  const auto openWithReturn = [&](const QString& shot) {
+    standIn.activateWindow();
+    ASSERT_TRUE(waitFor([&status] { return QApplication::focusWidget() == &status.button(); }))
+        << "the stand-in has no keyboard";
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&controller] { return controller.isPanelVisible(); })) << "Return opened no panel";
+    ASSERT_TRUE(settled([this] { return collector().snapshot().has_value(); }));
+    ASSERT_TRUE(waitFor([&panel] {
+      return panel.isActiveWindow() && QApplication::focusWidget() == nextTabStop(panel, nullptr, true);
+    })) << "the panel's first control took no keyboard";
+    ASSERT_TRUE(waitFor([&panel] { return serverFrame(panel).client.size() == panel.size(); }));
+    waitFor([] { return false; }, 500);
+    const QRect panelFrame = serverFrame(panel).frame();
+    const QRect standInFrame = serverFrame(standIn).frame();
+    EXPECT_TRUE(available.adjusted(6, 6, -6, -6).contains(panelFrame))
+        << describe(panelFrame) << " in " << describe(available);
+    EXPECT_FALSE(panelFrame.intersects(standInFrame))
+        << "the panel " << describe(panelFrame) << " lies over the stand-in " << describe(standInFrame);
+    // Whole rows shown in the list.
+    const QScrollArea& list = *panel.findChild<MemoryConsumersView*>()->scrollArea();
+    const QRect shown(list.viewport()->mapToGlobal(QPoint()), list.viewport()->size());
+    int rows = 0;
+    for (const ConsumerRow* row : panel.findChildren<ConsumerRow*>())
+      if (row->isVisible() && shown.contains(QRect(row->mapToGlobal(QPoint()), row->size()))) ++rows;
+    EXPECT_GE(rows, 3) << "a list " << shown.height() << " high";
+    screenshot(shot);
+  };
+  const auto closeWithEscape = [&] {
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitFor([&controller] { return !controller.isPanelVisible(); })) << "Escape did not close the panel";
+    EXPECT_TRUE(waitFor([&status] {
+      return status.window().isActiveWindow() && QApplication::focusWidget() == &status.button();
+    })) << "the keyboard did not go back to the stand-in";
+  };
+
+  ASSERT_NO_FATAL_FAILURE(openWithReturn(QStringLiteral("wm-stand-in-02-panel")));
+  {
+    const QRect panelFrame = serverFrame(panel).frame();
+    const QRect standInFrame = serverFrame(standIn).frame();
+    EXPECT_TRUE(panelFrame.top() == standInFrame.bottom() + 1 + 6 || panelFrame.right() + 1 == standInFrame.left() - 6)
+        << describe(panelFrame) << " is neither under nor left of " << describe(standInFrame);
+  }
+  const int heightByTheCorner = panel.height();
+  ASSERT_NO_FATAL_FAILURE(closeWithEscape());
+
+  xdotool({QStringLiteral("windowmove"), QString::number(standIn.winId()), QString::number(available.left() + 1),
+           QString::number(available.center().y() - 30)});
+  ASSERT_TRUE(waitFor([&standIn, available] { return serverFrame(standIn).frame().left() == available.left(); }))
+      << "the stand-in did not move";
+  ASSERT_NO_FATAL_FAILURE(openWithReturn(QStringLiteral("wm-stand-in-03-beside")));
+  EXPECT_EQ(serverFrame(panel).frame().left(), serverFrame(standIn).frame().right() + 1 + 6) << "not beside it";
+  EXPECT_GE(panel.height(), heightByTheCorner);
+  ASSERT_NO_FATAL_FAILURE(closeWithEscape());
 }
 
 // Copy Image's PNG on the real clipboard, read by another program byte for byte, with the TIFF
@@ -1929,8 +2034,8 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
   expectEveryStopReached(*windows.memory(), walk);
 
   // The kind of work, chosen from the keyboard: Return on the badge opens the picker with the keyboard on its first
-  // row; Tab walks its rows, each a button heard by its name, the chosen one checked; Return on Utilities chooses
-  // it, and the badge that takes the keyboard back is heard with the kind chosen.
+  // row; Tab walks its rows, each one of the picker's choices heard by its name and its state, chosen or not;
+  // Return on Utilities chooses it, and the badge that takes the keyboard back is heard with the kind chosen.
   QAbstractButton* kind = page.kindButton();
   ASSERT_TRUE(kind);
   windows.memory()->activateWindow();
@@ -1960,7 +2065,7 @@ TEST_F(FakePlatformE2ETest, TheProgramPageReadsOnceThroughTheAccessibilityBus) {
     const auto heard = std::find_if(pickerWalk.events.begin(), pickerWalk.events.end(),
                                     [row](const Spoken& event) { return event.name == row->accessibleName(); });
     ASSERT_NE(heard, pickerWalk.events.end()) << row->accessibleName().toStdString() << " was not heard";
-    EXPECT_EQ(heard->role.toStdString(), "push button") << heard->describe();
+    EXPECT_EQ(heard->role.toStdString(), "radio button") << heard->describe();
     EXPECT_EQ(heard->states.contains(QStringLiteral("checked")), row->isChecked()) << heard->describe();
     EXPECT_TRUE(heard->actions.contains(QStringLiteral("Press"))) << heard->describe();
   }
@@ -2171,6 +2276,60 @@ TEST_F(FakePlatformE2ETest, TheWorkflowsReadOnceThroughTheAccessibilityBus) {
   ASSERT_TRUE(waitFor([&helpPopover] { return !helpPopover.isVisible(); })) << "Escape left the help open";
 }
 
+// Across the year's end (history from Dec 29, 2025, today Jan 2, 2026), a From date in the new year chosen from
+// the keyboard alone, as a screen reader's user does: Tab to Custom, Space, Tab to the From field, Up on its
+// month steps December into January of the next year; F4 opens the calendar, heard by its field's name and the
+// month it shows, each day by its whole date; Left and Return there pick the day before.
+TEST_F(FakePlatformE2ETest, AFromDateInTheNewYearIsChosenFromTheKeyboardThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisor(page, QStringLiteral("advisor-year-end")));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  ASSERT_TRUE(waitFor([&advisor] { return advisor.isActiveWindow(); }));
+  HistoryRangeControl& period = *page->rangeControl();
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  ASSERT_TRUE(tabTo(period.segment(4))) << "Tab did not reach Custom";
+  xdotool({QStringLiteral("key"), QStringLiteral("space")});
+  ASSERT_TRUE(waitFor([&period] { return period.dateRow()->isVisible() && !period.isAnimating(); }))
+      << "Custom showed no dates";
+  DateField& from = *period.fromPicker();
+  const auto chosenFrom = [page] {
+    const auto* custom = std::get_if<HistoryRange::Custom>(&page->inputs().range.period);
+    return custom ? QDateTime::fromSecsSinceEpoch(qint64(custom->from.secondsSince1970)).date() : QDate();
+  };
+  ASSERT_EQ(chosenFrom(), QDate(2025, 12, 4));
+  FocusListener listener;
+  ASSERT_TRUE(tabTo(&from)) << "Tab did not reach the From field";
+  ASSERT_EQ(from.currentSection(), QDateTimeEdit::MonthSection);
+  xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+  ASSERT_TRUE(waitFor([&chosenFrom] { return chosenFrom() == QDate(2026, 1, 2); }))
+      << "Up on December gave " << chosenFrom().toString(Qt::ISODate).toStdString();
+  screenshot(QStringLiteral("accessibility-year-end-01-stepped"));
+
+  xdotool({QStringLiteral("key"), QStringLiteral("F4")});
+  ASSERT_TRUE(waitFor([&from] { return from.calendarWidget() && from.calendarWidget()->isVisible(); }))
+      << "F4 opened no calendar";
+  const QString calendarName = QStringLiteral("From, January 2026");
+  ASSERT_TRUE(listener.hears(calendarName)) << "the calendar was not heard by its name";
+  screenshot(QStringLiteral("accessibility-year-end-02-calendar"));
+  xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+  ASSERT_TRUE(listener.hears(QStringLiteral("Thursday, January 1, 2026"))) << "the day was not heard by its date";
+  xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+  ASSERT_TRUE(listener.hears(QStringLiteral("Wednesday, December 31, 2025")));
+  xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(waitFor([&from] { return !from.calendarWidget()->isVisible(); })) << "Return left the calendar open";
+  EXPECT_TRUE(waitFor([&chosenFrom] { return chosenFrom() == QDate(2026, 1, 1); }))
+      << chosenFrom().toString(Qt::ISODate).toStdString();
+  screenshot(QStringLiteral("accessibility-year-end-03-picked"));
+  const std::vector<Spoken> heard = listener.stop();
+  for (const Spoken& event : heard) EXPECT_FALSE(event.name.isEmpty()) << "a focus on " << event.describe();
+  const auto calendar = std::find_if(heard.begin(), heard.end(),
+                                     [&calendarName](const Spoken& event) { return event.name == calendarName; });
+  ASSERT_NE(calendar, heard.end());
+  EXPECT_EQ(calendar->role.toStdString(), "table");
+}
+
 // A report without app usage, shared from the keyboard as a new user would: the sheet has no checkbox, holds the
 // keyboard itself while the image is drawn and then gives it to Copy Image, where a screen reader hears it; Return
 // there puts the PNG on the clipboard, where another program reads it.
@@ -2212,8 +2371,67 @@ TEST_F(FakePlatformE2ETest, ReturnOnAFreshShareSheetCopiesThroughTheAccessibilit
   EXPECT_TRUE(waitFor([share] { return QApplication::focusWidget() == share; }));
 }
 
+// The Usage Advisor opens with the keyboard on the period chosen, heard so by a screen reader as the window first
+// takes the focus; not on "Record Usage History", which one stray Space would turn off. Tab from there walks on
+// through the page, and Shift+Tab back reaches the switch in its place.
+TEST_F(FakePlatformE2ETest, TheUsageAdvisorOpensOnThePeriodThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  ASSERT_NO_FATAL_FAILURE(start(false, QStringLiteral("advisor-month")));
+  FocusListener listener;
+  AppWindows& windows = shell_->controller().windows();
+  windows.showUsageAdvisor();
+  HistoryReportView* page = nullptr;
+  ASSERT_TRUE(settled([this, &page] { return (page = advisorReport()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&windows] { return windows.advisor()->isActiveWindow(); }));
+  QAbstractButton* chosen = page->rangeControl()->segment(1);
+  ASSERT_TRUE(chosen->isChecked());
+  ASSERT_TRUE(listener.hears(chosen->accessibleName())) << "the period chosen was not heard with the keyboard";
+  EXPECT_EQ(QApplication::focusWidget(), chosen);
+  xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  EXPECT_TRUE(waitFor([page] { return QApplication::focusWidget() == page->header()->appSwitch(); }));
+  xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")});
+  EXPECT_TRUE(waitFor([page] { return QApplication::focusWidget() == page->header()->recordSwitch(); }));
+  const std::vector<Spoken> heard = listener.stop();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front().name, chosen->accessibleName()) << heard.front().describe();
+  EXPECT_EQ(heard.back().name, page->header()->recordSwitch()->accessibleName()) << heard.back().describe();
+}
+
+// A Share sheet opened with the mouse, as most open it: what takes the focus on the way to Copy Image is heard by
+// a name, never a nameless filler of the page.
+TEST_F(FakePlatformE2ETest, AShareSheetOpenedWithTheMouseHearsOnlyNamedStopsThroughTheAccessibilityBus) {
+  if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
+  HistoryReportView* page = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openAdvisor(page, QStringLiteral("history-steady")));
+  QWidget& advisor = *shell_->controller().windows().advisor();
+  QToolButton* share = page->actionButtons()->shareButton();
+  ASSERT_TRUE(waitFor([share, &advisor] {
+    return share->isEnabled() && !share->visibleRegion().isEmpty() && advisor.isActiveWindow();
+  }));
+  FocusListener listener;
+  clickAt(centreOf(*share));
+  ReportShareSheet* sheet = nullptr;
+  ASSERT_TRUE(settled([page, &sheet] {
+    sheet = qobject_cast<ReportShareSheet*>(page->shareSheet());
+    return sheet && sheet->isVisible() && QApplication::focusWidget() == sheet->copyButton();
+  })) << "the sheet gave Copy Image no keyboard";
+  ASSERT_TRUE(listener.hears(QStringLiteral("Copy Image")));
+  const std::vector<Spoken> heard = listener.stop();
+  QStringList names;
+  for (const Spoken& event : heard) names << event.describe().c_str();
+  for (const Spoken& event : heard) {
+    EXPECT_FALSE(event.name.isEmpty()) << "a focus on " << event.describe() << " in "
+                                       << names.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_NE(event.role, QStringLiteral("filler")) << event.describe();
+  }
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([page] { return !page->shareSheet() || !page->shareSheet()->isVisible(); }));
+}
+
 // Without a tray the stand-in window's one button is a button to a screen reader, named by what the menu bar would
-// say; Return there opens the panel and closes it again, as Space and a click do.
+// say; Return there opens the panel, which takes the keyboard at its first control, heard by its name; Escape
+// closes the panel and the stand-in's button is heard again with the keyboard.
 TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAccessibilityBus) {
   if (!accessibilityBridgeOn()) GTEST_SKIP() << "run with the accessibility bridge on";
   ASSERT_NO_FATAL_FAILURE(start(false));
@@ -2228,16 +2446,28 @@ TEST_F(FakePlatformE2ETest, ReturnOnTheStandInWindowOpensThePanelThroughTheAcces
   const std::vector<const Spoken*> buttons = tree->named(status.button().accessibleName());
   ASSERT_EQ(buttons.size(), 1u) << status.button().accessibleName().toStdString();
   EXPECT_EQ(buttons.front()->role.toStdString(), "push button") << buttons.front()->describe();
+  const QString standIn = status.button().accessibleName();
   xdotool({QStringLiteral("key"), QStringLiteral("Return")});
   ASSERT_TRUE(waitFor([this] { return shell_->controller().isPanelVisible(); })) << "Return opened no panel";
+  PanelWindow& panel = shell_->controller().panel();
+  QWidget* first = nextTabStop(panel, nullptr, true);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(waitFor([first] { return QApplication::focusWidget() == first; })) << "the panel took no keyboard";
+  ASSERT_TRUE(listener.hears(spokenName(*first))) << spokenName(*first).toStdString();
   screenshot(QStringLiteral("accessibility-stand-in-panel"));
-  ASSERT_TRUE(waitFor([&status] { return status.window().isActiveWindow(); }));
-  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-  ASSERT_TRUE(waitFor([this] { return !shell_->controller().isPanelVisible(); })) << "Return did not close the panel";
+  xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitFor([this] { return !shell_->controller().isPanelVisible(); })) << "Escape did not close the panel";
+  ASSERT_TRUE(waitFor([&status] { return QApplication::focusWidget() == &status.button(); }))
+      << "the keyboard did not go back to the stand-in";
+  waitFor([] { return false; }, 500);
   const std::vector<Spoken> heard = listener.stop();
-  ASSERT_FALSE(heard.empty());
-  EXPECT_EQ(heard.front().name.toStdString(), status.button().accessibleName().toStdString());
+  QStringList names;
+  for (const Spoken& event : heard) names << event.name;
+  ASSERT_GE(heard.size(), 3u) << names.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(heard.front().name, standIn);
   EXPECT_EQ(heard.front().role.toStdString(), "push button");
+  EXPECT_TRUE(names.contains(spokenName(*first))) << names.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(heard.back().name, standIn) << names.join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a virtual X server, driven by real clicks. With trayer as the tray host at the
 # top ("tray"): the icon docks and the panel opens 6 px under it; at the bottom ("tray-bottom"): 6 px
-# over it. Without one ("fallback"): the small stand-in window appears and its button opens the panel.
+# over it. Without one ("fallback"): the small stand-in window appears and its button opens the panel,
+# which lies off it.
 # The whole panel lies on the screen. Then Esc closes the panel, Ctrl+Q ends the program through the
 # normal path and the history file holds the minute that was open.
 # Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`. Screenshots go to $2/$3-*.png.
@@ -79,7 +80,10 @@ if [ "$tray_edge" = top ]; then
 elif [ "$tray_edge" = bottom ]; then
   [ $((Y + HEIGHT)) -eq $((status_y - 6)) ] || fail "the panel's bottom is $((Y + HEIGHT)), the icon's top $status_y"
 else
-  [ "$Y" -gt "$status_y" ] || fail "the panel is not under the stand-in window"
+  # Under the stand-in window or beside it, never over it.
+  [ $((X + WIDTH)) -le "$status_x" ] || [ "$X" -ge $((status_x + status_w)) ] ||
+    [ "$Y" -ge $((status_y + status_h)) ] || [ $((Y + HEIGHT)) -le "$status_y" ] ||
+    fail "the panel lies over the stand-in window"
 fi
 
 # The panel shows without taking the focus: a click in it gives it the keyboard. The click goes to

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -160,7 +161,36 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
     connect(&model_, signal, this, &BusyPeriodInspectorView::refresh);
   }
   connect(&model_, &HistoryInspectionModel::dayChanged, this, &BusyPeriodInspectorView::dayChanged);
+  // Minutes the user chose are read into the readout below the chart and the lists: once read, it is
+  // brought into view. The period chosen as the sheet opens leaves the sheet at its top.
+  connect(&model_, &HistoryInspectionModel::selectionChanged, this,
+          [this] { revealPending_ = !openingSelection_ && model_.selection().has_value(); });
+  connect(&model_, &HistoryInspectionModel::intervalChanged, this, [this] {
+    if (!revealPending_ || !model_.interval()) return;
+    revealPending_ = false;
+    revealWaiting_ = true;
+    // After the readout has been built from it and laid out.
+    QTimer::singleShot(0, this, &BusyPeriodInspectorView::revealReadout);
+  });
+  // The column grows as the readout is laid out: the scroll area's range follows. A scroll of the user's
+  // leaves the readout where the user puts it.
+  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &BusyPeriodInspectorView::revealReadout);
+  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (!revealing_) revealWaiting_ = false;
+  });
   dayChanged();
+}
+
+void BusyPeriodInspectorView::revealReadout() {
+  // The readout and the column round it are laid out in steps: each change of the scroll range tries
+  // again, until the user scrolls.
+  if (!revealWaiting_ || !readout_ || !readout_->isVisible() || readout_->height() == 0) return;
+  const int top = readout_->mapTo(scroll_->widget(), QPoint()).y();
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (top >= bar->value() && top + readout_->height() <= bar->value() + scroll_->viewport()->height()) return;
+  revealing_ = true;
+  bar->setValue(std::min(std::max(0, top - column_->spacing()), bar->maximum()));
+  revealing_ = false;
 }
 
 int BusyPeriodInspectorView::idealHeight() const {
@@ -212,7 +242,9 @@ void BusyPeriodInspectorView::dayChanged() {
     if (selectFirstPeriod_) {
       // The earliest busy period, not the busiest.
       const std::vector<BusyPeriods::Span> spans = BusyPeriods::spans(loaded->minutes);
+      openingSelection_ = true;
       if (!spans.empty()) model_.select(spans.front().first, spans.front().end);
+      openingSelection_ = false;
     }
   }
   refresh();

@@ -99,6 +99,8 @@ class BusyPeriodInspectorView final : public QWidget {
   QWidget* minuteChart(const InspectedDay& loaded, QWidget* parent);
   QWidget* chooser(const InspectedDay& loaded, QWidget* parent);
   void updateShow();
+  // Scrolls the readout of the chosen minutes into view, its top first, unless all of it shows.
+  void revealReadout();
 
   HistoryReport::Day day_;
   HistoryInspectionModel& model_;
@@ -111,6 +113,13 @@ class BusyPeriodInspectorView final : public QWidget {
   // The loaded day the day-change step last ran for; a change of day runs it again.
   std::optional<std::optional<InspectedDay>> stepDay_;
   Content shown_ = Content::nothing;
+  // A choice of minutes waits for its readout, to bring it into view; the one made as the sheet opens
+  // does not.
+  bool revealPending_ = false;
+  bool openingSelection_ = false;
+  // Its readout is read and comes into view as it is laid out, until the user scrolls.
+  bool revealWaiting_ = false;
+  bool revealing_ = false;
   std::optional<InspectedDay> shownDay_;
 
   QBoxLayout* header_ = nullptr;

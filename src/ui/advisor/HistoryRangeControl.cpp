@@ -1,7 +1,6 @@
 #include "ui/advisor/HistoryRangeControl.h"
 
 #include <QAbstractButton>
-#include <QDateEdit>
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -97,12 +96,11 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
     pair->setSpacing(6);
     pair->addWidget(new TextView(title, Style::TextStyle::body, dateRow_));
     auto *edit = new DateField(dateRow_);
-    edit->setCalendarPopup(true);
     edit->setAccessibleName(title);
     takeWheelOnlyWithFocus(*edit);
     pair->addWidget(edit);
     dates->addLayout(pair);
-    connect(edit, &QDateEdit::dateChanged, this, [this, edit, state] { pick(edit, *state); });
+    connect(edit, &DateField::datePicked, this, [this, edit, state] { pick(edit, *state); });
     return edit;
   };
   fromPicker_ = picker(QStringLiteral("From"), &from_);
@@ -116,7 +114,7 @@ void HistoryRangeControl::setRange(const HistoryRange &range, const Format::Repo
   range_ = range;
   calendar_ = dates.timeZone;
   const QString format = dates.yearFieldFormat();
-  for (QDateEdit *picker : {fromPicker_, throughPicker_}) {
+  for (DateField *picker : {fromPicker_, throughPicker_}) {
     picker->setLocale(dates.locale);
     if (picker->displayFormat() != format) picker->setDisplayFormat(format);
   }
@@ -201,7 +199,7 @@ void HistoryRangeControl::choose(const std::optional<HistoryRange> &preset) {
   if (setRange_) setRange_(range_);
 }
 
-void HistoryRangeControl::pick(QDateEdit *picker, Date &state) {
+void HistoryRangeControl::pick(const DateField *picker, Date &state) {
   state = startOf(picker->date(), calendar_);
   commitCustomRange();
   sync();
@@ -229,10 +227,10 @@ void HistoryRangeControl::sync() {
   // until the user picks.
   const QSignalBlocker blockFrom(fromPicker_);
   const QSignalBlocker blockThrough(throughPicker_);
-  fromPicker_->setDateRange(dayOf(bounds.earliest, calendar_), dayOf(bounds.through, calendar_));
   fromPicker_->setDate(dayOf(bounds.from, calendar_));
-  throughPicker_->setDateRange(dayOf(bounds.from, calendar_), dayOf(bounds.latest, calendar_));
+  fromPicker_->setAllowedRange(dayOf(bounds.earliest, calendar_), dayOf(bounds.through, calendar_));
   throughPicker_->setDate(dayOf(bounds.through, calendar_));
+  throughPicker_->setAllowedRange(dayOf(bounds.from, calendar_), dayOf(bounds.latest, calendar_));
 }
 
 }  // namespace tw

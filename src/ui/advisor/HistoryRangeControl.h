@@ -11,11 +11,11 @@
 #include "sampling/ReportDates.h"
 
 class QAbstractButton;
-class QDateEdit;
 class QVariantAnimation;
 
 namespace tw {
 
+class DateField;
 class ViewContext;
 
 // The report's period chooser: the four presets and Custom as segments, and
@@ -60,8 +60,8 @@ class HistoryRangeControl final : public QWidget {
   QAbstractButton *segment(int index) const { return segments_.at(static_cast<std::size_t>(index)); }
   QWidget *segmentRow() const { return segmentRow_; }
   QWidget *dateRow() const { return dateRow_; }
-  QDateEdit *fromPicker() const { return fromPicker_; }
-  QDateEdit *throughPicker() const { return throughPicker_; }
+  DateField *fromPicker() const { return fromPicker_; }
+  DateField *throughPicker() const { return throughPicker_; }
   Date from() const { return from_; }
   Date through() const { return through_; }
 
@@ -70,7 +70,7 @@ class HistoryRangeControl final : public QWidget {
 
  private:
   void sync();
-  void pick(QDateEdit *picker, Date &state);
+  void pick(const DateField *picker, Date &state);
   void commitCustomRange();
   void showChange(int selected, bool dates);
   void settleDateRow();
@@ -86,8 +86,8 @@ class HistoryRangeControl final : public QWidget {
   QWidget *segmentRow_;
   std::array<QAbstractButton *, segmentCount> segments_{};
   QWidget *dateRow_;
-  QDateEdit *fromPicker_;
-  QDateEdit *throughPicker_;
+  DateField *fromPicker_;
+  DateField *throughPicker_;
   QVariantAnimation *selectionMove_;
   int shownSelection_ = -1;
   bool shownDates_ = false;

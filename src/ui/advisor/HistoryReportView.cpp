@@ -301,6 +301,14 @@ void HistoryReportView::showEvent(QShowEvent* event) {
   window()->installEventFilter(this);
   if (presetsApplied_) return;
   presetsApplied_ = true;
+  // The window opens with the keyboard on the period chosen: the first control of the header, the
+  // recording switch, would stop recording at one stray Space. The switch keeps its place in Tab's order.
+  if (!window()->focusWidget()) {
+    QAbstractButton* period = rangeControl_->segment(0);
+    for (int i = 0; i < HistoryRangeControl::segmentCount; ++i)
+      if (rangeControl_->segment(i)->isChecked()) period = rangeControl_->segment(i);
+    period->setFocus(Qt::OtherFocusReason);
+  }
   applyPresets();
 }
 
@@ -559,11 +567,10 @@ void HistoryReportView::refreshSections(const std::function<void(const QString&,
   const Format::ReportDates reportDates = dates();
   const ChartDomain domain(report.recordedDays(), reportDates);
 
-  const WorkflowsSection::Inputs workflows{report.workflows,
-                                           {report.window.start, std::max(report.window.start, report.through)},
-                                           reportDates,
-                                           inputs_.appRecording,
-                                           inputs_.desktopFront};
+  const WorkflowsSection::Inputs workflows{
+      report.workflows,     {report.window.start, std::max(report.window.start, report.through)},
+      reportDates,          inputs_.appRecording,
+      inputs_.desktopFront, report.totals.observedSeconds};
   if (workflows_) {
     workflows_->setInputs(workflows);
   } else {

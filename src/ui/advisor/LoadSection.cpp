@@ -40,10 +40,11 @@ Figures figures(const LoadSummary& load, const std::optional<LoadMinute>& busies
        measured ? HistorySummary::durationWithShare(load.highSeconds, load.seconds) : kDash},
   };
   if (busiest) {
-    rows.push_back({QStringLiteral("Busiest recorded minute"),
-                    Format::percent(busiest->mean) + QStringLiteral(" at ") + dates.dayAndTime(busiest->start) +
-                        QStringLiteral(" (") + HistorySummary::secondsText(busiest->seconds) +
-                        QStringLiteral(" of readings)")});
+    QString name = HistorySummary::busiestMinuteName(*busiest, load.seconds, load.weightedSum);
+    name[0] = name[0].toUpper();
+    rows.push_back({name, Format::percent(busiest->mean) + QStringLiteral(" at ") + dates.dayAndTime(busiest->start) +
+                              QStringLiteral(" (") + HistorySummary::secondsText(busiest->seconds) +
+                              QStringLiteral(" of readings)")});
   }
   return rows;
 }

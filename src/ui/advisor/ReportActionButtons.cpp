@@ -29,6 +29,9 @@ QToolButton *makeButton(QWidget *parent) {
   button->setAutoRaise(false);
   button->setIconSize(QSize(kIconSize, kIconSize));
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // A click gives it the keyboard, as a push button's does: else the click would give it to the page's
+  // nameless scroll area, which a screen reader then hears on the way to what the button opens.
+  button->setFocusPolicy(Qt::StrongFocus);
   return button;
 }
 

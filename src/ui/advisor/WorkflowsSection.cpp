@@ -222,8 +222,16 @@ QString WorkflowsSection::sessionSummary(const WorkflowReport::Workflow& workflo
 }
 
 QString WorkflowsSection::periodNote(const Inputs& inputs) {
-  QString note = QStringLiteral("Observed ") + Format::duration(double(inputs.report.observedMinutes) * 60) +
-                 QStringLiteral(" in this period, idle time included.");
+  // One period, one total: workflows observed over all of the recorded time (the two apart by less than
+  // what their texts round away, a minute, or an hour from ten hours up) read as the header writes it,
+  // not rounded a second time from their whole minutes.
+  double observed = double(inputs.report.observedMinutes) * 60;
+  if (inputs.recordedSeconds) {
+    const double unit = observed >= 10 * 3600 ? 3600 : 60;
+    if (std::abs(observed - *inputs.recordedSeconds) < unit) observed = *inputs.recordedSeconds;
+  }
+  QString note =
+      QStringLiteral("Observed ") + Format::duration(observed) + QStringLiteral(" in this period, idle time included.");
   if (inputs.report.firstObserved && inputs.period.start < *inputs.report.firstObserved) {
     note += QStringLiteral(" Workflows are recognised from the app you're using since ") +
             inputs.dates.dayAndTime(*inputs.report.firstObserved) + QStringLiteral("; earlier time isn't inferred.");

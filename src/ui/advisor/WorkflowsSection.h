@@ -37,6 +37,8 @@ class WorkflowsSection final : public SectionCard {
     Format::ReportDates dates;
     bool appUsageIncluded = false;
     FrontTelling desktopFront = FrontTelling::told;
+    // The period's recorded time, which the page's header writes.
+    std::optional<double> recordedSeconds = std::nullopt;
   };
 
   // The sentence shown where the desktop does not say which app is in front.

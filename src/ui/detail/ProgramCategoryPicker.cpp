@@ -9,6 +9,7 @@
 #include "ui/kit/AccessibleElement.h"
 #include "ui/kit/CapsuleSurface.h"
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/TextView.h"
@@ -34,8 +35,10 @@ PickerRow::PickerRow(QWidget* label, ProgramBadge tint, bool selected, QWidget* 
   connect(this, &QAbstractButton::toggled, this, [this, selected] { setChecked(selected); });
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
-  // Heard as the button it is, by its name, chosen or not: Return presses it as Space does.
-  makeOneAccessibleElement(*this, QAccessible::Button);
+  // Heard by its name as one of the picker's choices, chosen or not (a screen reader tells a button's state
+  // only as a choice's or a check box's); it chooses at once, so Return presses it as Space does.
+  makeOneAccessibleElement(*this, QAccessible::RadioButton);
+  pressWithReturn(*this);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding + (selected ? checkSide() + 4 : 0),
                              verticalPadding);

@@ -13,7 +13,7 @@ namespace tw {
 class ViewContext;
 
 // A row of the kind-of-work picker: its label, then a check mark when it is the current choice, on
-// a rounded fill of its tint. Checked when selected.
+// a rounded fill of its tint. Checked when selected; heard as one of the picker's choices.
 class PickerRow final : public QAbstractButton {
   Q_OBJECT
 

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <utility>
@@ -18,7 +17,6 @@
 #include "ui/kit/Backdrop.h"
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
-#include "ui/kit/FocusRing.h"
 #include "ui/kit/GlassControl.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ListScrollBar.h"
@@ -47,7 +45,8 @@ Style::AdaptiveColor orangeAt(double opacity) {
   return color;
 }
 
-// The kind badge as the face of the button that opens the picker.
+// The kind badge as the face of the button that opens the picker; the badge draws the button's focus
+// ring over its capsule.
 class BadgeButton final : public QAbstractButton {
  public:
   BadgeButton(ProgramBadgeLabel* label, QWidget* parent) : QAbstractButton(parent), label_(label) {
@@ -63,12 +62,14 @@ class BadgeButton final : public QAbstractButton {
   QSize sizeHint() const override { return label_->sizeHint(); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    paintFocusRing(painter, palette(), bounds, bounds.height() / 2);
+  void paintEvent(QPaintEvent*) override {}
+  void focusInEvent(QFocusEvent* event) override {
+    QAbstractButton::focusInEvent(event);
+    label_->setFocusRingShown(true);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QAbstractButton::focusOutEvent(event);
+    label_->setFocusRingShown(false);
   }
 
  private:

@@ -157,9 +157,11 @@ ProgramProcessList::ProgramProcessList(const ProgramPageState& state, const Memo
   };
   leading_ = note();
   more_ = note();
+  ended_ = note();
   empty_ = note();
   layout_->addWidget(leading_);
   layout_->addWidget(more_);
+  layout_->addWidget(ended_);
   layout_->addWidget(empty_);
   update(state, shown, current, incompleteReading);
 }
@@ -200,11 +202,16 @@ void ProgramProcessList::update(const ProgramPageState& state, const MemoryUsage
   const std::size_t hidden = shown.members.size() - listed.size();
   if (hidden > 0) more_->setText(QStringLiteral("and %1 more").arg(hidden));
   setVisibleIfChanged(*more_, hidden > 0);
+  // The ended rows have their own heading: the disclosure's count is of the processes running.
+  const std::size_t ended = state.ended().size();
+  if (ended > 0) ended_->setText(QStringLiteral("Ended (%1)").arg(ended));
+  setVisibleIfChanged(*ended_, ended > 0);
   setVisibleIfChanged(*empty_, lines.empty());
   if (lines.empty()) empty_->setText(QStringLiteral("Process details appear after the next reading."));
   std::vector<QWidget*> order{leading_};
   order.insert(order.end(), rows_.begin(), rows_.begin() + std::ptrdiff_t(listed.size()));
   order.push_back(more_);
+  order.push_back(ended_);
   order.insert(order.end(), rows_.begin() + std::ptrdiff_t(listed.size()), rows_.end());
   order.push_back(empty_);
   placeInOrder(*layout_, 0, order);
@@ -212,7 +219,7 @@ void ProgramProcessList::update(const ProgramPageState& state, const MemoryUsage
 
 QStringList ProgramProcessList::notes() const {
   QStringList texts;
-  for (const TextView* view : {leading_, more_, empty_}) {
+  for (const TextView* view : {leading_, more_, ended_, empty_}) {
     if (!view->isHidden()) texts.append(view->text());
   }
   return texts;

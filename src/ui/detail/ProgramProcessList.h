@@ -69,7 +69,8 @@ class ProcessRow final : public QWidget {
 };
 
 // The content of a page's process disclosure: the listed processes (at most 40, largest first),
-// how many more there are, the ones that ended, and notes when the reading no longer holds the
+// how many more there are, the ones that ended under a heading of their own ("Ended (1)"), so the
+// disclosure's count heads the processes running, and notes when the reading no longer holds the
 // program or holds no process of it. Rows are kept by process across readings.
 class ProgramProcessList final : public QWidget {
   Q_OBJECT
@@ -87,7 +88,7 @@ class ProgramProcessList final : public QWidget {
   std::function<bool()> findOffered;
 
   const std::vector<ProcessRow*>& rows() const { return rows_; }
-  // The notes and the "and n more" line, top to bottom.
+  // The notes, the "and n more" line and the ended rows' heading, top to bottom.
   QStringList notes() const;
 
   // "Processes (3)"
@@ -97,9 +98,10 @@ class ProgramProcessList final : public QWidget {
   QVBoxLayout* layout_;
   KeyedViews<QString, ProcessRow*> rowViews_;
   std::vector<ProcessRow*> rows_;
-  // Above the rows, after the listed ones, and in place of any.
+  // Above the rows, after the listed ones, above the ended ones, and in place of any.
   TextView* leading_;
   TextView* more_;
+  TextView* ended_;
   TextView* empty_;
 };
 

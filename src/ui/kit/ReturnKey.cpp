@@ -8,15 +8,20 @@
 namespace tw {
 namespace {
 
-// What a screen reader calls the button: a check box or a choice holds a state that Return never sets.
+const char* const kPressedByReturn = "tw.pressedByReturn";
+
+// What a screen reader calls the button: a check box or a choice holds a state that Return never sets,
+// but for a choice that acts as it is made.
 bool setsAState(QAbstractButton& button) {
-  if (!button.isCheckable()) return false;
+  if (!button.isCheckable() || button.property(kPressedByReturn).toBool()) return false;
   const QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&button);
   const QAccessible::Role role = read ? read->role() : QAccessible::CheckBox;
   return role == QAccessible::CheckBox || role == QAccessible::RadioButton;
 }
 
 }  // namespace
+
+void pressWithReturn(QAbstractButton& choice) { choice.setProperty(kPressedByReturn, true); }
 
 ReturnPressesFocus::ReturnPressesFocus() { QCoreApplication::instance()->installEventFilter(this); }
 

@@ -51,9 +51,10 @@ QString ConsumerSearchField::text() const { return field_->text(); }
 
 void ConsumerSearchField::setText(const QString& text) { field_->setText(text); }
 
+// Escape empties the field; in an empty field it goes on to the window, which closes.
 bool ConsumerSearchField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == field_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !field_->text().isEmpty()) {
     field_->clear();
     return true;
   }

@@ -9,7 +9,7 @@ namespace tw {
 class SymbolButton;
 
 // The compact name filter over a program list: a magnifying glass, the text field and, while
-// there is any text (spaces too), a clear button. Escape empties it.
+// there is any text (spaces too), a clear button. Escape empties it; in an empty field it goes on to the window.
 class ConsumerSearchField final : public QWidget {
   Q_OBJECT
 

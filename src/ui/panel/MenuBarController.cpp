@@ -10,6 +10,7 @@
 #include "monitor/SystemMonitor.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Backdrop.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AppUpdater.h"
@@ -40,12 +41,13 @@ MenuBarController::MenuBarController(SystemMonitor& monitor, LaunchAtLogin& laun
       context_(context),
       statusItem_(std::move(statusItem)) {
   const QPointer<MenuBarController> guard(this);
+  // The window coming forward takes the keyboard.
   windows_.willShowWindow = [guard] {
-    if (guard) guard->closePanel();
+    if (guard) guard->hidePanel(false);
   };
   // The update framework's windows never appear under an open panel.
   updater_.willPresentUI = [guard] {
-    if (guard) guard->closePanel();
+    if (guard) guard->hidePanel(false);
   };
   connect(statusItem_.get(), &StatusItem::clicked, this, &MenuBarController::togglePanel);
   connect(&monitor_, &SystemMonitor::menuBarImageChanged, this, &MenuBarController::updateStatusItem);
@@ -98,15 +100,15 @@ PanelWindow* MenuBarController::makePanel() {
   return panel;
 }
 
-void MenuBarController::togglePanel() {
+void MenuBarController::togglePanel(bool byKeyboard) {
   if (isPanelVisible()) {
     closePanel();
   } else {
-    showPanel();
+    showPanel(byKeyboard);
   }
 }
 
-void MenuBarController::showPanel() {
+void MenuBarController::showPanel(bool takeKeyboard) {
   if (isPanelVisible()) return;
   if (updater_.isPresentingUI()) {
     // Without an update framework nothing is on screen to bring forward: the panel must not be
@@ -120,27 +122,44 @@ void MenuBarController::showPanel() {
   }
   positionPanel();
   panel().orderFront();
+  keyboardFromItem_ = takeKeyboard;
+  if (takeKeyboard) {
+    panel_->activateWindow();
+    if (QWidget* first = nextTabStop(*panel_, nullptr, true)) first->setFocus(Qt::TabFocusReason);
+  }
   // After the click that is being handled, so that it cannot undo the highlight.
   QTimer::singleShot(0, this, [this] {
     if (isPanelVisible()) statusItem_->setHighlighted(true);
   });
 }
 
-void MenuBarController::closePanel() {
+void MenuBarController::closePanel() { hidePanel(true); }
+
+void MenuBarController::hidePanel(bool keyboardBack) {
   if (!isPanelVisible()) return;
+  const bool giveBack = keyboardBack && keyboardFromItem_ && panel_->isActiveWindow();
+  keyboardFromItem_ = false;
   panel_->orderOut();
   placement_.reset();
   statusItem_->setHighlighted(false);
+  if (giveBack) statusItem_->takeKeyboardBack();
 }
 
 PanelPlacement MenuBarController::placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
-                                             const std::optional<QRectF>& visible) {
-  const std::optional<double> room = PanelPlacement::room(button, visible);
+                                             const std::optional<QRectF>& visible, bool besideToo) {
+  PanelPlacement::Side side = PanelPlacement::side(button, visible, QSizeF(), false);
+  if (besideToo) {
+    // Its size with the whole list decides the side.
+    view.setHeightLimit(std::nullopt);
+    view.settle();
+    side = PanelPlacement::side(button, visible, QSizeF(window.sizeHint()), true);
+  }
+  const std::optional<double> room = PanelPlacement::room(button, visible, side);
   view.setHeightLimit(room ? std::optional(static_cast<int>(std::floor(*room))) : std::nullopt);
   // Laid out as it will show, so that it comes on screen at its final size.
   view.settle();
   const QSize size = window.sizeHint();
-  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(size));
+  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(size), side);
   window.setFrame(QRect(placement.origin.toPoint(), size));
   return placement;
 }
@@ -156,7 +175,7 @@ void MenuBarController::positionPanel() {
   }
   std::optional<QRectF> visible = availableGeometry(QGuiApplication::screenAt(button->center().toPoint()));
   if (!visible) visible = availableGeometry(QGuiApplication::primaryScreen());
-  placement_ = placePanel(window, *panelView_, *button, visible);
+  placement_ = placePanel(window, *panelView_, *button, visible, statusItem_->isWindow());
   putBack_ = false;
 }
 

@@ -22,7 +22,9 @@ class ViewContext;
 // The program's shell: the status item with the monitor's picture and spoken label, the panel
 // that a click on it opens and closes, and the keeper of the two windows. The panel is made on
 // first use, hangs next to the status item and keeps its place there: its anchored edge while its
-// content changes height, and against a window manager that puts it elsewhere. Main thread only.
+// content changes height, and against a window manager that puts it elsewhere. Opened by a key of
+// the status item, the panel takes the keyboard at its first control and, closed, gives it back to
+// the item. Main thread only.
 class MenuBarController final : public QObject {
   Q_OBJECT
 
@@ -44,19 +46,22 @@ class MenuBarController final : public QObject {
   // Where the panel was placed while it is shown; none while it is hidden.
   const std::optional<PanelPlacement>& placement() const { return placement_; }
 
-  // Hangs the panel next to `button` within `visible`, its list giving up the height the panel
-  // lacks there, at the size and place it will show at.
+  // Hangs the panel next to `button` within `visible` (beside it too where `button` is a window of its
+  // own), its list giving up the height the panel lacks there, at the size and place it will show at.
   static PanelPlacement placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
-                                   const std::optional<QRectF>& visible);
+                                   const std::optional<QRectF>& visible, bool besideToo = false);
 
-  // The status item's click.
-  void togglePanel();
-  // Also what reopening the program does.
-  void showPanel();
+  // The status item's click; `byKeyboard`: a key pressed it.
+  void togglePanel(bool byKeyboard = false);
+  // Also what reopening the program does. `takeKeyboard`: the panel takes the keyboard at its first
+  // control and gives it back to the status item when it closes.
+  void showPanel(bool takeKeyboard = false);
   void closePanel();
 
  private:
   PanelWindow* makePanel();
+  // `keyboardBack`: the status item takes back the keyboard the panel took from it.
+  void hidePanel(bool keyboardBack);
   void positionPanel();
   // After its content changed: the panel's fitted size, at its place, in one step.
   void keepPanelFitted();
@@ -78,6 +83,8 @@ class MenuBarController final : public QObject {
   std::optional<PanelPlacement> placement_;
   // Whether the panel was put back since it was last placed.
   bool putBack_ = false;
+  // The panel was opened by a key of the status item, which takes the keyboard back.
+  bool keyboardFromItem_ = false;
 };
 
 }  // namespace tw

@@ -5,21 +5,60 @@
 
 namespace tw {
 
+namespace {
+
+using Side = PanelPlacement::Side;
+
+// Under or above B: where there is more room.
+Side verticalSide(const QRectF& button, const QRectF& area) {
+  return button.center().y() > area.center().y() ? Side::above : Side::under;
+}
+
+}  // namespace
+
 PanelPlacement PanelPlacement::place(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& panel) {
+  return place(button, visible, panel, verticalSide(button, visible.value_or(button)));
+}
+
+PanelPlacement PanelPlacement::place(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& panel,
+                                     Side side) {
   const QRectF area = visible.value_or(button);
   const double w = panel.width();
-  const double x = std::min(std::max(button.center().x() - w / 2, area.left() + gap), area.right() - w - gap);
+  const auto inside = [&](double x) { return std::min(std::max(x, area.left() + gap), area.right() - w - gap); };
   PanelPlacement placement;
   placement.bounds = visible;
-  if (button.center().y() > area.center().y()) {
-    placement.edge = Edge::bottom;
-    placement.anchor = std::min(area.bottom(), button.top() - gap);
-  } else {
-    placement.edge = Edge::top;
-    placement.anchor = std::max(area.top(), button.bottom() + gap);
+  double x = inside(button.center().x() - w / 2);
+  switch (side) {
+    case Side::above:
+      placement.edge = Edge::bottom;
+      placement.anchor = std::min(area.bottom(), button.top() - gap);
+      break;
+    case Side::under:
+      placement.edge = Edge::top;
+      placement.anchor = std::max(area.top(), button.bottom() + gap);
+      break;
+    case Side::right:
+    case Side::left:
+      placement.edge = Edge::top;
+      placement.anchor = std::max(area.top() + gap, button.top());
+      x = inside(side == Side::right ? button.right() + gap : button.left() - gap - w);
+      break;
   }
   placement.origin = QPointF(x, placement.top(panel.height()));
   return placement;
+}
+
+PanelPlacement::Side PanelPlacement::side(const QRectF& button, const std::optional<QRectF>& visible,
+                                          const QSizeF& natural, bool besideToo) {
+  const Side vertical = verticalSide(button, visible.value_or(button));
+  if (!visible || !besideToo) return vertical;
+  // The height the panel has under a tray icon, whose bar lies outside V.
+  const double wanted = std::min(natural.height(), visible->height() - 2 * gap);
+  if (room(button, visible, vertical).value_or(0) >= wanted) return vertical;
+  const double right = visible->right() - gap - (button.right() + gap);
+  const double left = button.left() - gap - (visible->left() + gap);
+  if (std::max(right, left) >= natural.width()) return right >= left ? Side::right : Side::left;
+  return vertical;
 }
 
 QRectF PanelPlacement::unknownButton(const QRectF& screen, const QRectF& visible) {
@@ -28,10 +67,19 @@ QRectF PanelPlacement::unknownButton(const QRectF& screen, const QRectF& visible
 }
 
 std::optional<double> PanelPlacement::room(const QRectF& button, const std::optional<QRectF>& visible) {
+  return room(button, visible, verticalSide(button, visible.value_or(button)));
+}
+
+std::optional<double> PanelPlacement::room(const QRectF& button, const std::optional<QRectF>& visible, Side side) {
   if (!visible) return std::nullopt;
-  const PanelPlacement placement = place(button, visible, QSizeF());
-  const double room = placement.edge == Edge::top ? visible->bottom() - gap - placement.anchor
-                                                  : placement.anchor - (visible->top() + gap);
+  const PanelPlacement placement = place(button, visible, QSizeF(), side);
+  double room = 0;
+  switch (side) {
+    case Side::under: room = visible->bottom() - gap - placement.anchor; break;
+    case Side::above: room = placement.anchor - (visible->top() + gap); break;
+    case Side::right:
+    case Side::left: room = visible->height() - 2 * gap; break;
+  }
   return std::max(room, 0.0);
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Surfaces.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
@@ -42,6 +43,12 @@ ProgramBadgeLabel::ProgramBadgeLabel(ProgramBadge badge, Style style, bool edita
     : QWidget(parent), badge_(badge), style_(style), editable_(editable), context_(context) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   if (context_) connect(context_, &ViewContext::changed, this, [this] { update(); });
+}
+
+void ProgramBadgeLabel::setFocusRingShown(bool shown) {
+  if (focusRing_ == shown) return;
+  focusRing_ = shown;
+  update();
 }
 
 void ProgramBadgeLabel::setBadge(ProgramBadge badge) {
@@ -144,6 +151,10 @@ void ProgramBadgeLabel::paintEvent(QPaintEvent*) {
     const QSizeF glyph = glyphSize(chevron, symbol.height() * 0.7);
     Symbols::paint(painter, chevron, QRectF(x, middle - glyph.height() / 2, glyph.width(), glyph.height()),
                    tw::Style::secondaryText(palette()));
+  }
+  if (focusRing_) {
+    const QRectF ring = bounds.adjusted(1, 1, -1, -1);
+    paintFocusRing(painter, palette(), ring, ring.height() / 2);
   }
 }
 

@@ -12,7 +12,8 @@ namespace tw {
 class ViewContext;
 
 // A program's badge: its glyph and title in a capsule of its tint, with a chevron when it is the
-// face of a control that changes the kind. It sets no tooltip or accessible name: its users do.
+// face of a control that changes the kind, and the focus ring round the capsule while that control
+// has the keyboard. It sets no tooltip or accessible name: its users do.
 class ProgramBadgeLabel final : public QWidget {
   Q_OBJECT
 
@@ -26,6 +27,8 @@ class ProgramBadgeLabel final : public QWidget {
   void setBadge(ProgramBadge badge);
   Style style() const { return style_; }
   bool editable() const { return editable_; }
+  // Drawn over the capsule, as every button's ring is over its face.
+  void setFocusRingShown(bool shown);
 
   // The tints of the table: the standard colours, and the system's own slate blue.
   static tw::Style::AdaptiveColor tint(const ProgramBadge& badge);
@@ -50,6 +53,7 @@ class ProgramBadgeLabel final : public QWidget {
   Style style_;
   bool editable_;
   const ViewContext* context_;
+  bool focusRing_ = false;
 };
 
 // The capsule behind a badge: glass tinted at 0.22, else the tint at 0.15 (large) or 0.12 (row);

@@ -24,6 +24,7 @@
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/BusyPeriodList.h"
+#include "ui/advisor/DateField.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
@@ -181,6 +182,31 @@ TEST(AdvisorTabOrderTest, TabStartsAtTheTopOfAWindowJustOpened) {
   QCoreApplication::sendPostedEvents();
   HistoryReportView& page = content->live()->page();
   ASSERT_EQ(page.state(), HistoryReportView::State::sections);
+  expectPageOrder(page, {page.actionButtons()->copyButton(), page.actionButtons()->shareButton(),
+                         page.header()->recordSwitch(), page.header()->appSwitch()});
+}
+
+// The window opens with the keyboard on the period chosen, not on the "Record Usage History" switch, which one stray
+// Space would turn off; the switch keeps its place in Tab's order.
+TEST(AdvisorTabOrderTest, TheWindowOpensWithTheKeyboardOnThePeriodChosen) {
+  ManualClock clock{kNow, 1000};
+  ManualScheduler scheduler{clock};
+  test::FakeReportRecorder recorder{kNow};
+  ViewContext context;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* content = new HistoryReportWindow(&recorder, std::nullopt, clock, scheduler, &context);
+  layout->addWidget(content);
+  window.resize(780, 700);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  recorder.finishLoad();
+  QCoreApplication::sendPostedEvents();
+  HistoryReportView& page = content->live()->page();
+  ASSERT_TRUE(page.rangeControl()->segment(1)->isChecked());
+  EXPECT_EQ(QApplication::focusWidget(), page.rangeControl()->segment(1))
+      << (QApplication::focusWidget() ? nameOf(QApplication::focusWidget()).toStdString() : "nothing");
   expectPageOrder(page, {page.actionButtons()->copyButton(), page.actionButtons()->shareButton(),
                          page.header()->recordSwitch(), page.header()->appSwitch()});
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <tuple>
 
 #include "FakeReportRecorder.h"
 #include "analysis/HistoryInspectionModel.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
+#include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/MinutePicker.h"
+#include "ui/advisor/SelectedMinutesReadout.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -229,6 +235,56 @@ TEST(BusyPeriodInspectorViewTest, SelectFirstPeriodTakesTheEarliestNotTheBusiest
   for (MinuteSummary& minute : idle.minutes) minute = minuteAt(minute.minute - kFirstMinute, 0.1);
   quiet.answer({idle, std::nullopt});
   EXPECT_TRUE(quiet.selections.empty());
+}
+
+// On a short sheet the readout of the chosen minutes, with its app lists, lies below the chart and the lists: a
+// period chosen there is brought into view, its readout's top first, once its minutes are read. The period chosen
+// as the sheet opens leaves the sheet at its top.
+TEST(BusyPeriodInspectorViewTest, AChosenPeriodsReadoutComesIntoView) {
+  for (const bool chosenAsItOpens : {false, true}) {
+    SCOPED_TRACE(chosenAsItOpens ? "chosen as the sheet opens" : "chosen by the user");
+    Harness harness;
+    harness.model.loadDay(reportDay().interval);
+    BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius,
+                                 chosenAsItOpens, nullptr);
+    view.resize(720, 620);
+    view.show();
+    harness.answer({loadedDay(), std::nullopt});
+    if (!chosenAsItOpens) {
+      auto* list = view.findChild<BusyPeriodList*>();
+      ASSERT_TRUE(list);
+      ASSERT_EQ(list->periodRows().size(), 2u);
+      list->periodRows().back()->click();
+    }
+    ASSERT_FALSE(harness.intervals.empty());
+    InspectedInterval interval;
+    std::tie(interval.first, interval.end) = harness.selections.back();
+    interval.recordedMinutes = int(interval.end - interval.first);
+    interval.totals.observedSeconds = 60.0 * interval.recordedMinutes;
+    for (int i = 0; i < 8; ++i) {
+      AppUsageRow row;
+      row.app = {QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i)};
+      row.totals.observedSeconds = 60;
+      row.totals.cpuSeconds = 10 + i;
+      row.totals.cpuObservedSeconds = 60;
+      row.totals.memoryByteSeconds = (1 << 28) * 60.0;
+      row.totals.memorySeconds = 60;
+      interval.apps.push_back(row);
+    }
+    harness.intervals.back()({interval, std::nullopt});
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* readout = view.findChild<SelectedMinutesReadout*>();
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(readout && scroll);
+    const int top = readout->mapTo(scroll->viewport(), QPoint()).y();
+    if (chosenAsItOpens) {
+      EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    } else {
+      EXPECT_GE(top, 0);
+      EXPECT_LT(top, scroll->viewport()->height() / 2)
+          << "the readout begins " << top << " down a view " << scroll->viewport()->height() << " high";
+    }
+  }
 }
 
 // The unit in the settings and the report's dates can change while the sheet is open: the sheet

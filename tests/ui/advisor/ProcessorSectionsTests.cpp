@@ -41,6 +41,13 @@ TEST(LoadSectionTest, Rows) {
        {36000, 36000 * 0.95, 35900, 1},
        std::nullopt,
        {{"Average", "95%"}, {"At least 90% busy, in total", "9 h 58 min (>99%)"}}},
+      // Today's first minutes, begun and read partway through, lift the average above every full one.
+      {"shorter minutes busier than the busiest",
+       {93, 0.96 * 60 + 33, 93, 1},
+       LoadMinute{minute, 0.96, 60},
+       {{"Average", "97%"},
+        {"At least 90% busy, in total", "2 min (100%)"},
+        {"Busiest minute with 30 s of readings", "96%" + at + " (60 s of readings)"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,12 +3,15 @@
 #include <variant>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -18,6 +21,7 @@
 #include "analysis/MarkdownReport.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/DateField.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/ReportActionButtons.h"
@@ -48,9 +52,9 @@ struct PeriodPage {
   std::vector<HistoryRange> written;
   std::unique_ptr<HistoryReportView> page;
 
-  explicit PeriodPage(HistoryRange range) {
+  explicit PeriodPage(HistoryRange range, Date now = kNow) {
     HistoryReportActions actions;
-    actions.now = [] { return kNow; };
+    actions.now = [now] { return now; };
     actions.setRange = [this](const HistoryRange &chosen) {
       written.push_back(chosen);
       HistoryReportInputs inputs = page->inputs();
@@ -89,14 +93,14 @@ TEST(HistoryRangeControlTest, CustomKeepsThePresetsDays) {
     EXPECT_TRUE(period.control().dateRow()->isVisibleTo(period.page.get()));
     EXPECT_TRUE(period.control().segment(kCustom)->isChecked());
     // Both pickers show the kept days within the bounds.
-    const QDateEdit &from = *period.control().fromPicker();
-    const QDateEdit &through = *period.control().throughPicker();
+    const DateField &from = *period.control().fromPicker();
+    const DateField &through = *period.control().throughPicker();
     EXPECT_EQ(from.date(), QDateTime::fromSecsSinceEpoch(qint64(c.from.secondsSince1970), QTimeZone::utc()).date());
-    EXPECT_EQ(from.minimumDate(), pickerDay(2022, 12, 13));
-    EXPECT_EQ(from.maximumDate(), through.date());
+    EXPECT_EQ(from.allowedEarliest(), pickerDay(2022, 12, 13));
+    EXPECT_EQ(from.allowedLatest(), through.date());
     EXPECT_EQ(through.date(), pickerDay(2023, 12, 13));
-    EXPECT_EQ(through.minimumDate(), from.date());
-    EXPECT_EQ(through.maximumDate(), pickerDay(2023, 12, 13));
+    EXPECT_EQ(through.allowedEarliest(), from.date());
+    EXPECT_EQ(through.allowedLatest(), pickerDay(2023, 12, 13));
   }
 }
 
@@ -175,6 +179,126 @@ TEST(HistoryRangeControlTest, DateFieldsTakeTypedDatesAndArrowStepsInEveryLangua
       EXPECT_EQ(written().toStdString(), step.range) << field.text().toStdString();
     }
   }
+}
+
+// On a year of history (from Dec 16, 2025 through Dec 16, 2026) an arrow step moves a date by the unit of its
+// part across the year's end, held at the allowed range's ends rather than refused; a date typed within the
+// range is taken, one typed outside it is held at the end, in every language; F4, Alt+Down and Alt+Up open the
+// calendar.
+TEST(HistoryRangeControlTest, DateFieldsStepAndTakeTypedDatesAcrossTheYearsEnd) {
+  enum class Field { from, through };
+  struct Step {
+    Field field;
+    QDateTimeEdit::Section section;  // NoSection: the whole date typed
+    std::variant<int, QDate> input;  // a key, or a date typed and then Return
+    const char *range;               // the period then: from and through
+  };
+  const std::vector<Step> steps{
+      {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Down, "2025-12-16 2026-12-03"},
+      {Field::from, QDateTimeEdit::NoSection, QDate(2025, 12, 31), "2025-12-31 2026-12-03"},
+      {Field::from, QDateTimeEdit::DaySection, Qt::Key_Up, "2026-01-01 2026-12-03"},
+      {Field::from, QDateTimeEdit::DaySection, Qt::Key_Down, "2025-12-31 2026-12-03"},
+      {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Up, "2026-01-31 2026-12-03"},
+      {Field::from, QDateTimeEdit::MonthSection, Qt::Key_Down, "2025-12-31 2026-12-03"},
+      {Field::from, QDateTimeEdit::YearSection, Qt::Key_Up, "2026-12-03 2026-12-03"},
+      {Field::from, QDateTimeEdit::YearSection, Qt::Key_Down, "2025-12-16 2026-12-03"},
+      {Field::from, QDateTimeEdit::NoSection, QDate(2026, 2, 5), "2026-02-05 2026-12-03"},
+      {Field::from, QDateTimeEdit::NoSection, QDate(2024, 6, 1), "2025-12-16 2026-12-03"},
+      {Field::through, QDateTimeEdit::NoSection, QDate(2026, 11, 30), "2025-12-16 2026-11-30"},
+      {Field::through, QDateTimeEdit::MonthSection, Qt::Key_Up, "2025-12-16 2026-12-16"},
+      {Field::through, QDateTimeEdit::YearSection, Qt::Key_Down, "2025-12-16 2025-12-16"},
+      {Field::through, QDateTimeEdit::DaySection, Qt::Key_Up, "2025-12-16 2025-12-17"},
+      {Field::through, QDateTimeEdit::NoSection, QDate(2026, 1, 2), "2025-12-16 2026-01-02"},
+  };
+  for (const QLocale &locale : {QLocale("en_US"), QLocale("de_DE"), QLocale("fr_FR")}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15));
+    period.page->setLocale(locale);
+    period.page->show();
+    QApplication::setActiveWindow(period.page.get());
+    const auto shown = [&period] {
+      const auto custom = std::get<HistoryRange::Custom>(period.page->inputs().range.period);
+      const auto day = [](Date date) {
+        return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
+      };
+      return day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate);
+    };
+    for (const Step &step : steps) {
+      QDateEdit &field = step.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
+      const QString input = std::holds_alternative<QDate>(step.input)
+                                ? locale.toString(std::get<QDate>(step.input), field.displayFormat())
+                                : QKeySequence(std::get<int>(step.input)).toString();
+      SCOPED_TRACE(input.toStdString() + " in " + field.text().toStdString());
+      field.setFocus(Qt::TabFocusReason);
+      if (std::holds_alternative<int>(step.input)) {
+        field.setSelectedSection(step.section);
+        test::press(field, std::get<int>(step.input));
+      } else {
+        // As Tab into the field leaves it: its first part chosen, the whole date typed from there.
+        field.setSelectedSection(field.sectionAt(0));
+        test::type(field, input);
+        test::press(field, Qt::Key_Return);
+      }
+      EXPECT_EQ(shown().toStdString(), step.range) << field.text().toStdString();
+    }
+    DateField &from = *period.control().fromPicker();
+    for (const auto &[key, modifiers] :
+         {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+          std::pair{Qt::Key_Up, Qt::AltModifier}}) {
+      from.setFocus(Qt::TabFocusReason);
+      QKeyEvent open(QEvent::KeyPress, key, modifiers);
+      QCoreApplication::sendEvent(&from, &open);
+      ASSERT_TRUE(from.calendarWidget());
+      EXPECT_TRUE(from.calendarWidget()->isVisible()) << QKeySequence(key | modifiers).toString().toStdString();
+      // It offers the field's days only.
+      EXPECT_EQ(from.calendarWidget()->minimumDate(), QDate(2025, 12, 16));
+      EXPECT_EQ(from.calendarWidget()->maximumDate(), QDate(2026, 1, 2));
+      from.calendarWidget()->window()->hide();
+    }
+  }
+}
+
+// A date field's calendar is heard as a table named by its field and the month it shows; each day by its whole
+// date, the six weeks running on from the month before into the next, the first row by the weekdays' names; Qt
+// announces a day by its place among the table's children counting its hidden header row and column.
+TEST(HistoryRangeControlTest, TheCalendarIsHeardByItsFieldItsMonthAndEachDaysDate) {
+  PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 1, 2)), at(2026, 1, 2, 15));
+  period.page->setLocale(QLocale("en_US"));
+  period.page->show();
+  QApplication::setActiveWindow(period.page.get());
+  DateField &from = *period.control().fromPicker();
+  from.setFocus(Qt::TabFocusReason);
+  from.openCalendar();
+  QCalendarWidget &calendar = *from.calendarWidget();
+  ASSERT_TRUE(calendar.isVisible());
+  auto *view = calendar.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+  ASSERT_TRUE(view);
+  QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(table->text(QAccessible::Name), "From, December 2025");
+  const int columns = view->model()->columnCount();
+  ASSERT_EQ(columns, 7);
+  const auto heard = [&](int row, int column) {
+    QAccessibleInterface *cell = table->child((row + 1) * (columns + 1) + column + 1);
+    return cell ? cell->text(QAccessible::Name) : QStringLiteral("none");
+  };
+  // December 2025 begins on a Monday: its first week row starts with Sunday, November 30.
+  EXPECT_EQ(heard(0, 0), "Sunday");
+  EXPECT_EQ(heard(0, 6), "Saturday");
+  EXPECT_EQ(heard(1, 0), "Sunday, November 30, 2025");
+  EXPECT_EQ(heard(1, 1), "Monday, December 1, 2025");
+  EXPECT_EQ(heard(5, 3), "Wednesday, December 31, 2025");
+  EXPECT_EQ(heard(5, 4), "Thursday, January 1, 2026");
+  // The day chosen is the current cell, heard where Qt announces it.
+  const QModelIndex current = view->currentIndex();
+  EXPECT_EQ(heard(current.row(), current.column()), "Wednesday, December 17, 2025");
+  EXPECT_TRUE(table->child((current.row() + 1) * (columns + 1) + current.column() + 1)->state().selected);
+  // Days outside the field's range are disabled: From reaches to Through, January 2.
+  EXPECT_FALSE(table->child((5 + 1) * (columns + 1) + 5 + 1)->state().disabled);
+  EXPECT_EQ(heard(5, 6), "Saturday, January 3, 2026");
+  EXPECT_TRUE(table->child((5 + 1) * (columns + 1) + 6 + 1)->state().disabled);
+  calendar.window()->hide();
 }
 
 TEST(HistoryRangeControlTest, SegmentsWriteOnlyChangesAndCustomWhileCustomDoesNothing) {

@@ -142,6 +142,33 @@ TEST(WorkflowsSectionTest, PeriodNote) {
                                                       "; earlier time isn't inferred." + last);
 }
 
+// Workflows observed over all of the recorded time state the total the page's header writes ("2084 h recorded"),
+// not one rounded again from their whole minutes; observed over less of it, their own.
+TEST(WorkflowsSectionTest, ThePeriodNoteWritesThePagesTotalWhereItIsTheSame) {
+  const double hour = 3600;
+  struct Case {
+    const char* what;
+    int observedMinutes;
+    std::optional<double> recorded;
+    const char* observed;
+  };
+  const Case cases[] = {
+      {"a year, 2083.4 h of whole minutes and 2083.6 h recorded", 125004, 2083.6 * hour, "2084 h"},
+      {"a year, workflows over 3 h less", 124800, 2083.6 * hour, "2080 h"},
+      {"two hours, 40 s apart", 135, 135 * 60.0 - 40, "2 h 14 min"},
+      {"two hours, 2 min apart", 135, 133 * 60.0, "2 h 15 min"},
+      {"no recorded time given", 135, std::nullopt, "2 h 15 min"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkflowsSection::Inputs inputs = inputsOf(c.observedMinutes, {}, true);
+    inputs.recordedSeconds = c.recorded;
+    EXPECT_TRUE(WorkflowsSection::periodNote(inputs).startsWith(QStringLiteral("Observed ") + c.observed +
+                                                                QStringLiteral(" in this period")))
+        << WorkflowsSection::periodNote(inputs).toStdString();
+  }
+}
+
 TEST(WorkflowsSectionTest, RowsOpenTheirWorkflowAndHelpToggles) {
   ViewContext context;
   WorkflowsSection section(

@@ -58,9 +58,9 @@ TEST(ProgramCategoryPickerTest, EveryClickReportsAlsoOnTheChosenRow) {
   EXPECT_FALSE(picker.automaticRow()->isChecked());
 }
 
-// A row is a button: a screen reader hears it as one, by its name, chosen or not, and Return and Enter choose it as
-// Space and a click do, also the row already chosen.
-TEST(ProgramCategoryPickerTest, ReturnChoosesARowHeardAsAButtonWithItsState) {
+// A row is one of the picker's choices: a screen reader hears it as one, by its name, chosen or not (a button's
+// state is not told), and Return and Enter choose it as Space and a click do, also the row already chosen.
+TEST(ProgramCategoryPickerTest, ReturnChoosesARowHeardAsAChoiceWithItsState) {
   const ReturnPressesFocus returnKey;
   ProgramCategoryPicker picker(ProgramBadge::utilities(), ProgramBadge::of(WorkflowCategory::video), nullptr);
   picker.show();
@@ -75,7 +75,7 @@ TEST(ProgramCategoryPickerTest, ReturnChoosesARowHeardAsAButtonWithItsState) {
     SCOPED_TRACE(row->accessibleName().toStdString());
     const QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(row);
     ASSERT_TRUE(heard);
-    EXPECT_EQ(heard->role(), QAccessible::Button);
+    EXPECT_EQ(heard->role(), QAccessible::RadioButton);
     EXPECT_EQ(heard->text(QAccessible::Name), row->accessibleName());
     EXPECT_TRUE(heard->state().checkable);
     EXPECT_EQ(heard->state().checked, row->isChecked());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPainter>
 #include <algorithm>
@@ -15,7 +16,9 @@
 #include "ui/detail/ProgramEditingSection.h"
 #include "ui/kit/AppIconCache.h"
 #include "ui/kit/Disclosure.h"
+#include "ui/kit/GlassControl.h"
 #include "ui/kit/Popover.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/ProgramBadgeLabel.h"
@@ -107,6 +110,45 @@ TEST_F(ProgramDetailRenderTest, ABackgroundProgramWithEndedProcesses) {
   QCoreApplication::processEvents();
   EXPECT_EQ(view.state().ended().size(), 2u);
   test::renderAll(view, area, QStringLiteral("program-ended"));
+}
+
+// The kind badge is a button like the page's others: its focus shows as a ring in the focus colour round it, as
+// the back button's does, not as a darker line under its capsule's border, in light and dark.
+TEST_F(ProgramDetailRenderTest, TheKindBadgeShowsItsFocusAsTheOtherButtonsDo) {
+  auto view = page(QStringLiteral("gimp"));
+  QAbstractButton* kind = view->kindButton();
+  ASSERT_NE(kind, nullptr);
+  QApplication::setActiveWindow(view.get());
+  // The pixels the focus draws nearer the focus colour, for each pixel of the button's half perimeter.
+  const auto ring = [](QWidget& button) {
+    const QColor focus = Style::accentOfFocus(button.palette());
+    const auto distance = [&focus](const QColor& c) {
+      return std::abs(c.red() - focus.red()) + std::abs(c.green() - focus.green()) + std::abs(c.blue() - focus.blue());
+    };
+    button.clearFocus();
+    QCoreApplication::processEvents();
+    const QImage without = button.grab().toImage();
+    button.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button.hasFocus());
+    const QImage with = button.grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < with.height(); ++y)
+      for (int x = 0; x < with.width(); ++x)
+        if (distance(without.pixelColor(x, y)) - distance(with.pixelColor(x, y)) >= 40) ++drawn;
+    return double(drawn) / (button.width() + button.height());
+  };
+  for (const test::Appearance appearance : {test::Appearance::light, test::Appearance::dark}) {
+    SCOPED_TRACE(test::name(appearance).toStdString());
+    view->setPalette(test::palette(appearance));
+    QCoreApplication::processEvents();
+    const double back = ring(*view->backButton());
+    const double badge = ring(*kind);
+    EXPECT_GT(back, 1);
+    EXPECT_GE(badge, 0.8 * back) << "the badge's ring " << badge << ", the back button's " << back;
+    test::saveArtifact(kind->grab().toImage(), area,
+                       QStringLiteral("kind-badge-focused-") + test::name(appearance) + QStringLiteral(".png"));
+  }
 }
 
 TEST_F(ProgramDetailRenderTest, ARenamedProgram) {

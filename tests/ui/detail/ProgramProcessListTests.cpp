@@ -64,13 +64,16 @@ TEST(ProgramProcessListTest, NotesForAProgramThatLeftAndEndedRowsAfterTheLiveOne
   EXPECT_EQ(live.rows()[0]->cpuText(), "50%");
   EXPECT_EQ(live.rows()[1]->cpuText(), "Not seen");
   EXPECT_EQ(live.rows()[1]->ramText(), "");
-  EXPECT_TRUE(live.notes().isEmpty());
+  // "Processes (1)" heads the one running; the ended one has its own heading.
+  EXPECT_EQ(ProgramProcessList::title(second.groups[0]), "Processes (1)");
+  EXPECT_EQ(live.notes(), QStringList{"Ended (1)"});
 
   for (bool incomplete : {false, true}) {
     ProgramProcessList gone(state, *state.lastSeen(), false, incomplete);
     EXPECT_EQ(gone.notes(),
-              QStringList{incomplete ? "The latest reading was incomplete; these were its processes when last seen."
-                                     : "Not in the latest reading; these were its processes when last seen."});
+              (QStringList{incomplete ? "The latest reading was incomplete; these were its processes when last seen."
+                                      : "Not in the latest reading; these were its processes when last seen.",
+                           "Ended (1)"}));
     for (const ProcessRow* row : gone.rows()) EXPECT_EQ(row->cpuText(), "Not seen");
   }
 

@@ -64,7 +64,12 @@ TEST(ConsumerSearchFieldTest, TheClearButtonShowsForAnyTextAndEscapeEmptiesTheFi
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QCoreApplication::sendEvent(search.field(), &escape);
   EXPECT_EQ(search.text(), "");
+  EXPECT_TRUE(escape.isAccepted());
   EXPECT_EQ(texts, (QStringList{"   ", "", "code", ""}));
+  // In the empty field Escape goes on to the panel, which closes.
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(search.field(), &again);
+  EXPECT_FALSE(again.isAccepted());
 }
 
 MemoryUsageSnapshot snapshotWithBackground() {

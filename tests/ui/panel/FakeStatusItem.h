@@ -19,7 +19,9 @@ class FakeStatusItem final : public StatusItem {
   }
   void setHighlighted(bool on) override { highlighted = on; }
   bool showsPicture() const override { return true; }
-  void click() { emit clicked(); }
+  int keyboardTakenBack = 0;
+  void takeKeyboardBack() override { ++keyboardTakenBack; }
+  void click(bool byKeyboard = false) { emit clicked(byKeyboard); }
 };
 
 }  // namespace tw::test

@@ -17,6 +17,7 @@
 #include "support/ShownFrames.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/ReadingOrder.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AppUpdater.h"
 #include "ui/panel/LaunchAtLogin.h"
@@ -165,6 +166,35 @@ TEST_F(MenuBarControllerTest, EscapeClosesThePanelOnlyWhileItHasTheFocus) {
   EXPECT_FALSE(controller->isPanelVisible());
 }
 
+// Opened by a key of the status item, the panel takes the keyboard at its first control; Escape closes it and
+// the item takes the keyboard back. A click leaves the keyboard where it was, and a window opened from the
+// panel keeps it.
+TEST_F(MenuBarControllerTest, AKeyOfTheStatusItemHandsThePanelTheKeyboardAndEscapeGivesItBack) {
+  make();
+  statusItem->click(true);
+  ASSERT_TRUE(controller->isPanelVisible());
+  PanelWindow& panel = controller->panel();
+  processEvents();
+  QApplication::setActiveWindow(&panel);
+  EXPECT_EQ(panel.focusWidget(), nextTabStop(panel, nullptr, true));
+  ASSERT_TRUE(panel.focusWidget());
+  pressEscape();
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_EQ(statusItem->keyboardTakenBack, 1);
+
+  statusItem->click(false);
+  QApplication::setActiveWindow(&panel);
+  pressEscape();
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_EQ(statusItem->keyboardTakenBack, 1);
+
+  statusItem->click(true);
+  QApplication::setActiveWindow(&panel);
+  windows->showMemoryWindow();
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_EQ(statusItem->keyboardTakenBack, 1);
+}
+
 TEST_F(MenuBarControllerTest, TheWindowSystemCannotHideThePanelBehindTheControllersBack) {
   make();
   controller->showPanel();
@@ -306,8 +336,8 @@ TEST_F(MenuBarControllerTest, TheFallbackWindowsButtonIsTheStatusButton) {
 
   fallback.button().click();
   ASSERT_TRUE(controller->isPanelVisible());
-  const QRect button(fallback.button().mapToGlobal(QPoint(0, 0)), fallback.button().size());
-  EXPECT_EQ(controller->panel().y(), button.y() + button.height() + 6);
+  // Under the whole window, its frame included.
+  EXPECT_EQ(controller->panel().y(), fallback.window().frameGeometry().bottom() + 1 + 6);
   processEvents();
   EXPECT_TRUE(fallback.button().isChecked());
   fallback.button().click();

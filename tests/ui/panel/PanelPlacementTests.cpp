@@ -154,5 +154,87 @@ TEST(PanelPlacementTest, APanelTallerThanTheRoomBesideTheButtonMovesInsideTheAre
   }
 }
 
+// A window standing in for the tray lies where the user left it. The panel goes under it, or above where
+// there is more room, when that holds the panel's whole height (up to the area's less 12, as under a tray
+// icon); else beside it where the area is wide enough, 6 from it, its top by the window's top; else under or
+// above, squeezed. A tray icon's panel never goes beside it.
+TEST(PanelPlacementTest, ThePanelGoesBesideAStandInWindowWhereUnderAndAboveAreShort) {
+  const QRectF small(0, 0, 1366, 768);
+  const QRectF large(0, 0, 1920, 1080);
+  using Side = PanelPlacement::Side;
+  struct Case {
+    const char* what;
+    QRectF area;
+    QRectF button;
+    QSizeF natural;
+    bool besideToo;
+    Side side;
+    QPointF origin;  // with the panel at its height on that side
+  };
+  const std::vector<Case> cases{
+      {"in the top right corner, room for the whole panel under it",
+       large,
+       QRectF(1720, 0, 200, 65),
+       QSizeF(740, 806),
+       true,
+       Side::under,
+       {1174, 71}},
+      {"in the corner of a screen too short under it: left of it",
+       small,
+       QRectF(1166, 0, 200, 65),
+       QSizeF(740, 744),
+       true,
+       Side::left,
+       {420, 6}},
+      {"at the middle of the left edge: right of it, moved up inside the area",
+       small,
+       QRectF(0, 334, 200, 65),
+       QSizeF(740, 744),
+       true,
+       Side::right,
+       {206, 18}},
+      {"in the middle of a wide screen: beside it, its top by the window's",
+       large,
+       QRectF(860, 300, 200, 65),
+       QSizeF(740, 744),
+       true,
+       Side::right,
+       {1066, 300}},
+      {"low on the screen: above it, where the whole panel fits",
+       large,
+       QRectF(860, 900, 200, 65),
+       QSizeF(740, 744),
+       true,
+       Side::above,
+       {590, 150}},
+      {"in the middle of a small screen, no side wide enough: under it, squeezed",
+       small,
+       QRectF(583, 334, 200, 65),
+       QSizeF(740, 744),
+       true,
+       Side::under,
+       {313, 405}},
+      {"a tray icon on a short screen: under it all the same",
+       small,
+       QRectF(1300, 0, 24, 24),
+       QSizeF(740, 900),
+       false,
+       Side::under,
+       {620, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Side side = PanelPlacement::side(c.button, c.area, c.natural, c.besideToo);
+    EXPECT_EQ(side, c.side);
+    const double room = *PanelPlacement::room(c.button, c.area, side);
+    const QSizeF panel(c.natural.width(), std::min(c.natural.height(), room));
+    const PanelPlacement placement = PanelPlacement::place(c.button, c.area, panel, side);
+    EXPECT_EQ(placement.origin, c.origin);
+    const QRectF frame(placement.origin, panel);
+    EXPECT_TRUE(c.area.adjusted(6, 6, -6, -6).contains(frame)) << frame.top() << " " << frame.bottom();
+    EXPECT_FALSE(frame.intersects(c.button));
+  }
+}
+
 }  // namespace
 }  // namespace tw

@@ -6,11 +6,17 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
+#include "platform/UserDefaults.h"
+#include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
 #include "ui/kit/ReturnKey.h"
 #include "ui/panel/PaintedIconEngine.h"
 #include "ui/panel/StatusWindow.h"
@@ -82,6 +88,51 @@ TEST(StatusWindowTest, ReturnPressesTheButtonHeardAsAButton) {
   EXPECT_EQ(clicks, 2);
   status.setLook(lookShowing(10));
   EXPECT_EQ(heard->text(QAccessible::Name), "CPU");
+}
+
+// A key, or a screen reader's action, presses the button from the keyboard; the pointer does not.
+TEST(StatusWindowTest, TheClickSaysWhetherTheKeyboardPressedIt) {
+  const ReturnPressesFocus returnKey;
+  StatusWindow status;
+  std::vector<bool> byKeyboard;
+  QObject::connect(&status, &StatusItem::clicked, [&byKeyboard](bool key) { byKeyboard.push_back(key); });
+  QPushButton& button = status.button();
+  button.setFocus();
+  QKeyEvent returnKeyPress(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(&button, &returnKeyPress);
+  const QPointF middle = QRectF(button.rect()).center();
+  QMouseEvent press(QEvent::MouseButtonPress, middle, button.mapToGlobal(middle), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, middle, button.mapToGlobal(middle), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&button, &press);
+  QCoreApplication::sendEvent(&button, &release);
+  QCoreApplication::processEvents();
+  QAccessible::queryAccessibleInterface(&button)->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(byKeyboard, (std::vector<bool>{true, false, true}));
+}
+
+// It first opens where a tray icon would be, its frame in the top right corner of the work area, and later where
+// the user left it.
+TEST(StatusWindowTest, ItOpensInTheCornerAndThenWhereItWasLeft) {
+  test::TempFolder data;
+  FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
+  UserDefaults& frames = platform.userDefaults();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QPoint left;
+  {
+    StatusWindow status(&frames);
+    QCoreApplication::processEvents();
+    const QRect placed = status.window().frameGeometry();
+    EXPECT_EQ(placed.right(), area.right());
+    EXPECT_EQ(placed.top(), area.top());
+    left = QPoint(200, 150);
+    status.window().move(left);
+  }
+  ASSERT_TRUE(frames.dataValue(StatusWindow::frameName));
+  StatusWindow again(&frames);
+  EXPECT_EQ(again.window().pos(), left);
 }
 
 }  // namespace

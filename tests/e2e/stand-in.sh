@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The real program without a tray host, under a window manager, as a new user meets it: the stand-in window
+# opens in the top right corner of the work area, where a tray icon would be; Return on it opens the panel
+# under it, or, where the screen is too short for the panel's whole height under it, left of it; the panel
+# takes the keyboard, and Escape closes it and gives the keyboard back. Moved where the room under and above
+# it is short, the stand-in opens the panel beside it; the panel's frame lies in the work area, 6 inside,
+# and never over the stand-in's. After Ctrl+Q the next start opens the stand-in
+# where the user left it.
+# Run under `xvfb-run -a -s "-screen 0 WxHx24" dbus-run-session` and with-window-manager.sh; $4 is the side
+# of the first opening: under, or left where the screen is too short. Screenshots go to $2/$3-*.png.
+set -euo pipefail
+program="$1"
+shots="$2"
+name="$3"
+first_side="$4"
+mkdir -p "$shots"
+shots_prefix="$shots/$name"
+source "$(dirname "$0")/program-session.sh"
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true; }
+stand_in=""
+panel_window() { windows | grep -vx "$stand_in" | head -1; }
+panel_shown() { [ -n "$(panel_window)" ]; }
+panel_hidden() { [ -z "$(panel_window)" ]; }
+active() { printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
+# A window's frame as "left top right bottom" (right and bottom exclusive): its client area on the server
+# grown by the frame extents its window manager set (none on a window it leaves undecorated).
+frame_of() {
+  local info extents l=0 r=0 t=0 b=0 x y w h
+  info="$(xwininfo -id "$1")"
+  x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
+  y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+  w="$(sed -n 's/.*Width: *//p' <<<"$info")"
+  h="$(sed -n 's/.*Height: *//p' <<<"$info")"
+  extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')"
+  [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
+  echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))"
+}
+framed() { xprop -id "$stand_in" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+read -r area_left area_top area_width area_height < <(xprop -root _NET_WORKAREA | sed 's/.*= //' | tr -d ',' |
+  cut -d' ' -f1-4)
+area_right=$((area_left + area_width))
+area_bottom=$((area_top + area_height))
+
+start() {
+  "$program" > "$shots/$name-program.log" 2>&1 &
+  program_pid=$!
+  stand_in_shown() { [ -n "$(windows | head -1)" ]; }
+  wait_for stand_in_shown || fail "no stand-in window appeared"
+  stand_in="$(windows | head -1)"
+  wait_for framed || fail "the window manager did not frame the stand-in"
+  # The window manager gives the new window the keyboard.
+  stand_in_active() { [ "$(active)" = "$stand_in" ]; }
+  wait_for stand_in_active || fail "the stand-in has no keyboard: $(active) is active"
+}
+
+# Opens the panel with Return on the stand-in and checks its frame against the stand-in's and the work
+# area; `side` is under, above, left or right of the stand-in. The panel takes the keyboard.
+open_panel() {
+  local side="$1" shot_name="$2"
+  xdotool key Return
+  wait_for panel_shown || fail "Return on the stand-in opened no panel"
+  panel="$(panel_window)"
+  panel_active() { [ "$(active)" = "$panel" ]; }
+  wait_for panel_active || fail "the panel took no keyboard: $(active) is active"
+  # Settled where the window manager has it.
+  sleep 0.5
+  read -r sl st sr sb < <(frame_of "$stand_in")
+  read -r pl pt pr pb < <(frame_of "$panel")
+  shot "$shot_name"
+  echo "stand-in $sl,$st-$sr,$sb; panel $pl,$pt-$pr,$pb ($((pr - pl))x$((pb - pt))); work area $area_left,$area_top-$area_right,$area_bottom"
+  [ "$pl" -ge $((area_left + 6)) ] && [ "$pt" -ge $((area_top + 6)) ] && [ "$pr" -le $((area_right - 6)) ] &&
+    [ "$pb" -le $((area_bottom - 6)) ] || fail "the panel does not lie 6 inside the work area"
+  [ "$pr" -le "$sl" ] || [ "$pl" -ge "$sr" ] || [ "$pb" -le "$st" ] || [ "$pt" -ge "$sb" ] ||
+    fail "the panel lies over the stand-in"
+  case "$side" in
+    under) [ "$pt" -eq $((sb + 6)) ] || fail "the panel's top is $pt, not 6 under the stand-in's frame ($sb)" ;;
+    above) [ "$pb" -eq $((st - 6)) ] || fail "the panel's bottom is $pb, not 6 above the stand-in's frame ($st)" ;;
+    right) [ "$pl" -eq $((sr + 6)) ] || fail "the panel's left is $pl, not 6 right of the stand-in's frame ($sr)" ;;
+    left) [ "$pr" -eq $((sl - 6)) ] || fail "the panel's right is $pr, not 6 left of the stand-in's frame ($sl)" ;;
+  esac
+}
+
+close_panel() {
+  xdotool key Escape
+  wait_for panel_hidden || fail "Escape did not close the panel"
+  stand_in_active() { [ "$(active)" = "$stand_in" ]; }
+  wait_for stand_in_active || fail "the keyboard did not go back to the stand-in: $(active) is active"
+}
+
+start
+read -r sl st sr sb < <(frame_of "$stand_in")
+shot 01-stand-in
+[ "$sr" -eq "$area_right" ] && [ "$st" -eq "$area_top" ] ||
+  fail "the stand-in's frame $sl,$st-$sr,$sb is not in the top right corner of the work area"
+open_panel "$first_side" 02-panel
+# The first Tab stop of the panel has the keyboard: Tab goes on from it.
+xdotool key Tab
+shot 03-tab
+close_panel
+shot 04-closed
+
+# Where the room under and above it is short, the panel goes beside it: the left middle of the screen.
+# (The window manager keeps a client moved by another client where it was asked, its frame round it.)
+xdotool windowmove "$stand_in" $((area_left + 1)) $((area_top + area_height / 2 - 30))
+moved() { read -r l _ _ _ < <(frame_of "$stand_in"); [ "$l" -eq "$area_left" ]; }
+wait_for moved || fail "the stand-in did not move"
+xdotool windowactivate --sync "$stand_in"
+open_panel right 05-panel-beside
+close_panel
+
+# Ctrl+Q in the panel ends the program.
+read -r sl st _ _ < <(frame_of "$stand_in")
+left_at="$sl $st"
+xdotool key Return
+wait_for panel_shown || fail "the panel did not open again"
+xdotool key ctrl+q
+program_exited() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for program_exited || fail "Ctrl+Q did not end the program"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# The next start opens the stand-in where the user left it.
+start
+read -r sl st _ _ < <(frame_of "$stand_in")
+shot 06-restarted
+[ "$sl $st" = "$left_at" ] || fail "the stand-in came back at $sl $st, not where it was left ($left_at)"
+echo "ok: the stand-in and its panel keep to the work area and off each other"
