@@ -16,4 +16,4 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/leaks.supp:print_suppre
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The random clock sequences run several times slower here: fewer of the pinned seeds.
 export TW_CLOCK_SEEDS="${TW_CLOCK_SEEDS:-1-40}"
-ctest --output-on-failure -j "${TW_TEST_JOBS:-$(nproc)}" -R '(_tests|^e2e_fake_platform|^e2e_window_manager)$'
+ctest --output-on-failure -j "${TW_TEST_JOBS:-$(nproc)}" -R '(_tests(_[0-9]+)?|^e2e_fake_platform|^e2e_window_manager)$'

@@ -126,7 +126,7 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
   }
   // Every other row ahead is kept aside, and given back.
   if (judgement.believed()) {
-    HistoryAside::setAside(database, limit, noEnd);
+    HistoryAside::setAside(database, judgement.onBelievedTime() ? minute + 1 : limit, noEnd);
     std::int64_t passed = minute;
     for (const std::optional<Date>& through :
          {SystemHistoryTables::frontier(database), AppHistoryTables::appFrontier(database)}) {
@@ -160,15 +160,21 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
 }
 
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar) {
-  auto oldestQuery = database.reuse(
-      "SELECT min(m) FROM (SELECT min(minute) AS m FROM minutes WHERE minute < ?1 "
-      "UNION ALL SELECT min(minute) FROM app_minutes WHERE minute < ?1 "
-      "UNION ALL SELECT min(minute) FROM workflow_minutes WHERE minute < ?1)");
-  oldestQuery.bind(cutoff, 1);
-  if (!oldestQuery.step() || oldestQuery.isNull(0)) return;
-  const std::int64_t oldest = oldestQuery.int64(0);
+  // Days without a row are passed over: after weeks off, a pass folds only the days used.
+  const auto oldestFrom = [&](std::int64_t from) -> std::optional<std::int64_t> {
+    auto query = database.reuse(
+        "SELECT min(m) FROM (SELECT min(minute) AS m FROM minutes WHERE minute >= ?1 AND minute < ?2 "
+        "UNION ALL SELECT min(minute) FROM app_minutes WHERE minute >= ?1 AND minute < ?2 "
+        "UNION ALL SELECT min(minute) FROM workflow_minutes WHERE minute >= ?1 AND minute < ?2)");
+    query.bind(from, 1);
+    query.bind(cutoff, 2);
+    if (!query.step() || query.isNull(0)) return std::nullopt;
+    return query.int64(0);
+  };
+  std::optional<std::int64_t> oldest = oldestFrom(std::numeric_limits<std::int64_t>::min());
+  if (!oldest) return;
 
-  Date cursor = HistoryWindow(Date::fromMinute(oldest), 1, calendar).start;
+  Date cursor = HistoryWindow(Date::fromMinute(*oldest), 1, calendar).start;
   std::map<std::int64_t, DaySummary> existing;
   // A day row out of the format's range is not read: not merged into, replaced.
   for (const DaySummary& summary : SystemHistoryTables::daySummaries(database, cursor.minuteFloor(), cutoff)) {
@@ -198,6 +204,9 @@ void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& ca
     AppHistoryTables::foldAppDay(database, start, end, start, upper);
     WorkflowHistoryTables::foldWorkflowDay(database, start, start, upper);
     cursor = day.end;
+    oldest = oldestFrom(end);
+    if (!oldest) break;
+    cursor = std::max(cursor, HistoryWindow(Date::fromMinute(*oldest), 1, calendar).start);
   }
 
   deleteMinutesBefore(database, "DELETE FROM minutes WHERE minute < ?", cutoff);

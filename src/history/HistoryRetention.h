@@ -19,8 +19,9 @@ class SQLiteDatabase;
 //   reading before the step;
 // - age: rows older than the year go, against the floor, a time that has surely passed.
 // Minute detail is folded into day rows against the believed time, never later than the clock. Every
-// other row ahead of the clock is kept aside (HistoryAside): a believed clock's more than an hour
-// ahead, a doubted clock's from its next minute, so what lies ahead never holds recording back. A
+// other row ahead of the clock is kept aside (HistoryAside) from its next minute, so what lies ahead
+// never holds recording back; only a believed clock off the believed time (one set back by hours)
+// leaves what lies within the hour ahead, and recording waits until the clock has passed it. A
 // believed clock gives back what it has passed, where no recorder adds to it any more: before what
 // both recorders have recorded through. Runs inside the caller's transaction; throws the first
 // SQLiteError.

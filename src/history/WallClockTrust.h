@@ -61,6 +61,8 @@ class WallClockTrust {
     Date ownTo;
 
     bool believed() const { return verdict == Verdict::believed; }
+    // The clock reads the believed time itself, not a few hours off it.
+    bool onBelievedTime() const { return std::abs(wall - memory.believedAt) <= steadySeconds; }
     // Minute detail is folded against this: the believed time, never later than the clock.
     Date foldedAgainst() const { return std::min(wall, memory.believedAt); }
     // Rows are deleted as older than the year against this: the floor, never later than the clock.

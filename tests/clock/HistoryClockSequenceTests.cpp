@@ -419,27 +419,39 @@ std::string replayable(const std::vector<Step>& steps) {
   return row.str();
 }
 
-// Seeds are pinned; TW_CLOCK_SEEDS=FIRST-LAST tries others.
-std::pair<unsigned, unsigned> seeds() {
+// Seeds are pinned; TW_CLOCK_SEEDS=FIRST-LAST tries others. One test a seed, so shards split them.
+std::vector<unsigned> seeds() {
+  unsigned first = 1;
+  unsigned last = 200;
   if (const char* range = std::getenv("TW_CLOCK_SEEDS")) {
     const QStringList bounds = QString::fromLatin1(range).split(QLatin1Char('-'));
-    if (bounds.size() == 2) return {bounds[0].toUInt(), bounds[1].toUInt()};
-  }
-  return {1, 200};
-}
-
-TEST(HistoryClockSequence, RandomClockSequencesLoseNothingAndRecordingAndRetentionGoOn) {
-  const auto [first, last] = seeds();
-  for (unsigned seed = first; seed <= last; ++seed) {
-    SequenceMaker maker(seed);
-    const std::vector<Step> steps = maker.make();
-    if (const std::optional<std::string> broken = play(steps)) {
-      const std::vector<Step> fewest = shortened(steps, maker.closing(), *broken);
-      ADD_FAILURE() << "seed " << seed << ": " << *broken << "\nshortest: " << play(fewest).value_or("passes?") << "\n"
-                    << replayable(fewest);
+    if (bounds.size() == 2) {
+      first = bounds[0].toUInt();
+      last = bounds[1].toUInt();
     }
   }
+  std::vector<unsigned> all;
+  for (unsigned seed = first; seed <= last; ++seed) all.push_back(seed);
+  return all;
 }
+
+class HistoryClockSequence : public testing::TestWithParam<unsigned> {};
+
+TEST_P(HistoryClockSequence, LosesNothingAndRecordingAndRetentionGoOn) {
+  const unsigned seed = GetParam();
+  SequenceMaker maker(seed);
+  const std::vector<Step> steps = maker.make();
+  if (const std::optional<std::string> broken = play(steps)) {
+    const std::vector<Step> fewest = shortened(steps, maker.closing(), *broken);
+    ADD_FAILURE() << "seed " << seed << ": " << *broken << "\nshortest: " << play(fewest).value_or("passes?") << "\n"
+                  << replayable(fewest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Random, HistoryClockSequence, testing::ValuesIn(seeds()),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                           return "seed" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace tw

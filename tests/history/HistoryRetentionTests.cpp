@@ -128,9 +128,10 @@ TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheBelievedTimeWhileTheClockIsDou
   EXPECT_EQ(days().size(), 0u);
 }
 
-// Rows more than an hour ahead of a believed clock are kept aside, whole: the minute, app and
-// workflow rows of a minute alike.
-TEST_F(HistoryRetentionTest, RowsMoreThanAnHourAheadOfABelievedClockAreKeptAside) {
+// A believed clock set back by hours leaves what lies within the hour ahead of it, and keeps aside
+// whole what lies further: the minute, app and workflow rows of a minute alike. A clock on the believed
+// time keeps aside everything from its next minute.
+TEST_F(HistoryRetentionTest, RowsMoreThanAnHourAheadOfAClockSetBackAreKeptAside) {
   struct Case {
     const char* name;
     Date now;
@@ -158,13 +159,19 @@ TEST_F(HistoryRetentionTest, RowsMoreThanAnHourAheadOfABelievedClockAreKeptAside
     exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed) VALUES (%1, 1, 60)").arg(minute));
     exec(
         QStringLiteral("INSERT INTO workflow_minutes (minute, category, session) VALUES (%1, 'video', 0)").arg(minute));
-    apply(c.now);
+    // Believed three hours later, by a clock that has kept its offset since.
+    const Date before = c.now + 3 * 3600.0;
+    believedAt(before, before);
+    EXPECT_EQ(apply(ClockReading(c.now, 0, 7, false)), WallClockTrust::Verdict::believed);
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
       EXPECT_EQ(count(table), c.kept ? 1 : 0) << table;
       EXPECT_EQ(count(QStringLiteral("aside_%1").arg(QLatin1StringView(table)).toLatin1().constData()), c.kept ? 0 : 1)
           << table;
     }
   }
+  apply(quarterPast);
+  EXPECT_EQ(count("minutes"), 0);
+  EXPECT_EQ(count("aside_minutes"), 1);
 }
 
 // A minute kept aside comes back whole once a believed clock has passed it, only where no minute table
@@ -212,11 +219,14 @@ TEST_F(HistoryRetentionTest, TheRecordedThroughTimesComeDownToWhatIsRecordedAhea
            .arg(now.secondsSince1970 + 7200, 0, 'f', 3)
            .arg(now.secondsSince1970 + 59 * 60, 0, 'f', 3));
   write({observedMinute(minuteOf(now) + 30, 60), observedMinute(minuteOf(now) + 90, 60)});
-  apply(now);
+  // A clock set back three hours, believed.
+  believedAt(now + 3 * 3600.0, now + 3 * 3600.0);
+  apply(ClockReading(now, 0, 7, false));
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")),
             Date::fromMinute(minuteOf(now) + 31).secondsSince1970);
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")), now.secondsSince1970);
   exec(QStringLiteral("UPDATE meta SET value = %1 WHERE key = 1").arg(now.secondsSince1970 + 20, 0, 'f', 3));
+  write({observedMinute(minuteOf(now), 20)});
   apply(now);
   // Within the clock's own minute, what was recorded stays recorded through.
   EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = 1")), now.secondsSince1970 + 20);
