@@ -27,8 +27,9 @@ struct ClockMemory {
   std::uint64_t boot = 0;
   // Running time, asleep or awake, the wall clock has kept its offset from the believed time.
   double heldSeconds = 0;
-  // Where the wall clock's present stretch began: since then it has kept its offset, so it recorded
-  // itself what lies from here to its last reading.
+  // Where the wall clock's present stretch began: since then it has been believed, kept its offset and
+  // recorded without a break (no start, no sleep), so it recorded itself what lies from here to its last
+  // reading.
   Date stretchFrom;
   // The last reading was believed.
   bool believed = false;

@@ -16,6 +16,8 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   Judgement judgement;
   judgement.wall = wall;
   ClockMemory& next = judgement.memory;
+  // This reading goes on from the last in one run of recording: the same boot, no gap, no step.
+  bool unbroken = false;
   if (!memory) {
     // The first reading of an empty history is all it knows: believed, never exact.
     next = {.readAt = wall, .believedAt = wall, .floorAt = wall, .furthestAt = wall, .stretchFrom = wall};
@@ -32,9 +34,9 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       const double change = (wall - next.believedAt) - offsetBefore;
       if (within(change, steadySeconds)) {
         next.heldSeconds = last.heldSeconds + passed;
+        unbroken = passed <= unbrokenSeconds;
       } else {
         next.heldSeconds = 0;
-        next.stretchFrom = wall;
         judgement.setBack = last.believed && change < 0 && change >= -daySeconds;
         judgement.ownFrom = last.stretchFrom;
         judgement.ownTo = last.readAt;
@@ -54,10 +56,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
         next.offsetFromStart = true;
       }
       next.believedAt = std::min(next.believedAt, next.furthestAt);
-      if (!within((wall - next.believedAt) - offsetBefore, steadySeconds)) {
-        next.heldSeconds = 0;
-        next.stretchFrom = wall;
-      }
+      if (!within((wall - next.believedAt) - offsetBefore, steadySeconds)) next.heldSeconds = 0;
     }
   }
   next.readAt = wall;
@@ -85,6 +84,8 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   }
   judgement.setBack = judgement.setBack && believed;
   next.believed = believed;
+  // What the clock recorded itself runs from where it was last believed without a break.
+  if (!unbroken || !believed) next.stretchFrom = wall;
   judgement.verdict = believed ? Verdict::believed : behind ? Verdict::behind : Verdict::doubted;
   return judgement;
 }

@@ -47,6 +47,9 @@ class WallClockTrust {
   static constexpr double holdAheadSeconds = 2 * daySeconds;
   // An offset that changes by less than this has held: a time server slews the clock by far less.
   static constexpr double steadySeconds = 60;
+  // Readings this far apart or less are one run of recording: a longer gap (asleep, recording off)
+  // passes dates the clock did not record, where another clock may have.
+  static constexpr double unbrokenSeconds = 3 * 60;
 
   enum class Verdict { believed, doubted, behind };
 

@@ -296,5 +296,20 @@ TEST_F(HistoryClockDisputeTest, RowsThatCameBackLieBeforeTheRecordedThroughTimes
             seedTo_ - seedFrom_ - 10);
 }
 
+// A clock a day behind, held through a night asleep until believed, then set back by hours while
+// running: the hour's rule takes what the clock recorded itself since it woke, never the minutes the
+// right clock recorded at the dates it slept through.
+TEST_F(HistoryClockDisputeTest, AClockSetBackAfterASleepKeepsWhatTheRightClockRecordedAtTheDatesItSleptThrough) {
+  playAll({{Kind::run, 2 * hour}});
+  const std::int64_t end = realNow().minuteFloor();
+  playAll({{Kind::start, hour, 0, -25 * hour}, {Kind::run, 5 * hour}, {Kind::sleep, 20 * hour}, {Kind::run, hour}});
+  const std::int64_t ownFrom = clock().now().minuteCeil() - 60;
+  playAll({{Kind::clockStep, -10 * hour}, {Kind::run, hour}});
+  EXPECT_EQ(keptBetween(seedFrom_, end), end - seedFrom_);
+  // What it recorded itself since it woke, more than an hour ahead of it, is gone.
+  EXPECT_EQ(keptBetween(ownFrom + 2, ownFrom + 58), 0);
+  expectWholeMinutes();
+}
+
 }  // namespace
 }  // namespace tw

@@ -230,6 +230,40 @@ TEST(WallClockTrust, TheHoursRuleIsForABelievedClockSetBackWhileRunning) {
   EXPECT_FALSE(back.setBack);
 }
 
+// What a clock set back recorded itself begins where it was last believed without a break: a sleep or
+// a start passes dates another clock may have recorded, and a doubted clock records only into free minutes.
+TEST(WallClockTrust, WhatAClockRecordedItselfBeginsAfterItsLastBreak) {
+  ClockMemory doubted = believedAtT0;
+  doubted.believed = false;
+  doubted.believedAt = t0 + 5 * hour;
+  doubted.offsetFromStart = true;
+  const struct {
+    const char* name;
+    ClockMemory memory;
+    std::vector<ClockReading> readings;  // minute by minute, then a step back of two hours
+    Date ownFrom;
+  } cases[] = {
+      {"running on", believedAtT0, {later(minute), later(2 * minute)}, t0 - 3 * hour},
+      {"asleep a night", believedAtT0, {later(10 * hour), later(10 * hour + minute)}, t0 + 10 * hour},
+      {"started again", believedAtT0, {started(hour), started(hour, 0, 90)}, t0 + hour + 30},
+      {"doubted, then held a day", doubted, {later(minute), later(day), later(day + minute)}, t0 + day},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WallClockTrust::Judgement judgement = WallClockTrust::judge(c.memory, c.readings.front());
+    for (std::size_t i = 1; i < c.readings.size(); ++i)
+      judgement = WallClockTrust::judge(judgement.memory, c.readings[i]);
+    ASSERT_TRUE(judgement.believed());
+    ClockReading back = c.readings.back();
+    back.wall = back.wall - 2 * hour;
+    back.continuous += minute;
+    const WallClockTrust::Judgement stepped = WallClockTrust::judge(judgement.memory, back);
+    EXPECT_TRUE(stepped.setBack);
+    EXPECT_EQ(stepped.ownFrom.secondsSince1970 - t0.secondsSince1970, c.ownFrom.secondsSince1970 - t0.secondsSince1970);
+    EXPECT_EQ(stepped.ownTo, c.readings.back().wall);
+  }
+}
+
 TEST(ClockStepWatch, AStepAheadIsHeldTenMinutesAndASleepIsNoStep) {
   ClockStepWatch watch;
   EXPECT_FALSE(watch.see(t0, 100).stepped);
