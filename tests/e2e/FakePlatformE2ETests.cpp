@@ -1298,6 +1298,15 @@ TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsThePr
   screenshot(QStringLiteral("wm-long-04-reopened"));
 }
 
+// The desktop's font at 12 pt, as a larger font setting gives it, until the guard ends.
+[[nodiscard]] auto desktopFontAt12pt() {
+  const QFont desktopFont = QApplication::font();
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(12);
+  QApplication::setFont(font);
+  return qScopeGuard([desktopFont] { QApplication::setFont(desktopFont); });
+}
+
 // Seen on a desktop at 12 pt: after Delete History and closing the Usage Advisor with Ctrl+W, a click on
 // the icon opened the panel at the left edge of the screen, under trayer's strip. Under openbox with
 // trayer and the desktop's font at 12 pt, twenty times in a row, each after a window opened from the
@@ -1305,11 +1314,7 @@ TEST_F(FakePlatformE2ETest, ClosingTheWindowsAfterALongOpenProgramPageKeepsThePr
 // History): the panel maps under its icon, inside the work area, and is nowhere else while it shows.
 TEST_F(FakePlatformE2ETest, ThePanelOpensUnderItsIconEveryTimeUnderAWindowManager) {
   if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
-  const QFont desktopFont = QApplication::font();
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPointSize(12);
-  QApplication::setFont(font);
-  const auto restoreFont = qScopeGuard([&desktopFont] { QApplication::setFont(desktopFont); });
+  const auto restoreFont = desktopFontAt12pt();
   ASSERT_NO_FATAL_FAILURE(start(true, QStringLiteral("advisor-month")));
   ASSERT_TRUE(waitFor([this] { return docked().has_value(); })) << "the icon did not dock";
   const QRect icon = *docked();
@@ -1418,22 +1423,20 @@ TEST_F(FakePlatformE2ETest, ThePanelOpensUnderItsIconEveryTimeUnderAWindowManage
 // high. No frame of the panel lies over the stand-in's or off the work area.
 TEST_F(FakePlatformE2ETest, TheStandInOpensThePanelBesideItWithTheKeyboardUnderAWindowManager) {
   if (qgetenv("TW_E2E_WINDOW_MANAGER").isEmpty()) GTEST_SKIP() << "no window manager was started for this run";
-  const QFont desktopFont = QApplication::font();
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPointSize(12);
-  QApplication::setFont(font);
-  const auto restoreFont = qScopeGuard([&desktopFont] { QApplication::setFont(desktopFont); });
+  const auto restoreFont = desktopFontAt12pt();
   ASSERT_NO_FATAL_FAILURE(start(false));
   auto& status = static_cast<StatusWindow&>(shell_->controller().statusItem());
   QWidget& standIn = status.window();
   ASSERT_TRUE(waitFor([&standIn] { return standIn.isVisible() && serverFrame(standIn).extents.has_value(); }))
       << "the window manager did not frame the stand-in";
-  const QRect available = standIn.screen()->availableGeometry();
-  ASSERT_TRUE(waitFor([&standIn, available] {
+  // The work area as the window manager last said it: a tray host of the test before may still be leaving it.
+  const auto workArea = [&standIn] { return standIn.screen()->availableGeometry(); };
+  ASSERT_TRUE(waitFor([&standIn, &workArea] {
     const QRect frame = serverFrame(standIn).frame();
-    return frame.top() == available.top() && frame.right() == available.right();
+    return frame.top() == workArea().top() && frame.right() == workArea().right();
   })) << describe(serverFrame(standIn).frame())
-      << " is not in the top right corner of " << describe(available);
+      << " is not in the top right corner of " << describe(workArea());
+  const QRect available = workArea();
   screenshot(QStringLiteral("wm-stand-in-01-corner"));
 
   MenuBarController& controller = shell_->controller();

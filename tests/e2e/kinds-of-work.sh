@@ -14,12 +14,7 @@ shots_prefix="$shots/kinds-of-work"
 source "$(dirname "$0")/program-session.sh"
 program_pid=""
 editor_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
+trap 'end_session "$program_pid" "$editor_pid"' EXIT
 
 mkdir -p "$XDG_CONFIG_HOME/tidewatcher" "$XDG_DATA_HOME/applications" "$home/bin"
 printf '[General]\nincludeAppUsage=true\n' > "$XDG_CONFIG_HOME/tidewatcher/tidewatcher.conf"
@@ -60,8 +55,7 @@ typing_to="$(date +%s)"
 shot typed
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$shots/kinds-of-work.log")"
 kill -TERM "$program_pid"
-ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for ended || fail "the program did not quit"
+wait_for_end "$program_pid" || fail "the program did not quit"
 program_pid=""
 
 history="$XDG_DATA_HOME/tidewatcher/History/UsageHistory.sqlite"

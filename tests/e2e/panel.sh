@@ -15,12 +15,7 @@ shots_prefix="$shots/$mode"
 source "$(dirname "$0")/program-session.sh"
 tray_pid=""
 program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$tray_pid" ] && kill "$tray_pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
+trap 'end_session "$program_pid" "$tray_pid"' EXIT
 visible_windows() { xdotool search --onlyvisible --name '^Tidewatcher$' 2>/dev/null || true; }
 status_window=""
 # The panel is the visible window of that name besides the status item's own.
@@ -101,13 +96,10 @@ wait_for ran_long_enough || fail "the program is not running"
 xdotool mousemove $((X + 8)) $((Y + 8)) click 1
 quit_minute=$(($(date +%s) / 60))
 xdotool key ctrl+q
-program_exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for program_exited || fail "Ctrl+Q did not end the program"
-status=0
-wait "$program_pid" || status=$?
+wait_for_end "$program_pid" || fail "Ctrl+Q did not end the program"
 program_pid=""
 shot 04-quit
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ "$end_status" -eq 0 ] || fail "the program ended with status $end_status"
 
 history="$XDG_DATA_HOME/tidewatcher/History/UsageHistory.sqlite"
 [ -f "$history" ] || fail "no history file"

@@ -12,12 +12,7 @@ shots_prefix="$shots/second-start"
 source "$(dirname "$0")/program-session.sh"
 first_pid=""
 second_pid=""
-cleanup() {
-  [ -n "$second_pid" ] && kill "$second_pid" 2>/dev/null || true
-  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
+trap 'end_session "$second_pid" "$first_pid"' EXIT
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 # Without a tray host the first copy shows its stand-in window; the panel is its other visible window.
 status_window=""
@@ -66,12 +61,9 @@ shot 02-explanation
 
 # The keyboard is the explanation's: Return presses its OK, and the second copy ends.
 xdotool key Return
-second_ended() { ! kill -0 "$second_pid" 2>/dev/null; }
-wait_for second_ended || fail "Return did not close the explanation"
-status=0
-wait "$second_pid" || status=$?
+wait_for_end "$second_pid" || fail "Return did not close the explanation"
 second_pid=""
-[ "$status" -eq 0 ] || fail "the second copy ended with status $status"
+[ "$end_status" -eq 0 ] || fail "the second copy ended with status $end_status"
 panel_shown || fail "the first copy's panel went"
 shot 03-after
 echo "ok: the explanation came over the panel with the keyboard"

@@ -17,11 +17,7 @@ mkdir -p "$shots"
 shots_prefix="$shots/$name"
 source "$(dirname "$0")/program-session.sh"
 program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  rm -rf "$home"
-}
-trap cleanup EXIT
+trap 'end_session "$program_pid"' EXIT
 
 windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null || true; }
 stand_in=""
@@ -121,12 +117,9 @@ left_at="$sl $st"
 xdotool key Return
 wait_for panel_shown || fail "the panel did not open again"
 xdotool key ctrl+q
-program_exited() { ! kill -0 "$program_pid" 2>/dev/null; }
-wait_for program_exited || fail "Ctrl+Q did not end the program"
-status=0
-wait "$program_pid" || status=$?
+wait_for_end "$program_pid" || fail "Ctrl+Q did not end the program"
 program_pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+[ "$end_status" -eq 0 ] || fail "the program ended with status $end_status"
 
 # The next start opens the stand-in where the user left it.
 start

@@ -8,3 +8,11 @@ wait_for() {
   done
   return 1
 }
+
+# `wait_for_end PID` waits as wait_for for the child PID to end, then sets end_status to its exit status.
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_for_end() {
+  wait_for process_ended "$1" || return 1
+  end_status=0
+  wait "$1" || end_status=$?
+}

@@ -163,24 +163,34 @@ struct KeyboardPage {
   }
 };
 
-// The window as it opens, nothing focused yet: the first Tab goes to the top of the page. The page
-// lies in a window of its own, as the window keeper makes it.
-TEST(AdvisorTabOrderTest, TabStartsAtTheTopOfAWindowJustOpened) {
+// The report's window as it opens, its report loaded. The page lies in a window of its own, as the window
+// keeper makes it.
+class AdvisorWindowTest : public testing::Test {
+ protected:
+  AdvisorWindowTest() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content = new HistoryReportWindow(&recorder, std::nullopt, clock, scheduler, &context);
+    layout->addWidget(content);
+    window.resize(780, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    recorder.finishLoad();
+    QCoreApplication::sendPostedEvents();
+  }
+  HistoryReportView& page() { return content->live()->page(); }
+
   ManualClock clock{kNow, 1000};
   ManualScheduler scheduler{clock};
   test::FakeReportRecorder recorder{kNow};
   ViewContext context;
   QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* content = new HistoryReportWindow(&recorder, std::nullopt, clock, scheduler, &context);
-  layout->addWidget(content);
-  window.resize(780, 700);
-  window.show();
-  QApplication::setActiveWindow(&window);
-  recorder.finishLoad();
-  QCoreApplication::sendPostedEvents();
-  HistoryReportView& page = content->live()->page();
+  HistoryReportWindow* content = nullptr;
+};
+
+// The window as it opens: the first Tab goes to the top of the page.
+TEST_F(AdvisorWindowTest, TabStartsAtTheTopOfAWindowJustOpened) {
+  HistoryReportView& page = this->page();
   ASSERT_EQ(page.state(), HistoryReportView::State::sections);
   expectPageOrder(page, {page.actionButtons()->copyButton(), page.actionButtons()->shareButton(),
                          page.header()->recordSwitch(), page.header()->appSwitch()});
@@ -188,22 +198,8 @@ TEST(AdvisorTabOrderTest, TabStartsAtTheTopOfAWindowJustOpened) {
 
 // The window opens with the keyboard on the period chosen, not on the "Record Usage History" switch, which one stray
 // Space would turn off; the switch keeps its place in Tab's order.
-TEST(AdvisorTabOrderTest, TheWindowOpensWithTheKeyboardOnThePeriodChosen) {
-  ManualClock clock{kNow, 1000};
-  ManualScheduler scheduler{clock};
-  test::FakeReportRecorder recorder{kNow};
-  ViewContext context;
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* content = new HistoryReportWindow(&recorder, std::nullopt, clock, scheduler, &context);
-  layout->addWidget(content);
-  window.resize(780, 700);
-  window.show();
-  QApplication::setActiveWindow(&window);
-  recorder.finishLoad();
-  QCoreApplication::sendPostedEvents();
-  HistoryReportView& page = content->live()->page();
+TEST_F(AdvisorWindowTest, TheWindowOpensWithTheKeyboardOnThePeriodChosen) {
+  HistoryReportView& page = this->page();
   ASSERT_TRUE(page.rangeControl()->segment(1)->isChecked());
   EXPECT_EQ(QApplication::focusWidget(), page.rangeControl()->segment(1))
       << (QApplication::focusWidget() ? nameOf(QApplication::focusWidget()).toStdString() : "nothing");
