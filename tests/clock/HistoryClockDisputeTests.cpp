@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,30 +109,39 @@ TEST_F(HistoryClockDisputeTest, AClockDoubtedAtItsStartThenSetBackDeletesNothing
   expectWholeMinutes();
 }
 
-// 3. A start days ahead records three hours; the next start has the right clock, days behind it, and
-// holds a day: neither start is anchored, so what the clock ahead recorded is kept aside, not
-// deleted, and comes back once the time reaches it.
-class HistoryStartsApartTest : public HistoryClockDisputeTest, public ::testing::WithParamInterface<double> {};
+// 3. A start days ahead records three hours; the next start, days behind it (the right clock, or one
+// still ahead), holds a day: neither start is anchored, so what the clock ahead recorded is kept aside,
+// not deleted, and comes back once the time reaches it.
+struct StartsApart {
+  const char* name;
+  double first;   // the first start's clock, off the real time
+  double second;  // the next one's
+};
+
+void PrintTo(const StartsApart& starts, std::ostream* os) { *os << starts.name; }
+
+class HistoryStartsApartTest : public HistoryClockDisputeTest, public ::testing::WithParamInterface<StartsApart> {};
 
 TEST_P(HistoryStartsApartTest, WhatTheClockAheadRecordedIsKept) {
-  const double ahead = GetParam();
-  playAll({{Kind::start, day, 0, ahead}});
+  const StartsApart starts = GetParam();
+  playAll({{Kind::start, day, 0, starts.first}});
   const std::int64_t from = clock().now().minuteCeil();
   playAll({{Kind::run, 3 * hour}});
   const std::int64_t to = clock().now().minuteFloor();
-  playAll({{Kind::start, minute}, {Kind::run, day + 2 * minute}});
+  playAll({{Kind::start, minute, 0, starts.second}, {Kind::run, day + 2 * minute}});
   EXPECT_EQ(keptBetween(from, to), to - from);
   EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
-  EXPECT_GE(recordedBetween(realNow() - day, realNow()), 24 * 60 - 2);
-  playAll({{Kind::start, ahead}, {Kind::run, hour}});
+  EXPECT_GE(recordedBetween(clock().now() - day, clock().now()), 24 * 60 - 2);
+  playAll({{Kind::start, starts.first, 0, starts.second}, {Kind::run, hour}});
   EXPECT_EQ(keptBetween(from, to), to - from);
   expectWholeMinutes();
 }
 
-INSTANTIATE_TEST_SUITE_P(Days, HistoryStartsApartTest, ::testing::Values(7 * day, 3 * day),
-                         [](const ::testing::TestParamInfo<double>& info) {
-                           return std::to_string(static_cast<int>(info.param / day)) + "_days_ahead";
-                         });
+INSTANTIATE_TEST_SUITE_P(Days, HistoryStartsApartTest,
+                         ::testing::Values(StartsApart{"a_week_ahead_then_right", 7 * day, 0},
+                                           StartsApart{"three_days_ahead_then_right", 3 * day, 0},
+                                           StartsApart{"a_week_ahead_then_three_days_behind_it", 7 * day, 4 * day}),
+                         [](const ::testing::TestParamInfo<StartsApart>& info) { return info.param.name; });
 
 // 4. A clock two days ahead for a day (a step while running, or a start), set right, then days at the
 // right clock with app usage on: the rows it recorded come back into minutes no table holds,
