@@ -1,5 +1,6 @@
 #include "history/AppUsageRecorder.h"
 
+#include <cmath>
 #include <utility>
 
 #include "history/HistoryStore.h"
@@ -80,8 +81,9 @@ void AppUsageRecorder::ingest(const AppUsageSample& sample, int epoch, std::func
   }
   updatePresence(sample);
   accumulate(sample, epoch);
-  // A step of the clock has the store judge it at once and say where recording goes on.
-  if (clock.stepped || (lastFlush_ && sample.date - *lastFlush_ >= flushInterval)) {
+  // A step of the clock has the store judge it at once and say where recording goes on. A clock set
+  // back, where system recording saw the step first, still writes a minute after the last write.
+  if (clock.stepped || (lastFlush_ && std::abs(sample.date - *lastFlush_) >= flushInterval)) {
     flush(std::move(done));
   } else {
     done();

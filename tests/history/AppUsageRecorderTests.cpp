@@ -392,6 +392,29 @@ TEST_F(AppUsageRecorderTest, AClockSetBackTwoHoursDropsTheRowsAheadAtOnceAndNoMi
             60 + 1e-6);
 }
 
+// The system recorder sees a step back first, as it does in the program: the app recorder, never told of
+// the step, still writes each minute at the clock set back, not only once the clock has passed its last write.
+TEST_F(AppUsageRecorderTest, AClockSetBackSeenFirstBySystemRecordingStillWritesAppMinutesEachMinute) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 180);
+  const std::int64_t sent = apps().sequence();
+
+  clock().stepWall(-2 * 86400.0);
+  clock().advance(15);
+  recordNow();
+  deliver();
+  ingestNow(epoch);
+  for (int pass = 0; pass < 3 * 4; ++pass) {
+    clock().advance(15);
+    recordNow();
+    ingestNow(epoch);
+  }
+  EXPECT_GE(apps().sequence(), sent + 3);
+  EXPECT_GE(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")).value_or(0),
+            (clock().now() - 75).secondsSince1970);
+}
+
 // Set two days back while running, the clock is doubted: what lies ahead of it is kept aside, not
 // deleted, and app recording goes on at once at the clock.
 TEST_F(AppUsageRecorderTest, AClockSetDaysBackKeepsWhatLiesAheadAsideAndRecordsAtOnce) {
