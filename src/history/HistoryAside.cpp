@@ -101,7 +101,9 @@ bool move(SQLiteDatabase& database, const QByteArray (&statements)[2], std::int6
   return moved;
 }
 
-// The minutes kept aside before ?1 at which no minute table holds a row, in order.
+// The minutes kept aside before ?1 at which no minute table holds a row, in order. A folded day holds
+// all its minutes: its rows keep no minutes to tell the free ones by, and a minute put back there
+// would be folded onto its totals.
 const QByteArray& freeMinutes() {
   static const QByteArray sql = [] {
     QStringList aside;
@@ -110,6 +112,12 @@ const QByteArray& freeMinutes() {
       aside << QStringLiteral("SELECT minute FROM %1 WHERE minute < ?1").arg(QLatin1StringView(twin.aside));
       taken
           << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE minute = a.minute)").arg(QLatin1StringView(twin.name));
+    }
+    for (const char* days : {"day_summaries", "app_days"}) {
+      taken << QStringLiteral(
+                   "NOT EXISTS (SELECT 1 FROM %1 WHERE start_minute = (SELECT max(start_minute) FROM %1 "
+                   "WHERE start_minute <= a.minute) AND end_minute > a.minute)")
+                   .arg(QLatin1StringView(days));
     }
     return QStringLiteral("SELECT minute FROM (%1) AS a WHERE %2 ORDER BY minute")
         .arg(aside.join(QStringLiteral(" UNION ")), taken.join(QStringLiteral(" AND ")))

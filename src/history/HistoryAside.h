@@ -12,8 +12,8 @@ class SQLiteDatabase;
 // Minute rows kept aside: rows a clock disputes, found ahead of it, so that it records without adding
 // into them. Each minute table has a twin ("aside_" and its name) that no report, inspection or fold
 // reads. A minute comes back whole, all its rows of every table at once, and only into a minute no
-// table holds, so it adds to nothing; a minute recorded meanwhile keeps its rows aside until they are
-// older than the year kept. Runs inside the caller's transaction; throws SQLiteError on the first
+// table holds, a folded day's row included, so it adds to nothing; a minute recorded meanwhile keeps its rows aside
+// until they are older than the year kept. Runs inside the caller's transaction; throws SQLiteError on the first
 // failing call.
 namespace HistoryAside {
 
@@ -26,7 +26,7 @@ std::vector<std::pair<const char*, QStringList>> tableColumns();
 
 // Moves every row of the minutes [from, to) aside. True when any row moved.
 bool setAside(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
-// Moves back every minute kept aside before `before` that no minute table holds a row at.
+// Moves back every minute kept aside before `before` that no table holds, minute or folded day.
 void putBack(SQLiteDatabase& database, std::int64_t before);
 // Deletes the rows kept aside before `before`: they are older than the year kept.
 void dropBefore(SQLiteDatabase& database, std::int64_t before);

@@ -211,6 +211,32 @@ TEST_F(HistoryRetentionTest, MinutesKeptAsideComeBackWholeIntoMinutesNoRecorderA
       (QStringList{QStringLiteral("1:50"), QStringLiteral("2:40"), QStringLiteral("3:40"), QStringLiteral("4:40")}));
 }
 
+// A folded day holds all its minutes: what was kept aside there stays aside, where coming back it would be
+// folded onto the day's totals; a minute kept aside in a day without a row still comes back and is folded.
+TEST_F(HistoryRetentionTest, MinutesKeptAsideNeverComeBackIntoAFoldedDay) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  const std::int64_t folded = minuteOf(local(2025, 2, 10, 10, 2));
+  const std::int64_t unused = minuteOf(local(2025, 2, 12, 10, 2));
+  exec(QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
+  write({observedMinute(folded, 60)});
+  exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed) VALUES (%1, 1, 60)").arg(folded));
+  apply(now);
+  ASSERT_EQ(count("minutes"), 0);
+  for (const std::int64_t minute : {folded, unused}) {
+    exec(QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 40)").arg(minute));
+    exec(QStringLiteral("INSERT INTO aside_app_minutes (minute, app, observed) VALUES (%1, 1, 40)").arg(minute));
+  }
+  apply(now + 60);
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT (start_minute <= %1 AND end_minute > %1) || ':' || "
+                                       "printf('%g', observed_s) FROM day_summaries ORDER BY start_minute")
+                            .arg(folded)),
+            (QStringList{QStringLiteral("1:60"), QStringLiteral("0:40")}));
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT printf('%g', observed) FROM app_days ORDER BY start_minute")),
+            (QStringList{QStringLiteral("60"), QStringLiteral("40")}));
+  EXPECT_EQ(integer(QStringLiteral("SELECT minute FROM aside_minutes")), folded);
+  EXPECT_EQ(integer(QStringLiteral("SELECT minute FROM aside_app_minutes")), folded);
+}
+
 // Recorded-through times never stay more than an hour ahead of a believed clock, and only as far
 // ahead as rows were recorded: recording goes on from the clock as soon as nothing lies ahead of it.
 TEST_F(HistoryRetentionTest, TheRecordedThroughTimesComeDownToWhatIsRecordedAheadOfTheClock) {
