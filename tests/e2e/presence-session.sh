@@ -25,6 +25,7 @@ case "$compositor" in
     ;;
 esac
 start_compositor "${compositor%-toplevels}" 1366 768
+step "$compositor started"
 case "$compositor" in
   gnome) wait_for on_bus ex.kestrelworks.Quillora.ShellFront || fail "the Shell extension took no bus name" ;;
   kwin) wait_for on_bus org.kde.KWin || fail "kwin took no bus name" ;;
@@ -61,7 +62,12 @@ def walk(n):
         if f: return f
 f = walk(json.load(sys.stdin))
 print(f.get("pid", "-") if f else "-")' ;;
-    *) xdotool getactivewindow getwindowpid 2>/dev/null || echo wayland ;;
+    *)
+      # An X server that does not answer within 5 s leaves the focus untold ("?"), never the test stuck.
+      local pid status=0
+      pid="$(timeout 5 xdotool getactivewindow getwindowpid 2>/dev/null)" || status=$?
+      if [ "$status" -eq 124 ]; then echo "?"; elif [ -n "$pid" ]; then echo "$pid"; else echo wayland; fi
+      ;;
   esac
 }
 # Focus: sway's IPC; on kwin a script of its own; on GNOME Alt+Tab back to the X terminal (the native
@@ -102,6 +108,7 @@ probe_options=()
 "$probe" 40 "${probe_options[@]}" "$foot_pid=foot" "$xterm_pid=debian-xterm" >"$work/probe.out" 2>"$work/probe.err" &
 probe_pid=$!
 started "$probe_pid"
+step "the probe started"
 start=${EPOCHREALTIME/./}
 # Tenths of a second since the probe started.
 tenths() { echo $(((${EPOCHREALTIME/./} - start) / 100000)); }
@@ -129,11 +136,15 @@ for phase in "native $foot_pid 130" "x $xterm_pid 220"; do
     sleep 0.5
   done
 done
-while kill -0 "$probe_pid" 2>/dev/null; do
+step "the phases ended"
+# The probe ends itself after 40 s of its clock; one stuck past 90 s is ended, and judged on what it printed.
+while kill -0 "$probe_pid" 2>/dev/null && [ "$(tenths)" -lt 900 ]; do
   echo "$(tenths) idle $(focused_pid)" >>"$truth"
   sleep 1
 done
+kill -0 "$probe_pid" 2>/dev/null && { echo "the probe had not ended after 90 s" >&2; kill "$probe_pid"; }
 wait "$probe_pid" || true
+step "the probe ended"
 
 echo "== truth (tenths of a second, phase, focused pid)"; cat "$truth"
 echo "== probe"; cat "$work/probe.out" "$work/probe.err"
@@ -163,7 +174,8 @@ front_told = expected_choice.split("/")[1] != "none"
 truths = []
 for line in open(truth):
     tenth, _, pid = line.split()
-    truths.append((int(tenth) / 10, foot if pid == "wayland" else pid))
+    if pid != "?":
+        truths.append((int(tenth) / 10, foot if pid == "wayland" else pid))
 for t, _, pid, known, idle, named in readings:
     # The truth is sampled after each focus change and key, about every half second and slower under
     # load, and the probe hears of a change in its own time: within 1.5 s of a change either window

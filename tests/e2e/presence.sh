@@ -26,7 +26,14 @@ mkdir -p "$artifacts"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
+session_seconds=240
 run_session tw-presence-e2e "$work" "$artifacts/presence-$compositor.log" "$here/presence-session.sh" "$probe" \
   "$keys" "$compositor" "$work" || status=$?
 cat "$artifacts/presence-$compositor.log"
+# A session ended at its limit printed nothing of its own: what it had gathered by then.
+if [ "$status" -eq 124 ]; then
+  for file in truth.out probe.out probe.err keys.log compositor.log; do
+    [ -f "$work/$file" ] && { echo "== $file, last lines"; tail -n 40 "$work/$file"; }
+  done
+fi
 exit "$status"

@@ -20,7 +20,9 @@ need_tools() {
 }
 
 # Runs `bash SCRIPT ARGS...` in a clean environment with HOME=WORK inside its own session bus, as
-# USER when run as root; its output goes to LOG. Returns the script's status.
+# USER when run as root; its output goes to LOG. Returns the script's status. A session still running
+# after $session_seconds (90 unless set) is ended with all it started, and says so in LOG, so that
+# its log is read before the test's own limit.
 #   run_session USER WORK LOG SCRIPT ARGS...
 run_session() {
   local user="$1" work="$2" log="$3"
@@ -35,7 +37,10 @@ run_session() {
     chown "$user" "$work"
     run=(runuser -u "$user" -- "${run[@]}")
   fi
-  "${run[@]}" dbus-run-session -- bash "$@" >"$log" 2>&1
+  local status=0 limit="${session_seconds:-90}"
+  "${run[@]}" timeout -k 5 "$limit" dbus-run-session -- bash "$@" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 124 ] && echo "FAIL: the session had not ended after $limit s" >>"$log"
+  return "$status"
 }
 
 # Inside the session: its folders under WORK, and the processes started with `started` ended on exit.
@@ -50,6 +55,8 @@ session_setup() {
   trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 }
 started() { pids+=("$1"); }
+# A line in the log for each step a session reaches, with the time.
+step() { echo "-- $(date -u +%T) $*"; }
 
 wait_for_seconds=20
 source "$(dirname "${BASH_SOURCE[0]}")/wait-for.sh"
