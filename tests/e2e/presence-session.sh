@@ -174,18 +174,19 @@ front_told = expected_choice.split("/")[1] != "none"
 truths = []
 for line in open(truth):
     tenth, _, pid = line.split()
-    if pid != "?":
-        truths.append((int(tenth) / 10, foot if pid == "wayland" else pid))
+    truths.append((int(tenth) / 10, None if pid == "?" else foot if pid == "wayland" else pid))
 for t, _, pid, known, idle, named in readings:
     # The truth is sampled after each focus change and key, about every half second and slower under
     # load, and the probe hears of a change in its own time: within 1.5 s of a change either window
-    # counts, and the focus in effect before the window too.
+    # counts, and the focus in effect before the window too. Where the X server left the truth untold
+    # (None, up to 5 s from its time on), the reading is not judged.
     earlier = [p for tt, p in truths if tt < t - 1.5]
     seen = {p for tt, p in truths if t - 1.5 <= tt <= t + 1.5} | set(earlier[-1:])
-    if front_told and 5 <= t <= 22 and seen and pid not in seen:
+    judged = 5 <= t <= 22 and None not in seen
+    if front_told and judged and seen and pid not in seen:
         problems.append(f"reading at {t}: front {pid}, expected {' or '.join(sorted(seen))}")
     # The toplevel list names apps; Xwayland names the X terminal's process, never the native one's.
-    if compositor == "sway-toplevels" and 5 <= t <= 22 and len(seen) == 1:
+    if compositor == "sway-toplevels" and judged and len(seen) == 1:
         want = xterm if seen == {xterm} else "-"
         if named != want:
             problems.append(f"reading at {t}: process {named} named, expected {want}")
