@@ -12,9 +12,9 @@ class SQLiteDatabase;
 // Minute rows kept aside: rows a clock disputes, found ahead of it, so that it records without adding
 // into them. Each minute table has a twin ("aside_" and its name) that no report, inspection or fold
 // reads. A minute comes back whole, all its rows of every table at once, and only into a minute no
-// table holds, a folded day's row included, so it adds to nothing; a minute recorded meanwhile keeps its rows aside
-// until they are older than the year kept. Runs inside the caller's transaction; throws SQLiteError on the first
-// failing call.
+// table holds, a folded day's row included, so it adds to nothing; a minute recorded meanwhile keeps
+// its rows aside until they are older than the year kept. Runs inside the caller's transaction;
+// throws SQLiteError on the first failing call.
 namespace HistoryAside {
 
 enum class Table { minutes, appMinutes, workflowMinutes };
