@@ -73,7 +73,8 @@ class Machine {
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
     recorder = HistoryRecorder::make(*settings, platform, LaunchContext{});
     SamplingSources sampling = SamplingSources::of(platform);
-    sampling.makeWorker = [this, slow, others = sampling.makeWorker](const std::string& name) -> std::unique_ptr<Worker> {
+    sampling.makeWorker = [this, slow,
+                           others = sampling.makeWorker](const std::string& name) -> std::unique_ptr<Worker> {
       if (name != slow) return others(name);
       auto worker = std::make_unique<test::HeldWorker>();
       worker->hold();
@@ -127,7 +128,7 @@ TEST(SlowSourceTest, ASourceThatDoesNotAnswerBlanksOnlyItsOwnFigure) {
   for (const Source& source : sources()) {
     SCOPED_TRACE(source.worker);
     Machine machine(source.worker);
-    ASSERT_NE(machine.held, nullptr);
+    ASSERT_NE(machine.held, nullptr) << "read on a worker of its own";
     const SystemMonitor& monitor = *machine.monitor;
     int ticks = 0;
     QObject::connect(&monitor, &SystemMonitor::uptimeChanged, &monitor, [&] { ++ticks; });
@@ -155,6 +156,7 @@ TEST(SlowSourceTest, ASourceThatDoesNotAnswerBlanksOnlyItsOwnFigure) {
 // every tick shows the latest one.
 TEST(SlowSourceTest, AZoneThatAnswersLateShowsItsStateFromItsFirstAnswer) {
   Machine machine("thermal-zones");
+  ASSERT_NE(machine.held, nullptr) << "read on a worker of its own";
   EXPECT_EQ(machine.monitor->thermalState(), ThermalState::unknown);
   std::vector<std::optional<ThermalState>> states;
   for (int tick = 0; tick < 5; ++tick) {
@@ -176,6 +178,7 @@ TEST(SlowSourceTest, AZoneThatAnswersLateShowsItsStateFromItsFirstAnswer) {
 // stops answering then leaves the state unknown.
 TEST(SlowSourceTest, AnAnswerOlderThanASensorReadingIsUnknown) {
   Machine machine("thermal-zones");
+  ASSERT_NE(machine.held, nullptr) << "read on a worker of its own";
   machine.answer();
   std::vector<std::optional<ThermalState>> states;
   for (int tick = 0; tick < 5; ++tick) {
