@@ -191,33 +191,42 @@ TEST(SlowSourceTest, AnAnswerOlderThanASensorReadingIsUnknown) {
                                                               ThermalState::unknown}));
 }
 
-// A read stuck at the end never holds the quit: the monitor's end waits for it at most the limit and
-// leaves it running; once it returns it still has its source, and its answer is dropped.
+// A read stuck at the end, on any of the monitor's workers (the panel shows, so the GPU's clients are
+// read too), never holds the quit: the monitor's end waits for it at most the limit and leaves it
+// running; once it returns it still has its source, and its answer is dropped.
 TEST(SlowSourceQuitTest, AReadStuckAtTheEndIsLeftRunning) {
-  for (const Source& source : sources()) {
-    SCOPED_TRACE(source.worker);
+  std::vector<std::string> workers{"gpu-clients"};
+  for (const Source& source : sources()) workers.emplace_back(source.worker);
+  for (const std::string& name : workers) {
+    SCOPED_TRACE(name);
     test::TempFolder data;
     FakePlatform platform{data.path(), Date{1'700'000'000}, 1000};
     Settings settings(platform.userDefaults(), platform.notifications());
     bool workerGone = false;
     test::StuckWorker* stuck = nullptr;
     SamplingSources sampling = SamplingSources::of(platform);
-    sampling.makeWorker = [&, others = sampling.makeWorker](const std::string& name) -> std::unique_ptr<Worker> {
-      if (name != source.worker) return others(name);
-      auto worker = std::make_unique<test::StuckWorker>(workerGone);
-      stuck = worker.get();
-      return worker;
+    sampling.makeWorker = [&, others = sampling.makeWorker](const std::string& worker) -> std::unique_ptr<Worker> {
+      if (worker != name) return others(worker);
+      auto made = std::make_unique<test::StuckWorker>(workerGone);
+      stuck = made.get();
+      return made;
     };
     auto monitor = std::make_unique<SystemMonitor>(true, settings, sampling, SensorWorkers::unavailable());
     ASSERT_NE(stuck, nullptr);
+    monitor->setPanelVisible(true);
+    monitor->updatePanelViewer();
     platform.manualScheduler().advance(10);
     EXPECT_TRUE(monitor->uptime()) << "the ticks went on";
     monitor.reset();
     ASSERT_FALSE(workerGone);
     EXPECT_EQ(stuck->limits(), std::vector<std::chrono::milliseconds>{QuitBoundWorker::quitLimit});
 
+    const int clientReads = platform.fakeGPU().clientReads;
     const std::unique_ptr<test::StuckWorker> left(stuck);
     left->runStuckJobs();
+    if (name == "gpu-clients") {
+      EXPECT_EQ(platform.fakeGPU().clientReads, clientReads + 1);
+    }
     while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
   }
 }
