@@ -4,8 +4,8 @@
 # so a read of it waits for ever, as one of a driver that does not answer. The program records every
 # minute it runs, with the thermal state unknown, and quits within its limit. Then the same zone
 # answering 2 s after each open, hotter than its trip point: every minute recorded, the serious state
-# among them, and the quit within its limit. Each run lasts a little over a minute and is judged by
-# what the program stored and by how long its quit took.
+# among them, and the quit within its limit. The first run lasts a little over a minute, the second
+# half a minute; each is judged by what the program stored and by how long its quit took.
 # Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`; skipped (77) where no private
 # mount namespace can be made.
 # Usage: thermal-zone.sh PROGRAM ARTIFACTS
@@ -47,18 +47,18 @@ now() { date +%s.%N; }
 # `minute_of TIME OFFSET`: the minute since 1970 of TIME + OFFSET seconds.
 minute_of() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%d\n", (t + d) / 60 }'; }
 
-# `run CASE CHECK`: the program from a fresh home for a minute and two margins, quit; the minutes from
-# its window's showing to its quit each stored, and the stored thermal seconds meeting CHECK (SQL over
-# the minutes).
+# `run CASE SECONDS CHECK`: the program from a fresh home for SECONDS, quit; the minutes from its
+# window's showing to its quit each stored, and the stored thermal seconds meeting CHECK (SQL over the
+# minutes).
 run() {
-  local case="$1" check="$2"
+  local case="$1" seconds="$2" check="$3"
   export XDG_DATA_HOME="$home/data-$case" XDG_CONFIG_HOME="$home/config-$case"
   "$program" > "$shots/thermal-zone-$case.log" 2>&1 &
   program_pid=$!
   wait_for program_shown || fail "$case: the program showed no window"
   local shown quit_from quit_to
   shown="$(now)"
-  sleep $((60 + 2 * tick_margin))
+  sleep "$seconds"
   kill -0 "$program_pid" 2> /dev/null || fail "$case: the program ended: $(cat "$shots/thermal-zone-$case.log")"
   shot "$case"
   quit_from="$(now)"
@@ -94,8 +94,8 @@ run() {
 }
 
 # Nobody writes the pipe: the zone never answers.
-run silent "sum(thermal_unknown_s) > 0 AND sum(thermal_nominal_s + thermal_fair_s + thermal_serious_s +
-  thermal_critical_s) = 0"
+run silent $((60 + 2 * tick_margin)) "sum(thermal_unknown_s) > 0 AND
+  sum(thermal_nominal_s + thermal_fair_s + thermal_serious_s + thermal_critical_s) = 0"
 
 # Each open of the pipe answers 2 s later with 90 °C. The writer pauses after each answer so that the
 # reader sees its end before the next open.
@@ -104,4 +104,4 @@ run silent "sum(thermal_unknown_s) > 0 AND sum(thermal_nominal_s + thermal_fair_
   sleep 0.2
 done) &
 writer_pid=$!
-run slow "sum(thermal_serious_s) > 0"
+run slow 30 "sum(thermal_serious_s) > 0"
