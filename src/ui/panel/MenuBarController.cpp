@@ -147,19 +147,15 @@ void MenuBarController::hidePanel(bool keyboardBack) {
 
 PanelPlacement MenuBarController::placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
                                              const std::optional<QRectF>& visible, bool besideToo) {
-  PanelPlacement::Side side = PanelPlacement::side(button, visible, QSizeF(), false);
-  if (besideToo) {
-    // Its size with the whole list decides the side.
-    view.setHeightLimit(std::nullopt);
+  const auto measure = [&window, &view](std::optional<double> limit) {
+    view.setHeightLimit(limit ? std::optional(static_cast<int>(std::floor(*limit))) : std::nullopt);
     view.settle();
-    side = PanelPlacement::side(button, visible, QSizeF(window.sizeHint()), true);
-  }
-  const std::optional<double> room = PanelPlacement::room(button, visible, side);
-  view.setHeightLimit(room ? std::optional(static_cast<int>(std::floor(*room))) : std::nullopt);
+    return QSizeF(window.sizeHint());
+  };
+  const PanelPlacement::Fit fit = PanelPlacement::fit(button, visible, besideToo, measure);
   // Laid out as it will show, so that it comes on screen at its final size.
-  view.settle();
-  const QSize size = window.sizeHint();
-  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(size), side);
+  const QSize size = measure(fit.heightLimit).toSize();
+  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(size), fit.side);
   window.setFrame(QRect(placement.origin.toPoint(), size));
   return placement;
 }

@@ -47,7 +47,8 @@ class MenuBarController final : public QObject {
   const std::optional<PanelPlacement>& placement() const { return placement_; }
 
   // Hangs the panel next to `button` within `visible` (beside it too where `button` is a window of its
-  // own), its list giving up the height the panel lacks there, at the size and place it will show at.
+  // own), its list giving up the height the panel lacks there (unless the panel would lie over that
+  // window all the same), at the size and place it will show at.
   static PanelPlacement placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
                                    const std::optional<QRectF>& visible, bool besideToo = false);
 
