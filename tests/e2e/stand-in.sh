@@ -27,20 +27,6 @@ stand_in=""
 panel_window() { windows | grep -vx "$stand_in" | head -1; }
 panel_shown() { [ -n "$(panel_window)" ]; }
 panel_hidden() { [ -z "$(panel_window)" ]; }
-active() { printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
-# A window's frame as "left top right bottom" (right and bottom exclusive): its client area on the server
-# grown by the frame extents its window manager set (none on a window it leaves undecorated).
-frame_of() {
-  local info extents l=0 r=0 t=0 b=0 x y w h
-  info="$(xwininfo -id "$1")"
-  x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
-  y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
-  w="$(sed -n 's/.*Width: *//p' <<<"$info")"
-  h="$(sed -n 's/.*Height: *//p' <<<"$info")"
-  extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')"
-  [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
-  echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))"
-}
 framed() { xprop -id "$stand_in" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 read -r area_left area_top area_width area_height < <(xprop -root _NET_WORKAREA | sed 's/.*= //' | tr -d ',' |
   cut -d' ' -f1-4)
