@@ -7,6 +7,8 @@
 
 #include "ui/panel/PanelPlacement.h"
 
+class QWidget;
+
 namespace tw {
 
 class AppUpdater;
@@ -24,7 +26,9 @@ class ViewContext;
 // first use, hangs next to the status item and keeps its place there: its anchored edge while its
 // content changes height, and against a window manager that puts it elsewhere. Opened by a key of
 // the status item, the panel takes the keyboard at its first control and, closed, gives it back to
-// the item. Main thread only.
+// the item. It gives way to every other window of the program: whatever window, sheet, dialog or
+// message shows while it is open, or takes a key or a click, closes it first, so that nothing of
+// the program lies under it with the keyboard. Main thread only.
 class MenuBarController final : public QObject {
   Q_OBJECT
 
@@ -59,6 +63,9 @@ class MenuBarController final : public QObject {
   void showPanel(bool takeKeyboard = false);
   void closePanel();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   PanelWindow* makePanel();
   // `keyboardBack`: the status item takes back the keyboard the panel took from it.
@@ -69,6 +76,9 @@ class MenuBarController final : public QObject {
   // After the window manager put the panel somewhere else: back at its place, once an opening.
   void keepPanelPlaced();
   void updateStatusItem();
+  // Whether the panel gives way to `window` coming forward: any window of the program but the panel
+  // and what it opened (its menus and popovers), the status item's own, and tooltips.
+  bool givesWayTo(const QWidget& window) const;
 
   SystemMonitor& monitor_;
   LaunchAtLogin& launchAtLogin_;
