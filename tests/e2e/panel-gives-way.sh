@@ -96,6 +96,11 @@ else
 fi
 panel_active() { [ "$(active)" = "$(panel_window)" ]; }
 wait_for panel_active || fail "the panel has no keyboard: $(active) is active"
+# The panel tells the CPU's load once two readings are in: from then the history holds time to report,
+# and Share Report has a report to share.
+read -r pl pt _ _ < <(frame_of "$(panel_window)")
+measured() { "$atspi" tree "$program_pid" Tidewatcher "$pl" "$pt" 2>/dev/null | grep -qE '"name": "[^"]*User [0-9<>]'; }
+wait_for measured || fail "the panel never told the CPU's load"
 shot 01-panel
 tab_to "Usage Advisor"
 xdotool key Return
