@@ -45,12 +45,21 @@ KeepInView::KeepInView(QWidget& widget, QScrollArea& area, int margin)
   QScrollBar* bar = area.verticalScrollBar();
   connect(bar, &QScrollBar::rangeChanged, this, &KeepInView::reveal);
   connect(bar, &QScrollBar::valueChanged, this, [this] {
-    if (!scrolling_) deleteLater();
+    if (!scrolling_) end();
+  });
+  // A focus that moves elsewhere on the page takes the view with it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && area_ && area_->widget()->isAncestorOf(now) && now != &widget_ && !widget_.isAncestorOf(now)) end();
   });
 }
 
+void KeepInView::end() {
+  ended_ = true;
+  deleteLater();
+}
+
 void KeepInView::reveal() {
-  if (!area_ || !widget_.isVisible() || widget_.height() == 0 || wholeInView(*area_, widget_)) return;
+  if (ended_ || !area_ || !widget_.isVisible() || widget_.height() == 0 || wholeInView(*area_, widget_)) return;
   QScrollBar* bar = area_->verticalScrollBar();
   const int top = widget_.mapTo(area_->widget(), QPoint()).y() - margin_;
   scrolling_ = true;

@@ -11,8 +11,8 @@ namespace tw {
 // Brings what just opened into view in the scroll area round it: its top first, `margin` above it,
 // all of it where the view holds it. It scrolls when asked and again each time the area's range
 // changes, as the column round it is laid out in steps, until the user scrolls (a scroll not its own)
-// or it is stopped. The focused control always stays in view: a focus the scroll left out of view
-// goes to what came into view, when that takes the focus.
+// or the focus moves elsewhere on the page, or it is stopped. The focused control always stays in view: a focus
+// the scroll left out of view goes to what came into view, when that takes the focus.
 class KeepInView final : public QObject {
   Q_OBJECT
 
@@ -24,11 +24,14 @@ class KeepInView final : public QObject {
  private:
   KeepInView(QWidget& widget, QScrollArea& area, int margin);
   void reveal();
+  // From now on it does nothing; it goes once the event loop is back.
+  void end();
 
   QWidget& widget_;
   QPointer<QScrollArea> area_;
   int margin_;
   bool scrolling_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace tw
