@@ -31,7 +31,6 @@ Categories=Development;IDE;
 EOF
 
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
-active() { printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
 "$home/bin/tw-code-editor" -title "Code Editor" > /dev/null 2>&1 &
 editor_pid=$!
 editor_shown() { [ -n "$(windows_of "$editor_pid")" ]; }
