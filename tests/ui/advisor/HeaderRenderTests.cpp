@@ -8,8 +8,16 @@
 
 #include "PlayedMonth.h"
 #include "RenderHarness.h"
+#include "ScenarioFixture.h"
+#include "history/HistoryRecorder.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/HistoryReportWindow.h"
+#include "ui/advisor/LiveHistoryReport.h"
+#include "ui/advisor/RecorderLink.h"
+#include "ui/advisor/ReportHeader.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -129,6 +137,36 @@ TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
         test::renderAll(page, kArea, QStringLiteral("long-error-%1%2").arg(width).arg(withReport ? "" : "-no-report"))
             .empty());
   }
+}
+
+// A month recorded with the clock a month ahead, then the machine started again with its clock right and no time
+// server: the report leaves the month out, and the status line says so rather than showing an empty page.
+TEST(HeaderRenderTest, TimeRecordedAheadOfTheClockIsSaidToBeLeftOut) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::ScenarioFixture program(QStringLiteral("advisor-clock-behind"), {QStringLiteral("advisor-recorded-ahead")});
+  ASSERT_TRUE(program.recorder());
+  RecorderLink link(*program.recorder());
+  ViewContext context;
+  context.setReduceMotion(true);
+  HistoryReportWindow window(&link, std::nullopt, program.platform().clock(), program.platform().manualScheduler(),
+                             &context);
+  window.live()->page().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  window.resize(900, 520);
+  window.show();
+  bool loaded = false;
+  for (int round = 0; round < 100 && !loaded; ++round) {
+    program.platform().manualScheduler().runDue();
+    QCoreApplication::processEvents();
+    loaded = link.report().has_value();
+  }
+  ASSERT_TRUE(loaded);
+  EXPECT_LT(link.report()->totals.observedSeconds, 60);
+  const auto* header = window.findChild<ReportHeader*>();
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->statusView()->text(),
+            "The clock is behind time that's already recorded (it was set back). That time is kept but left out of "
+            "the report, so no time is counted twice.");
+  EXPECT_FALSE(test::renderAll(window, kArea, "header-recorded-ahead").empty());
 }
 
 }  // namespace
