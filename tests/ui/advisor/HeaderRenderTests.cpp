@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "KeyPresses.h"
 #include "PlayedMonth.h"
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
 #include "history/HistoryRecorder.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/DateField.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
 #include "ui/advisor/HistoryReportWindow.h"
@@ -137,6 +141,47 @@ TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
         test::renderAll(page, kArea, QStringLiteral("long-error-%1%2").arg(width).arg(withReport ? "" : "-no-report"))
             .empty());
   }
+}
+
+// The custom period's Through field in German at a larger desktop font, refusing a date that does not exist: the
+// field is marked, its text kept to mend, and nothing on the header is cut.
+TEST(HeaderRenderTest, ARefusedDateInGermanAtALargerFont) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::DesktopFont font(13);
+  ViewContext context;
+  context.setReduceMotion(true);
+  HistoryReportActions actions;
+  const HistoryReport& month = test::playedMonthReport();
+  actions.now = [&month] { return month.through; };
+  HistoryReportView* view = nullptr;
+  actions.setRange = [&view](const HistoryRange& range) {
+    HistoryReportInputs inputs = view->inputs();
+    inputs.range = range;
+    inputs.report->range = range;
+    view->setInputs(inputs);
+  };
+  HistoryReportView page(std::move(actions), {}, &context);
+  view = &page;
+  page.setLocale(QLocale(QLocale::German, QLocale::Germany));
+  HistoryReportInputs inputs;
+  inputs.report = month;
+  inputs.hardware = ReportHardware{"AMD Ryzen 7 7840U", 16ull << 30};
+  page.setInputs(inputs);
+  page.resize(1000, 460);
+  page.show();
+  QApplication::setActiveWindow(&page);
+  page.rangeControl()->segment(4)->click();
+  QCoreApplication::processEvents();
+  DateField& through = *page.rangeControl()->throughPicker();
+  through.setFocus(Qt::TabFocusReason);
+  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  QCoreApplication::sendEvent(&through, &selectAll);
+  test::type(through, QStringLiteral("31.02.2026"));
+  test::press(through, Qt::Key_Return);
+  EXPECT_TRUE(through.refused());
+  ASSERT_TRUE(page.findChild<ReportHeader*>());
+  EXPECT_TRUE(test::nothingCut(*page.findChild<ReportHeader*>()));
+  EXPECT_FALSE(test::renderAll(page, kArea, "header-date-refused-de-13pt").empty());
 }
 
 // A month recorded with the clock a month ahead, then the machine started again with its clock right and no time
