@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QKeyEvent>
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 
 #include "KeyPresses.h"
 #include "PlayedMonth.h"
@@ -30,8 +30,11 @@ namespace {
 
 const QString kArea = "advisor";
 
-// The page's top over the played month, the period chosen handed straight back.
-void renderHeader(const QString& name, int width, bool flat, bool custom) {
+// The page's top over the played month, the period chosen handed straight back; `then` acts on the page before
+// it is drawn.
+void renderHeader(const QString& name, int width, bool flat, bool custom,
+                  const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates),
+                  const std::function<void(HistoryReportView&)>& then = {}) {
   ViewContext context;
   context.setFlatSurfaces(flat);
   // The period's selection drawn where it ends, not mid-move.
@@ -49,7 +52,7 @@ void renderHeader(const QString& name, int width, bool flat, bool custom) {
   };
   HistoryReportView page(std::move(actions), {}, &context);
   view = &page;
-  page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  page.setLocale(locale);
   HistoryReportInputs inputs;
   inputs.report = month;
   inputs.hardware = ReportHardware{"AMD Ryzen 7 7840U", 16ull << 30};
@@ -59,6 +62,7 @@ void renderHeader(const QString& name, int width, bool flat, bool custom) {
   if (custom) page.rangeControl()->segment(4)->click();
   // The sections of a new period are made through queued calls.
   QCoreApplication::processEvents();
+  if (then) then(page);
   EXPECT_FALSE(test::renderAll(page, kArea, name).empty());
 }
 
@@ -148,40 +152,18 @@ TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
 TEST(HeaderRenderTest, ARefusedDateInGermanAtALargerFont) {
   ASSERT_TRUE(test::fontsResolve());
   test::DesktopFont font(13);
-  ViewContext context;
-  context.setReduceMotion(true);
-  HistoryReportActions actions;
-  const HistoryReport& month = test::playedMonthReport();
-  actions.now = [&month] { return month.through; };
-  HistoryReportView* view = nullptr;
-  actions.setRange = [&view](const HistoryRange& range) {
-    HistoryReportInputs inputs = view->inputs();
-    inputs.range = range;
-    inputs.report->range = range;
-    view->setInputs(inputs);
-  };
-  HistoryReportView page(std::move(actions), {}, &context);
-  view = &page;
-  page.setLocale(QLocale(QLocale::German, QLocale::Germany));
-  HistoryReportInputs inputs;
-  inputs.report = month;
-  inputs.hardware = ReportHardware{"AMD Ryzen 7 7840U", 16ull << 30};
-  page.setInputs(inputs);
-  page.resize(1000, 460);
-  page.show();
-  QApplication::setActiveWindow(&page);
-  page.rangeControl()->segment(4)->click();
-  QCoreApplication::processEvents();
-  DateField& through = *page.rangeControl()->throughPicker();
-  through.setFocus(Qt::TabFocusReason);
-  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-  QCoreApplication::sendEvent(&through, &selectAll);
-  test::type(through, QStringLiteral("31.02.2026"));
-  test::press(through, Qt::Key_Return);
-  EXPECT_TRUE(through.refused());
-  ASSERT_TRUE(page.findChild<ReportHeader*>());
-  EXPECT_TRUE(test::nothingCut(*page.findChild<ReportHeader*>()));
-  EXPECT_FALSE(test::renderAll(page, kArea, "header-date-refused-de-13pt").empty());
+  renderHeader("header-date-refused-de-13pt", 1000, false, true, QLocale(QLocale::German, QLocale::Germany),
+               [](HistoryReportView& page) {
+                 QApplication::setActiveWindow(&page);
+                 DateField& through = *page.rangeControl()->throughPicker();
+                 through.setFocus(Qt::TabFocusReason);
+                 test::selectAll(through);
+                 test::type(through, QStringLiteral("31.02.2026"));
+                 test::press(through, Qt::Key_Return);
+                 EXPECT_TRUE(through.refused());
+                 ASSERT_TRUE(page.findChild<ReportHeader*>());
+                 EXPECT_TRUE(test::nothingCut(*page.findChild<ReportHeader*>()));
+               });
 }
 
 // A month recorded with the clock a month ahead, then the machine started again with its clock right and no time

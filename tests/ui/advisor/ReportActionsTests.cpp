@@ -72,6 +72,14 @@ struct PeriodPage {
   }
   HistoryRangeControl &control() const { return *page->rangeControl(); }
   void click(int segment) const { control().segment(segment)->click(); }
+  // The custom period the page holds, its from and through days: "2025-12-17 2026-12-03".
+  std::string chosen() const {
+    const auto custom = std::get<HistoryRange::Custom>(page->inputs().range.period);
+    const auto day = [](Date date) {
+      return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
+    };
+    return (day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate)).toStdString();
+  }
 };
 
 constexpr int kCustom = 4;
@@ -219,13 +227,6 @@ TEST(HistoryRangeControlTest, DateFieldsStepAndTakeTypedDatesAcrossTheYearsEnd) 
     PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15), locale);
     period.page->show();
     QApplication::setActiveWindow(period.page.get());
-    const auto shown = [&period] {
-      const auto custom = std::get<HistoryRange::Custom>(period.page->inputs().range.period);
-      const auto day = [](Date date) {
-        return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
-      };
-      return day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate);
-    };
     for (const Step &step : steps) {
       QDateEdit &field = step.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
       const QString input = std::holds_alternative<QDate>(step.input)
@@ -242,7 +243,7 @@ TEST(HistoryRangeControlTest, DateFieldsStepAndTakeTypedDatesAcrossTheYearsEnd) 
         test::type(field, input);
         test::press(field, Qt::Key_Return);
       }
-      EXPECT_EQ(shown().toStdString(), step.range) << field.text().toStdString();
+      EXPECT_EQ(period.chosen(), step.range) << field.text().toStdString();
     }
     DateField &from = *period.control().fromPicker();
     for (const auto &[key, modifiers] :
@@ -306,25 +307,17 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
     PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15), locale);
     period.page->show();
     QApplication::setActiveWindow(period.page.get());
-    const auto shown = [&period] {
-      const auto custom = std::get<HistoryRange::Custom>(period.page->inputs().range.period);
-      const auto day = [](Date date) {
-        return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
-      };
-      return day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate);
-    };
     DateField &field = c.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
     const QString before = field.text();
     field.setFocus(Qt::TabFocusReason);
     if (c.over == Over::all) {
-      QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-      QCoreApplication::sendEvent(&field, &selectAll);
+      test::selectAll(field);
     } else {
       field.setSelectedSection(c.over == Over::day ? QDateTimeEdit::DaySection : QDateTimeEdit::MonthSection);
     }
     test::type(field, QString::fromLatin1(c.typed));
     test::press(field, Qt::Key_Return);
-    EXPECT_EQ(shown().toStdString(), c.range) << field.text().toStdString();
+    EXPECT_EQ(period.chosen(), c.range) << field.text().toStdString();
     EXPECT_EQ(field.refused().has_value(), c.refused);
     if (!c.refused) continue;
     // Refused: the text stays to be mended, marked and told; leaving the field brings back its last date.
@@ -333,12 +326,11 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
         << field.accessibleDescription().toStdString();
     field.clearFocus();
     EXPECT_EQ(field.text(), before);
-    EXPECT_EQ(shown().toStdString(), c.range);
+    EXPECT_EQ(period.chosen(), c.range);
     EXPECT_TRUE(field.refused());
     // Escape drops a text typed whole, unmarked.
     field.setFocus(Qt::TabFocusReason);
-    QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-    QCoreApplication::sendEvent(&field, &selectAll);
+    test::selectAll(field);
     test::type(field, QStringLiteral("May"));
     test::press(field, Qt::Key_Escape);
     EXPECT_EQ(field.text(), before);
@@ -350,8 +342,7 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
   QApplication::setActiveWindow(period.page.get());
   DateField &through = *period.control().throughPicker();
   through.setFocus(Qt::TabFocusReason);
-  QKeyEvent selectAll(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-  QCoreApplication::sendEvent(&through, &selectAll);
+  test::selectAll(through);
   test::type(through, QStringLiteral("Apr 2"));
   HistoryReportInputs inputs = period.page->inputs();
   inputs.isRecording = !inputs.isRecording;
