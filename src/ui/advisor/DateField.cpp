@@ -147,6 +147,12 @@ QValidator::State DateField::validate(QString& text, int& position) const {
   return state;
 }
 
+// Qt mends a text it cannot read into the last date as the field loses the keyboard, before it is told: a date
+// typed whole is left as typed, to be taken or refused.
+void DateField::fixup(QString& text) const {
+  if (!typing_) QDateEdit::fixup(text);
+}
+
 void DateField::stepBy(int steps) {
   const Section section = currentSection();
   QDate day = date();
@@ -356,6 +362,12 @@ void DateField::focusOutEvent(QFocusEvent* event) {
   if (typing_) endTyping(true);
   monthDigit_.reset();
   QDateEdit::focusOutEvent(event);
+}
+
+// Tab ends the typing as leaving does: Qt moves on to the next part with the cursor first.
+bool DateField::focusNextPrevChild(bool next) {
+  if (typing_) endTyping(true);
+  return QDateEdit::focusNextPrevChild(next);
 }
 
 // A click into the text ends the typing first: Qt would move its parts with the cursor.

@@ -34,6 +34,7 @@ class DateField final : public QDateEdit {
   QDate allowedLatest() const { return latest_; }
 
   QValidator::State validate(QString& text, int& position) const override;
+  void fixup(QString& text) const override;
   void stepBy(int steps) override;
 
   // Opens the calendar under the field, as a click on its arrow does.
@@ -51,6 +52,7 @@ class DateField final : public QDateEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

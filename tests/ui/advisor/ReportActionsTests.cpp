@@ -324,6 +324,14 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
     EXPECT_EQ(field.text(), QString::fromLatin1(c.typed));
     EXPECT_TRUE(field.accessibleDescription().contains(QString::fromLatin1(c.typed)))
         << field.accessibleDescription().toStdString();
+    test::press(field, Qt::Key_Tab);
+    EXPECT_EQ(field.text(), before);
+    EXPECT_EQ(period.chosen(), c.range);
+    EXPECT_TRUE(field.refused());
+    // Left by a click elsewhere too, without Return.
+    field.setFocus(Qt::TabFocusReason);
+    test::selectAll(field);
+    test::type(field, QString::fromLatin1(c.typed));
     field.clearFocus();
     EXPECT_EQ(field.text(), before);
     EXPECT_EQ(period.chosen(), c.range);
