@@ -287,6 +287,8 @@ std::optional<QDate> DateField::typedDate(const QString& text) const {
   int year = 0;
   for (qsizetype i = 0; i < order.size(); ++i) {
     const QString& digits = numbers[i];
+    // No part has more than four digits, and more would not fit a number.
+    if (digits.size() > 4) return std::nullopt;
     const int value = numberOf(digits);
     switch (order[i].unicode()) {
       case u'd':

@@ -300,6 +300,7 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
       {"de_DE", Field::through, Over::month, "3", "2025-12-17 2026-03-03", false},
       {"de_DE", Field::from, Over::all, "31.02.2026", kept, true},
       {"de_DE", Field::from, Over::all, "20.13.2026", kept, true},
+      {"de_DE", Field::from, Over::all, "20.04.99999999999999999999", kept, true},
   };
   for (const Case &c : cases) {
     const QLocale locale(QString::fromLatin1(c.locale));
