@@ -64,7 +64,11 @@ HistoryRecorder::~HistoryRecorder() = default;
 
 void HistoryRecorder::start() {
   const std::int64_t generation = generation_;
-  store_->prepare(reading(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
+  // The store judges the clock as the start reads it: a step after that shows in the first samples,
+  // notice or no notice.
+  const ClockReading now = reading();
+  clockSteps_.see(now.wall, now.continuous);
+  store_->prepare(now, calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
     isReady_ = true;
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);

@@ -185,6 +185,37 @@ TEST_F(HistoryRecorderFlowTest, AWriteAnsweredAfterAStepBackNeverTakesRecordingB
   EXPECT_DOUBLE_EQ(storedSeconds(), 11 * 60 + 5 + 7 * 60 + 40);
 }
 
+// A clock set right between the program's start and its first sample, with no notice (a virtual
+// machine restored): the samples show the step against the clock the start read, the store judges it
+// at once, and recording goes on at the right time.
+TEST_F(HistoryRecorderFlowTest, AClockSetRightJustAfterTheStartWithoutNoticeIsRecordedAtOnce) {
+  interval_ = 5;
+  recordFor(10 * 60);
+  recorder_->flush();
+  deliver();
+  platform_.manualClock().stepWall(2 * 86400.0);
+  makeRecorder();
+  platform_.manualClock().advance(interval_);
+  recordFor(30 * 60);
+  recorder_->flush();
+  deliver();
+  ASSERT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute > %1").arg(now().minuteFloor() - 60)),
+            30);
+
+  makeRecorder();
+  platform_.manualClock().stepWall(-2 * 86400.0);
+  const std::int64_t setRight = now().minuteCeil();
+  platform_.manualClock().advance(interval_);
+  recordFor(30 * 60);
+  recorder_->flush();
+  deliver();
+  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                        .arg(setRight)
+                        .arg(setRight + 30)),
+            29);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+}
+
 // Set two years back while running, the clock is doubted: it deletes nothing, keeps what lies ahead
 // aside and records at once, asleep or awake. Set right, it records at once; what it recorded two
 // years back is older than the year against a time surely passed, and goes.
