@@ -212,13 +212,9 @@ void HistoryFile::noteJudged(SQLiteDatabase& database, const WallClockTrust::Jud
   believedClock_ = judgement.believed();
 }
 
-std::int64_t HistoryFile::firstRecordable(const WallClockTrust::Judgement& judgement) {
-  return (judgement.memory.floorAt - WallClockTrust::daySeconds).minuteFloor();
-}
-
 void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
   if (judgement.verdict == WallClockTrust::Verdict::behind) {
-    const std::int64_t first = firstRecordable(judgement);
+    const std::int64_t first = judgement.behindBefore().minuteFloor();
     pending_.erase(pending_.begin(), pending_.lower_bound(first));
     if (pendingFrontier_ && pendingFrontier_->minuteFloor() < first) pendingFrontier_.reset();
   }
@@ -232,7 +228,7 @@ void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust:
 
 void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
   if (judgement.verdict == WallClockTrust::Verdict::behind) {
-    const std::int64_t first = firstRecordable(judgement);
+    const std::int64_t first = judgement.behindBefore().minuteFloor();
     appPending_.erase(appPending_.begin(), appPending_.lower_bound(AppUsageKey{first, {}}));
     workflowPending_.erase(workflowPending_.begin(), workflowPending_.lower_bound(first));
     if (appPendingFrontier_ && appPendingFrontier_->minuteFloor() < first) appPendingFrontier_.reset();

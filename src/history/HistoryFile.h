@@ -130,10 +130,8 @@ class HistoryFile {
   // The pending recorded-through times follow the stored ones down to what the clock may record.
   void boundPendingFrontiers(const WallClockTrust::Judgement& judgement);
   WallClockTrust::Judgement trim(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
-  // What a clock behind for certain dated, more than a day behind the floor, is never written; of
-  // minutes recorded without knowing the recorded-through time, those the file holds already are not
-  // written again.
-  static std::int64_t firstRecordable(const WallClockTrust::Judgement& judgement);
+  // What a clock behind for certain dated is never written; of minutes recorded without knowing the
+  // recorded-through time, those the file holds already are not written again.
   void keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   void keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   void noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);

@@ -50,7 +50,9 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       if (wall >= before - steadySeconds && wall - last.believedAt <= forwardSeconds) {
         next.believedAt = wall;
         next.offsetFromStart = false;
-      } else if (gap >= 0 && gap <= followOnSeconds && !within(offsetBefore, steadySeconds)) {
+      } else if (gap >= 0 && gap <= followOnSeconds) {
+        // Only a clock off the believed time gets here: one on it that goes on from the last reading
+        // has come forward from both, above.
         next.believedAt = last.believedAt + gap;
       } else {
         next.offsetFromStart = true;
@@ -72,7 +74,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
     next.exact = true;
   }
   // Only behind a floor the system's word set is a clock wrong for certain.
-  const bool behind = next.exact && wall < next.floorAt - daySeconds;
+  const bool behind = next.exact && wall < judgement.behindBefore();
 
   const double offset = wall - next.believedAt;
   bool believed = !behind && (within(offset, steadySeconds) || (!next.offsetFromStart && within(offset, daySeconds)));

@@ -70,6 +70,8 @@ class WallClockTrust {
     Date foldedAgainst() const { return std::min(wall, memory.believedAt); }
     // Rows are deleted as older than the year against this: the floor, never later than the clock.
     Date agedAgainst() const { return std::min(wall, memory.floorAt); }
+    // Behind an exact floor, a clock that reads before this is behind for certain.
+    Date behindBefore() const { return memory.floorAt - daySeconds; }
 
     friend bool operator==(const Judgement&, const Judgement&) = default;
   };

@@ -107,9 +107,10 @@ TEST_F(HistoryRetentionTest, MinuteDetailCoversTodayAndThirtyDaysOlderMinutesAre
             1);
 }
 
-// A clock two years ahead seen while running ages nothing against its date: rows are aged against
-// the believed time, which only the running clock moved on; its own rows stay.
-TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheBelievedTimeWhileTheClockIsDoubted) {
+// A clock two years ahead seen while running folds nothing against its date: minute detail is folded
+// against the believed time, which only the running clock moved on, and nothing ages against it; its
+// own rows stay. Once the system says that time, rows age against it.
+TEST_F(HistoryRetentionTest, MinuteDetailFoldsAgainstTheBelievedTimeAndRowsAgeOnlyAgainstTheSystemsWord) {
   const Date before = local(2025, 3, 20, 10, 15);
   const Date stepped = before + 2 * 365 * 86400.0;
   const std::int64_t recent = minuteOf(before) - 60;
