@@ -33,7 +33,8 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       next.furthestAt = std::max(last.furthestAt + passed, wall);
       const double change = (wall - next.believedAt) - offsetBefore;
       if (within(change, steadySeconds)) {
-        next.heldSeconds = last.heldSeconds + passed;
+        // Held time is running time: the uptime stands still while the machine sleeps.
+        next.heldSeconds = last.heldSeconds + std::clamp(reading.uptime - last.uptimeAt, 0.0, passed);
         unbroken = passed <= unbrokenSeconds;
       } else {
         next.heldSeconds = 0;
@@ -63,6 +64,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   }
   next.readAt = wall;
   next.continuousAt = reading.continuous;
+  next.uptimeAt = reading.uptime;
   next.boot = reading.boot;
 
   // Without the system's word, a time some clock has not reached yet has not surely passed.

@@ -29,8 +29,8 @@ namespace tw {
 //   running time alone, so the time has passed it for certain): a clock that lost its time before the
 //   time server set it. It records nothing and changes nothing.
 // - believed: the system's word; the clock reads the believed time; or, set while running, it lies
-//   within a day of it; or it has kept its offset for a day of running (two when it is ahead), and
-//   the believed time becomes the clock.
+//   within a day of it; or it has kept its offset for a day of running (two when it is ahead; time
+//   asleep is not running), and the believed time becomes the clock.
 // - doubted otherwise: it records where nothing is recorded, and deletes nothing.
 class WallClockTrust {
  public:
@@ -41,8 +41,8 @@ class WallClockTrust {
   static constexpr double followOnSeconds = 7 * daySeconds;
   // A start that comes forward this far, or less, is time that passed while the machine was off.
   static constexpr double forwardSeconds = 183 * daySeconds;
-  // A doubted clock that keeps its offset this long is believed: behind the believed time a day, ahead
-  // of it (where it would fold minute detail early) two.
+  // A doubted clock that keeps its offset this long of running (asleep, it holds nothing) is believed:
+  // behind the believed time a day, ahead of it (where it would fold minute detail early) two.
   static constexpr double holdBehindSeconds = daySeconds;
   static constexpr double holdAheadSeconds = 2 * daySeconds;
   // An offset that changes by less than this has held: a time server slews the clock by far less.

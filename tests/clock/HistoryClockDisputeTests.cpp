@@ -306,13 +306,13 @@ TEST_F(HistoryClockDisputeTest, RowsThatCameBackLieBeforeTheRecordedThroughTimes
             seedTo_ - seedFrom_ - 10);
 }
 
-// A clock a day behind, held through a night asleep until believed, then set back by hours while
-// running: the hour's rule takes what the clock recorded itself since it woke, never the minutes the
-// right clock recorded at the dates it slept through.
+// A clock two days behind, held a day of running until believed, asleep a night, then set back by hours
+// while running: the hour's rule takes what the clock recorded itself since it woke, never the minutes
+// the right clock recorded at the dates it slept through.
 TEST_F(HistoryClockDisputeTest, AClockSetBackAfterASleepKeepsWhatTheRightClockRecordedAtTheDatesItSleptThrough) {
   playAll({{Kind::run, 2 * hour}});
   const std::int64_t end = realNow().minuteFloor();
-  playAll({{Kind::start, hour, 0, -25 * hour}, {Kind::run, 5 * hour}, {Kind::sleep, 20 * hour}, {Kind::run, hour}});
+  playAll({{Kind::start, hour, 0, -50 * hour}, {Kind::run, 25 * hour}, {Kind::sleep, 26 * hour}, {Kind::run, hour}});
   const std::int64_t ownFrom = clock().now().minuteCeil() - 60;
   playAll({{Kind::clockStep, -10 * hour}, {Kind::run, hour}});
   EXPECT_EQ(keptBetween(seedFrom_, end), end - seedFrom_);
