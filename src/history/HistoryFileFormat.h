@@ -129,11 +129,16 @@ QString figureInRange(const QString& column, bool mayBeNegative);
 // The 31 minute columns and then the 12 day columns.
 QStringList daySummaryColumnNames();
 
-// The minutes table's columns and key, shared by the table of minutes kept aside.
+// The columns and key of the minutes and the day summaries tables, shared by the tables of rows
+// kept aside (HistoryAside).
 QString minutesTableBody();
+QString daySummariesTableBody();
 QString createMinutesTable();
 QString createMetaTable();
 QString createDaySummariesTable();
+// The columns the rows of a table of minutes, days, apps or meta values are read and written with;
+// none for another name.
+QStringList columnsOf(const char* table);
 
 // Creates, migrates or refuses the file behind `database`, as the first use of a connection
 // does: a new empty file gets every table, an older format is checked and migrated, anything else

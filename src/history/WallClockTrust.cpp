@@ -74,6 +74,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
     next.floorAt = wall;
     next.offsetFromStart = false;
     next.exact = true;
+    judgement.told = true;
   }
   // Only behind a floor the system's word set is a clock wrong for certain.
   const bool behind = next.exact && wall < judgement.behindBefore();

@@ -57,6 +57,8 @@ class WallClockTrust {
     Verdict verdict = Verdict::believed;
     ClockMemory memory;
     Date wall;
+    // The system said the clock is right: what lies ahead of it was dated by a wrong clock.
+    bool told = false;
     // The hour's rule applies: a clock believed before and after was seen set back while running,
     // by more than a minute and at most a day. What it recorded itself lies in [ownFrom, ownTo].
     bool setBack = false;
@@ -66,8 +68,9 @@ class WallClockTrust {
     bool believed() const { return verdict == Verdict::believed; }
     // The clock reads the believed time itself, not a few hours off it.
     bool onBelievedTime() const { return std::abs(wall - memory.believedAt) <= steadySeconds; }
-    // Minute detail is folded against this: the believed time, never later than the clock.
-    Date foldedAgainst() const { return std::min(wall, memory.believedAt); }
+    // What the clock and the believed time have both passed: minute detail is folded against it, and
+    // rows kept aside come back before it.
+    Date passed() const { return std::min(wall, memory.believedAt); }
     // Rows are deleted as older than the year against this: the floor, never later than the clock.
     Date agedAgainst() const { return std::min(wall, memory.floorAt); }
     // Behind an exact floor, a clock that reads before this is behind for certain.

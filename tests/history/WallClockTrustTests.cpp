@@ -203,13 +203,13 @@ TEST(WallClockTrust, AnEmptyHistoryBelievesItsFirstReadingAndTheSystemsWordSetsE
   EXPECT_EQ(told.agedAgainst(), synchronized.wall);
 }
 
-// Minute detail folds against the believed time, the year ages against the floor; neither later than
-// the clock.
+// Minute detail folds, and rows kept aside come back, against what the clock and the believed time have
+// both passed; the year ages against the floor; none later than the clock.
 TEST(WallClockTrust, RowsAreFoldedAgainstTheBelievedTimeAndAgedAgainstTheFloor) {
-  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).foldedAgainst(), t0 + hour);
-  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).foldedAgainst(), t0 - 4 * hour);
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).passed(), t0 + hour);
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).passed(), t0 - 4 * hour);
   const WallClockTrust::Judgement ahead = WallClockTrust::judge(believedAtT0, started(10 * day));
-  EXPECT_EQ(ahead.foldedAgainst(), t0 + 10 * day + 30);
+  EXPECT_EQ(ahead.passed(), t0 + 10 * day + 30);
   EXPECT_EQ(ahead.agedAgainst(), t0);
 }
 
