@@ -207,8 +207,9 @@ class SequenceMaker {
 // - the believed time never lies ahead of the furthest clock read, moved on by running time;
 // - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
 //   60 minutes are recorded;
-// - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
-//   the right time; the file passes its checks and no minute of any table holds more than 60 s.
+// - after the forty closing days, no minute row is older than 34 days before the believed time (or the
+//   clock, when that is earlier) and no stored row lies ahead of the right time; the file passes its
+//   checks and no minute of any table holds more than 60 s.
 class SequencePlayer : public test::ClockCasePlayer {
  public:
   std::optional<std::string> check(const std::vector<Step>& steps) {
@@ -347,7 +348,11 @@ class SequencePlayer : public test::ClockCasePlayer {
         return "ahead: " + std::to_string(*ahead) + " rows of " + table + " dated ahead of the right time at the end";
       }
     }
-    const std::int64_t oldest = (end - 34 * day).minuteFloor();
+    // Minute detail folds against the believed time, never later than the clock: after a history began at
+    // a clock far behind, the right clock is believed, and folds, only once it has run two days.
+    const Date believed =
+        Date::fromSeconds(db.real(QStringLiteral("SELECT value FROM meta WHERE key = 17")).value_or(0));
+    const std::int64_t oldest = (std::min(end, believed) - 34 * day).minuteFloor();
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
       const auto old = db.integer(
           QStringLiteral("SELECT count(*) FROM %1 WHERE minute < %2").arg(QLatin1StringView(table)).arg(oldest));
