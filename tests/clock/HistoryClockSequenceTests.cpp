@@ -209,7 +209,9 @@ class SequenceMaker {
 //   60 minutes are recorded;
 // - after the forty closing days, no minute row is older than 34 days before the believed time (or the
 //   clock, when that is earlier) and no stored row lies ahead of the right time; the file passes its
-//   checks and no minute of any table holds more than 60 s.
+//   checks and no minute of any table holds more than 60 s;
+// - at the end of the last day at the right clock no minute recorded at the right clock is kept aside,
+//   but where a wrong clock recorded at its date.
 class SequencePlayer : public test::ClockCasePlayer {
  public:
   std::optional<std::string> check(const std::vector<Step>& steps) {
@@ -228,6 +230,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       const std::int64_t to = (clock().now() + step.seconds).minuteCeil() + 1;
       const std::int64_t rowsBefore = step.kind == Kind::run ? rowsBetween(from, to) : 0;
       play(step);
+      noteWrongClock(step);
       if (step.kind == Kind::run && behind() && rowsBetween(from, to) != rowsBefore) {
         return std::string("behind: rows written dated at a clock judged behind");
       }
@@ -311,6 +314,19 @@ class SequencePlayer : public test::ClockCasePlayer {
     return std::nullopt;
   }
 
+  // The dates a wrong clock ran through during a step: it may have recorded there.
+  void noteWrongClock(const Step& step) {
+    const double ran = step.kind == Kind::run ? step.seconds
+                       : step.kind == Kind::failedStart || step.kind == Kind::failedRun || step.kind == Kind::sleep
+                           ? step.noticeAfter
+                           : 0;
+    if (ran > 0 && !right()) wrongDates_.emplace_back((clock().now() - ran).minuteFloor(), clock().now().minuteCeil());
+  }
+  bool wrongClockRanAt(std::int64_t minute) const {
+    return std::any_of(wrongDates_.begin(), wrongDates_.end(),
+                       [minute](const auto& dates) { return minute >= dates.first && minute <= dates.second; });
+  }
+
   // The minutes the right clock recorded since `from`, closed by now.
   void keepTrueMinutes(Date from) {
     test::RawSQLite db = file();
@@ -338,6 +354,22 @@ class SequencePlayer : public test::ClockCasePlayer {
       if (kept.value_or(0) == 0) ++lost;
     }
     if (lost > 0) return "lost: " + std::to_string(lost) + " minutes recorded at the right clock";
+    // Kept aside where nothing holds the minute: it came back to no day. Where a wrong clock ran and a day
+    // row holds the minute, the wrong clock may have recorded it there.
+    int aside = 0;
+    for (const std::int64_t m : trueMinutes_) {
+      const auto held = db.integer(
+          QStringLiteral("SELECT EXISTS (SELECT 1 FROM aside_minutes WHERE minute = %1) AND NOT EXISTS (SELECT 1 FROM "
+                         "minutes WHERE minute = %1)")
+              .arg(m));
+      if (held.value_or(0) == 0) continue;
+      const auto folded = db.integer(
+          QStringLiteral("SELECT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute <= %1 AND end_minute > %1)")
+              .arg(m));
+      if (folded.value_or(0) != 0 && wrongClockRanAt(m)) continue;
+      ++aside;
+    }
+    if (aside > 0) return "aside: " + std::to_string(aside) + " minutes recorded at the right clock kept aside";
     const Date end = realNow();
     const std::int64_t after = end.minuteFloor();
     // Rows kept aside may lie ahead: what a clock ahead recorded waits there for its time.
@@ -372,6 +404,7 @@ class SequencePlayer : public test::ClockCasePlayer {
   }
 
   std::set<std::int64_t> trueMinutes_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> wrongDates_;
   std::optional<Date> returnedAt_;
   double ranSince_ = 0;
   Date furthest_;
