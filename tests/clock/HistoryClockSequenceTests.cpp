@@ -31,10 +31,11 @@ constexpr double closingDays = 40;
 // off (a new boot) or asleep, its clock right or wrong; within a run, steps of the clock (days to
 // years ahead, a day to years behind, minutes to hours either way), set-rights (sometimes followed by
 // days at the right clock through the dates a clock ahead used), sleeps of hours to days with the wake
-// notice up to an hour late, restarts, app usage switched on and off, Delete History, a start whose
-// history folder comes back only later or not before the program quits, and a copy with its own clock
-// taking the history over. Some begin with a time server setting the clock for a while. A wrong clock
-// holds 19 to 30 hours at most, asleep or awake. Some sequences
+// notice up to an hour late (a wrong clock asleep up to 60 hours), restarts, app usage switched on and
+// off (and then a start with a clock behind), Delete History, a start whose history folder comes back
+// only later or not before the program quits, and a copy with its own clock taking the history over.
+// Some begin with a time server setting the clock for a while, and some clocks ahead are set right by it.
+// A wrong clock holds 19 to 30 hours of running at most. Some sequences
 // then alternate a right clock and one two days off for weeks, or use the machine a day every five
 // weeks. Every sequence then ends with forty days of a user at the right clock: short runs, the machine
 // off or asleep for 12 to 60 hours between them.
@@ -70,7 +71,7 @@ class SequenceMaker {
           case 3: sleep(); break;
           case 4: steps_.push_back({Kind::restart}); break;
           case 5: takeover(wrongOffset(0.5)); break;
-          case 6: steps_.push_back({Kind::appUsage, 0, 0, chance(0.5) ? 1.0 : 0.0}); break;
+          case 6: switchAppUsage(); break;
           case 7:
             if (chance(0.3)) steps_.push_back({Kind::deleteHistory});
             break;
@@ -133,12 +134,22 @@ class SequenceMaker {
     off_ += seconds;
     if (off_ == 0) wrongHeld_ = 0;
   }
+  // Asleep, a wrong clock holds nothing: ahead or behind, it may sleep days.
   void sleep() {
-    const double asleep = off_ == 0 ? pick(2, 7 * 24) * hour : std::min(26 * hour, wrongBudget_ - wrongHeld_ - hour);
-    if (asleep < hour) return;
-    const double late = pick(0, 6) * 10 * minute;
-    steps_.push_back({Kind::sleep, asleep, off_ == 0 ? late : 0});
-    pass(asleep + (off_ == 0 ? late : 0));
+    const double asleep = pick(2, off_ == 0 ? 7 * 24 : 60) * hour;
+    const double late = off_ == 0 ? pick(0, 6) * 10 * minute : 0;
+    steps_.push_back({Kind::sleep, asleep, late});
+    elapsed_ += asleep;
+    pass(late);
+  }
+  // Switched off, app usage is sometimes followed by a start with a clock behind.
+  void switchAppUsage() {
+    const bool on = chance(0.5);
+    steps_.push_back({Kind::appUsage, 0, 0, on ? 1.0 : 0.0});
+    if (on || off_ != 0 || !chance(0.5)) return;
+    hold(pick(10, 120) * minute);
+    const double behind[] = {-3 * hour, -25 * hour, -3 * day, -30 * day};
+    start(pick(1, 120) * minute, behind[pick(0, 3)], false);
   }
   void start(double gap, double offset, bool failing) {
     // A failed start recovers while the program runs, or the program quits first and starts again.
@@ -155,6 +166,12 @@ class SequenceMaker {
   void setRight() {
     const double was = off_;
     stepClock(-off_);
+    // After a clock ahead, sometimes the time server's: it says the clock is right for a while.
+    if (was > 0 && chance(0.3)) {
+      steps_.push_back({Kind::synchronized, 0, 0, 1});
+      hold(pick(1, 60) * minute);
+      steps_.push_back({Kind::synchronized, 0, 0, 0});
+    }
     if (was > 0 && was <= 7 * day && chance(0.3)) hold(was + pick(1, 6) * hour);
   }
   // For one to three weeks, each day three hours at the right clock, then a start with a clock two days
@@ -439,8 +456,8 @@ std::vector<Step> shortened(std::vector<Step> steps, std::size_t closing, const 
 
 // A sequence as a row of the clock table, and as tw-scenario scripts where one copy plays it all.
 std::string replayable(const std::vector<Step>& steps) {
-  const char* kinds[] = {"run",      "clockStep",   "restart",  "sleep",     "start",
-                         "takeover", "failedStart", "appUsage", "failedRun", "deleteHistory"};
+  const char* kinds[] = {"run",         "clockStep", "restart",   "sleep",         "start",       "takeover",
+                         "failedStart", "appUsage",  "failedRun", "deleteHistory", "synchronized"};
   std::ostringstream row;
   row << "clock table row:\n  {";
   for (const Step& step : steps) {
