@@ -224,11 +224,13 @@ class SequenceMaker {
 // - the believed time never lies ahead of the furthest clock read, moved on by running time;
 // - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
 //   60 minutes are recorded;
-// - after the forty closing days, no minute row is older than 34 days before the believed time (or the
-//   clock, when that is earlier) and no stored row lies ahead of the right time; the file passes its
-//   checks and no minute of any table holds more than 60 s;
+// - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
+//   the right time; the file passes its checks and no minute of any table holds more than 60 s;
 // - at the end of the last day at the right clock no minute recorded at the right clock is kept aside,
 //   but where a wrong clock recorded at its date.
+// A history that Delete History began at a wrong clock believes that clock's time, and a clock far
+// ahead of it only once it has run two days: until then minute detail folds, and what is kept aside
+// comes back, only as far as the believed time has gone.
 class SequencePlayer : public test::ClockCasePlayer {
  public:
   std::optional<std::string> check(const std::vector<Step>& steps) {
@@ -310,7 +312,10 @@ class SequencePlayer : public test::ClockCasePlayer {
         ranSince_ = ran;
       }
       if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter);
-      if (step.kind == Kind::deleteHistory) trueMinutes_.clear();
+      if (step.kind == Kind::deleteHistory) {
+        trueMinutes_.clear();
+        begunWrong_ = !right();
+      }
       return std::nullopt;
     }
     if (!right()) return std::nullopt;
@@ -371,10 +376,13 @@ class SequencePlayer : public test::ClockCasePlayer {
       if (kept.value_or(0) == 0) ++lost;
     }
     if (lost > 0) return "lost: " + std::to_string(lost) + " minutes recorded at the right clock";
+    const Date end = realNow();
+    const Date passed = begunWrong_ ? std::min(end, Date::fromSeconds(meta(17).value_or(end.secondsSince1970))) : end;
     // Kept aside where nothing holds the minute: it came back to no day. Where a wrong clock ran and a day
     // row holds the minute, the wrong clock may have recorded it there.
     int aside = 0;
     for (const std::int64_t m : trueMinutes_) {
+      if (m >= passed.minuteFloor()) continue;
       const auto held = db.integer(
           QStringLiteral("SELECT EXISTS (SELECT 1 FROM aside_minutes WHERE minute = %1) AND NOT EXISTS (SELECT 1 FROM "
                          "minutes WHERE minute = %1)")
@@ -387,7 +395,6 @@ class SequencePlayer : public test::ClockCasePlayer {
       ++aside;
     }
     if (aside > 0) return "aside: " + std::to_string(aside) + " minutes recorded at the right clock kept aside";
-    const Date end = realNow();
     const std::int64_t after = end.minuteFloor();
     // Rows kept aside may lie ahead: what a clock ahead recorded waits there for its time.
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
@@ -397,11 +404,7 @@ class SequencePlayer : public test::ClockCasePlayer {
         return "ahead: " + std::to_string(*ahead) + " rows of " + table + " dated ahead of the right time at the end";
       }
     }
-    // Minute detail folds against the believed time, never later than the clock: after a history began at
-    // a clock far behind, the right clock is believed, and folds, only once it has run two days.
-    const Date believed =
-        Date::fromSeconds(db.real(QStringLiteral("SELECT value FROM meta WHERE key = 17")).value_or(0));
-    const std::int64_t oldest = (std::min(end, believed) - 34 * day).minuteFloor();
+    const std::int64_t oldest = (passed - 34 * day).minuteFloor();
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
       const auto old = db.integer(
           QStringLiteral("SELECT count(*) FROM %1 WHERE minute < %2").arg(QLatin1StringView(table)).arg(oldest));
@@ -424,6 +427,8 @@ class SequencePlayer : public test::ClockCasePlayer {
   std::vector<std::pair<std::int64_t, std::int64_t>> wrongDates_;
   std::optional<Date> returnedAt_;
   double ranSince_ = 0;
+  // The history was last begun by Delete History at a wrong clock.
+  bool begunWrong_ = false;
   Date furthest_;
   std::uint64_t boot_ = 0;
   double continuous_ = 0;
