@@ -72,7 +72,7 @@ QString busiestMinuteName(const LoadMinute& busiest, double seconds, double weig
   const auto shown = [](double fraction) { return std::round(std::clamp(fraction, 0.0, 1.0) * 100); };
   const bool belowTheAverage =
       seconds > 0 && std::isfinite(weightedSum / seconds) && shown(weightedSum / seconds) > shown(busiest.mean);
-  return belowTheAverage ? QStringLiteral("busiest minute with 30 s of readings")
+  return belowTheAverage ? QStringLiteral("busiest minute with at least 30 s of readings")
                          : QStringLiteral("busiest recorded minute");
 }
 

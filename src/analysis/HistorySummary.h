@@ -37,9 +37,10 @@ QString thermalText(const ThermalDurations& thermal);
 // "Average 12%; busiest recorded minute 95% at 3:41 PM (60 s of readings)".
 QString loadText(const std::optional<LoadMinute>& busiest, const Format::ReportDates& dates, double seconds,
                  double weightedSum);
-// How the busiest minute beside an average is named: "busiest recorded minute"; but where minutes of fewer
-// than 30 s of readings, which are never the busiest, lift the average shown above it, "busiest minute with
-// 30 s of readings", so the two figures never contradict each other.
+// How the busiest minute beside an average is named, the same in the window, the copied report and the
+// image: "busiest recorded minute"; but where minutes of fewer than 30 s of readings, which are never the
+// busiest, lift the average shown above it, "busiest minute with at least 30 s of readings", so the two
+// figures never contradict each other.
 QString busiestMinuteName(const LoadMinute& busiest, double seconds, double weightedSum);
 // Whole seconds, rounded down: "59 s".
 QString secondsText(double seconds);

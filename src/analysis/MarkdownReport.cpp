@@ -76,7 +76,7 @@ void appendLoadRows(std::vector<TotalsRow>& rows, const QString& label, const Lo
        dur(load.highSeconds) + QStringLiteral(" (") +
            Format::percentBounded(std::clamp(load.highSeconds / load.seconds, 0.0, 1.0)) + QLatin1Char(')')});
   if (busiest) {
-    rows.push_back({label + QStringLiteral(" busiest recorded minute"),
+    rows.push_back({label + u' ' + busiestMinuteName(*busiest, load.seconds, load.weightedSum),
                     Format::percent(busiest->mean) + QStringLiteral(" at ") + moment(dates, zone, busiest->start) +
                         QStringLiteral(", ") + secondsText(busiest->seconds) + QStringLiteral(" of readings")});
   }

@@ -1,5 +1,6 @@
 #include "history/AppUsageRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -105,10 +106,16 @@ void AppUsageRecorder::accumulate(const AppUsageSample& sample, int epoch) {
   if (!lastFlush_) lastFlush_ = sample.date;
 }
 
-void AppUsageRecorder::goOnFrom(std::optional<Date> recordedThrough) {
+void AppUsageRecorder::goOnFrom(std::optional<Date> recordedThrough) { goOnFrom(recordedThrough, std::nullopt); }
+
+void AppUsageRecorder::goOnFrom(std::optional<Date> recordedThrough, std::optional<std::int64_t> answered) {
   if (!recordedThrough) return;
   std::optional<Date>& frontier = accumulator_.frontier;
   if (frontier && *recordedThrough < *frontier && now_().wall < *frontier) {
+    // The store answers from what it holds: going back over minutes of this recorder's own that it
+    // has not written yet would add the same time to them again. Once they are written, it answers
+    // with them.
+    if (holdsUnwrittenFrom(recordedThrough->minuteFloor(), answered)) return;
     frontier = recordedThrough;
     workflows_.pullFrontierBack(*recordedThrough);
   } else {
@@ -120,6 +127,13 @@ void AppUsageRecorder::goOnFrom(std::optional<Date> recordedThrough) {
     }
     accumulator_.advanceFrontier(recordedThrough);
   }
+}
+
+bool AppUsageRecorder::holdsUnwrittenFrom(std::int64_t minute, std::optional<std::int64_t> answered) const {
+  if (accumulator_.buckets.lower_bound(AppUsageKey{minute, {}}) != accumulator_.buckets.end()) return true;
+  if (!inFlight_ || inFlight_->batch.sequence == answered) return false;
+  const std::vector<AppUsageMinute>& sent = inFlight_->batch.minutes;
+  return std::any_of(sent.begin(), sent.end(), [minute](const AppUsageMinute& row) { return row.minute >= minute; });
 }
 
 void AppUsageRecorder::flush(Done done) {
@@ -177,8 +191,8 @@ void AppUsageRecorder::send(std::int64_t generation, Done done) {
   });
   inFlight_ = InFlight{batch, write};
   store_.submitApps(std::move(batch), now, calendar, this,
-                    [this, write, generation](const HistoryStore::Written& written) {
-                      if (generation == generation_) goOnFrom(written.appRecordedThrough);
+                    [this, write, generation, sequence](const HistoryStore::Written& written) {
+                      if (generation == generation_) goOnFrom(written.appRecordedThrough, sequence);
                       for (const auto& waiter : std::exchange(write->waiters, {})) waiter(written.error);
                     });
 }

@@ -99,6 +99,11 @@ class AppUsageRecorder final : public QObject, public AppUsageHistory {
   void prepare(Done done);
   void updatePresence(const AppUsageSample& sample);
   void accumulate(const AppUsageSample& sample, int epoch);
+  // Goes on from what the store answered; `answered` is the batch of this recorder's own it answered.
+  void goOnFrom(std::optional<Date> recordedThrough, std::optional<std::int64_t> answered);
+  // Whether minutes of this recorder's own from `minute` on are not written yet: in its buckets, or in
+  // a batch the store has not answered (other than `answered`).
+  bool holdsUnwrittenFrom(std::int64_t minute, std::optional<std::int64_t> answered) const;
   void awaitInFlight(std::int64_t generation, Done next);
   void send(std::int64_t generation, Done done);
   AppHistoryBatch takeBatch();

@@ -64,7 +64,11 @@ HistoryRecorder::~HistoryRecorder() = default;
 
 void HistoryRecorder::start() {
   const std::int64_t generation = generation_;
-  store_->prepare(reading(), calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
+  // The store judges the clock as the start reads it: a step after that shows in the first samples,
+  // notice or no notice.
+  const ClockReading now = reading();
+  clockSteps_.see(now.wall, now.continuous);
+  store_->prepare(now, calendar_(), this, [this, generation](HistoryFile::Prepared prepared) {
     isReady_ = true;
     if (generation != generation_) return;
     accumulator_.advanceFrontier(prepared.recordedThrough);
@@ -92,7 +96,11 @@ void HistoryRecorder::observeSystemEvents(SystemEvents& events, Termination& ter
 
 void HistoryRecorder::record(const HistorySample& sample) {
   if (!settings_.recordHistory() || !isReady_) return;
-  if (seeClock(sample.date, sample.continuous).holding) {
+  const ClockStepWatch::Seen clock = seeClock(sample.date, sample.continuous);
+  // A step seen here first has the app minutes recorded before it written at once, as the clock-change
+  // notice has them: the store then places them, and app recording goes on from its answer.
+  if (clock.stepped && apps_->enabled()) apps_->flush();
+  if (clock.holding) {
     // The store judges the step at once: a clock set right is recorded against without waiting,
     // from this sample on.
     accumulator_.previous = sample;
@@ -200,11 +208,21 @@ void HistoryRecorder::goOnFrom(std::optional<Date> recordedThrough) {
   // did not know them).
   std::optional<Date>& frontier = accumulator_.frontier;
   if (frontier && *recordedThrough < *frontier && clock_.now() < *frontier) {
-    frontier = recordedThrough;
+    // Not over minutes recorded but not written yet: the store answered without them, and they would
+    // take the same time again. It answers with them once they are written.
+    if (!holdsUnwrittenFrom(recordedThrough->minuteFloor())) frontier = recordedThrough;
   } else {
     accumulator_.advanceFrontier(recordedThrough);
   }
   setResumesAfter(resumeTime(clock_.now()));
+}
+
+bool HistoryRecorder::holdsUnwrittenFrom(std::int64_t minute) const {
+  const auto from = [minute](const MinuteSummary& recorded) { return recorded.minute >= minute; };
+  return std::any_of(accumulator_.buckets.begin(), accumulator_.buckets.end(),
+                     [minute](const auto& bucket) { return bucket.first >= minute; }) ||
+         std::any_of(unsent_.begin(), unsent_.end(), from) ||
+         (inFlight_ && std::any_of(inFlight_->minutes.begin(), inFlight_->minutes.end(), from));
 }
 
 void HistoryRecorder::flush(Done done) {

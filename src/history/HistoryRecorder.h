@@ -132,6 +132,8 @@ class HistoryRecorder final : public QObject {
   void submit();
   // Goes on from the recorded-through time the store answered after a write.
   void goOnFrom(std::optional<Date> recordedThrough);
+  // Whether minutes recorded from `minute` on are not written yet: open, unsent or being written.
+  bool holdsUnwrittenFrom(std::int64_t minute) const;
   void whenIdle(Done done);
   void publishWriteResult(const std::optional<HistoryStoreError>& result);
 

@@ -53,6 +53,9 @@ struct HistoryReport {
   UsageTotals totals;
   AppUsageReport apps;       // filled by the report load
   WorkflowReport workflows;  // filled by the report load
+  // Some minute table, or a twin of one kept aside, holds a minute after the one running at `through`:
+  // time recorded ahead of the clock, which the report leaves out. Filled by the report load.
+  bool recordedAhead = false;
   std::optional<Date> firstRecorded;
   std::optional<Date> lastRecorded;  // the end of the latest counted minute
   std::optional<LoadMinute> busiestCPUMinute;

@@ -1,5 +1,6 @@
 #include "history/HistoryReportLoad.h"
 
+#include <QString>
 #include <algorithm>
 
 #include "history/AppHistoryTables.h"
@@ -17,6 +18,24 @@ std::optional<Date> later(std::optional<Date> a, std::optional<Date> b) {
   if (!a) return b;
   if (!b) return a;
   return std::max(*a, *b);
+}
+
+// Whether a minute table, or its twin of rows kept aside, holds a minute after `minute`. Each is read by its
+// minute index, at the first row found; a table that an earlier version's file lacks (read while another copy
+// writes it) holds none.
+bool recordedAfter(SQLiteDatabase& database, std::int64_t minute) {
+  static const char* const tables[] = {"minutes",       "app_minutes",       "workflow_minutes",
+                                       "aside_minutes", "aside_app_minutes", "aside_workflow_minutes"};
+  for (const char* table : tables) {
+    auto exists = database.reuse("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    exists.bindText(QString::fromLatin1(table), 1);
+    if (!exists.step()) continue;
+    auto after =
+        database.reuse(QStringLiteral("SELECT 1 FROM %1 WHERE minute > ? LIMIT 1").arg(QLatin1StringView(table)));
+    after.bind(minute, 1);
+    if (after.step()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -54,6 +73,7 @@ void HistoryReportLoad::read(SQLiteDatabase& database) {
   // local day its midpoint falls in.
   daySummaries_ = SystemHistoryTables::daySummaries(database, first - minutesPerDay, end + minutesPerDay);
   readApps(database);
+  recordedAhead_ = recordedAfter(database, now_.minuteFloor());
 
   workflowStart_ = WorkflowHistoryTables::firstWorkflow(database);
   if (!workflowStart_) return;
@@ -75,6 +95,7 @@ HistoryReport HistoryReportLoad::build(const std::map<std::int64_t, UsageTotals>
   for (const auto& entry : pendingApps_) addApp(entry.second);
   pendingApps_.clear();
   report.apps = apps_;
+  report.recordedAhead = recordedAhead_;
 
   addPendingWorkflows();
   report.workflows =

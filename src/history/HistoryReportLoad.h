@@ -68,6 +68,7 @@ class HistoryReportLoad {
   std::vector<WorkflowMinute> workflowMinutes_;
   const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows_;
   std::vector<WorkflowDayRow> workflowDays_;
+  bool recordedAhead_ = false;
 };
 
 }  // namespace tw

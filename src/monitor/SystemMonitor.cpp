@@ -17,7 +17,8 @@ namespace {
 // Sensors are read at most this often, and asked to rediscover after a longer pause.
 constexpr double kSensorSpacing = 5;
 constexpr double kSensorRediscoveryAfter = 30;
-constexpr double kFreshTemperatureAge = 7.5;
+// A reading counts while it is at most this old, one sensor read and a half.
+constexpr double kFreshReadingAge = 7.5;
 // Sustained load alerts after this long; critical after the long one only on battery.
 constexpr double kAlertAfter = 120;
 constexpr double kCriticalOnBatteryAfter = 300;
@@ -101,7 +102,11 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
       heavyLoad_(SustainedLoad::heavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
       veryHeavyLoad_(SustainedLoad::veryHeavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
       drainNotifier_(sources.notifications),
-      gpuWorker_(sources.makeWorker("gpu-clients")) {
+      gpuWorker_(sources.makeWorker("gpu-clients")),
+      counters_(sources.makeWorker("counters")),
+      gpuDevices_(sources.makeWorker("gpu-devices")),
+      thermalZones_(sources.makeWorker("thermal-zones")),
+      powerSource_(sources.makeWorker("power-source")) {
   coreClusters_ = CoreCluster::layout(hardware_.coreTypes, hardware_.logicalCores.value_or(0));
   settings_.setOnDisplayChange([guard = QPointer<SystemMonitor>(this)] {
     if (guard) guard->rebuildLabel();
@@ -151,25 +156,49 @@ void SystemMonitor::scheduleTick(double delaySeconds) {
 
 double SystemMonitor::intervalSeconds() const { return rawValue(settings_.updateInterval()); }
 
+// Each source is read on a worker of its own, so one that waits on its driver (a thermal zone's
+// embedded controller, a battery's firmware) holds only its own figure. The jobs use the platform's
+// sources and copies of the samplers, never the monitor: one left running at the end outlives it.
 void SystemMonitor::tick() {
   const double u = clock_.uptime();
   // First, so that the worker reads while the rest of the tick runs.
   if (isPanelViewer_) updateGPUApps(u);
-  const CPUTicksReading ticks = cpuTicks_.read();
-  publish(cpu_, cpuSampler_.sample(ticks.machine), &SystemMonitor::cpuChanged);
+  const double asked = clock_.continuous();
+  gpuDevices_.ask([sampler = gpuSampler_]() mutable { return GPUSampler::busiest(sampler.sample()); }, asked, this);
+  thermalZones_.ask([source = &thermalStateSource_] { return source->thermalState(); }, asked, this);
+  powerSource_.ask([source = &power_] { return source->isOnBattery(); }, asked, this);
+  const std::uint64_t pass = ++passes_;
+  const bool counting = counters_.ask(
+      [ticks = &cpuTicks_, memory = memorySampler_]() mutable {
+        return Counters{ticks->read(), memory.sample()};
+      },
+      asked, this,
+      [this, pass, u](const Counters& counters) {
+        if (pass == passes_) finishTick(u, counters);
+      });
+  // An earlier pass's counters are still being read: this pass goes on without any.
+  if (!counting) finishTick(u, Counters{});
+}
+
+void SystemMonitor::finishTick(double u, const Counters& counters) {
+  publish(cpu_, cpuSampler_.sample(counters.cpu.machine), &SystemMonitor::cpuChanged);
   // Without new per-core loads the last ones stay.
-  if (auto loads = coreSampler_.sample(ticks.perCPU)) {
+  if (auto loads = coreSampler_.sample(counters.cpu.perCPU)) {
     const double busy = std::accumulate(loads->begin(), loads->end(), 0.0,
                                         [](double sum, std::optional<double> load) { return sum + load.value_or(0); });
     publish(coreLoads_, std::move(*loads), &SystemMonitor::coreLoadsChanged);
     publish(busyCores_, std::optional<double>(busy), &SystemMonitor::busyCoresChanged);
   }
-  publish(memory_, memorySampler_.sample(), &SystemMonitor::memoryChanged);
-  publish(gpu_, GPUSampler::busiest(gpuSampler_.sample()), &SystemMonitor::gpuChanged);
+  publish(memory_, counters.memory, &SystemMonitor::memoryChanged);
+  const double now = clock_.continuous();
+  publish(gpu_, gpuDevices_.fresh(now, kFreshReadingAge).value_or(std::nullopt), &SystemMonitor::gpuChanged);
   publish(uptime_, std::optional<double>(u), &SystemMonitor::uptimeChanged);
-  publish(thermalState_, thermalStateSource_.thermalState(), &SystemMonitor::thermalStateChanged);
+  // Zones that have not answered leave the state unknown, not absent: the machine may well have them.
+  publish(thermalState_, thermalZones_.fresh(now, kFreshReadingAge).value_or(ThermalState::unknown),
+          &SystemMonitor::thermalStateChanged);
   requestSensors();
-  publish(onBattery_, power_.isOnBattery().value_or(false), &SystemMonitor::onBatteryChanged);
+  publish(onBattery_, powerSource_.fresh(now, kFreshReadingAge).value_or(std::nullopt).value_or(false),
+          &SystemMonitor::onBatteryChanged);
   appendHistories();
   swapWindow_.add(memory_ ? memory_->swapCounters : std::nullopt, clock_.now(), u, intervalSeconds());
   publish(swapActivity_, swapWindow_.reading(), &SystemMonitor::swapActivityChanged);
@@ -272,7 +301,7 @@ void SystemMonitor::requestSensors() {
 std::optional<double> SystemMonitor::freshTemperature() const {
   if (!thermalReading_) return std::nullopt;
   const double age = clock_.now() - thermalReading_->date;
-  if (age >= 0 && age <= kFreshTemperatureAge) return thermalReading_->celsius;
+  if (age >= 0 && age <= kFreshReadingAge) return thermalReading_->celsius;
   return std::nullopt;
 }
 

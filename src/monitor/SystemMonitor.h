@@ -23,6 +23,7 @@
 #include "platform/SystemEvents.h"
 #include "platform/ThermalStateSource.h"
 #include "platform/Worker.h"
+#include "platform/WorkerReading.h"
 #include "processes/AppGPUUsage.h"
 #include "processes/GPUAppRecency.h"
 #include "sampling/AlertLevel.h"
@@ -49,9 +50,10 @@ class HistoryRecorder;
 class Platform;
 class Settings;
 
-// What the monitor reads from the machine, and the clock and scheduler its loop runs on; the
-// processes and a worker to read them on serve the collector it makes when it is given none, and
-// the system's sleep, wake and clock changes reach that collector's attention tracking.
+// What the monitor reads from the machine, and the clock and scheduler its loop runs on. The machine
+// is read on workers the monitor makes with `makeWorker`, never on the main thread. The processes
+// and a worker to read them on serve the collector it makes when it is given none, and the system's
+// sleep, wake and clock changes reach that collector's attention tracking.
 struct SamplingSources {
   const Clock& clock;
   Scheduler& scheduler;
@@ -144,7 +146,10 @@ class SystemMonitor final : public QObject {
   void updatePanelViewer();
   bool isPanelViewer() const { return isPanelViewer_; }
 
-  // One sampling pass; the loop runs it once per interval.
+  // One sampling pass; the loop runs it once per interval. It asks for the machine's readings, each
+  // on a worker of its own, and goes on once the kernel's counters have answered: at once when an
+  // earlier pass's counters are still being read. The GPU figure, the thermal state and the power
+  // source are their latest answers while fresh: a source that has not answered is unknown.
   void tick();
   // What this tick hands to history, for the tick's uptime `u`.
   HistorySample makeHistorySample(double u) const;
@@ -179,11 +184,19 @@ class SystemMonitor final : public QObject {
   template <class T>
   void publish(T& field, T value, void (SystemMonitor::*changed)());
 
+  // What a pass reads of the kernel's counters; nothing when they were not read.
+  struct Counters {
+    CPUTicksReading cpu;
+    std::optional<MemoryStats> memory;
+  };
+
   void startSampling();
   // Sleep, wake and clock changes reach the collector's attention tracking.
   void observeSystemEvents(SystemEvents& events);
   void scheduleTick(double delaySeconds);
   double intervalSeconds() const;
+  // The rest of a pass, in the order of the readings, with its counters.
+  void finishTick(double u, const Counters& counters);
   void requestSensors();
   void appendHistories();
   void evaluateAlerts(double u);
@@ -259,8 +272,14 @@ class SystemMonitor final : public QObject {
   bool gpuClientsInFlight_ = false;
   // The uptime of the last search of every process for GPU clients.
   std::optional<double> lastGPUClientSearch_;
-  // Last, so that its end, which waits for a reading at most QuitBoundWorker::quitLimit, comes first.
+  // Rises with every pass: counters that answer after a later pass began are dropped.
+  std::uint64_t passes_ = 0;
+  // Last, so that their ends, which wait for a reading at most QuitBoundWorker::quitLimit, come first.
   QuitBoundWorker gpuWorker_;
+  WorkerReading<Counters> counters_;
+  WorkerReading<std::optional<GPUUsage>> gpuDevices_;
+  WorkerReading<std::optional<ThermalState>> thermalZones_;
+  WorkerReading<std::optional<bool>> powerSource_;
 };
 
 }  // namespace tw

@@ -18,6 +18,7 @@ struct CPUTicksReading {
   friend bool operator==(const CPUTicksReading&, const CPUTicksReading&) = default;
 };
 
+// Read on the monitor's counters worker, one call at a time.
 class CPUTicksSource {
  public:
   virtual ~CPUTicksSource() = default;

@@ -52,6 +52,8 @@ struct MemoryReading {
   friend bool operator==(const MemoryReading&, const MemoryReading&) = default;
 };
 
+// `read` runs on the monitor's counters worker, one call at a time; the page size and the physical
+// memory are read once, at start.
 class MemorySource {
  public:
   virtual ~MemorySource() = default;

@@ -56,16 +56,18 @@ class Platform {
   virtual std::unique_ptr<Worker> makeWorker(const std::string& name) = 0;
   // Blocks the calling thread; only the single-instance gate waits like this.
   virtual void blockingPause(double seconds) = 0;
-  virtual CPUTicksSource& cpuTicks() = 0;
+  // Read once, at start.
   virtual HardwareSource& hardware() = 0;
+  // The machine's figures, read on the monitor's workers, each source one call at a time.
+  virtual CPUTicksSource& cpuTicks() = 0;
   virtual MemorySource& memory() = 0;
   virtual PowerSource& powerSource() = 0;
   virtual ThermalStateSource& thermalStateSource() = 0;
+  virtual GPUSource& gpu() = 0;
   // Used only by the sensor workers, each from its own thread.
   virtual DieSensors& dieSensors() = 0;
   virtual FanSensors& fans() = 0;
   // Main thread only.
-  virtual GPUSource& gpu() = 0;
   virtual ProcessSource& processes() = 0;
   virtual SystemEvents& systemEvents() = 0;
   virtual Termination& termination() = 0;

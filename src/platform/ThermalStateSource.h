@@ -9,6 +9,8 @@ namespace tw {
 // cannot tell.
 enum class ThermalState { nominal, fair, serious, critical, unknown };
 
+// Asked on a worker of its own, one call at a time: a zone's temperature may take its driver a
+// second, or never come.
 class ThermalStateSource {
  public:
   virtual ~ThermalStateSource() = default;

@@ -8,10 +8,11 @@
 
 namespace tw {
 
-// Turns the kernel's page counts into a `MemoryStats`. Every sample stands alone. Main thread only.
+// Turns the kernel's page counts into a `MemoryStats`. Every sample stands alone, so a copy may
+// sample on a worker.
 class MemorySampler {
  public:
-  // Reads the page size and the physical memory once.
+  // Reads the page size and the physical memory once, on the thread that makes it.
   explicit MemorySampler(MemorySource& source);
 
   // Absent when the page size is unknown or the page counts cannot be read.

@@ -252,7 +252,7 @@ TEST(HistorySummaryTest, ABusiestMinuteBelowTheAverageIsNamedForWhatItIs) {
        {minute, 0.96, 60},
        93,
        0.96 * 60 + 1.0 * 13 + 1.0 * 20,
-       "Average 97%; busiest minute with 30 s of readings 96% at 10:01\u202FAM (60 s of readings)"},
+       "Average 97%; busiest minute with at least 30 s of readings 96% at 10:01\u202FAM (60 s of readings)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -29,13 +29,14 @@ constexpr double closingDays = 40;
 
 // What a machine's clock and the program go through: one to five runs, each after the machine was
 // off (a new boot) or asleep, its clock right or wrong; within a run, steps of the clock (days to
-// years ahead, a day to years behind, minutes to hours either way), set-rights (sometimes followed by
-// days at the right clock through the dates a clock ahead used), sleeps of hours to days with the wake
-// notice up to an hour late (a wrong clock asleep up to 60 hours), restarts, app usage switched on and
-// off (and then a start with a clock behind), Delete History, a start whose history folder comes back
-// only later or not before the program quits, and a copy with its own clock taking the history over.
-// Some begin with a time server setting the clock for a while, and some clocks ahead are set right by it.
-// A wrong clock holds 19 to 30 hours of running at most. Some sequences
+// years ahead, a day to years behind, a minute to hours either way; the notice at once, late or
+// never), set-rights (sometimes followed by days at the right clock through the dates a clock ahead
+// used), sleeps of hours to days with the wake notice up to an hour late (a wrong clock asleep up to
+// 60 hours), restarts, app usage switched on and off (and then a start with a clock behind), Delete
+// History, a start whose history folder comes back only later or not before the program quits, and a
+// copy with its own clock taking the history over. Some begin with a time server setting the clock for
+// a while, and some clocks ahead are set right by it. A wrong clock holds 19 to 30 hours of running at
+// most. Some sequences
 // then alternate a right clock and one two days off for weeks, or use the machine a day every five
 // weeks. Every sequence then ends with forty days of a user at the right clock: short runs, the machine
 // off or asleep for 12 to 60 hours between them.
@@ -119,7 +120,8 @@ class SequenceMaker {
       default: return year2000 - (test::noonSeconds + elapsed_);
     }
   }
-  double subDayShift() { return (chance(0.5) ? 1 : -1) * pick(5, 23 * 60) * minute; }
+  // A minute or a few, or up to a day.
+  double subDayShift() { return (chance(0.5) ? 1 : -1) * (chance(0.3) ? pick(61, 600) : pick(5, 23 * 60) * minute); }
 
   // Running time under a wrong clock is held time: kept within the sequence's budget.
   void hold(double seconds) {
@@ -130,9 +132,12 @@ class SequenceMaker {
   }
   void stepClock(double seconds) {
     if (seconds == 0) return;
-    steps_.push_back({Kind::clockStep, seconds});
+    // The notice may come late, or never (a virtual machine restored): the readings show the step first.
+    const double notice = chance(0.5) ? 0 : chance(0.5) ? pick(1, 8) * 15.0 : test::noNotice;
+    steps_.push_back({Kind::clockStep, seconds, notice});
     off_ += seconds;
     if (off_ == 0) wrongHeld_ = 0;
+    pass(std::max(notice, 0.0));
   }
   // Asleep, a wrong clock holds nothing: ahead or behind, it may sleep days.
   void sleep() {
@@ -224,8 +229,9 @@ class SequenceMaker {
 // - the believed time never lies ahead of the furthest clock read, moved on by running time;
 // - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
 //   60 minutes are recorded;
+// - no minute of any table, kept aside or not, holds more than 60 s, after any step;
 // - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
-//   the right time; the file passes its checks and no minute of any table holds more than 60 s;
+//   the right time, and the file passes its checks;
 // - at the end of the last day at the right clock no minute recorded at the right clock is kept aside,
 //   but where a wrong clock recorded at its date.
 // A history that Delete History began at a wrong clock believes that clock's time, and a clock far
@@ -255,6 +261,8 @@ class SequencePlayer : public test::ClockCasePlayer {
       }
       if (const std::optional<std::string> broken = believedBeyondTheClocks()) return broken;
       if (const std::optional<std::string> broken = afterStep(step, before, offBefore)) return broken;
+      // Checked as it goes: a minute folded into its day's row no longer shows what it held.
+      if (const std::optional<std::string> broken = overfull()) return broken;
     }
     recorder_->flush();
     deliver();
@@ -292,8 +300,9 @@ class SequencePlayer : public test::ClockCasePlayer {
   std::optional<std::string> afterStep(const Step& step, Date before, double offBefore) {
     if (step.kind != Kind::run) {
       // Less than a day behind the right time, a clock set while running is believed, and it gives up
-      // what lies more than an hour ahead of it.
-      const Date wallAfter = clock().now();
+      // what lies more than an hour ahead of it. A step is judged as soon as the readings show it.
+      const double ranAfterStep = step.kind == Kind::clockStep ? std::max(step.noticeAfter, 0.0) : 0;
+      const Date wallAfter = clock().now() - ranAfterStep;
       const bool running = step.kind == Kind::clockStep || step.kind == Kind::takeover;
       if (running && clockOff() < -1 && clockOff() > -day) {
         trueMinutes_.erase(
@@ -307,7 +316,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       if (returned && right()) {
         const double ran = step.kind == Kind::sleep         ? step.noticeAfter
                            : step.kind == Kind::failedStart ? step.noticeAfter
-                                                            : 0;
+                                                            : ranAfterStep;
         returnedAt_ = realNow() - ran;
         ranSince_ = ran;
       }
@@ -412,14 +421,24 @@ class SequencePlayer : public test::ClockCasePlayer {
         return "unfolded: " + std::to_string(*old) + " rows of " + table + " older than 34 days at the end";
       }
     }
-    const double largest =
-        db.real(QStringLiteral(
-                    "SELECT max(coalesce((SELECT max(observed_s) FROM minutes), 0), coalesce((SELECT "
-                    "max(observed) FROM app_minutes), 0), coalesce((SELECT max(s) FROM (SELECT sum(m.observed) "
-                    "AS s FROM app_minutes m JOIN apps a ON a.id = m.app WHERE a.bundle = '' GROUP BY "
-                    "m.minute)), 0))"))
-            .value_or(0);
-    if (largest > 60 + 1e-9) return "full: a minute holds " + std::to_string(largest) + " s";
+    return overfull();
+  }
+
+  // No row of a minute holds more than 60 s of any kind: observed, or an app's time with or without a
+  // memory or CPU figure; nor does a row kept aside, which comes back as it is.
+  std::optional<std::string> overfull() {
+    QStringList largest;
+    for (const char* table : {"minutes", "aside_minutes"}) {
+      largest << QStringLiteral("coalesce((SELECT max(observed_s) FROM %1), 0)").arg(QLatin1StringView(table));
+    }
+    for (const char* table : {"app_minutes", "aside_app_minutes"}) {
+      largest << QStringLiteral(
+                     "coalesce((SELECT max(max(observed, memory_observed + memory_unavailable, cpu_observed + "
+                     "cpu_unavailable)) FROM %1), 0)")
+                     .arg(QLatin1StringView(table));
+    }
+    const double seconds = real(QStringLiteral("SELECT max(%1)").arg(largest.join(QStringLiteral(", ")))).value_or(0);
+    if (seconds > 60 + 1e-9) return "full: a minute holds " + std::to_string(seconds) + " s";
     return std::nullopt;
   }
 

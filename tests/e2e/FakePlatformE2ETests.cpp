@@ -2331,6 +2331,21 @@ TEST_F(FakePlatformE2ETest, AFromDateInTheNewYearIsChosenFromTheKeyboardThroughT
                                      [&calendarName](const Spoken& event) { return event.name == calendarName; });
   ASSERT_NE(calendar, heard.end());
   EXPECT_EQ(calendar->role.toStdString(), "table");
+
+  // A whole date typed over the field from the keyboard, its month by name, is taken; a text that is no date
+  // is refused, the period kept.
+  ASSERT_TRUE(waitFor([&from] { return from.hasFocus(); })) << "the From field lost the keyboard";
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+  xdotool({QStringLiteral("type"), QStringLiteral("Dec 30, 2025")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(waitFor([&chosenFrom] { return chosenFrom() == QDate(2025, 12, 30); }))
+      << "typed Dec 30, 2025, chose " << chosenFrom().toString(Qt::ISODate).toStdString();
+  xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+  xdotool({QStringLiteral("type"), QStringLiteral("Dex 29, 2025")});
+  xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+  EXPECT_TRUE(waitFor([&from] { return from.refused().has_value(); })) << "the text was not refused";
+  screenshot(QStringLiteral("accessibility-year-end-04-refused"));
+  EXPECT_EQ(chosenFrom(), QDate(2025, 12, 30));
 }
 
 // A report without app usage, shared from the keyboard as a new user would: the sheet has no checkbox, holds the

@@ -6,12 +6,16 @@
   atspi-client.py focus PID          prints "ready", then one JSON line per element of the program
                                      that gains the focus, until standard input closes; it follows
                                      name changes, as a screen reader does
+  atspi-client.py tab-to PID NAME N  presses Tab, and again each time the program tells of a new focus,
+                                     until the element it focuses is named NAME (up to N presses); prints
+                                     each element reached as a JSON line and fails when NAME is not
 
 Each element is {"role", "name", "description", "states", "actions", "children"}; "description" is the hint a
 screen reader speaks after a control's name, "states" holds the few the checks read, "actions" names what a
 control offers to do (its first one is what a screen reader's "activate" does).
 """
 import json
+import subprocess
 import sys
 
 import pyatspi
@@ -79,16 +83,23 @@ def print_tree(pid, title, x, y):
     print(json.dumps(tree(min(shown, key=distance))))
 
 
+def gained_focus(event, pid):
+    """The element of the program `pid` that a focus event tells has gained the focus; None for any other event."""
+    if event.detail1 != 1 or event.source is None:
+        return None
+    try:
+        if event.source.get_process_id() != pid:
+            return None
+        return describe(event.source)
+    except GLib.Error:
+        return None  # the element went while the event travelled
+
+
 def print_focus(pid):
     def on_focus(event):
-        if event.detail1 != 1 or event.source is None:
-            return
-        try:
-            if event.source.get_process_id() != pid:
-                return
-            print(json.dumps(describe(event.source)), flush=True)
-        except GLib.Error:
-            pass  # the element went while the event travelled
+        node = gained_focus(event, pid)
+        if node is not None:
+            print(json.dumps(node), flush=True)
 
     def on_input(*_):
         if not sys.stdin.readline():
@@ -106,11 +117,45 @@ def print_focus(pid):
     pyatspi.Registry.start()
 
 
+def tab_to(pid, name, limit):
+    """Tab from the focus the program has now to the control named `name`, one press per focus it tells of."""
+    presses = [0]
+    result = [1]
+
+    def press():
+        presses[0] += 1
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        return False
+
+    def on_focus(event):
+        node = gained_focus(event, pid)
+        if node is None or "focused" not in node["states"]:
+            return  # another program's, or the focus has moved on since
+        print(json.dumps(node), flush=True)
+        if node["name"] == name:
+            result[0] = 0
+            pyatspi.Registry.stop()
+        elif presses[0] >= limit:
+            pyatspi.Registry.stop()
+        else:
+            press()
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    GLib.idle_add(press)
+    # A key that moves no focus tells of none: past this bound the walk has failed.
+    GLib.timeout_add_seconds(120, lambda: pyatspi.Registry.stop() and False)
+    pyatspi.Registry.start()
+    if result[0] != 0:
+        sys.exit("Tab did not reach %r in %d presses" % (name, presses[0]))
+
+
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "tree":
         print_tree(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
     elif len(sys.argv) == 3 and sys.argv[1] == "focus":
         print_focus(int(sys.argv[2]))
+    elif len(sys.argv) == 5 and sys.argv[1] == "tab-to":
+        tab_to(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]))
     else:
         sys.exit(__doc__)
 

@@ -2,7 +2,9 @@
 # The real program records kinds of work: started at a second well inside a minute with "Include app
 # usage" on, while the user types every few seconds into a code editor in front (an X terminal that a
 # desktop entry of the development category starts) for a few minutes under a window manager. Every
-# whole minute it observed while the user typed is stored as development work in the history file.
+# whole minute it observed while the user typed, and closed before the quit, is stored as development work
+# in the history file. A minute closes when a process pass comes after its end; the one still open at the
+# quit is dropped unclassified, so the test asks only for what a later pass proves closed.
 # Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session` and with-window-manager.sh.
 # Usage: kinds-of-work.sh PROGRAM ARTIFACTS [SECONDS TYPED, default 270]
 set -euo pipefail
@@ -29,7 +31,6 @@ Categories=Development;IDE;
 EOF
 
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
-active() { printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
 "$home/bin/tw-code-editor" -title "Code Editor" > /dev/null 2>&1 &
 editor_pid=$!
 editor_shown() { [ -n "$(windows_of "$editor_pid")" ]; }
@@ -60,13 +61,16 @@ program_pid=""
 
 history="$XDG_DATA_HOME/tidewatcher/History/UsageHistory.sqlite"
 [ -f "$history" ] || fail "no history file"
-# The whole minutes typed that the program observed whole: its coverage row, the app-usage row
-# of no app, holds the seconds its process passes covered.
+# The whole minutes typed that the program observed whole and a later process pass closed: its coverage
+# row, the app-usage row of no app, holds the seconds its passes covered, so a later minute covered at
+# all had a pass after the minute's end.
 observed="$(sqlite3 "$history" "SELECT m.minute FROM app_minutes m JOIN apps a ON a.id = m.app
   WHERE a.bundle = '' AND m.observed >= 59 AND m.minute * 60 >= $typing_from AND (m.minute + 1) * 60 <= $typing_to
+    AND EXISTS (SELECT 1 FROM app_minutes later WHERE later.app = m.app AND later.minute > m.minute
+                AND later.observed > 0)
   ORDER BY m.minute")"
 count="$(echo "$observed" | grep -c . || true)"
-[ "$count" -ge 2 ] || fail "the program observed $count whole minutes of the typing"
+[ "$count" -ge 2 ] || fail "the program observed and closed $count whole minutes of the typing"
 kinds="$(sqlite3 "$history" "SELECT minute || ' ' || category FROM workflow_minutes ORDER BY minute")"
 echo "typed from $typing_from to $typing_to; kinds of work stored:"
 echo "$kinds"
@@ -75,4 +79,4 @@ for minute in $observed; do
   echo "$kinds" | grep -qx "$minute development" || missing="$missing $minute"
 done
 [ -z "$missing" ] || fail "whole minutes typed not stored as development work:$missing"
-echo "ok: $count whole minutes typed, each stored as development work"
+echo "ok: $count whole minutes typed and closed, each stored as development work"

@@ -20,14 +20,7 @@ panel_window() { windows_of "$first_pid" | grep -vx "$status_window" | head -1; 
 panel_shown() { [ -n "$(panel_window)" ]; }
 alert_window() { windows_of "$second_pid" | head -1; }
 alert_shown() { [ -n "$(alert_window)" ]; }
-# The window manager's stacking order, bottom to top, as decimal window ids.
-stacking() {
-  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | while read -r id; do
-    [ -n "$id" ] && printf '%d\n' "$id"
-  done
-}
 # The client window of the window manager's frame that holds the keyboard.
-active() { printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
 
 "$program" > "$shots/second-start-first.log" 2>&1 &
 first_pid=$!

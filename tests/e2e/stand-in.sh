@@ -4,15 +4,18 @@
 # under it, or, where the screen is too short for the panel's whole height under it, left of it; the panel
 # takes the keyboard, and Escape closes it and gives the keyboard back. Moved where the room under and above
 # it is short, the stand-in opens the panel beside it; the panel's frame lies in the work area, 6 inside,
-# and never over the stand-in's. After Ctrl+Q the next start opens the stand-in
-# where the user left it.
+# and never over the stand-in's. In the middle of the screen, where a small one has room on no side, the
+# panel lies over it at its whole height rather than cramped. After Ctrl+Q the next start opens the
+# stand-in where the user left it.
 # Run under `xvfb-run -a -s "-screen 0 WxHx24" dbus-run-session` and with-window-manager.sh; $4 is the side
-# of the first opening: under, or left where the screen is too short. Screenshots go to $2/$3-*.png.
+# of the first opening: under, or left where the screen is too short; $5 the side in the middle: right, or
+# over where the screen is too small. Screenshots go to $2/$3-*.png.
 set -euo pipefail
 program="$1"
 shots="$2"
 name="$3"
 first_side="$4"
+middle_side="$5"
 mkdir -p "$shots"
 shots_prefix="$shots/$name"
 source "$(dirname "$0")/program-session.sh"
@@ -24,20 +27,6 @@ stand_in=""
 panel_window() { windows | grep -vx "$stand_in" | head -1; }
 panel_shown() { [ -n "$(panel_window)" ]; }
 panel_hidden() { [ -z "$(panel_window)" ]; }
-active() { printf '%d\n' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
-# A window's frame as "left top right bottom" (right and bottom exclusive): its client area on the server
-# grown by the frame extents its window manager set (none on a window it leaves undecorated).
-frame_of() {
-  local info extents l=0 r=0 t=0 b=0 x y w h
-  info="$(xwininfo -id "$1")"
-  x="$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")"
-  y="$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
-  w="$(sed -n 's/.*Width: *//p' <<<"$info")"
-  h="$(sed -n 's/.*Height: *//p' <<<"$info")"
-  extents="$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')"
-  [ -n "$extents" ] && IFS=, read -r l r t b <<<"$extents"
-  echo "$((x - l)) $((y - t)) $((x + w + r)) $((y + h + b))"
-}
 framed() { xprop -id "$stand_in" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 read -r area_left area_top area_width area_height < <(xprop -root _NET_WORKAREA | sed 's/.*= //' | tr -d ',' |
   cut -d' ' -f1-4)
@@ -57,7 +46,8 @@ start() {
 }
 
 # Opens the panel with Return on the stand-in and checks its frame against the stand-in's and the work
-# area; `side` is under, above, left or right of the stand-in. The panel takes the keyboard.
+# area; `side` is under, above, left or right of the stand-in, or over it at the work area's height less 12.
+# The panel takes the keyboard.
 open_panel() {
   local side="$1" shot_name="$2"
   xdotool key Return
@@ -73,6 +63,10 @@ open_panel() {
   echo "stand-in $sl,$st-$sr,$sb; panel $pl,$pt-$pr,$pb ($((pr - pl))x$((pb - pt))); work area $area_left,$area_top-$area_right,$area_bottom"
   [ "$pl" -ge $((area_left + 6)) ] && [ "$pt" -ge $((area_top + 6)) ] && [ "$pr" -le $((area_right - 6)) ] &&
     [ "$pb" -le $((area_bottom - 6)) ] || fail "the panel does not lie 6 inside the work area"
+  if [ "$side" = over ]; then
+    [ $((pb - pt)) -eq $((area_height - 12)) ] || fail "over the stand-in, the panel is $((pb - pt)) high"
+    return
+  fi
   [ "$pr" -le "$sl" ] || [ "$pl" -ge "$sr" ] || [ "$pb" -le "$st" ] || [ "$pt" -ge "$sb" ] ||
     fail "the panel lies over the stand-in"
   case "$side" in
@@ -111,6 +105,14 @@ xdotool windowactivate --sync "$stand_in"
 open_panel right 05-panel-beside
 close_panel
 
+# The middle of the screen.
+xdotool windowmove "$stand_in" $((area_left + area_width / 2 - 100)) $((area_top + area_height / 2 - 30))
+centred() { read -r l _ _ _ < <(frame_of "$stand_in"); [ "$l" -ne "$area_left" ]; }
+wait_for centred || fail "the stand-in did not move"
+xdotool windowactivate --sync "$stand_in"
+open_panel "$middle_side" 06-panel-in-the-middle
+close_panel
+
 # Ctrl+Q in the panel ends the program.
 read -r sl st _ _ < <(frame_of "$stand_in")
 left_at="$sl $st"
@@ -124,6 +126,6 @@ program_pid=""
 # The next start opens the stand-in where the user left it.
 start
 read -r sl st _ _ < <(frame_of "$stand_in")
-shot 06-restarted
+shot 07-restarted
 [ "$sl $st" = "$left_at" ] || fail "the stand-in came back at $sl $st, not where it was left ($left_at)"
 echo "ok: the stand-in and its panel keep to the work area and off each other"

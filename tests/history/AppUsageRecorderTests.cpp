@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,79 @@ TEST_F(AppUsageRecorderTest, AClockSetBackSeenFirstBySystemRecordingStillWritesA
   EXPECT_GE(apps().sequence(), sent + 3);
   EXPECT_GE(real(QStringLiteral("SELECT value FROM meta WHERE key = 2")).value_or(0),
             (clock().now() - 75).secondsSince1970);
+}
+
+// A step back that only the readings show (no clock-change notice), seen first by system recording,
+// whose samples come every 5 s: the store answers its write from the app minutes it holds, not those
+// the app recorder still has open, and no app minute takes the same time twice. App recording goes on
+// as system recording does.
+struct UnnoticedStepBack {
+  double startSecond;  // of the minute
+  double before;       // seconds recorded before the step
+  double step;
+};
+
+void PrintTo(const UnnoticedStepBack& c, std::ostream* os) {
+  *os << c.step << " s at second " << c.startSecond << " after " << c.before << " s";
+}
+
+class AppUsageUnnoticedStepTest : public AppUsageRecorderTest,
+                                  public ::testing::WithParamInterface<UnnoticedStepBack> {};
+
+TEST_P(AppUsageUnnoticedStepTest, NoAppMinuteHoldsMoreThanSixtySeconds) {
+  const UnnoticedStepBack c = GetParam();
+  collectorSamples_ = false;
+  interval_ = 5;
+  clock().advance(c.startSecond);
+  const int epoch = askEpoch().value();
+  int tick = 0;
+  const auto runFor = [&](double seconds) {
+    for (double done = 0; done < seconds; done += interval_) {
+      recordNow();
+      if (tick++ % 3 == 0) ingestNow(epoch);
+      clock().advance(interval_);
+    }
+  };
+  runFor(c.before);
+  clock().stepWall(c.step);
+  // Ten minutes more once the clock is back where it was.
+  runFor(600 - c.step);
+  recorder_->flush();
+  deliver();
+
+  EXPECT_LE(*real(QStringLiteral("SELECT max(max(observed, memory_observed + memory_unavailable, cpu_observed + "
+                                 "cpu_unavailable)) FROM app_minutes")),
+            60 + 1e-6);
+  EXPECT_LE(largestMinute(), 60 + 1e-9);
+  const std::int64_t end = now().minuteFloor();
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes s WHERE s.minute >= %1 AND s.minute < %2 AND "
+                                   "s.observed_s >= 59.9 AND NOT EXISTS (SELECT 1 FROM app_minutes m JOIN apps a ON "
+                                   "a.id = m.app WHERE a.bundle = '' AND m.minute = s.minute AND m.observed >= 59.9)")
+                        .arg(end - 6)
+                        .arg(end - 1)),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AppUsageUnnoticedStepTest,
+                         ::testing::Values(UnnoticedStepBack{0, 150, -61}, UnnoticedStepBack{0, 150, -150},
+                                           UnnoticedStepBack{20, 170, -150}, UnnoticedStepBack{40, 150, -600},
+                                           UnnoticedStepBack{55, 205, -90}, UnnoticedStepBack{10, 235, -3600}));
+
+// As on the clock-change notice, a step that system recording sees first has the app minutes recorded
+// before it written at once: app recording goes on from the store's answer, not a minute later.
+TEST_F(AppUsageRecorderTest, AStepSeenFirstBySystemRecordingWritesTheAppMinutesAtOnce) {
+  collectorSamples_ = false;
+  const int epoch = askEpoch().value();
+  ingestFor(epoch, 30);
+  ASSERT_FALSE(apps().accumulator().buckets.empty());
+  const std::int64_t sent = apps().sequence();
+
+  clock().stepWall(-150);
+  clock().advance(2);
+  recordNow();
+  EXPECT_EQ(apps().sequence(), sent + 1);
+  EXPECT_TRUE(apps().accumulator().buckets.empty());
+  EXPECT_DOUBLE_EQ(coveredSeconds(), 30);
 }
 
 // Set two days back while running, the clock is doubted: what lies ahead of it is kept aside, not

@@ -56,6 +56,8 @@ class ClockCasePlayer : public HistoryRecorderTest {
       case Kind::clockStep:
         machine.stepWall(step.seconds);
         off_ += step.seconds;
+        if (step.noticeAfter == noNotice) break;
+        run(step.noticeAfter);
         platform_.fakeSystemEvents().changeClock();
         break;
       case Kind::restart:

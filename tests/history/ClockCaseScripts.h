@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimeZone>
+#include <algorithm>
 #include <vector>
 
 #include "history/ClockCases.h"
@@ -48,10 +49,16 @@ inline std::vector<QJsonObject> clockCaseScripts(const std::vector<ClockCaseStep
         steps.append(QJsonObject{{"hold", step.seconds}});
         real = real + step.seconds;
         break;
-      case Kind::clockStep:
-        steps.append(QJsonObject{{"event", "clockStep"}, {"seconds", step.seconds}});
+      case Kind::clockStep: {
+        QJsonObject event{{"event", "clockStep"}, {"seconds", step.seconds}};
+        if (step.noticeAfter != 0) {
+          event.insert("noticeAfter", step.noticeAfter == noNotice ? QJsonValue() : QJsonValue(step.noticeAfter));
+        }
+        steps.append(event);
         off += step.seconds;
+        real = real + std::max(step.noticeAfter, 0.0);
         break;
+      }
       case Kind::restart: steps.append(QJsonObject{{"event", "restart"}}); break;
       case Kind::deleteHistory: steps.append(QJsonObject{{"event", "deleteHistory"}}); break;
       case Kind::synchronized:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -24,7 +25,8 @@ namespace tw::test {
 struct ClockCaseStep {
   enum class Kind {
     run,            // the program runs for `seconds`
-    clockStep,      // the user sets the wall clock by `seconds`
+    clockStep,      // the user sets the wall clock by `seconds`; the program runs `noticeAfter` seconds before the
+                    // clock-change notice, or gets none (`noNotice`): it sees the step in its readings first
     restart,        // the program quits and starts again at once on the same history
     sleep,          // asleep for `seconds`; awake, the program runs `noticeAfter` seconds before the wake notice
     start,          // the program quits and the machine is off for `seconds`; it boots again and the program starts,
@@ -44,6 +46,9 @@ struct ClockCaseStep {
   double noticeAfter = 0;
   double offset = 0;
 };
+
+// A clock step whose notice never comes, as when a virtual machine is restored.
+inline constexpr double noNotice = -1;
 
 inline constexpr double clockCaseSetup = 3 * 3600;
 inline constexpr double clockCaseWindow = 1800;
@@ -272,7 +277,10 @@ inline Date clockCaseEnd(const ClockCase& c, Date start) {
   double off = 0;
   for (const ClockCaseStep& step : c.steps) {
     switch (step.kind) {
-      case Kind::clockStep: off += step.seconds; break;
+      case Kind::clockStep:
+        off += step.seconds;
+        real = real + std::max(step.noticeAfter, 0.0);
+        break;
       case Kind::start:
       case Kind::takeover:
         real = real + step.seconds;

@@ -160,6 +160,62 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoHoursDropsTheLastHourAtOnceAndPa
   EXPECT_DOUBLE_EQ(storedSeconds(), before + 15 * 60);
 }
 
+// A write still on its way when a step back shows in the readings answers from before the step, while
+// the minutes closed at the step wait behind it: recording does not go back over them, so no minute
+// takes the same time twice once the clock has come round to them again.
+TEST_F(HistoryRecorderFlowTest, AWriteAnsweredAfterAStepBackNeverTakesRecordingBackOverMinutesNotWritten) {
+  interval_ = 5;
+  recordFor(10 * 60 + 55);
+  worker_->hold();
+  platform_.manualClock().advance(interval_);
+  recordFor(interval_);
+  ASSERT_EQ(worker_->queued(), 1U);
+
+  platform_.manualClock().stepWall(-150);
+  platform_.manualClock().advance(interval_);
+  recordNow();
+  worker_->release();
+  deliver();
+  platform_.manualClock().advance(interval_);
+  recordFor(10 * 60);
+  recorder_->flush();
+  deliver();
+  EXPECT_LE(largestMinute(), 60 + 1e-9);
+  // 11 min 5 s before the step, and from there on once the clock has passed it again.
+  EXPECT_DOUBLE_EQ(storedSeconds(), 11 * 60 + 5 + 7 * 60 + 40);
+}
+
+// A clock set right between the program's start and its first sample, with no notice (a virtual
+// machine restored): the samples show the step against the clock the start read, the store judges it
+// at once, and recording goes on at the right time.
+TEST_F(HistoryRecorderFlowTest, AClockSetRightJustAfterTheStartWithoutNoticeIsRecordedAtOnce) {
+  interval_ = 5;
+  recordFor(10 * 60);
+  recorder_->flush();
+  deliver();
+  platform_.manualClock().stepWall(2 * 86400.0);
+  makeRecorder();
+  platform_.manualClock().advance(interval_);
+  recordFor(30 * 60);
+  recorder_->flush();
+  deliver();
+  ASSERT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute > %1").arg(now().minuteFloor() - 60)),
+            30);
+
+  makeRecorder();
+  platform_.manualClock().stepWall(-2 * 86400.0);
+  const std::int64_t setRight = now().minuteCeil();
+  platform_.manualClock().advance(interval_);
+  recordFor(30 * 60);
+  recorder_->flush();
+  deliver();
+  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                        .arg(setRight)
+                        .arg(setRight + 30)),
+            29);
+  EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
+}
+
 // Set two years back while running, the clock is doubted: it deletes nothing, keeps what lies ahead
 // aside and records at once, asleep or awake. Asleep it holds nothing, so it is still doubted after a
 // night: set right, the clock reads the believed time and records at once, what was kept aside comes

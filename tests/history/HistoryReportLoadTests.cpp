@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QTimeZone>
+#include <string>
 
 #include "history/HistoryFile.h"
+#include "history/HistoryFileFormat.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
@@ -124,6 +126,53 @@ TEST_F(HistoryReportLoadTest, AClockSetBackLeavesTheRunningMinuteOut) {
         std::nullopt);
     EXPECT_DOUBLE_EQ(file.loadReport(HistoryRange::last(1), now(), utc_).report.totals.observedSeconds, counted)
         << frontierAhead;
+  }
+}
+
+// The report tells when time is recorded ahead of the clock, whichever minute table holds it, recorded or kept
+// aside: a minute after the one running now. The running minute is the one being recorded, not ahead.
+TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
+  struct Case {
+    const char* table;
+    std::int64_t minute;
+    bool ahead;
+  };
+  const std::int64_t month = 30 * 1440;
+  const Case cases[] = {
+      {"minutes", noonMinute + 30, true},
+      {"minutes", noonMinute, false},
+      {"app_minutes", noonMinute + 30, true},
+      {"workflow_minutes", noonMinute + 30, true},
+      {"aside_minutes", noonMinute + month, true},
+      {"aside_minutes", noonMinute, false},
+      {"aside_app_minutes", noonMinute + month, true},
+      {"aside_workflow_minutes", noonMinute + month, true},
+  };
+  AppUsageTotals totals;
+  totals.observedSeconds = 60;
+  const AppIdentity editor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor")};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + " at " + std::to_string(c.minute - noonMinute));
+    test::TempFolder folder;
+    HistoryFile file(folder.path());
+    const std::int64_t recorded = noonMinute - 5;
+    ASSERT_EQ(file.submit(HistoryBatch{{observedMinute(recorded, 60)}, now(), 1, 0}, now(), utc_), std::nullopt);
+    ASSERT_EQ(file.submitApps(
+                  AppHistoryBatch{
+                      {{recorded, editor, totals}}, {{recorded, WorkflowCategory::development, recorded}}, now(), 1, 0},
+                  now(), utc_),
+              std::nullopt);
+    EXPECT_FALSE(file.loadReport(HistoryRange::last(1), now(), utc_).report.recordedAhead);
+
+    test::RawSQLite raw(file.path());
+    const QString table = QString::fromLatin1(c.table);
+    if (table.startsWith(QStringLiteral("aside_"))) {
+      const QString main = table.mid(6);
+      const QString columns = HistoryFileFormat::columnsOf(c.table + 6).join(QStringLiteral(", "));
+      raw.exec(QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2; DELETE FROM %2").arg(table, main, columns));
+    }
+    raw.exec(QStringLiteral("UPDATE %1 SET minute = %2").arg(table).arg(c.minute));
+    EXPECT_EQ(file.loadReport(HistoryRange::last(1), now(), utc_).report.recordedAhead, c.ahead);
   }
 }
 

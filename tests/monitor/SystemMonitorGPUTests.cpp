@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <memory>
 
 #include "FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
-#include "platform/QuitBoundWorker.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"
-#include "support/StuckWorker.h"
 #include "support/TempFolder.h"
 
 namespace tw {
@@ -290,36 +287,6 @@ TEST_F(SystemMonitorGPUTest, AClientOutsideAnyAppWorksForItsNearestAncestorsApp)
   ASSERT_TRUE(pass.processes.contains(AppProcessIdentity{400, *processes[3].start}));
   ASSERT_FALSE(pass.processes.contains(AppProcessIdentity{500, *processes[4].start}));
   EXPECT_EQ(shown(), (std::vector<std::pair<QString, bool>>{{"Game", false}, {"Editor", false}}));
-}
-
-// A reading of the GPU's clients stuck in a driver that does not answer never holds the quit: the
-// monitor's end waits for it at most the limit and leaves it running, and the reading, once it
-// returns, still has its source (its answer is dropped).
-TEST(SystemMonitorGPUQuitTest, AClientReadingStuckAtTheEndIsLeftRunning) {
-  test::TempFolder data;
-  FakePlatform platform{data.path(), Date{1'700'000'000}, 1000};
-  Settings settings(platform.userDefaults(), platform.notifications());
-  bool workerGone = false;
-  test::StuckWorker* stuck = nullptr;
-  SamplingSources sources = SamplingSources::of(platform);
-  sources.makeWorker = [&, others = sources.makeWorker](const std::string& name) -> std::unique_ptr<Worker> {
-    if (name != "gpu-clients") return others(name);
-    auto worker = std::make_unique<test::StuckWorker>(workerGone);
-    stuck = worker.get();
-    return worker;
-  };
-  auto monitor = std::make_unique<SystemMonitor>(false, settings, sources, SensorWorkers::unavailable());
-  ASSERT_NE(stuck, nullptr);
-  monitor->setPanelVisible(true);
-  monitor->updatePanelViewer();
-  monitor.reset();
-  ASSERT_FALSE(workerGone);
-  EXPECT_EQ(stuck->limits(), std::vector<std::chrono::milliseconds>{QuitBoundWorker::quitLimit});
-
-  const std::unique_ptr<test::StuckWorker> left(stuck);
-  left->runStuckJobs();
-  EXPECT_EQ(platform.fakeGPU().clientReads, 1);
-  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
 }
 
 }  // namespace

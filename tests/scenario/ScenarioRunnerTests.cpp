@@ -115,6 +115,8 @@ TEST(ScenarioRunnerTest, MalformedScriptsFailWithAClearMessage) {
        "\"idle\" must not be negative"},
       {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"event": "heap", "bytes": 1}]})",
        "unknown key \"bytes\""},
+      {R"({"timeZone": "UTC", "start": "2026-01-01T00:00:00", "steps": [{"event": "clockStep", "seconds": -120, "noticeAfter": -5}]})",
+       "\"noticeAfter\" must not be negative"},
   };
   for (const Case& c : cases) {
     tw::test::TempFolder data;

@@ -206,7 +206,11 @@ void ScenarioRunner::play() {
       scheduler.advance(hold->seconds);
     } else if (const auto* clockStep = std::get_if<ClockStep>(&step)) {
       clock.stepWall(clockStep->seconds);
-      events.changeClock();
+      // Without its notice, or before it, the program sees the step only in its readings.
+      if (clockStep->noticeAfter) {
+        if (*clockStep->noticeAfter > 0) scheduler.advance(*clockStep->noticeAfter);
+        events.changeClock();
+      }
       scheduler.runDue();
     } else if (const auto* synchronized = std::get_if<ClockSynchronized>(&step)) {
       clock.setSynchronized(synchronized->synchronized);

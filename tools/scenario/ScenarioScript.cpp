@@ -92,8 +92,14 @@ CopyReport parseCopyReport(const QJsonObject& object, const QString& where) {
 Step parseEvent(const QJsonObject& object, const QString& where) {
   const QString event = object.value(QStringLiteral("event")).toString();
   if (event == QLatin1String("clockStep")) {
-    allowOnly(object, {"event", "seconds"}, where);
-    return ClockStep{number(object, QStringLiteral("seconds"), where)};
+    allowOnly(object, {"event", "seconds", "noticeAfter"}, where);
+    ClockStep step{number(object, QStringLiteral("seconds"), where)};
+    if (object.value(QStringLiteral("noticeAfter")).isNull()) {
+      step.noticeAfter.reset();
+    } else if (object.contains(QStringLiteral("noticeAfter"))) {
+      step.noticeAfter = nonNegative(object, QStringLiteral("noticeAfter"), where);
+    }
+    return step;
   }
   if (event == QLatin1String("clockSynchronized")) {
     allowOnly(object, {"event", "synchronized"}, where);

@@ -74,6 +74,9 @@ struct Hold {
 
 struct ClockStep {
   double seconds = 0;  // plus or minus
+  // The clock-change notice goes out this many seconds after the step (the program runs meanwhile),
+  // or never: the program then sees the step only in its readings.
+  std::optional<double> noticeAfter = 0;
 };
 // The system starts or stops saying its clock is set from a time server.
 struct ClockSynchronized {

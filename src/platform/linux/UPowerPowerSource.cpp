@@ -28,15 +28,24 @@ UPowerPowerSource::UPowerPowerSource(QDBusConnection bus, const QString& sysRoot
   connect(&watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
           [this](const QString&, const QString&, const QString& newOwner) {
             ++generation_;
-            onBattery_.reset();
+            setOnBattery(std::nullopt);
             if (!newOwner.isEmpty()) requestOnBattery();
           });
   requestOnBattery();
 }
 
 std::optional<bool> UPowerPowerSource::isOnBattery() {
-  if (onBattery_) return onBattery_;
-  return supplies_.isOnBattery();
+  std::optional<bool> told;
+  {
+    const std::lock_guard lock(mutex_);
+    told = onBattery_;
+  }
+  return told ? told : supplies_.isOnBattery();
+}
+
+void UPowerPowerSource::setOnBattery(std::optional<bool> onBattery) {
+  const std::lock_guard lock(mutex_);
+  onBattery_ = onBattery;
 }
 
 void UPowerPowerSource::requestOnBattery() {
@@ -49,7 +58,7 @@ void UPowerPowerSource::requestOnBattery() {
             const QDBusPendingReply<QDBusVariant> reply = *finished;
             if (reply.isError() || generation != generation_) return;
             const QVariant value = reply.value().variant();
-            if (value.typeId() == QMetaType::Bool) onBattery_ = value.toBool();
+            if (value.typeId() == QMetaType::Bool) setOnBattery(value.toBool());
           });
 }
 
@@ -59,10 +68,10 @@ void UPowerPowerSource::propertiesChanged(const QString& interface, const QVaria
   const auto value = changed.constFind(kOnBattery);
   if (value != changed.constEnd() && value->typeId() == QMetaType::Bool) {
     ++generation_;
-    onBattery_ = value->toBool();
+    setOnBattery(value->toBool());
   } else if (invalidated.contains(kOnBattery)) {
     ++generation_;
-    onBattery_.reset();
+    setOnBattery(std::nullopt);
     requestOnBattery();
   }
 }

@@ -4,6 +4,7 @@
 #include <QDBusServiceWatcher>
 #include <QObject>
 #include <QVariantMap>
+#include <mutex>
 
 #include "platform/PowerSource.h"
 #include "platform/linux/PowerSupplies.h"
@@ -12,9 +13,9 @@ namespace tw {
 
 // The power source as UPower's OnBattery tells it on the system bus: UPower counts only the
 // supplies that power the machine and knows quirks of their drivers. The value is asked for once and
-// then followed through its change signals, so a tick never waits on the bus. Until UPower has
-// answered, and whenever it is not running (or there is no system bus), the power-supply files stand
-// in, quietly.
+// then followed through its change signals, on the main thread, so no read waits on the bus. Until
+// UPower has answered, and whenever it is not running (or there is no system bus), the power-supply
+// files stand in, quietly. `isOnBattery` is asked on the power source's worker.
 class UPowerPowerSource final : public QObject, public PowerSource {
   Q_OBJECT
 
@@ -28,10 +29,13 @@ class UPowerPowerSource final : public QObject, public PowerSource {
 
  private:
   void requestOnBattery();
+  void setOnBattery(std::optional<bool> onBattery);
 
   QDBusConnection bus_;
   QDBusServiceWatcher watcher_;
   PowerSupplies supplies_;
+  // Set on the main thread, read on the worker.
+  mutable std::mutex mutex_;
   std::optional<bool> onBattery_;
   // Raised on every change, so that an answer to an earlier request cannot overwrite a later value.
   quint64 generation_ = 0;

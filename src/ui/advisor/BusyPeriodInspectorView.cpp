@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/ReadingIndicator.h"
 #include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/kit/KeepInView.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/ScrolledColumn.h"
 #include "ui/kit/Style.h"
@@ -165,32 +165,14 @@ BusyPeriodInspectorView::BusyPeriodInspectorView(HistoryReport::Day day, History
   // brought into view. The period chosen as the sheet opens leaves the sheet at its top.
   connect(&model_, &HistoryInspectionModel::selectionChanged, this,
           [this] { revealPending_ = !openingSelection_ && model_.selection().has_value(); });
+  // The readout comes into view as it is laid out, until the user scrolls; a focus it leaves out of view
+  // (the period chosen) goes to it.
   connect(&model_, &HistoryInspectionModel::intervalChanged, this, [this] {
-    if (!revealPending_ || !model_.interval()) return;
+    if (!revealPending_ || !model_.interval() || !readout_) return;
     revealPending_ = false;
-    revealWaiting_ = true;
-    // After the readout has been built from it and laid out.
-    QTimer::singleShot(0, this, &BusyPeriodInspectorView::revealReadout);
-  });
-  // The column grows as the readout is laid out: the scroll area's range follows. A scroll of the user's
-  // leaves the readout where the user puts it.
-  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &BusyPeriodInspectorView::revealReadout);
-  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-    if (!revealing_) revealWaiting_ = false;
+    KeepInView::start(*readout_, column_->spacing());
   });
   dayChanged();
-}
-
-void BusyPeriodInspectorView::revealReadout() {
-  // The readout and the column round it are laid out in steps: each change of the scroll range tries
-  // again, until the user scrolls.
-  if (!revealWaiting_ || !readout_ || !readout_->isVisible() || readout_->height() == 0) return;
-  const int top = readout_->mapTo(scroll_->widget(), QPoint()).y();
-  QScrollBar* bar = scroll_->verticalScrollBar();
-  if (top >= bar->value() && top + readout_->height() <= bar->value() + scroll_->viewport()->height()) return;
-  revealing_ = true;
-  bar->setValue(std::min(std::max(0, top - column_->spacing()), bar->maximum()));
-  revealing_ = false;
 }
 
 int BusyPeriodInspectorView::idealHeight() const {

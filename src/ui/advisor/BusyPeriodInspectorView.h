@@ -99,8 +99,6 @@ class BusyPeriodInspectorView final : public QWidget {
   QWidget* minuteChart(const InspectedDay& loaded, QWidget* parent);
   QWidget* chooser(const InspectedDay& loaded, QWidget* parent);
   void updateShow();
-  // Scrolls the readout of the chosen minutes into view, its top first, unless all of it shows.
-  void revealReadout();
 
   HistoryReport::Day day_;
   HistoryInspectionModel& model_;
@@ -117,9 +115,6 @@ class BusyPeriodInspectorView final : public QWidget {
   // does not.
   bool revealPending_ = false;
   bool openingSelection_ = false;
-  // Its readout is read and comes into view as it is laid out, until the user scrolls.
-  bool revealWaiting_ = false;
-  bool revealing_ = false;
   std::optional<InspectedDay> shownDay_;
 
   QBoxLayout* header_ = nullptr;

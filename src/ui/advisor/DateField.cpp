@@ -1,23 +1,98 @@
 #include "ui/advisor/DateField.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <vector>
 
 #include "ui/advisor/AccessibleCalendar.h"
+#include "ui/kit/Style.h"
 
 namespace tw {
+
+namespace {
+
+// How a display format writes a date: the order of its day, month and year, and the words it writes
+// between them ("de", "年").
+struct Parts {
+  QString order;
+  QStringList words;
+};
+
+Parts partsOf(const QString& format) {
+  Parts parts;
+  QString word;
+  const auto endWord = [&] {
+    if (!word.isEmpty()) parts.words << word;
+    word.clear();
+  };
+  bool quoted = false;
+  for (qsizetype i = 0; i < format.size();) {
+    const QChar c = format[i];
+    if (c == u'\'') {
+      quoted = !quoted;
+      ++i;
+      continue;
+    }
+    qsizetype run = 1;
+    while (!quoted && i + run < format.size() && format[i + run] == c) ++run;
+    const bool pattern = !quoted && (c == u'M' || c == u'y' || c == u'd');
+    // A day of three or four letters is the weekday's name.
+    if (pattern && (c != u'd' || run <= 2) && !parts.order.contains(c)) parts.order += c;
+    if (!pattern && c.isLetter()) {
+      word += format.mid(i, run);
+    } else {
+      endWord();
+    }
+    i += run;
+  }
+  endWord();
+  return parts;
+}
+
+// A month's name as typed: in lower case, without the full stop of an abbreviation.
+QString bareName(const QLocale& locale, const QString& name) {
+  QString bare = locale.toLower(name.trimmed());
+  while (bare.endsWith(u'.')) bare.chop(1);
+  return bare;
+}
+
+std::optional<int> monthNamed(const QLocale& locale, const QString& word) {
+  const QString typed = bareName(locale, word);
+  for (int month = 1; month <= 12; ++month) {
+    for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+      if (bareName(locale, locale.monthName(month, format)) == typed ||
+          bareName(locale, locale.standaloneMonthName(month, format)) == typed)
+        return month;
+    }
+  }
+  return std::nullopt;
+}
+
+int numberOf(const QString& digits) {
+  int value = 0;
+  for (const QChar digit : digits) value = value * 10 + digit.digitValue();
+  return value;
+}
+
+}  // namespace
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent) {
   installAccessibleCalendars();
   // Qt makes the calendar when it first opens: a calendar table announces a focus whenever its day
   // moves, shown or not, and the field's dates move with every step.
   setCalendarPopup(true);
+  lineEdit()->installEventFilter(this);
   connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
+    setRefused(std::nullopt);
     limitCalendar();
     if (!earliest_.isValid() || (date >= earliest_ && date <= latest_)) emit datePicked(date);
   });
@@ -46,6 +121,8 @@ void DateField::limitCalendar() {
 }
 
 QValidator::State DateField::validate(QString& text, int& position) const {
+  // A date typed whole is read when its typing ends.
+  if (typing_) return QValidator::Intermediate;
   const QValidator::State state = QDateEdit::validate(text, position);
   if (state == QValidator::Acceptable) return state;
   for (int month = 1; month <= 12; ++month) {
@@ -68,6 +145,12 @@ QValidator::State DateField::validate(QString& text, int& position) const {
     }
   }
   return state;
+}
+
+// Qt mends a text it cannot read into the last date as the field loses the keyboard, before it is told: a date
+// typed whole is left as typed, to be taken or refused.
+void DateField::fixup(QString& text) const {
+  if (!typing_) QDateEdit::fixup(text);
 }
 
 void DateField::stepBy(int steps) {
@@ -100,12 +183,33 @@ QAbstractSpinBox::StepEnabled DateField::stepEnabled() const {
 
 void DateField::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  const bool opens = (event->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
-                     ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && modifiers == Qt::AltModifier);
+  const int key = event->key();
+  const bool opens = (key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+                     ((key == Qt::Key_Down || key == Qt::Key_Up) && modifiers == Qt::AltModifier);
+  if (typing_) {
+    if (key == Qt::Key_Escape) {
+      cancelTyping();
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      if (!endTyping(false)) return;
+    } else if (opens || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+      endTyping(true);
+    } else {
+      editLine(event);
+      return;
+    }
+  } else if (startsTypingWhole(*event)) {
+    typing_ = true;
+    movedOn_ = false;
+    monthDigit_.reset();
+    setRefused(std::nullopt);
+    editLine(event);
+    return;
+  }
   if (opens) {
     openCalendar();
     return;
   }
+  if (typeMonthDigit(*event)) return;
   // A part typed whole moves the field on to the next by itself, and so does a separator's first
   // character: the rest of the separator the user types (", " after the day) is the one already
   // passed, not a move past the next part too.
@@ -117,9 +221,172 @@ void DateField::keyPressEvent(QKeyEvent* event) {
   movedOn_ = currentSection() != before;
 }
 
+bool DateField::startsTypingWhole(const QKeyEvent& event) const {
+  const QLineEdit* edit = lineEdit();
+  if (!edit->hasSelectedText() || edit->selectedText().size() <= sectionText(currentSection()).size()) return false;
+  if (event.matches(QKeySequence::Paste)) return true;
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = event.text();
+  return event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete || (!text.isEmpty() && text[0].isPrint());
+}
+
+void DateField::editLine(QKeyEvent* event) {
+  // Qt's parts follow the line's text and cursor, and would read the text into the last date.
+  const QSignalBlocker quiet(lineEdit());
+  lineEdit()->event(event);
+}
+
+bool DateField::endTyping(bool leaving) {
+  const QString text = lineEdit()->text();
+  const std::optional<QDate> typed = typedDate(text);
+  if (!typed) {
+    if (refused_ != text) QApplication::beep();
+    setRefused(text);
+    if (!leaving) return false;
+  }
+  typing_ = false;
+  if (typed) setRefused(std::nullopt);
+  setDate(typed ? held(*typed) : date());
+  return typed.has_value();
+}
+
+void DateField::cancelTyping() {
+  typing_ = false;
+  setRefused(std::nullopt);
+  setDate(date());
+}
+
+std::optional<QDate> DateField::typedDate(const QString& text) const {
+  const Parts parts = partsOf(displayFormat());
+  if (parts.order.size() != 3) return std::nullopt;
+  std::optional<int> named;
+  QStringList numbers;
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype end = i + 1;
+    if (text[i].isDigit()) {
+      while (end < text.size() && text[end].isDigit()) ++end;
+      numbers << text.mid(i, end - i);
+    } else if (text[i].isLetter()) {
+      while (end < text.size() && (text[end].isLetter() || text[end].isMark())) ++end;
+      const QString word = text.mid(i, end - i);
+      const bool written = std::ranges::any_of(
+          parts.words, [&](const QString& literal) { return literal.compare(word, Qt::CaseInsensitive) == 0; });
+      if (!written) {
+        const std::optional<int> month = monthNamed(locale(), word);
+        if (!month || named) return std::nullopt;
+        named = month;
+      }
+    }
+    i = end;
+  }
+  QString order = parts.order;
+  if (named) order.remove(u'M');
+  if (numbers.size() != order.size()) return std::nullopt;
+  int day = 0;
+  int month = named.value_or(0);
+  int year = 0;
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    const QString& digits = numbers[i];
+    // No part has more than four digits, and more would not fit a number.
+    if (digits.size() > 4) return std::nullopt;
+    const int value = numberOf(digits);
+    switch (order[i].unicode()) {
+      case u'd':
+        if (digits.size() > 2) return std::nullopt;
+        day = value;
+        break;
+      case u'M':
+        if (digits.size() > 2) return std::nullopt;
+        month = value;
+        break;
+      default:
+        // A year of two digits is of this century, as the desktop's short dates write it.
+        if (digits.size() != 2 && digits.size() != 4) return std::nullopt;
+        year = digits.size() == 2 ? 2000 + value : value;
+        break;
+    }
+  }
+  const QDate date(year, month, day);
+  if (!date.isValid()) return std::nullopt;
+  return date;
+}
+
+bool DateField::typeMonthDigit(const QKeyEvent& event) {
+  const QString text = event.text();
+  const bool digit = text.size() == 1 && text[0].isDigit() &&
+                     !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (!digit || currentSection() != MonthSection || !displayFormat().contains(QStringLiteral("MMM"))) {
+    monthDigit_.reset();
+    return false;
+  }
+  int month = text[0].digitValue();
+  if (monthDigit_) {
+    month += *monthDigit_ * 10;
+    monthDigit_.reset();
+    // No month: the key is refused, as a part's key that fits no date is.
+    if (month < 1 || month > 12) return true;
+  } else if (month <= 1) {
+    monthDigit_ = month;
+    if (month == 0) return true;
+  }
+  const QDate current = date();
+  setDate(QDate(current.year(), month, std::min(current.day(), QDate(current.year(), month, 1).daysInMonth())));
+  if (monthDigit_) {
+    setSelectedSection(MonthSection);
+    return true;
+  }
+  // The number is whole: on to the next part, as Qt moves on from a part written in numbers.
+  for (int i = 0; i + 1 < sectionCount(); ++i) {
+    if (sectionAt(i) == MonthSection) setSelectedSection(sectionAt(i + 1));
+  }
+  movedOn_ = true;
+  return true;
+}
+
+void DateField::setRefused(const std::optional<QString>& text) {
+  if (refused_ == text) return;
+  refused_ = text;
+  const QString note = text ? QStringLiteral("\u201C%1\u201D isn't a date; the field keeps %2.")
+                                  .arg(*text, locale().toString(date(), displayFormat()))
+                            : QString();
+  setToolTip(note);
+  setAccessibleDescription(note);
+  update();
+}
+
 void DateField::mousePressEvent(QMouseEvent* event) {
+  if (typing_) endTyping(true);
   QDateEdit::mousePressEvent(event);
   limitCalendar();
+}
+
+void DateField::focusOutEvent(QFocusEvent* event) {
+  if (typing_) endTyping(true);
+  monthDigit_.reset();
+  QDateEdit::focusOutEvent(event);
+}
+
+// Tab ends the typing as leaving does: Qt moves on to the next part with the cursor first.
+bool DateField::focusNextPrevChild(bool next) {
+  if (typing_) endTyping(true);
+  return QDateEdit::focusNextPrevChild(next);
+}
+
+// A click into the text ends the typing first: Qt would move its parts with the cursor.
+bool DateField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress && typing_) endTyping(true);
+  return QDateEdit::eventFilter(watched, event);
+}
+
+// Marked while it refuses a text: a ring in red over its frame.
+void DateField::paintEvent(QPaintEvent* event) {
+  QDateEdit::paintEvent(event);
+  if (!refused_) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Style::color(Style::NamedColor::red).resolve(Style::isDarkAppearance(palette())), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
 }
 
 // Qt opens the calendar only on a press of the field's arrow: the press is made there.

@@ -227,9 +227,13 @@ void HistoryRangeControl::sync() {
   // until the user picks.
   const QSignalBlocker blockFrom(fromPicker_);
   const QSignalBlocker blockThrough(throughPicker_);
-  fromPicker_->setDate(dayOf(bounds.from, calendar_));
+  // A field keeps a date it shows already: setting it again would write over what the user is typing.
+  const auto show = [](DateField &picker, QDate day) {
+    if (picker.date() != day) picker.setDate(day);
+  };
+  show(*fromPicker_, dayOf(bounds.from, calendar_));
   fromPicker_->setAllowedRange(dayOf(bounds.earliest, calendar_), dayOf(bounds.through, calendar_));
-  throughPicker_->setDate(dayOf(bounds.through, calendar_));
+  show(*throughPicker_, dayOf(bounds.through, calendar_));
   throughPicker_->setAllowedRange(dayOf(bounds.from, calendar_), dayOf(bounds.latest, calendar_));
 }
 

@@ -76,12 +76,19 @@ QString ReportHeader::spoken(const std::vector<Run>& runs) {
 }
 
 ReportHeader::Status ReportHeader::statusLine(bool isRecording, const std::optional<Date>& resumesAfter,
-                                              const Format::ReportDates& dates) {
+                                              bool recordedAhead, const Format::ReportDates& dates) {
+  const QString behind = QStringLiteral("The clock is behind time that's already recorded (it was set back). ");
+  const QString clock = QStringLiteral("clock.badge.exclamationmark");
   if (isRecording && resumesAfter) {
-    return {QStringLiteral("The clock is behind time that's already recorded (it was set back). Recording resumes "
-                           "after ") +
-                dates.dateAndTime(*resumesAfter) + QStringLiteral(", so no time is counted twice."),
-            QStringLiteral("clock.badge.exclamationmark"), true};
+    return {behind + QStringLiteral("Recording resumes after ") + dates.dateAndTime(*resumesAfter) +
+                QStringLiteral(", so no time is counted twice."),
+            clock, true};
+  }
+  // Time recorded ahead of the clock comes back, if ever, only into minutes still free once the clock has
+  // passed it; it is kept, and left out meanwhile, whatever the clock turns out to be.
+  if (isRecording && recordedAhead) {
+    return {behind + QStringLiteral("That time is kept but left out of the report, so no time is counted twice."),
+            clock, true};
   }
   if (isRecording) return {QStringLiteral("Recording is on while Tidewatcher runs."), QStringLiteral("record.circle")};
   return {QStringLiteral("Recording is paused. Recorded history is kept; nothing new is added."),
@@ -194,7 +201,8 @@ void ReportHeader::setInputs(Inputs inputs, const Format::ReportDates& dates) {
 
   error_->setText(inputs_.errorMessage.value_or(QString()));
   error_->setVisible(inputs_.errorMessage.has_value());
-  const Status status = statusLine(inputs_.isRecording, inputs_.resumesAfter, dates);
+  const Status status =
+      statusLine(inputs_.isRecording, inputs_.resumesAfter, inputs_.report && inputs_.report->recordedAhead, dates);
   status_->setText(status.text);
   status_->setSymbol(status.symbol);
   status_->setTone(status.warning ? TextTone::of(Style::NamedColor::orange) : TextTone::secondary());

@@ -66,7 +66,9 @@ class ReportHeader final : public QWidget {
 
     friend bool operator==(const Status&, const Status&) = default;
   };
-  static Status statusLine(bool isRecording, const std::optional<Date>& resumesAfter, const Format::ReportDates& dates);
+  // `recordedAhead`: the report found time recorded ahead of the clock, which it leaves out.
+  static Status statusLine(bool isRecording, const std::optional<Date>& resumesAfter, bool recordedAhead,
+                           const Format::ReportDates& dates);
 
   explicit ReportHeader(Actions actions, QWidget* parent = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "analysis/AppUsagePresentation.h"
@@ -12,6 +13,7 @@
 #include "ui/advisor/AppIconView.h"
 #include "ui/advisor/ReadingIndicator.h"
 #include "ui/kit/AccessibleElement.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
@@ -21,6 +23,8 @@ namespace {
 
 const QString kSeparator = QStringLiteral(" · ");
 constexpr int kIconSide = 18;
+// Room for the focus ring round the span.
+constexpr int kRingRoom = 4;
 
 QString minutesText(std::int64_t count) {
   return count == 1 ? QStringLiteral("1 minute") : QString::number(count) + QStringLiteral(" minutes");
@@ -107,7 +111,7 @@ SelectedMinutesReadout::SelectedMinutesReadout(HistoryInspectionModel& model, Fo
                                                TemperatureUnit unit, const ViewContext* context, QWidget* parent)
     : QWidget(parent), model_(model), dates_(std::move(dates)), unit_(unit), context_(context) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
+  column->setContentsMargins(kRingRoom, kRingRoom, kRingRoom, 0);
   connect(&model_, &HistoryInspectionModel::loadingIntervalChanged, this, &SelectedMinutesReadout::rebuild);
   connect(&model_, &HistoryInspectionModel::intervalChanged, this, &SelectedMinutesReadout::rebuild);
   rebuild();
@@ -126,12 +130,44 @@ QStringList SelectedMinutesReadout::shownTexts() const {
   return texts;
 }
 
+QVariant SelectedMinutesReadout::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle && title_) return spanRect();
+  return QWidget::inputMethodQuery(query);
+}
+
+QRect SelectedMinutesReadout::spanRect() const {
+  const QRect title(title_->mapTo(this, QPoint()), title_->size());
+  const QRect detail(detail_->mapTo(this, QPoint()), detail_->size());
+  return title.united(detail);
+}
+
+void SelectedMinutesReadout::paintEvent(QPaintEvent*) {
+  if (!hasFocus() || !title_) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintFocusRing(painter, palette(), QRectF(spanRect()).adjusted(-2.5, -2.5, 2.5, 2.5), 4);
+}
+
+void SelectedMinutesReadout::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void SelectedMinutesReadout::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+}
+
 void SelectedMinutesReadout::rebuild() {
   delete content_;
+  title_ = nullptr;
+  detail_ = nullptr;
+  const InspectedInterval* shown = nullptr;
   if (model_.loadingInterval()) {
     content_ = readingIndicator(QStringLiteral("Reading these minutes…"), this);
   } else if (const std::optional<InspectedInterval>& interval = model_.interval()) {
     content_ = loaded(*interval);
+    shown = &*interval;
   } else {
     content_ = secondary(wrapping(new TextView(
         QStringLiteral(
@@ -139,6 +175,11 @@ void SelectedMinutesReadout::rebuild() {
         Style::TextStyle::callout, this)));
   }
   layout()->addWidget(content_);
+  // Read minutes are a stop of Tab's, heard by their span; nothing else here is.
+  setFocusPolicy(shown ? Qt::TabFocus : Qt::NoFocus);
+  setAccessibleName(shown ? title(*shown, dates_) : QString());
+  setAccessibleDescription(shown ? detail(*shown) : QString());
+  update();
 }
 
 QWidget* SelectedMinutesReadout::loaded(const InspectedInterval& interval) {
@@ -152,7 +193,10 @@ QWidget* SelectedMinutesReadout::loaded(const InspectedInterval& interval) {
   auto* titleView = new TextView(title(interval, dates_), Style::TextStyle::headline, box);
   makeAccessibleHeading(*titleView);
   heading->addWidget(titleView);
-  heading->addWidget(secondary(wrapping(new TextView(detail(interval), Style::TextStyle::callout, box))));
+  auto* detailView = secondary(wrapping(new TextView(detail(interval), Style::TextStyle::callout, box)));
+  heading->addWidget(detailView);
+  title_ = titleView;
+  detail_ = detailView;
   column->addLayout(heading);
 
   auto* grid = new QGridLayout;

@@ -15,7 +15,9 @@ namespace tw {
 class ViewContext;
 
 // What the inspector's selected minutes hold: their span, one line per measure, and the apps
-// recorded then by CPU time and by RAM footprint. It follows the model and changes nothing.
+// recorded then by CPU time and by RAM footprint. It follows the model and changes nothing. Once
+// read, it takes the focus, named by its span, its ring round the span: a scroll area brings its
+// span into view, not its middle.
 class SelectedMinutesReadout final : public QWidget {
   Q_OBJECT
 
@@ -50,17 +52,29 @@ class SelectedMinutesReadout final : public QWidget {
   // The texts shown, top to bottom, for tests.
   QStringList shownTexts() const;
 
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
   void rebuild();
   QWidget* loaded(const InspectedInterval& interval);
   QWidget* appColumn(const QString& title, const std::vector<AppUsageRow>& rows, AppUsageMetric metric,
                      QWidget* parent);
+  // Where the span lies, its ring round it.
+  QRect spanRect() const;
 
   HistoryInspectionModel& model_;
   Format::ReportDates dates_;
   TemperatureUnit unit_;
   const ViewContext* context_;
   QWidget* content_ = nullptr;
+  // The span's title and detail, while the minutes are read.
+  QWidget* title_ = nullptr;
+  QWidget* detail_ = nullptr;
 };
 
 }  // namespace tw

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/KeepInView.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/Symbols.h"
 #include "ui/kit/ViewContext.h"
@@ -22,6 +23,8 @@ double arrowBox() { return Style::scaled(10.0); }
 constexpr double kArrowSpacing = 5;
 constexpr double kSymbolSpacing = 5;
 constexpr int kTurnMilliseconds = 180;
+// Above a disclosure brought into view.
+constexpr int kRevealMargin = 12;
 const QString kArrow = QStringLiteral("chevron.down");
 
 // Spoken as a button with its title that can be expanded, and whether it is.
@@ -172,6 +175,14 @@ Disclosure::Disclosure(const QString &title, Style::TextStyle style, const ViewC
   connect(arrow_, &QVariantAnimation::valueChanged, button_,
           [this](const QVariant &value) { button_->setArrowAngle(value.toDouble()); });
   connect(button_, &QAbstractButton::toggled, this, &Disclosure::apply);
+  // What the user opens comes into view in the scroll area round it, its header first.
+  connect(button_, &QAbstractButton::clicked, this, [this](bool open) {
+    if (open) {
+      KeepInView::start(*this, kRevealMargin);
+    } else {
+      KeepInView::stop(*this);
+    }
+  });
 }
 
 void Disclosure::setContent(QWidget *content, int spacing) {

@@ -46,7 +46,8 @@ class DisclosureButton final : public QAbstractButton {
 
 // A titled header that shows or hides its content below it, closed at first.
 // Opening and closing turn the arrow with a short ease-out, at once under
-// reduce motion; the content shows and hides at once either way.
+// reduce motion; the content shows and hides at once either way. What the
+// user opens comes into view in the scroll area round it, its header first.
 class Disclosure final : public QWidget {
   Q_OBJECT
 

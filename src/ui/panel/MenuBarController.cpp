@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <cmath>
 
 #include "monitor/SystemMonitor.h"
@@ -122,6 +123,8 @@ void MenuBarController::showPanel(bool takeKeyboard) {
   }
   positionPanel();
   panel().orderFront();
+  // Only while it is open does the panel look out for the program's other windows.
+  QCoreApplication::instance()->installEventFilter(this);
   keyboardFromItem_ = takeKeyboard;
   if (takeKeyboard) {
     panel_->activateWindow();
@@ -139,6 +142,7 @@ void MenuBarController::hidePanel(bool keyboardBack) {
   if (!isPanelVisible()) return;
   const bool giveBack = keyboardBack && keyboardFromItem_ && panel_->isActiveWindow();
   keyboardFromItem_ = false;
+  QCoreApplication::instance()->removeEventFilter(this);
   panel_->orderOut();
   placement_.reset();
   statusItem_->setHighlighted(false);
@@ -147,19 +151,15 @@ void MenuBarController::hidePanel(bool keyboardBack) {
 
 PanelPlacement MenuBarController::placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
                                              const std::optional<QRectF>& visible, bool besideToo) {
-  PanelPlacement::Side side = PanelPlacement::side(button, visible, QSizeF(), false);
-  if (besideToo) {
-    // Its size with the whole list decides the side.
-    view.setHeightLimit(std::nullopt);
+  const auto measure = [&window, &view](std::optional<double> limit) {
+    view.setHeightLimit(limit ? std::optional(static_cast<int>(std::floor(*limit))) : std::nullopt);
     view.settle();
-    side = PanelPlacement::side(button, visible, QSizeF(window.sizeHint()), true);
-  }
-  const std::optional<double> room = PanelPlacement::room(button, visible, side);
-  view.setHeightLimit(room ? std::optional(static_cast<int>(std::floor(*room))) : std::nullopt);
+    return QSizeF(window.sizeHint());
+  };
+  const PanelPlacement::Fit fit = PanelPlacement::fit(button, visible, besideToo, measure);
   // Laid out as it will show, so that it comes on screen at its final size.
-  view.settle();
-  const QSize size = window.sizeHint();
-  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(size), side);
+  const QSize size = measure(fit.heightLimit).toSize();
+  const PanelPlacement placement = PanelPlacement::place(button, visible, QSizeF(size), fit.side);
   window.setFrame(QRect(placement.origin.toPoint(), size));
   return placement;
 }
@@ -199,6 +199,27 @@ void MenuBarController::keepPanelPlaced() {
   if (!origin) return;
   putBack_ = true;
   panel_->setFrame(QRect(origin->toPoint(), frame.size()));
+}
+
+// A window shows before it is mapped, and a key or click reaches a window before anything acts on it:
+// the panel goes first.
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::Show && type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || (type == QEvent::Show && !widget->isWindow()) || !isPanelVisible()) return false;
+  if (givesWayTo(*widget->window())) hidePanel(false);
+  return false;
+}
+
+bool MenuBarController::givesWayTo(const QWidget& window) const {
+  if (window.windowType() == Qt::ToolTip) return false;
+  // A menu, popover or sheet belongs with the window it was opened from.
+  const QWidget* root = &window;
+  while (const QWidget* parent = root->parentWidget()) root = parent->window();
+  if (root == panel_.get() || statusItem_->holds(*root)) return false;
+  // A window the window manager leaves alone (the tray's embedded icon) never comes forward.
+  return !(root->windowFlags() & Qt::BypassWindowManagerHint);
 }
 
 void MenuBarController::updateStatusItem() {

@@ -7,6 +7,8 @@
 
 #include "ui/panel/PanelPlacement.h"
 
+class QWidget;
+
 namespace tw {
 
 class AppUpdater;
@@ -24,7 +26,9 @@ class ViewContext;
 // first use, hangs next to the status item and keeps its place there: its anchored edge while its
 // content changes height, and against a window manager that puts it elsewhere. Opened by a key of
 // the status item, the panel takes the keyboard at its first control and, closed, gives it back to
-// the item. Main thread only.
+// the item. It gives way to every other window of the program: whatever window, sheet, dialog or
+// message shows while it is open, or takes a key or a click, closes it first, so that nothing of
+// the program lies under it with the keyboard. Main thread only.
 class MenuBarController final : public QObject {
   Q_OBJECT
 
@@ -47,7 +51,8 @@ class MenuBarController final : public QObject {
   const std::optional<PanelPlacement>& placement() const { return placement_; }
 
   // Hangs the panel next to `button` within `visible` (beside it too where `button` is a window of its
-  // own), its list giving up the height the panel lacks there, at the size and place it will show at.
+  // own), its list giving up the height the panel lacks there (unless the panel would lie over that
+  // window all the same), at the size and place it will show at.
   static PanelPlacement placePanel(PanelWindow& window, PanelView& view, const QRectF& button,
                                    const std::optional<QRectF>& visible, bool besideToo = false);
 
@@ -57,6 +62,9 @@ class MenuBarController final : public QObject {
   // control and gives it back to the status item when it closes.
   void showPanel(bool takeKeyboard = false);
   void closePanel();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   PanelWindow* makePanel();
@@ -68,6 +76,9 @@ class MenuBarController final : public QObject {
   // After the window manager put the panel somewhere else: back at its place, once an opening.
   void keepPanelPlaced();
   void updateStatusItem();
+  // Whether the panel gives way to `window` coming forward: any window of the program but the panel
+  // and what it opened (its menus and popovers), the status item's own, and tooltips.
+  bool givesWayTo(const QWidget& window) const;
 
   SystemMonitor& monitor_;
   LaunchAtLogin& launchAtLogin_;

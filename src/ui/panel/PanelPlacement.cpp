@@ -52,13 +52,27 @@ PanelPlacement::Side PanelPlacement::side(const QRectF& button, const std::optio
                                           const QSizeF& natural, bool besideToo) {
   const Side vertical = verticalSide(button, visible.value_or(button));
   if (!visible || !besideToo) return vertical;
-  // The height the panel has under a tray icon, whose bar lies outside V.
-  const double wanted = std::min(natural.height(), visible->height() - 2 * gap);
+  const double wanted = std::min(natural.height(), wholeHeight(*visible));
   if (room(button, visible, vertical).value_or(0) >= wanted) return vertical;
   const double right = visible->right() - gap - (button.right() + gap);
   const double left = button.left() - gap - (visible->left() + gap);
   if (std::max(right, left) >= natural.width()) return right >= left ? Side::right : Side::left;
   return vertical;
+}
+
+PanelPlacement::Fit PanelPlacement::fit(const QRectF& button, const std::optional<QRectF>& visible, bool besideToo,
+                                        const Measure& measure) {
+  Fit fit;
+  fit.side = besideToo ? side(button, visible, measure(std::nullopt), true) : side(button, visible, QSizeF(), false);
+  fit.heightLimit = room(button, visible, fit.side);
+  if (!besideToo || !visible || !fit.heightLimit || fit.side == Side::right || fit.side == Side::left) return fit;
+  // Squeezed under or above the window, the panel may still be too tall for the room there and be moved
+  // over the window all the same: then it lies over it at its whole height, as under a tray icon, rather
+  // than cramped.
+  const QSizeF squeezed = measure(fit.heightLimit);
+  if (QRectF(place(button, visible, squeezed, fit.side).origin, squeezed).intersects(button))
+    fit.heightLimit = wholeHeight(*visible);
+  return fit;
 }
 
 QRectF PanelPlacement::unknownButton(const QRectF& screen, const QRectF& visible) {
@@ -78,7 +92,7 @@ std::optional<double> PanelPlacement::room(const QRectF& button, const std::opti
     case Side::under: room = visible->bottom() - gap - placement.anchor; break;
     case Side::above: room = placement.anchor - (visible->top() + gap); break;
     case Side::right:
-    case Side::left: room = visible->height() - 2 * gap; break;
+    case Side::left: room = wholeHeight(*visible); break;
   }
   return std::max(room, 0.0);
 }
@@ -93,6 +107,8 @@ double PanelPlacement::top(double height) const {
   const double anchored = anchor - height;
   return bounds ? std::max(anchored, bounds->top() + gap) : anchored;
 }
+
+double PanelPlacement::wholeHeight(const QRectF& visible) { return visible.height() - 2 * gap; }
 
 std::optional<QPointF> PanelPlacement::keptInPlace(const QRectF& frame) const {
   const QPointF wanted(origin.x(), top(frame.height()));

@@ -3,6 +3,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <functional>
 #include <optional>
 
 namespace tw {
@@ -15,7 +16,8 @@ namespace tw {
 // short. A status item that is a window of its own lies in V where the user left it: where neither
 // under nor above it holds the panel at the height it has under a tray icon (its whole height, up to
 // V's less 12), and V has that room beside it, the panel goes right or left of it, 6 from it, its top
-// by its top.
+// by its top; where V has no such room either and the panel, its list at the least, would still lie
+// over the window under or above it, it takes the height it has under a tray icon there.
 struct PanelPlacement {
   // The edge that stays still while the panel's content changes height.
   enum class Edge { top, bottom };
@@ -32,12 +34,24 @@ struct PanelPlacement {
 
   friend bool operator==(const PanelPlacement&, const PanelPlacement&) = default;
 
+  // The side the panel goes to and the most height it may take there (none: no limit).
+  struct Fit {
+    Side side = Side::under;
+    std::optional<double> heightLimit;
+
+    friend bool operator==(const Fit&, const Fit&) = default;
+  };
+  // The panel's size laid out within a height limit; none: its list at its full height.
+  using Measure = std::function<QSizeF(std::optional<double> heightLimit)>;
+
   // Without a screen, B itself stands for V. Under or above B, where there is more room.
   static PanelPlacement place(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& panel);
   static PanelPlacement place(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& panel,
                               Side side);
   // The side for a panel of `natural` size, its list at its full height; `besideToo`: B is a window in V.
   static Side side(const QRectF& button, const std::optional<QRectF>& visible, const QSizeF& natural, bool besideToo);
+  // The side and height limit for the panel that `measure` lays out; `besideToo`: B is a window in V.
+  static Fit fit(const QRectF& button, const std::optional<QRectF>& visible, bool besideToo, const Measure& measure);
   // B when the host tells nothing of where the click was: the corner of V nearest the edge that the
   // desktop's bar reserves on the screen S (a top bar: top right; a bottom bar: bottom right), the
   // top right when no edge is reserved.
@@ -54,6 +68,8 @@ struct PanelPlacement {
  private:
   // The top for a panel `height` tall: at the anchor, moved inside V where it must.
   double top(double height) const;
+  // The most height a panel has under a tray icon, whose bar lies outside V: V's less 12.
+  static double wholeHeight(const QRectF& visible);
 };
 
 }  // namespace tw

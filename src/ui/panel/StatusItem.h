@@ -9,6 +9,8 @@
 #include "sampling/MenuBarImage.h"
 #include "sampling/MenuBarReading.h"
 
+class QWidget;
+
 namespace tw {
 
 // What the status item shows: the monitor's picture with the readings and gauge setting it was drawn
@@ -45,6 +47,8 @@ class StatusItem : public QObject {
   // A window of its own, in the work area where the user left it, rather than an icon on the desktop's
   // bar: the panel may go beside it.
   virtual bool isWindow() const { return false; }
+  // Whether `window` is one of the item's own (its window, its menu): the panel stays while it is used.
+  virtual bool holds(const QWidget& /*window*/) const { return false; }
   // Takes the keyboard back from the panel that a key of the item opened; an item that never holds
   // the keyboard (a tray icon) has nothing to take.
   virtual void takeKeyboardBack() {}

@@ -55,6 +55,7 @@ class StatusNotifierItem final : public StatusItem {
   void setLook(const StatusItemLook& look) override;
   void setHighlighted(bool) override {}
   bool showsPicture() const override { return false; }
+  bool holds(const QWidget& window) const override { return &window == &menu_; }
 
   // The bus name the item is exported under.
   const QString& serviceName() const { return serviceName_; }

@@ -27,6 +27,7 @@ class StatusWindow final : public StatusItem {
   void setHighlighted(bool highlighted) override;
   bool showsPicture() const override { return true; }
   bool isWindow() const override { return true; }
+  bool holds(const QWidget& window) const override { return &window == window_; }
   void takeKeyboardBack() override;
 
   QWidget& window() { return *window_; }

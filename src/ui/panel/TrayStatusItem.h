@@ -26,6 +26,7 @@ class TrayStatusItem final : public StatusItem {
   void setHighlighted(bool) override {}
   // The tray draws its own square from the readings.
   bool showsPicture() const override { return false; }
+  bool holds(const QWidget& window) const override { return &window == &menu_; }
 
   QSystemTrayIcon& trayIcon() { return tray_; }
   const StatusItemLook& look() const { return look_; }

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/LiveHistoryReport.h"
 #include "ui/advisor/MinutePicker.h"
+#include "ui/advisor/RecordingDetailsSection.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
@@ -403,6 +405,43 @@ TEST(AdvisorSheetKeysTest, EscapeOrReturnOnDoneClosesAWorkflowsSheet) {
     press(done, key);
     EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_FALSE(section.selected().has_value());
+  }
+}
+
+// A disclosure opened from the keyboard in a tall window (a desktop's 1080 lines) low in the view, where
+// Tab left it: what opens comes into view, its header first, the header keeping the focus in view.
+TEST(AdvisorTabOrderTest, WhatAKeyOpensComesIntoView) {
+  KeyboardPage page;
+  page.view->resize(780, 1000);
+  page.show(test::monthOfUse(kNow));
+  ASSERT_EQ(page.view->state(), HistoryReportView::State::sections);
+  auto* details = page.view->findChild<RecordingDetailsSection*>();
+  ASSERT_TRUE(details);
+  for (Disclosure* disclosure : {details->disclosure(), page.view->footer()->about()}) {
+    SCOPED_TRACE(disclosure->button()->text().toStdString());
+    ASSERT_FALSE(disclosure->isExpanded());
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    for (int stops = 0; QApplication::focusWidget() != disclosure->button(); ++stops)
+      ASSERT_TRUE(stops < 400 && tab(*page.view, true)) << "Tab did not reach the disclosure";
+    QScrollArea* scroll = nullptr;
+    for (QWidget* around = disclosure->parentWidget(); around && !scroll; around = around->parentWidget())
+      scroll = qobject_cast<QScrollArea*>(around);
+    ASSERT_TRUE(scroll);
+    const QRect viewport = scroll->viewport()->rect();
+    const auto rectOf = [scroll](const QWidget& widget) {
+      return QRect(widget.mapTo(scroll->viewport(), QPoint()), widget.size());
+    };
+    ASSERT_GT(rectOf(*disclosure).top(), viewport.height() / 2) << "Tab left the disclosure high in the view";
+
+    press(*disclosure->button(), Qt::Key_Space, QStringLiteral(" "));
+    ASSERT_TRUE(disclosure->isExpanded());
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    const QRect header = rectOf(*disclosure->button());
+    const QRect content = rectOf(*disclosure->content());
+    EXPECT_TRUE(viewport.contains(header)) << "the focused header lies at " << header.y();
+    EXPECT_TRUE(content.bottom() <= viewport.bottom() || header.top() <= 12)
+        << "the content lies at " << content.y() << ".." << content.bottom() << " of a view " << viewport.height()
+        << " high, its header at " << header.y();
   }
 }
 

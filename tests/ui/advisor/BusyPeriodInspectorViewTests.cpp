@@ -1,17 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <tuple>
 
 #include "FakeReportRecorder.h"
+#include "KeyPresses.h"
 #include "analysis/HistoryInspectionModel.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/SelectedMinutesReadout.h"
+#include "ui/kit/ReturnKey.h"
 #include "ui/kit/TextView.h"
 
 namespace tw {
@@ -55,6 +60,25 @@ InspectedDay loadedDay(bool minuteDetail = true, std::int64_t selectableEnd = kF
     day.minutes.push_back(minuteAt(m, late ? 1.0 : (early ? 0.92 : 0.2)));
   }
   return day;
+}
+
+// The chosen minutes as the store reads them, with eight apps: a readout taller than a short sheet's view.
+InspectedInterval withApps(std::pair<std::int64_t, std::int64_t> chosen) {
+  InspectedInterval interval;
+  std::tie(interval.first, interval.end) = chosen;
+  interval.recordedMinutes = int(interval.end - interval.first);
+  interval.totals.observedSeconds = 60.0 * interval.recordedMinutes;
+  for (int i = 0; i < 8; ++i) {
+    AppUsageRow row;
+    row.app = {QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i)};
+    row.totals.observedSeconds = 60;
+    row.totals.cpuSeconds = 10 + i;
+    row.totals.cpuObservedSeconds = 60;
+    row.totals.memoryByteSeconds = (1 << 28) * 60.0;
+    row.totals.memorySeconds = 60;
+    interval.apps.push_back(row);
+  }
+  return interval;
 }
 
 struct Harness {
@@ -257,21 +281,7 @@ TEST(BusyPeriodInspectorViewTest, AChosenPeriodsReadoutComesIntoView) {
       list->periodRows().back()->click();
     }
     ASSERT_FALSE(harness.intervals.empty());
-    InspectedInterval interval;
-    std::tie(interval.first, interval.end) = harness.selections.back();
-    interval.recordedMinutes = int(interval.end - interval.first);
-    interval.totals.observedSeconds = 60.0 * interval.recordedMinutes;
-    for (int i = 0; i < 8; ++i) {
-      AppUsageRow row;
-      row.app = {QStringLiteral("app%1").arg(i), QStringLiteral("App %1").arg(i)};
-      row.totals.observedSeconds = 60;
-      row.totals.cpuSeconds = 10 + i;
-      row.totals.cpuObservedSeconds = 60;
-      row.totals.memoryByteSeconds = (1 << 28) * 60.0;
-      row.totals.memorySeconds = 60;
-      interval.apps.push_back(row);
-    }
-    harness.intervals.back()({interval, std::nullopt});
+    harness.intervals.back()({withApps(harness.selections.back()), std::nullopt});
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     auto* readout = view.findChild<SelectedMinutesReadout*>();
     auto* scroll = view.findChild<QScrollArea*>();
@@ -341,6 +351,62 @@ TEST(BusyPeriodInspectorViewTest, DoneCallsClose) {
       reportDay(), harness.model, test::utcDates(), [&closed] { ++closed; }, TemperatureUnit::celsius, false, nullptr);
   view.doneButton()->click();
   EXPECT_EQ(closed, 1);
+}
+
+// Return on a busy period far above the readout: the readout comes into view and, the period row
+// scrolled out of it, the focus goes with it, heard by its span; Tab then goes on with both in view.
+TEST(BusyPeriodInspectorViewTest, WhatTheKeyboardChoseStaysInView) {
+  const ReturnPressesFocus returnKey;
+  Harness harness;
+  harness.model.loadDay(reportDay().interval);
+  BusyPeriodInspectorView view(reportDay(), harness.model, test::utcDates(), {}, TemperatureUnit::celsius, false,
+                               nullptr);
+  view.resize(720, 620);
+  view.show();
+  QApplication::setActiveWindow(&view);
+  harness.answer({loadedDay(), std::nullopt});
+  auto* list = view.findChild<BusyPeriodList*>();
+  auto* scroll = view.findChild<QScrollArea*>();
+  ASSERT_TRUE(list && scroll && !list->periodRows().empty());
+  QAbstractButton* row = list->periodRows().front();
+  row->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), row);
+  test::press(*row, Qt::Key_Return);
+  ASSERT_EQ(harness.intervals.size(), 1u) << "Return chose nothing";
+  harness.intervals.back()({withApps(harness.selections.back()), std::nullopt});
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+
+  auto* readout = view.findChild<SelectedMinutesReadout*>();
+  ASSERT_TRUE(readout);
+  const QRect viewport = scroll->viewport()->rect();
+  const auto readoutTop = [&] { return readout->mapTo(scroll->viewport(), QPoint()).y(); };
+  // The focused control shows: all of it, or its first view's worth.
+  const auto focusShows = [&](const char* when) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused) << when;
+    if (!scroll->widget()->isAncestorOf(focused)) return;
+    const QRect rect(focused->mapTo(scroll->viewport(), QPoint()),
+                     QSize(focused->width(), std::min(focused->height(), viewport.height())));
+    EXPECT_TRUE(viewport.contains(rect)) << when << ": " << focused->metaObject()->className() << " at " << rect.y()
+                                         << ".." << rect.bottom() << " of a view " << viewport.height() << " high";
+  };
+  ASSERT_GT(readout->height(), viewport.height() / 2);
+  EXPECT_GE(readoutTop(), 0);
+  EXPECT_LT(readoutTop(), viewport.height() / 2);
+  focusShows("after Return");
+  ASSERT_NE(QApplication::focusWidget(), row) << "the focus stayed on the period row, out of view";
+  EXPECT_EQ(QApplication::focusWidget(), readout);
+  EXPECT_EQ(readout->accessibleName(), SelectedMinutesReadout::title(*harness.model.interval(), test::utcDates()));
+
+  for (const bool forward : {true, false, false}) {
+    QKeyEvent tab(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                  forward ? Qt::NoModifier : Qt::ShiftModifier);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &tab);
+    QCoreApplication::processEvents();
+    focusShows(forward ? "after Tab" : "after Shift+Tab");
+    EXPECT_GE(readoutTop(), 0);
+    EXPECT_LT(readoutTop(), viewport.height() / 2) << "the readout left the view";
+  }
 }
 
 }  // namespace

@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <functional>
 
+#include "KeyPresses.h"
 #include "PlayedMonth.h"
 #include "RenderHarness.h"
+#include "ScenarioFixture.h"
+#include "history/HistoryRecorder.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/DateField.h"
 #include "ui/advisor/HistoryRangeControl.h"
 #include "ui/advisor/HistoryReportView.h"
+#include "ui/advisor/HistoryReportWindow.h"
+#include "ui/advisor/LiveHistoryReport.h"
+#include "ui/advisor/RecorderLink.h"
+#include "ui/advisor/ReportHeader.h"
 #include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
@@ -18,8 +30,11 @@ namespace {
 
 const QString kArea = "advisor";
 
-// The page's top over the played month, the period chosen handed straight back.
-void renderHeader(const QString& name, int width, bool flat, bool custom) {
+// The page's top over the played month, the period chosen handed straight back; `then` acts on the page before
+// it is drawn.
+void renderHeader(const QString& name, int width, bool flat, bool custom,
+                  const QLocale& locale = QLocale(QLocale::English, QLocale::UnitedStates),
+                  const std::function<void(HistoryReportView&)>& then = {}) {
   ViewContext context;
   context.setFlatSurfaces(flat);
   // The period's selection drawn where it ends, not mid-move.
@@ -37,7 +52,7 @@ void renderHeader(const QString& name, int width, bool flat, bool custom) {
   };
   HistoryReportView page(std::move(actions), {}, &context);
   view = &page;
-  page.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  page.setLocale(locale);
   HistoryReportInputs inputs;
   inputs.report = month;
   inputs.hardware = ReportHardware{"AMD Ryzen 7 7840U", 16ull << 30};
@@ -47,6 +62,7 @@ void renderHeader(const QString& name, int width, bool flat, bool custom) {
   if (custom) page.rangeControl()->segment(4)->click();
   // The sections of a new period are made through queued calls.
   QCoreApplication::processEvents();
+  if (then) then(page);
   EXPECT_FALSE(test::renderAll(page, kArea, name).empty());
 }
 
@@ -129,6 +145,55 @@ TEST(HeaderRenderTest, ALongErrorWrapsWithinThePage) {
         test::renderAll(page, kArea, QStringLiteral("long-error-%1%2").arg(width).arg(withReport ? "" : "-no-report"))
             .empty());
   }
+}
+
+// The custom period's Through field in German at a larger desktop font, refusing a date that does not exist: the
+// field is marked, its text kept to mend, and nothing on the header is cut.
+TEST(HeaderRenderTest, ARefusedDateInGermanAtALargerFont) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::DesktopFont font(13);
+  renderHeader("header-date-refused-de-13pt", 1000, false, true, QLocale(QLocale::German, QLocale::Germany),
+               [](HistoryReportView& page) {
+                 QApplication::setActiveWindow(&page);
+                 DateField& through = *page.rangeControl()->throughPicker();
+                 through.setFocus(Qt::TabFocusReason);
+                 test::selectAll(through);
+                 test::type(through, QStringLiteral("31.02.2026"));
+                 test::press(through, Qt::Key_Return);
+                 EXPECT_TRUE(through.refused());
+                 ASSERT_TRUE(page.findChild<ReportHeader*>());
+                 EXPECT_TRUE(test::nothingCut(*page.findChild<ReportHeader*>()));
+               });
+}
+
+// A month recorded with the clock a month ahead, then the machine started again with its clock right and no time
+// server: the report leaves the month out, and the status line says so rather than showing an empty page.
+TEST(HeaderRenderTest, TimeRecordedAheadOfTheClockIsSaidToBeLeftOut) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::ScenarioFixture program(QStringLiteral("advisor-clock-behind"), {QStringLiteral("advisor-recorded-ahead")});
+  ASSERT_TRUE(program.recorder());
+  RecorderLink link(*program.recorder());
+  ViewContext context;
+  context.setReduceMotion(true);
+  HistoryReportWindow window(&link, std::nullopt, program.platform().clock(), program.platform().manualScheduler(),
+                             &context);
+  window.live()->page().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  window.resize(900, 520);
+  window.show();
+  bool loaded = false;
+  for (int round = 0; round < 100 && !loaded; ++round) {
+    program.platform().manualScheduler().runDue();
+    QCoreApplication::processEvents();
+    loaded = link.report().has_value();
+  }
+  ASSERT_TRUE(loaded);
+  EXPECT_LT(link.report()->totals.observedSeconds, 60);
+  const auto* header = window.findChild<ReportHeader*>();
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->statusView()->text(),
+            "The clock is behind time that's already recorded (it was set back). That time is kept but left out of "
+            "the report, so no time is counted twice.");
+  EXPECT_FALSE(test::renderAll(window, kArea, "header-recorded-ahead").empty());
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FakeReportRecorder.h"
 #include "FigurePrint.h"
+#include "analysis/DayReadout.h"
+#include "analysis/MarkdownReport.h"
+#include "analysis/ReportShareContent.h"
 #include "ui/advisor/DaySelection.h"
 #include "ui/advisor/LoadSection.h"
 #include "ui/advisor/ReportSection.h"
@@ -47,7 +52,7 @@ TEST(LoadSectionTest, Rows) {
        LoadMinute{minute, 0.96, 60},
        {{"Average", "97%"},
         {"At least 90% busy, in total", "2 min (100%)"},
-        {"Busiest minute with 30 s of readings", "96%" + at + " (60 s of readings)"}}},
+        {"Busiest minute with at least 30 s of readings", "96%" + at + " (60 s of readings)"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,6 +122,60 @@ TEST(LoadSectionTest, ChartDays) {
 TEST(LoadSectionTest, PeakFigures) {
   const Figures expected{{"Peak reading (1\u20135 s)", "97%"}};
   EXPECT_EQ(LoadSection::peakFigures({60, 30, 0, 0.97}), expected);
+}
+
+// The busiest minute is named one way wherever the report goes: the window's CPU section, its day readout, the
+// copied Markdown and the image. Where minutes of fewer than 30 s of readings lift the average above it (a day
+// begun and read partway through minutes), it is named by the readings it needs, which its 60 s meet.
+TEST(BusiestMinuteWordingTest, TheWindowTheCopyAndTheImageNameItAlike) {
+  struct Case {
+    const char* what;
+    LoadSummary cpu;
+    QString name;
+  };
+  const std::vector<Case> cases{
+      {"the average below it", {3600, 3600 * 0.25, 60, 0.99}, "busiest recorded minute"},
+      {"shorter minutes lift the average above it",
+       {93, 0.96 * 60 + 33, 93, 1},
+       "busiest minute with at least 30 s of readings"},
+  };
+  const Format::ReportDates dates = test::utcDates();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HistoryReport report = test::makeReport(1, kNow, c.cpu.seconds);
+    HistoryReport::Day& day = report.days.back();
+    day.totals.cpu = c.cpu;
+    day.busiestCPUMinute = LoadMinute{kNow - 600, 0.96, 60};
+    report.totals = day.totals;
+    report.busiestCPUMinute = day.busiestCPUMinute;
+    const QString value = "96% at " + dates.dayAndTime(kNow - 600);
+
+    QString section = c.name;
+    section[0] = section[0].toUpper();
+    const Figures rows = LoadSection::figures(report.totals.cpu, report.busiestCPUMinute, dates);
+    EXPECT_EQ(rows.back(), (Figure{section, value + " (60 s of readings)"}));
+
+    const DayReadout readout(day, dates, report.totals);
+    const auto cpu = std::ranges::find(readout.lines, QStringLiteral("CPU"), &DayReadout::Line::label);
+    ASSERT_NE(cpu, readout.lines.end());
+    EXPECT_TRUE(cpu->value.endsWith("; " + c.name + " 96% at " + dates.time(kNow - 600) + " (60 s of readings)"))
+        << cpu->value.toStdString();
+
+    const QString markdown = HistorySummary::markdownReport(
+        report, std::nullopt, kNow, dates.locale, QStringLiteral("on"), false, std::nullopt,
+        QStringLiteral("Whole period"), false, true, TemperatureUnit::celsius);
+    EXPECT_TRUE(markdown.contains("\n| CPU " + c.name + " | " + value + " (UTC+00:00), 60 s of readings |"))
+        << markdown.toStdString();
+
+    // The image names no busiest minute; were it to, it would name it so.
+    const ReportShareContent image(report, std::nullopt, kNow, dates.locale, true, std::nullopt,
+                                   QStringLiteral("Whole period"), false, false, std::nullopt);
+    for (const QString& line : image.textLines()) {
+      if (line.contains(QStringLiteral("busiest"), Qt::CaseInsensitive)) {
+        EXPECT_TRUE(line.contains(c.name)) << line.toStdString();
+      }
+    }
+  }
 }
 
 TEST(ThermalSectionTest, Rows) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <variant>
 
 #include <QAbstractButton>
@@ -52,7 +54,8 @@ struct PeriodPage {
   std::vector<HistoryRange> written;
   std::unique_ptr<HistoryReportView> page;
 
-  explicit PeriodPage(HistoryRange range, Date now = kNow) {
+  // The page's language is its environment's from the start: the date fields take it with the period.
+  explicit PeriodPage(HistoryRange range, Date now = kNow, const std::optional<QLocale> &locale = std::nullopt) {
     HistoryReportActions actions;
     actions.now = [now] { return now; };
     actions.setRange = [this](const HistoryRange &chosen) {
@@ -62,12 +65,21 @@ struct PeriodPage {
       page->setInputs(inputs);
     };
     page = std::make_unique<HistoryReportView>(std::move(actions), HistoryReportPresets{}, &context);
+    if (locale) page->setLocale(*locale);
     HistoryReportInputs inputs;
     inputs.range = range;
     page->setInputs(inputs);
   }
   HistoryRangeControl &control() const { return *page->rangeControl(); }
   void click(int segment) const { control().segment(segment)->click(); }
+  // The custom period the page holds, its from and through days: "2025-12-17 2026-12-03".
+  std::string chosen() const {
+    const auto custom = std::get<HistoryRange::Custom>(page->inputs().range.period);
+    const auto day = [](Date date) {
+      return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
+    };
+    return (day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate)).toStdString();
+  }
 };
 
 constexpr int kCustom = 4;
@@ -212,17 +224,9 @@ TEST(HistoryRangeControlTest, DateFieldsStepAndTakeTypedDatesAcrossTheYearsEnd) 
   };
   for (const QLocale &locale : {QLocale("en_US"), QLocale("de_DE"), QLocale("fr_FR")}) {
     SCOPED_TRACE(locale.name().toStdString());
-    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15));
-    period.page->setLocale(locale);
+    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15), locale);
     period.page->show();
     QApplication::setActiveWindow(period.page.get());
-    const auto shown = [&period] {
-      const auto custom = std::get<HistoryRange::Custom>(period.page->inputs().range.period);
-      const auto day = [](Date date) {
-        return QDateTime::fromSecsSinceEpoch(qint64(date.secondsSince1970), QTimeZone::utc()).date();
-      };
-      return day(custom.from).toString(Qt::ISODate) + " " + day(custom.through).toString(Qt::ISODate);
-    };
     for (const Step &step : steps) {
       QDateEdit &field = step.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
       const QString input = std::holds_alternative<QDate>(step.input)
@@ -239,7 +243,7 @@ TEST(HistoryRangeControlTest, DateFieldsStepAndTakeTypedDatesAcrossTheYearsEnd) 
         test::type(field, input);
         test::press(field, Qt::Key_Return);
       }
-      EXPECT_EQ(shown().toStdString(), step.range) << field.text().toStdString();
+      EXPECT_EQ(period.chosen(), step.range) << field.text().toStdString();
     }
     DateField &from = *period.control().fromPicker();
     for (const auto &[key, modifiers] :
@@ -256,6 +260,105 @@ TEST(HistoryRangeControlTest, DateFieldsStepAndTakeTypedDatesAcrossTheYearsEnd) 
       from.calendarWidget()->window()->hide();
     }
   }
+}
+
+// A month is taken as the desktop's date fields take one, by its name, short or long, or its number, in the month
+// part or in a whole date typed over the field (Ctrl+A); a text that is no date is refused, never read as another:
+// the field is marked and keeps the text to mend, the period stays, and leaving the field shows its last date.
+TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsNoDate) {
+  enum class Field { from, through };
+  enum class Over { all, day, month };  // the text typed over all of the field, or from its day or month part
+  struct Case {
+    const char *locale;
+    Field field;
+    Over over;
+    const char *typed;
+    const char *range;  // the period then, from and through; unchanged where the text is refused
+    bool refused;
+  };
+  const char *const kept = "2025-12-17 2026-12-03";
+  const Case cases[] = {
+      {"en_US", Field::through, Over::all, "Apr 20, 2026", "2025-12-17 2026-04-20", false},
+      {"en_US", Field::from, Over::all, "Mar 5, 2026", "2026-03-05 2026-12-03", false},
+      {"en_US", Field::through, Over::all, "April 20, 2026", "2025-12-17 2026-04-20", false},
+      {"en_US", Field::through, Over::all, "4/20/2026", "2025-12-17 2026-04-20", false},
+      {"en_US", Field::through, Over::all, "apr 20 26", "2025-12-17 2026-04-20", false},
+      {"en_US", Field::through, Over::month, "Apr", "2025-12-17 2026-04-03", false},
+      {"en_US", Field::through, Over::month, "Mar", "2025-12-17 2026-03-03", false},
+      {"en_US", Field::through, Over::month, "3", "2025-12-17 2026-03-03", false},
+      {"en_US", Field::through, Over::month, "11", "2025-12-17 2026-11-03", false},
+      {"en_US", Field::through, Over::month, "4/20/2026", "2025-12-17 2026-04-20", false},
+      {"en_US", Field::through, Over::all, "Apx 20, 2026", kept, true},
+      {"en_US", Field::through, Over::all, "Feb 30, 2026", kept, true},
+      {"en_US", Field::from, Over::all, "Mar 5", kept, true},
+      {"de_DE", Field::through, Over::all, "20.04.2026", "2025-12-17 2026-04-20", false},
+      {"de_DE", Field::through, Over::all, "20. April 2026", "2025-12-17 2026-04-20", false},
+      {"de_DE", Field::through, Over::all, "20. Apr 2026", "2025-12-17 2026-04-20", false},
+      {"de_DE", Field::through, Over::day, "20.04.2026", "2025-12-17 2026-04-20", false},
+      {"de_DE", Field::through, Over::month, "Apr", "2025-12-17 2026-04-03", false},
+      {"de_DE", Field::through, Over::month, "04", "2025-12-17 2026-04-03", false},
+      {"de_DE", Field::through, Over::month, "3", "2025-12-17 2026-03-03", false},
+      {"de_DE", Field::from, Over::all, "31.02.2026", kept, true},
+      {"de_DE", Field::from, Over::all, "20.13.2026", kept, true},
+      {"de_DE", Field::from, Over::all, "20.04.99999999999999999999", kept, true},
+  };
+  for (const Case &c : cases) {
+    const QLocale locale(QString::fromLatin1(c.locale));
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.typed);
+    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15), locale);
+    period.page->show();
+    QApplication::setActiveWindow(period.page.get());
+    DateField &field = c.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
+    const QString before = field.text();
+    field.setFocus(Qt::TabFocusReason);
+    if (c.over == Over::all) {
+      test::selectAll(field);
+    } else {
+      field.setSelectedSection(c.over == Over::day ? QDateTimeEdit::DaySection : QDateTimeEdit::MonthSection);
+    }
+    test::type(field, QString::fromLatin1(c.typed));
+    test::press(field, Qt::Key_Return);
+    EXPECT_EQ(period.chosen(), c.range) << field.text().toStdString();
+    EXPECT_EQ(field.refused().has_value(), c.refused);
+    if (!c.refused) continue;
+    // Refused: the text stays to be mended, marked and told; leaving the field brings back its last date.
+    EXPECT_EQ(field.text(), QString::fromLatin1(c.typed));
+    EXPECT_TRUE(field.accessibleDescription().contains(QString::fromLatin1(c.typed)))
+        << field.accessibleDescription().toStdString();
+    test::press(field, Qt::Key_Tab);
+    EXPECT_EQ(field.text(), before);
+    EXPECT_EQ(period.chosen(), c.range);
+    EXPECT_TRUE(field.refused());
+    // Left by a click elsewhere too, without Return.
+    field.setFocus(Qt::TabFocusReason);
+    test::selectAll(field);
+    test::type(field, QString::fromLatin1(c.typed));
+    field.clearFocus();
+    EXPECT_EQ(field.text(), before);
+    EXPECT_EQ(period.chosen(), c.range);
+    EXPECT_TRUE(field.refused());
+    // Escape drops a text typed whole, unmarked.
+    field.setFocus(Qt::TabFocusReason);
+    test::selectAll(field);
+    test::type(field, QStringLiteral("May"));
+    test::press(field, Qt::Key_Escape);
+    EXPECT_EQ(field.text(), before);
+    EXPECT_FALSE(field.refused());
+  }
+  // The page updated meanwhile (the minute's report) leaves a date half typed as it is.
+  PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15));
+  period.page->show();
+  QApplication::setActiveWindow(period.page.get());
+  DateField &through = *period.control().throughPicker();
+  through.setFocus(Qt::TabFocusReason);
+  test::selectAll(through);
+  test::type(through, QStringLiteral("Apr 2"));
+  HistoryReportInputs inputs = period.page->inputs();
+  inputs.isRecording = !inputs.isRecording;
+  period.page->setInputs(inputs);
+  test::type(through, QStringLiteral("0, 2026"));
+  test::press(through, Qt::Key_Return);
+  EXPECT_EQ(through.date(), QDate(2026, 4, 20));
 }
 
 // A date field's calendar is heard as a table named by its field and the month it shows; each day by its whole

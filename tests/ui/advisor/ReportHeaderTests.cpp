@@ -71,28 +71,37 @@ TEST(ReportHeaderTest, PeriodSummary) {
 
 TEST(ReportHeaderTest, StatusLinePrecedence) {
   const Date resumes = kNow + 3600;
+  const QString behind = "The clock is behind time that's already recorded (it was set back). ";
+  const QString resuming =
+      behind + "Recording resumes after " + test::utcDates().dateAndTime(resumes) + ", so no time is counted twice.";
+  const QString leftOut = behind + "That time is kept but left out of the report, so no time is counted twice.";
+  const QString on = "Recording is on while Tidewatcher runs.";
+  const QString paused = "Recording is paused. Recorded history is kept; nothing new is added.";
   struct Case {
     const char* name;
     bool recording;
     std::optional<Date> resumesAfter;
+    bool recordedAhead;
+    QString text;
     QString symbol;
     bool warning;
   };
   const std::vector<Case> cases{
-      {"on, clock set back", true, resumes, "clock.badge.exclamationmark", true},
-      {"on", true, std::nullopt, "record.circle", false},
-      {"paused, clock set back", false, resumes, "pause.circle", false},
-      {"paused", false, std::nullopt, "pause.circle", false},
+      {"on, clock set back", true, resumes, true, resuming, "clock.badge.exclamationmark", true},
+      {"on, time recorded ahead", true, std::nullopt, true, leftOut, "clock.badge.exclamationmark", true},
+      {"on", true, std::nullopt, false, on, "record.circle", false},
+      {"paused, clock set back", false, resumes, true, paused, "pause.circle", false},
+      {"paused, time recorded ahead", false, std::nullopt, true, paused, "pause.circle", false},
+      {"paused", false, std::nullopt, false, paused, "pause.circle", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReportHeader::Status status = ReportHeader::statusLine(c.recording, c.resumesAfter, test::utcDates());
+    const ReportHeader::Status status =
+        ReportHeader::statusLine(c.recording, c.resumesAfter, c.recordedAhead, test::utcDates());
+    EXPECT_EQ(status.text, c.text);
     EXPECT_EQ(status.symbol, c.symbol);
     EXPECT_EQ(status.warning, c.warning);
   }
-  EXPECT_EQ(ReportHeader::statusLine(true, resumes, test::utcDates()).text,
-            "The clock is behind time that's already recorded (it was set back). Recording resumes after " +
-                test::utcDates().dateAndTime(resumes) + ", so no time is counted twice.");
 }
 
 TEST(ReportHeaderTest, CompactBelowTheRowWidthOf720) {

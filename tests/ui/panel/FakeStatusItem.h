@@ -19,6 +19,9 @@ class FakeStatusItem final : public StatusItem {
   }
   void setHighlighted(bool on) override { highlighted = on; }
   bool showsPicture() const override { return true; }
+  // A window of the item's own, if any.
+  const QWidget* own = nullptr;
+  bool holds(const QWidget& window) const override { return &window == own; }
   int keyboardTakenBack = 0;
   void takeKeyboardBack() override { ++keyboardTakenBack; }
   void click(bool byKeyboard = false) { emit clicked(byKeyboard); }

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
+#include <QWindow>
 
 #include "FakeStatusItem.h"
 #include "FakeUpdaterController.h"
@@ -17,6 +24,7 @@
 #include "support/ShownFrames.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/Popover.h"
 #include "ui/kit/ReadingOrder.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/panel/AppUpdater.h"
@@ -149,7 +157,9 @@ TEST_F(MenuBarControllerTest, ShowingAShownPanelChangesNothing) {
   EXPECT_EQ(reports, 0);
 }
 
-TEST_F(MenuBarControllerTest, EscapeClosesThePanelOnlyWhileItHasTheFocus) {
+// Escape closes the panel while it has the focus. In another window of the program it goes to that window, which
+// the panel gives way to as it does to any key there: the keyboard stays in that window.
+TEST_F(MenuBarControllerTest, EscapeClosesThePanelWhileItHasTheFocus) {
   make();
   QWidget other;
   other.show();
@@ -158,8 +168,11 @@ TEST_F(MenuBarControllerTest, EscapeClosesThePanelOnlyWhileItHasTheFocus) {
   controller->showPanel();
   PanelWindow& panel = controller->panel();
   pressEscape();
-  EXPECT_TRUE(controller->isPanelVisible());
+  EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_EQ(QApplication::activeWindow(), &other);
+  EXPECT_EQ(statusItem->keyboardTakenBack, 0);
 
+  controller->showPanel();
   panel.activateWindow();
   QApplication::setActiveWindow(&panel);
   pressEscape();
@@ -286,6 +299,161 @@ TEST_F(MenuBarControllerTest, ThePanelClosesBeforeEitherWindowComesForward) {
   EXPECT_EQ(windowShownWhenPanelWent, false);
   ASSERT_TRUE(windows.memory());
   EXPECT_TRUE(windows.memory()->isVisible());
+}
+
+// No window of the program ever lies under the open panel with the keyboard: whatever window, sheet, dialog or
+// message shows, and whatever other window takes a key or a click, the panel closes first. What the panel
+// opened itself (a menu, a popover, a tooltip) and the status item's own window leave it open and working.
+TEST_F(MenuBarControllerTest, EveryOtherWindowOfTheProgramComesForwardOverAClosedPanel) {
+  make();
+  QWidget advisor;
+  advisor.setWindowTitle(QStringLiteral("Usage Advisor"));
+  advisor.resize(400, 300);
+  QWidget standIn;
+  statusItem->own = &standIn;
+  const auto pressKey = [](QWidget& widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+  };
+  const auto click = [](QWidget& widget) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), widget.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+  };
+  struct Case {
+    const char* what;
+    bool advisorOpen;                                             // before the panel opens
+    std::function<QPointer<QWidget>(QWidget& panelControl)> act;  // the window it shows, if any
+    bool panelStays;
+  };
+  const std::vector<Case> cases{
+      {"a sheet of another window", true,
+       [&](QWidget&) {
+         auto* sheet = new QDialog(&advisor);
+         sheet->setWindowTitle(QStringLiteral("Share Report"));
+         sheet->setWindowModality(Qt::WindowModal);
+         sheet->setAttribute(Qt::WA_DeleteOnClose);
+         sheet->open();
+         return QPointer<QWidget>(sheet);
+       },
+       false},
+      {"a confirmation of another window", true,
+       [&](QWidget&) {
+         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete?"), QStringLiteral("Delete?"),
+                                     QMessageBox::Cancel, &advisor);
+         box->setAttribute(Qt::WA_DeleteOnClose);
+         box->open();
+         return QPointer<QWidget>(box);
+       },
+       false},
+      {"a message of its own", false,
+       [&](QWidget&) {
+         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Tidewatcher"), QStringLiteral("Note"));
+         box->setAttribute(Qt::WA_DeleteOnClose);
+         box->show();
+         return QPointer<QWidget>(box);
+       },
+       false},
+      {"another window shown", false,
+       [&](QWidget&) {
+         advisor.show();
+         return QPointer<QWidget>(&advisor);
+       },
+       false},
+      {"a key in another window", true,
+       [&](QWidget&) {
+         pressKey(advisor);
+         return QPointer<QWidget>();
+       },
+       false},
+      {"a click in another window", true,
+       [&](QWidget&) {
+         click(advisor);
+         return QPointer<QWidget>();
+       },
+       false},
+      {"a menu of the panel's", true,
+       [&](QWidget& control) {
+         auto* menu = new QMenu(&control);
+         menu->setAttribute(Qt::WA_DeleteOnClose);
+         menu->addAction(QStringLiteral("Every 2 Seconds"));
+         menu->popup(control.mapToGlobal(QPoint()));
+         pressKey(*menu);
+         return QPointer<QWidget>(menu);
+       },
+       true},
+      {"a popover of the panel's", true,
+       [&](QWidget& control) {
+         auto* popover = new Popover(new QPushButton(QStringLiteral("Learn More")), QStringLiteral("Help"), &control);
+         popover->setAttribute(Qt::WA_DeleteOnClose);
+         popover->showBelow(control);
+         pressKey(*popover->content());
+         click(*popover);
+         return QPointer<QWidget>(popover);
+       },
+       true},
+      {"a tooltip", true,
+       [&](QWidget& control) {
+         QToolTip::showText(control.mapToGlobal(QPoint()), QStringLiteral("CPU"), &control);
+         return QPointer<QWidget>();
+       },
+       true},
+      {"a key and a click in the panel", true,
+       [&](QWidget& control) {
+         pressKey(control);
+         click(control);
+         return QPointer<QWidget>();
+       },
+       true},
+      {"the status item's window shown, pressed and clicked", true,
+       [&](QWidget&) {
+         standIn.show();
+         pressKey(standIn);
+         click(standIn);
+         return QPointer<QWidget>();
+       },
+       true},
+      {"a window the window manager leaves alone", true,
+       [&](QWidget&) {
+         auto* docked = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::BypassWindowManagerHint);
+         docked->setAttribute(Qt::WA_DeleteOnClose);
+         docked->show();
+         click(*docked);
+         return QPointer<QWidget>(docked);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    advisor.setVisible(c.advisorOpen);
+    controller->showPanel();
+    ASSERT_TRUE(controller->isPanelVisible());
+    QWidget* control = nextTabStop(controller->panel(), nullptr, true);
+    ASSERT_TRUE(control);
+    // Which windows were on screen (their window system's windows shown) when the panel went.
+    std::optional<QList<QWidget*>> shownWhenItWent;
+    const QMetaObject::Connection watch = QObject::connect(&controller->panel(), &PanelWindow::presenceChanged, [&] {
+      if (controller->panel().isVisible()) return;
+      shownWhenItWent.emplace();
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() && window->windowHandle()->isVisible()) shownWhenItWent->append(window);
+    });
+    const QPointer<QWidget> window = c.act(*control);
+    QObject::disconnect(watch);
+    EXPECT_EQ(controller->isPanelVisible(), c.panelStays);
+    if (!c.panelStays) {
+      ASSERT_TRUE(shownWhenItWent);
+      if (window) {
+        EXPECT_FALSE(shownWhenItWent->contains(window.data())) << "the panel went after the window showed";
+      }
+    }
+    if (window && window != &advisor) window->close();
+    advisor.hide();
+    standIn.hide();
+    QToolTip::hideText();
+    controller->closePanel();
+    processEvents();
+  }
 }
 
 TEST_F(MenuBarControllerTest, WhileTheUpdateInterfaceIsUpAClickBringsItForward) {

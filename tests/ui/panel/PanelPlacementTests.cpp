@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/panel/PanelPlacement.h"
 
 namespace tw {
@@ -233,6 +235,89 @@ TEST(PanelPlacementTest, ThePanelGoesBesideAStandInWindowWhereUnderAndAboveAreSh
     const QRectF frame(placement.origin, panel);
     EXPECT_TRUE(c.area.adjusted(6, 6, -6, -6).contains(frame)) << frame.top() << " " << frame.bottom();
     EXPECT_FALSE(frame.intersects(c.button));
+  }
+}
+
+// Where no side of a window standing in for the tray has room for the whole panel, the panel squeezes
+// its list under or above it; a panel that even so is taller than the room there would be moved over
+// the window cramped: it lies over it at the height it has under a tray icon instead. (The panel here
+// is laid out as the real one is: its list gives up height down to the panel's least height.)
+TEST(PanelPlacementTest, APanelThatWouldLieOverTheStandInAnywayTakesItsWholeHeight) {
+  const QRectF small(0, 0, 1366, 768);
+  const QRectF large(0, 0, 1920, 1080);
+  using Side = PanelPlacement::Side;
+  using Fit = PanelPlacement::Fit;
+  struct Case {
+    const char* what;
+    QRectF area;
+    QRectF button;
+    bool besideToo;
+    QSizeF natural;
+    double least;
+    Fit fit;
+    double top;
+  };
+  const std::vector<Case> cases{
+      {"in the middle of a small screen at a large font: over it, whole",
+       small,
+       QRectF(583, 334, 200, 65),
+       true,
+       QSizeF(987, 990),
+       521,
+       {Side::under, 756},
+       6},
+      {"low in the middle of a small screen at a large font: over it, whole",
+       small,
+       QRectF(583, 500, 200, 65),
+       true,
+       QSizeF(987, 990),
+       521,
+       {Side::above, 756},
+       6},
+      {"in the middle of a small screen, the squeezed panel fits under it",
+       small,
+       QRectF(583, 334, 200, 65),
+       true,
+       QSizeF(740, 744),
+       300,
+       {Side::under, 357},
+       405},
+      {"in the corner of a small screen: left of it, whole",
+       small,
+       QRectF(1166, 0, 200, 65),
+       true,
+       QSizeF(740, 744),
+       521,
+       {Side::left, 756},
+       6},
+      {"low on a large screen: above it, where the whole panel fits",
+       large,
+       QRectF(860, 900, 200, 65),
+       true,
+       QSizeF(740, 744),
+       521,
+       {Side::above, 888},
+       150},
+      {"a tray icon: the room under it",
+       small,
+       QRectF(1300, 0, 24, 24),
+       false,
+       QSizeF(987, 990),
+       521,
+       {Side::under, 732},
+       30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto measure = [&c](std::optional<double> limit) {
+      return QSizeF(c.natural.width(), limit ? std::clamp(*limit, c.least, c.natural.height()) : c.natural.height());
+    };
+    const Fit fit = PanelPlacement::fit(c.button, c.area, c.besideToo, measure);
+    EXPECT_EQ(fit, c.fit);
+    const QSizeF panel = measure(fit.heightLimit);
+    const PanelPlacement placement = PanelPlacement::place(c.button, c.area, panel, fit.side);
+    EXPECT_EQ(placement.origin.y(), c.top);
+    EXPECT_TRUE(c.area.adjusted(6, 6, -6, -6).contains(QRectF(placement.origin, panel)));
   }
 }
 

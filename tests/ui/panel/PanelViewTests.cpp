@@ -471,6 +471,27 @@ TEST(PanelOnScreenTest, ThePanelLiesInsideTheAvailableArea) {
   }
 }
 
+// A stand-in for the tray in the middle of a small screen at a large font: no side has room for the whole
+// panel, and squeezed under it the panel would still be too tall for the room there. It lies over the stand-in at
+// the height it has under a tray icon, not cramped to its least.
+TEST(PanelOnScreenTest, OverAStandInInTheMiddleThePanelKeepsItsWholeHeight) {
+  ASSERT_TRUE(test::fontsResolve());
+  test::DesktopFont font(12);
+  ScenarioPanel panel(QStringLiteral("panel-busy"));
+  PanelRig& rig = *panel.rig;
+  rig.show();
+  rig.tick(2);
+  const QRectF area(0, 0, 1366, 768);
+  const QRectF standIn(583, 334, 200, 65);
+  rig.view->setHeightLimit(std::nullopt);
+  rig.view->settle();
+  const int whole = std::min(rig.window->sizeHint().height(), int(area.height()) - 12);
+  MenuBarController::placePanel(*rig.window, *rig.view, standIn, area, true);
+  const QRectF frame(rig.window->geometry());
+  EXPECT_EQ(frame.height(), whole) << "a panel " << frame.width() << " wide";
+  EXPECT_TRUE(area.adjusted(6, 6, -6, -6).contains(frame)) << frame.top() << ".." << frame.bottom();
+}
+
 // The list as the panel draws it: the panel's frame, the list's section in it, and in the scroll
 // area the rows' box, the viewport's height, the scroll bar and each row by program with its place
 // and the height it asks for.

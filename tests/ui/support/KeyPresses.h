@@ -16,6 +16,14 @@ inline void press(QWidget& widget, int key, const QString& text = {}) {
   QCoreApplication::sendEvent(&widget, &release);
 }
 
+// Ctrl+A on `widget`: all of its text chosen.
+inline void selectAll(QWidget& widget) {
+  QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  QCoreApplication::sendEvent(&widget, &event);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  QCoreApplication::sendEvent(&widget, &release);
+}
+
 // `text` typed on `widget` one key at a time; a letter outside A to Z comes as its text alone.
 inline void type(QWidget& widget, const QString& text) {
   for (const QChar c : text) {

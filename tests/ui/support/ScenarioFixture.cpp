@@ -26,6 +26,12 @@ IconFile tile(const QString& color, const QString& letter) {
                       .toUtf8()};
 }
 
+scenario::Script readScript(const QString& script) {
+  QFile file(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + script + QStringLiteral(".json"));
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the scenario " + script.toStdString());
+  return scenario::parseScript(file.readAll());
+}
+
 }  // namespace
 
 ScenarioFixture::ZoneKeeper::ZoneKeeper() {
@@ -40,10 +46,9 @@ ScenarioFixture::ZoneKeeper::~ZoneKeeper() {
   tzset();
 }
 
-ScenarioFixture::ScenarioFixture(const QString& script) {
-  QFile file(QStringLiteral(TW_FIXTURES_DIR "/scenarios/") + script + QStringLiteral(".json"));
-  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the scenario " + script.toStdString());
-  runner_ = std::make_unique<scenario::ScenarioRunner>(scenario::parseScript(file.readAll()), data_.path(), QString());
+ScenarioFixture::ScenarioFixture(const QString& script, const QStringList& earlier) {
+  for (const QString& run : earlier) scenario::ScenarioRunner(readScript(run), data_.path(), QString()).run();
+  runner_ = std::make_unique<scenario::ScenarioRunner>(readScript(script), data_.path(), QString());
   runner_->compose();
   runner_->core().monitor().setMenuBarRenderer(std::make_unique<MenuBarRenderer>());
   runner_->play();

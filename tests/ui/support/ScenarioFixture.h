@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -28,7 +29,8 @@ namespace tw::test {
 // The process runs in the script's time zone while the fixture lives, and in its own again after.
 class ScenarioFixture {
  public:
-  explicit ScenarioFixture(const QString& script);
+  // `earlier`: scripts played before it on the same data folder, each a run of the program that ends.
+  explicit ScenarioFixture(const QString& script, const QStringList& earlier = {});
   ~ScenarioFixture();
 
   SystemMonitor& monitor() const;

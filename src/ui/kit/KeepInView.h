@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QScrollArea;
+class QWidget;
+
+namespace tw {
+
+// Brings what just opened into view in the scroll area round it: its top first, `margin` above it,
+// all of it where the view holds it. It scrolls when asked and again each time the area's range
+// changes, as the column round it is laid out in steps, until the user scrolls (a scroll not its own)
+// or the focus moves elsewhere on the page, or it is stopped. The focused control always stays in view: a focus
+// the scroll left out of view goes to what came into view, when that takes the focus.
+class KeepInView final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Keeps `widget` in view from the next turn of the event loop on; a keeper it had goes.
+  static void start(QWidget& widget, int margin);
+  static void stop(QWidget& widget);
+
+ private:
+  KeepInView(QWidget& widget, QScrollArea& area, int margin);
+  void reveal();
+  // From now on it does nothing; it goes once the event loop is back.
+  void end();
+
+  QWidget& widget_;
+  QPointer<QScrollArea> area_;
+  int margin_;
+  bool scrolling_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace tw
