@@ -345,11 +345,13 @@ class SequencePlayer : public test::ClockCasePlayer {
     return std::nullopt;
   }
 
-  // The dates a wrong clock ran through during a step: it may have recorded there.
+  // The dates a wrong clock ran through during a step: it may have recorded there, also before the
+  // notice of its step came.
   void noteWrongClock(const Step& step) {
     const double ran = step.kind == Kind::run ? step.seconds
-                       : step.kind == Kind::failedStart || step.kind == Kind::failedRun || step.kind == Kind::sleep
-                           ? step.noticeAfter
+                       : step.kind == Kind::failedStart || step.kind == Kind::failedRun || step.kind == Kind::sleep ||
+                               step.kind == Kind::clockStep
+                           ? std::max(step.noticeAfter, 0.0)
                            : 0;
     if (ran > 0 && !right()) wrongDates_.emplace_back((clock().now() - ran).minuteFloor(), clock().now().minuteCeil());
   }
