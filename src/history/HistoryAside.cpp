@@ -67,7 +67,11 @@ void createTwin(SQLiteDatabase& database, const char* table, const char* aside, 
   if (!hasColumn(database, aside, "dated_wrong")) {
     database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN dated_wrong INTEGER NOT NULL DEFAULT 0").arg(name));
   }
-  database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%2)").arg(name, QLatin1StringView(indexed)));
+  // What may come back is looked for on every write: the index holds the flag, so the rows that may come
+  // back are found without reading the rows themselves. (An earlier version's index held the minute only.)
+  database.execute(QStringLiteral("DROP INDEX IF EXISTS %1_%2").arg(name, QLatin1StringView(indexed)));
+  database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_dated ON %1 (%2, dated_wrong)")
+                       .arg(name, QLatin1StringView(indexed)));
 }
 
 // The minutes kept aside before ?1, not dated by a wrong clock, at which no table holds a row, in
