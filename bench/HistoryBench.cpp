@@ -107,7 +107,7 @@ BENCHMARK(retentionPass)->Unit(benchmark::kMillisecond);
 // day that stays aside until it ages out, looked for on every write.
 void retentionPassWithADayKeptAside(benchmark::State& state) {
   SQLiteDatabase database(yearFile().path());
-  auto keep = database.reuse("INSERT INTO aside_minutes SELECT * FROM minutes WHERE minute >= ?");
+  auto keep = database.reuse("INSERT INTO aside_minutes SELECT *, 0 FROM minutes WHERE minute >= ?");
   keep.bind(now.minuteFloor() - minutesPerDay, 1);
   keep.step();
   for (auto _ : state) {

@@ -21,6 +21,8 @@ struct AppHistoryBatch {
   std::int64_t generation = 0;
   // As HistoryBatch::recordedBlind.
   bool recordedBlind = false;
+  // App usage is still recorded after this batch; false for the one written as it is switched off.
+  bool recording = true;
 
   friend bool operator==(const AppHistoryBatch&, const AppHistoryBatch&) = default;
 };

@@ -96,11 +96,13 @@ void createAppTables(SQLiteDatabase& database) {
   database.execute(QStringLiteral("CREATE TABLE app_minutes ") + appMinutesTableBody());
 }
 
+QString appDaysTableBody() {
+  return QStringLiteral("(start_minute INTEGER NOT NULL, end_minute INTEGER NOT NULL, app INTEGER NOT NULL, ") +
+         columnDefinitions() + QStringLiteral(", PRIMARY KEY(start_minute,app)) WITHOUT ROWID");
+}
+
 void createAppDays(SQLiteDatabase& database) {
-  database.execute(
-      QStringLiteral("CREATE TABLE IF NOT EXISTS app_days (start_minute INTEGER NOT NULL, end_minute INTEGER NOT NULL, "
-                     "app INTEGER NOT NULL, ") +
-      columnDefinitions() + QStringLiteral(", PRIMARY KEY(start_minute,app)) WITHOUT ROWID"));
+  database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS app_days ") + appDaysTableBody());
 }
 
 bool trimApps(SQLiteDatabase& database, std::int64_t from) {
@@ -133,7 +135,7 @@ void foldAppDay(SQLiteDatabase& database, std::int64_t start, std::int64_t end, 
 void removeUnreferencedApps(SQLiteDatabase& database) {
   database.execute(
       "DELETE FROM apps WHERE id NOT IN (SELECT app FROM app_minutes UNION SELECT app FROM app_days UNION SELECT app "
-      "FROM aside_app_minutes)");
+      "FROM aside_app_minutes UNION SELECT app FROM aside_app_days)");
 }
 
 void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {

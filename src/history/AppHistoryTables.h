@@ -25,8 +25,9 @@ inline constexpr std::array<const char*, 10> columns{
     "observed",    "memory_integral", "memory_observed", "memory_partial", "memory_unavailable",
     "memory_peak", "cpu_time",        "cpu_observed",    "cpu_partial",    "cpu_unavailable"};
 
-// The app_minutes table's columns and key, shared by the table of app minutes kept aside.
+// The columns and key of the app_minutes and app_days tables, shared by the tables of rows kept aside.
 QString appMinutesTableBody();
+QString appDaysTableBody();
 void createAppTables(SQLiteDatabase& database);
 void createAppDays(SQLiteDatabase& database);
 

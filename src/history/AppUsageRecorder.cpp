@@ -166,6 +166,7 @@ AppHistoryBatch AppUsageRecorder::takeBatch() {
   batch.frontier = accumulator_.frontier;
   batch.generation = generation_;
   batch.recordedBlind = !ready_;
+  batch.recording = enabled_;
   return batch;
 }
 

@@ -25,7 +25,9 @@ struct ClockMemory {
   // version that kept neither).
   double continuousAt = 0;
   std::uint64_t boot = 0;
-  // Running time, asleep or awake, the wall clock has kept its offset from the believed time.
+  // The uptime then, which stands still while the machine sleeps: held time is running time.
+  double uptimeAt = 0;
+  // Running time the wall clock has kept its offset from the believed time (asleep, it holds nothing).
   double heldSeconds = 0;
   // Where the wall clock's present stretch began: since then it has been believed, kept its offset and
   // recorded without a break (no start, no sleep), so it recorded itself what lies from here to its last

@@ -1,37 +1,44 @@
 #pragma once
 
-#include <QStringList>
+#include <QTimeZone>
 #include <cstdint>
-#include <set>
+#include <utility>
 #include <vector>
 
 namespace tw {
 
 class SQLiteDatabase;
 
-// Minute rows kept aside: rows a clock disputes, found ahead of it, so that it records without adding
-// into them. Each minute table has a twin ("aside_" and its name) that no report, inspection or fold
-// reads. A minute comes back whole, all its rows of every table at once, and only into a minute no
-// table holds, a folded day's row included, so it adds to nothing; a minute recorded meanwhile keeps
-// its rows aside until they are older than the year kept. Runs inside the caller's transaction;
-// throws SQLiteError on the first failing call.
+// Rows kept aside: rows a clock disputes, found ahead of it, so that it records without adding into
+// them. Each table of minutes and of days has a twin ("aside_" and its name) that no report,
+// inspection or fold reads: the table's columns without its key, and `dated_wrong`, set on a row a
+// clock the system said is right found ahead of it (a wrong clock dated it). A twin keeps every row set
+// aside, several of one key among them (a row recorded beside one kept aside, and set aside in turn),
+// and gives back the oldest of each key.
+//
+// A row comes back only where it adds to nothing: a minute whole, all its rows of every table at
+// once, into a minute no table holds, a folded day's row included; a day whole, once it has ended,
+// into a day no table holds a row of. A row dated by a wrong clock never comes back. Rows kept aside
+// go when they are older than the year kept. Runs inside the caller's transaction; throws
+// SQLiteError on the first failing call.
 namespace HistoryAside {
 
-enum class Table { minutes, appMinutes, workflowMinutes };
-
-// The twins of the minute tables, made when missing (an earlier version's file has none).
+// Each table and its twin. A twin has its table's columns and the flag, which createTables adds where
+// an earlier version made the twin without it.
+std::vector<std::pair<const char*, const char*>> twins();
+// The twins, made when missing.
 void createTables(SQLiteDatabase& database);
-// The twin tables as the file format checks them: name and columns.
-std::vector<std::pair<const char*, QStringList>> tableColumns();
 
-// Moves every row of the minutes [from, to) aside. True when any row moved.
-bool setAside(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
-// Moves back every minute kept aside before `before` that no table holds, minute or folded day.
-void putBack(SQLiteDatabase& database, std::int64_t before);
+// Moves aside every row dated from minute `from` on: minutes, and days that start there or later (a day
+// begun before it holds minutes of its own already).
+void setAside(SQLiteDatabase& database, std::int64_t from);
+// Every row kept aside from there on was dated by a wrong clock: it never comes back.
+void markDatedWrong(SQLiteDatabase& database, std::int64_t from);
+// Moves back what is kept aside before `before` where it adds to nothing; a day that keeps no end
+// ends where `calendar` ends it.
+void putBack(SQLiteDatabase& database, std::int64_t before, const QTimeZone& calendar);
 // Deletes the rows kept aside before `before`: they are older than the year kept.
 void dropBefore(SQLiteDatabase& database, std::int64_t before);
-// Of `minutes`, those that hold rows in `table` itself.
-std::set<std::int64_t> recorded(SQLiteDatabase& database, Table table, const std::set<std::int64_t>& minutes);
 
 }  // namespace HistoryAside
 

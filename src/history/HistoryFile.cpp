@@ -13,7 +13,6 @@
 #include <system_error>
 
 #include "history/AppHistoryTables.h"
-#include "history/HistoryAside.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryInspectionLoad.h"
 #include "history/HistoryReportLoad.h"
@@ -82,6 +81,18 @@ bool closesOnlyAfter(const Minutes& minutes, Date through) {
   const std::int64_t first = through.minuteCeil();
   return !minutes.empty() &&
          std::all_of(minutes.begin(), minutes.end(), [first](const auto& minute) { return minute.minute >= first; });
+}
+
+// Of `minutes`, those at which `sql` (a row of the minute bound to it) finds a row.
+std::set<std::int64_t> stored(SQLiteDatabase& database, const char* sql, const std::set<std::int64_t>& minutes) {
+  std::set<std::int64_t> found;
+  auto query = database.reuse(sql);
+  for (const std::int64_t minute : minutes) {
+    query.bind(minute, 1);
+    if (query.step()) found.insert(minute);
+    query.reset();
+  }
+  return found;
 }
 
 }  // namespace
@@ -199,7 +210,7 @@ WallClockTrust::Judgement HistoryFile::trim(SQLiteDatabase& database, const Cloc
                                             const QTimeZone& calendar) {
   WallClockTrust::Judgement judgement;
   inImmediateTransaction(database, [&] {
-    judgement = HistoryRetention::apply(database, reading, calendar);
+    judgement = HistoryRetention::apply(database, reading, calendar, recording());
     noteJudged(database, judgement);
   });
   boundPendingFrontiers(judgement);
@@ -212,27 +223,23 @@ void HistoryFile::noteJudged(SQLiteDatabase& database, const WallClockTrust::Jud
   believedClock_ = judgement.believed();
 }
 
-std::int64_t HistoryFile::firstRecordable(const WallClockTrust::Judgement& judgement) {
-  return (judgement.memory.floorAt - WallClockTrust::daySeconds).minuteFloor();
-}
-
 void HistoryFile::keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
   if (judgement.verdict == WallClockTrust::Verdict::behind) {
-    const std::int64_t first = firstRecordable(judgement);
+    const std::int64_t first = judgement.behindBefore().minuteFloor();
     pending_.erase(pending_.begin(), pending_.lower_bound(first));
     if (pendingFrontier_ && pendingFrontier_->minuteFloor() < first) pendingFrontier_.reset();
   }
   if (!pendingBlind_) return;
   std::set<std::int64_t> minutes;
   for (const auto& [minute, totals] : pending_) minutes.insert(minute);
-  for (const std::int64_t minute : HistoryAside::recorded(database, HistoryAside::Table::minutes, minutes)) {
+  for (const std::int64_t minute : stored(database, "SELECT 1 FROM minutes WHERE minute = ? LIMIT 1", minutes)) {
     pending_.erase(minute);
   }
 }
 
 void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
   if (judgement.verdict == WallClockTrust::Verdict::behind) {
-    const std::int64_t first = firstRecordable(judgement);
+    const std::int64_t first = judgement.behindBefore().minuteFloor();
     appPending_.erase(appPending_.begin(), appPending_.lower_bound(AppUsageKey{first, {}}));
     workflowPending_.erase(workflowPending_.begin(), workflowPending_.lower_bound(first));
     if (appPendingFrontier_ && appPendingFrontier_->minuteFloor() < first) appPendingFrontier_.reset();
@@ -240,7 +247,8 @@ void HistoryFile::keepRecordableApps(SQLiteDatabase& database, const WallClockTr
   if (!appPendingBlind_) return;
   std::set<std::int64_t> minutes;
   for (const auto& [key, minute] : appPending_) minutes.insert(key.minute);
-  const std::set<std::int64_t> recorded = HistoryAside::recorded(database, HistoryAside::Table::appMinutes, minutes);
+  const std::set<std::int64_t> recorded =
+      stored(database, "SELECT 1 FROM app_minutes WHERE minute = ? LIMIT 1", minutes);
   std::erase_if(appPending_, [&recorded](const auto& entry) { return recorded.contains(entry.first.minute); });
 }
 
@@ -255,19 +263,23 @@ void HistoryFile::settleOtherCopy(SQLiteDatabase& database, const ClockReading& 
 }
 
 HistoryFile::Prepared HistoryFile::prepare(const ClockReading& reading, const QTimeZone& calendar) {
+  Prepared prepared;
   try {
     SQLiteDatabase& database = openDatabase();
     trim(database, reading, calendar);
-    return {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt};
+    prepared = {later(SystemHistoryTables::frontier(database), pendingFrontier_), std::nullopt};
   } catch (...) {
-    return {pendingFrontier_, writeFailure()};
+    prepared = {pendingFrontier_, writeFailure()};
   }
+  systemRecording_ = true;
+  return prepared;
 }
 
 std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, const ClockReading& reading,
                                                      const QTimeZone& calendar) {
   if (batch.generation < generation_ || batch.sequence <= lastSequence_) return std::nullopt;
   lastSequence_ = batch.sequence;
+  systemRecording_ = true;
   pendingBlind_ = pendingBlind_ || batch.recordedBlind;
   for (const MinuteSummary& minute : batch.minutes) pending_[minute.minute].merge(minute.totals);
   pendingFrontier_ = later(pendingFrontier_, batch.frontier);
@@ -289,11 +301,11 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
       judgement = HistoryRetention::judge(database, reading);
       // Minutes recorded without knowing the recorded-through time meet it as the clock's judgement
       // leaves it: what lies ahead of the clock is set aside or gone first.
-      if (pendingBlind_) HistoryRetention::apply(database, judgement, calendar);
+      if (pendingBlind_) HistoryRetention::apply(database, judgement, calendar, recording());
       keepRecordable(database, judgement);
       SystemHistoryTables::writeMinutes(database, pending_);
       if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
-      HistoryRetention::apply(database, judgement, calendar);
+      HistoryRetention::apply(database, judgement, calendar, recording());
       noteJudged(database, judgement);
     });
     pending_.clear();
@@ -313,19 +325,23 @@ void HistoryFile::capPending() {
 }
 
 HistoryFile::Prepared HistoryFile::prepareApps(const ClockReading& reading, const QTimeZone& calendar) {
+  Prepared prepared;
   try {
     SQLiteDatabase& database = openDatabase();
     trim(database, reading, calendar);
-    return {AppHistoryTables::appFrontier(database), std::nullopt};
+    prepared = {AppHistoryTables::appFrontier(database), std::nullopt};
   } catch (...) {
-    return {std::nullopt, writeFailure()};
+    prepared = {std::nullopt, writeFailure()};
   }
+  appsRecording_ = true;
+  return prepared;
 }
 
 std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& batch, const ClockReading& reading,
                                                          const QTimeZone& calendar) {
   if (batch.generation < generation_ || batch.sequence <= appLastSequence_) return std::nullopt;
   appLastSequence_ = batch.sequence;
+  appsRecording_ = batch.recording;
   appPendingBlind_ = appPendingBlind_ || batch.recordedBlind;
   // A workflow minute already waiting keeps its first value.
   for (const WorkflowMinute& minute : batch.workflows) workflowPending_.try_emplace(minute.minute, minute);
@@ -360,13 +376,13 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
     WallClockTrust::Judgement judgement;
     inImmediateTransaction(database, [&] {
       judgement = HistoryRetention::judge(database, reading);
-      if (appPendingBlind_) HistoryRetention::apply(database, judgement, calendar);
+      if (appPendingBlind_) HistoryRetention::apply(database, judgement, calendar, recording());
       keepRecordableApps(database, judgement);
       AppHistoryTables::writeAppMinutes(database, appPending_);
       WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);
       if (appPendingFrontier_) AppHistoryTables::raiseAppFrontier(database, *appPendingFrontier_);
       if (appTruncated_) AppHistoryTables::markDropped(database);
-      HistoryRetention::apply(database, judgement, calendar);
+      HistoryRetention::apply(database, judgement, calendar, recording());
       noteJudged(database, judgement);
     });
     appPending_.clear();

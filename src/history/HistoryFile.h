@@ -9,13 +9,13 @@
 #include <set>
 
 #include "history/AppHistoryBatch.h"
-#include "history/HistoryAside.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryFileCopy.h"
 #include "history/HistoryFileLock.h"
 #include "history/HistoryInspection.h"
 #include "history/HistoryRange.h"
 #include "history/HistoryReport.h"
+#include "history/HistoryRetention.h"
 #include "history/HistoryStoreError.h"
 #include "history/SQLiteDatabase.h"
 #include "history/UsageTotals.h"
@@ -130,10 +130,12 @@ class HistoryFile {
   // The pending recorded-through times follow the stored ones down to what the clock may record.
   void boundPendingFrontiers(const WallClockTrust::Judgement& judgement);
   WallClockTrust::Judgement trim(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
-  // What a clock behind for certain dated, more than a day behind the floor, is never written; of
-  // minutes recorded without knowing the recorded-through time, those the file holds already are not
-  // written again.
-  static std::int64_t firstRecordable(const WallClockTrust::Judgement& judgement);
+  // Which recorders may still add to minutes before their recorded-through times (HistoryRetention).
+  HistoryRetention::Recording recording() const {
+    return {.system = systemRecording_ || !pending_.empty(), .apps = appsRecording_ || !appPending_.empty()};
+  }
+  // What a clock behind for certain dated is never written; of minutes recorded without knowing the
+  // recorded-through time, those the file holds already are not written again.
   void keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   void keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   void noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
@@ -167,6 +169,10 @@ class HistoryFile {
   std::optional<Date> appRecordedThrough_;
   bool believedClock_ = false;
   std::map<AppUsageKey, AppUsageMinute> appPending_;
+  // The recorders record: each has prepared, and the app recorder's last batch said it goes on. Not while
+  // one prepares: it goes on from the recorded-through time that pass left.
+  bool systemRecording_ = false;
+  bool appsRecording_ = false;
   std::optional<Date> appPendingFrontier_;
   std::int64_t appLastSequence_ = 0;
   bool appTruncated_ = false;  // until the history is deleted

@@ -86,8 +86,8 @@ QStringList appColumns() {
   return names;
 }
 
-std::vector<Table> tables() {
-  std::vector<Table> all{
+std::vector<Table> mainTables() {
+  return {
       {"minutes", QStringList{QStringLiteral("minute")} + minuteColumnNames(), false},
       {"meta", {QStringLiteral("key"), QStringLiteral("value")}, false},
       {"apps", {QStringLiteral("id"), QStringLiteral("bundle"), QStringLiteral("name")}, false},
@@ -104,7 +104,12 @@ std::vector<Table> tables() {
         QStringLiteral("swap_known_s"), QStringLiteral("cpu_high_s"), QStringLiteral("cpu_s")},
        true},
   };
-  for (const auto& [name, columns] : HistoryAside::tableColumns()) all.push_back({name, columns, true});
+}
+
+std::vector<Table> tables() {
+  std::vector<Table> all = mainTables();
+  // The twins of rows kept aside came after the others too.
+  for (const auto& [table, aside] : HistoryAside::twins()) all.push_back({aside, columnsOf(table), true});
   return all;
 }
 
@@ -198,13 +203,24 @@ QString createMinutesTable() { return QStringLiteral("CREATE TABLE minutes ") + 
 
 QString createMetaTable() { return QStringLiteral("CREATE TABLE meta (key INTEGER PRIMARY KEY, value REAL NOT NULL)"); }
 
-QString createDaySummariesTable() {
+QString daySummariesTableBody() {
   QStringList definitions = minuteColumnDefinitions();
   for (const DayColumn& column : dayColumns) {
     definitions << QLatin1StringView(column.name) + QLatin1Char(' ') + QLatin1StringView(column.type);
   }
-  return QStringLiteral("CREATE TABLE IF NOT EXISTS day_summaries (start_minute INTEGER PRIMARY KEY, ") +
-         definitions.join(QStringLiteral(", ")) + QStringLiteral(") WITHOUT ROWID");
+  return QStringLiteral("(start_minute INTEGER PRIMARY KEY, ") + definitions.join(QStringLiteral(", ")) +
+         QStringLiteral(") WITHOUT ROWID");
+}
+
+QString createDaySummariesTable() {
+  return QStringLiteral("CREATE TABLE IF NOT EXISTS day_summaries ") + daySummariesTableBody();
+}
+
+QStringList columnsOf(const char* table) {
+  for (const Table& each : mainTables()) {
+    if (QLatin1StringView(each.name) == QLatin1StringView(table)) return each.columns;
+  }
+  return {};
 }
 
 void checkHeader(const HistoryFileHeader& header) {

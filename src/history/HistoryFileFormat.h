@@ -24,7 +24,7 @@ inline constexpr std::int64_t currentVersion = 4;
 
 // Meta keys (every value REAL): 1 and 2 the recorded-through times of the system and the app
 // minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
-// workflow minute ever written; 16 to 21 and 24 to 28 what is remembered of the clocks (ClockMemory).
+// workflow minute ever written; 16 to 21 and 24 to 29 what is remembered of the clocks (ClockMemory).
 // 6 to 15 were the clock's keys of earlier versions: read once, then cleared; 22 and 23 the last
 // version's, which are not needed again.
 inline constexpr std::int64_t systemFrontierKey = 1;
@@ -41,6 +41,7 @@ inline constexpr std::int64_t clockFurthestAtKey = 25;
 inline constexpr std::int64_t clockBelievedKey = 26;
 inline constexpr std::int64_t clockExactKey = 27;
 inline constexpr std::int64_t clockStretchFromKey = 28;
+inline constexpr std::int64_t clockUptimeAtKey = 29;
 // Earlier versions. The last: while the clock was doubted, the end of what believed clocks recorded
 // (14), the seconds it had held (9) and where it was last read (15). Before: while the clock was
 // found far behind, the recorded-through time it had to pass (6); where a step ahead not yet held a
@@ -52,7 +53,7 @@ inline constexpr std::int64_t earlierClockHeldSecondsKey = 9;
 inline constexpr std::int64_t earlierClockDoubtedAfterKey = 14;
 inline constexpr std::int64_t earlierClockSeenAtKey = 15;
 inline constexpr std::int64_t firstClockKey = 6;
-inline constexpr std::int64_t lastClockKey = 28;
+inline constexpr std::int64_t lastClockKey = 29;
 
 // One figure of UsageTotals as a column of the minutes table. A sum adds when two values of the
 // same minute meet; a peak keeps the larger.
@@ -128,11 +129,16 @@ QString figureInRange(const QString& column, bool mayBeNegative);
 // The 31 minute columns and then the 12 day columns.
 QStringList daySummaryColumnNames();
 
-// The minutes table's columns and key, shared by the table of minutes kept aside.
+// The columns and key of the minutes and the day summaries tables, shared by the tables of rows
+// kept aside (HistoryAside).
 QString minutesTableBody();
+QString daySummariesTableBody();
 QString createMinutesTable();
 QString createMetaTable();
 QString createDaySummariesTable();
+// The columns the rows of a table of minutes, days, apps or meta values are read and written with;
+// none for another name.
+QStringList columnsOf(const char* table);
 
 // Creates, migrates or refuses the file behind `database`, as the first use of a connection
 // does: a new empty file gets every table, an older format is checked and migrated, anything else

@@ -24,7 +24,6 @@ namespace {
 
 // Minute detail covers today and the 30 days before it.
 constexpr int minuteDetailDays = 31;
-constexpr std::int64_t noEnd = std::numeric_limits<std::int64_t>::max();
 
 // A recorded-through time lies at the end of the newest row it recorded. One more than a day
 // beyond every stored row, or no date at all, is damage that would stop recording for good: the
@@ -90,7 +89,8 @@ std::optional<Date> newestRowEnd(SQLiteDatabase& database) {
       "day_summaries UNION ALL SELECT max(minute) + 1 FROM app_minutes UNION ALL SELECT max(end_minute) FROM "
       "app_days UNION ALL SELECT max(minute) + 1 FROM workflow_minutes UNION ALL SELECT max(minute) + 1 FROM "
       "aside_minutes UNION ALL SELECT max(minute) + 1 FROM aside_app_minutes UNION ALL SELECT max(minute) + 1 FROM "
-      "aside_workflow_minutes)");
+      "aside_workflow_minutes UNION ALL SELECT max(end_minute) FROM aside_day_summaries UNION ALL SELECT "
+      "max(end_minute) FROM aside_app_days)");
   if (!newest.step() || newest.isNull(0)) return std::nullopt;
   return Date::fromMinute(newest.int64(0));
 }
@@ -102,13 +102,15 @@ WallClockTrust::Judgement judge(SQLiteDatabase& database, const ClockReading& re
   return judgement;
 }
 
-WallClockTrust::Judgement apply(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar) {
+WallClockTrust::Judgement apply(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar,
+                                Recording recording) {
   const WallClockTrust::Judgement judgement = judge(database, reading);
-  apply(database, judgement, calendar);
+  apply(database, judgement, calendar, recording);
   return judgement;
 }
 
-void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement, const QTimeZone& calendar) {
+void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement, const QTimeZone& calendar,
+           Recording recording) {
   repairFrontiers(database);
   // A clock behind for certain changes nothing, neither by age nor ahead of it.
   if (judgement.verdict == WallClockTrust::Verdict::behind) return;
@@ -124,18 +126,23 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
     appRowsRemoved =
         deleteMinutes(database, std::max(limit, judgement.ownFrom.minuteFloor()), judgement.ownTo.minuteFloor() + 1);
   }
-  // Every other row ahead is kept aside, and given back.
-  if (judgement.believed()) {
-    HistoryAside::setAside(database, judgement.onBelievedTime() ? minute + 1 : limit, noEnd);
-    std::int64_t passed = minute;
-    for (const std::optional<Date>& through :
-         {SystemHistoryTables::frontier(database), AppHistoryTables::appFrontier(database)}) {
-      if (through) passed = std::min(passed, through->minuteFloor());
-    }
-    HistoryAside::putBack(database, passed);
-  } else {
-    HistoryAside::setAside(database, minute + 1, noEnd);
-  }
+  // Every other row ahead is kept aside; ahead of a clock the system said is right, a wrong clock
+  // dated it.
+  const std::int64_t aside = judgement.believed() && !judgement.onBelievedTime() ? limit : minute + 1;
+  HistoryAside::setAside(database, aside);
+  if (judgement.told) HistoryAside::markDatedWrong(database, aside);
+  // What the clock and the believed time have both passed comes back, before what a recorder that is
+  // recording has recorded through: it adds to nothing being recorded.
+  std::int64_t passed = judgement.passed().minuteFloor();
+  const std::optional<Date> systemThrough = SystemHistoryTables::frontier(database);
+  const std::optional<Date> appsThrough = AppHistoryTables::appFrontier(database);
+  if (recording.system && systemThrough) passed = std::min(passed, systemThrough->minuteFloor());
+  if (recording.apps && appsThrough) passed = std::min(passed, appsThrough->minuteFloor());
+  HistoryAside::putBack(database, passed, calendar);
+  // A recorder that starts or is switched on again goes on from there, never into what came back.
+  const Date back = Date::fromMinute(passed);
+  if (!recording.system && systemThrough && *systemThrough < back) SystemHistoryTables::raiseFrontier(database, back);
+  if (!recording.apps && appsThrough && *appsThrough < back) AppHistoryTables::raiseAppFrontier(database, back);
   lowerFrontier(database, HistoryFileFormat::systemFrontierKey, "SELECT max(minute) FROM minutes WHERE minute >= ?",
                 now);
   lowerFrontier(database, HistoryFileFormat::appFrontierKey, "SELECT max(minute) FROM app_minutes WHERE minute >= ?",
@@ -152,7 +159,7 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
     appRowsRemoved = AppHistoryTables::trimApps(database, keepFrom) || appRowsRemoved;
     WorkflowHistoryTables::trimWorkflows(database, keepFrom);
     HistoryAside::dropBefore(database, keepFrom);
-    foldDays(database, detailStartMinute(judgement.foldedAgainst(), calendar), calendar);
+    foldDays(database, detailStartMinute(judgement.passed(), calendar), calendar);
   }
   // Folding keeps every name referenced; only deleted rows can leave one behind. Looking for
   // unreferenced names reads every app row, far too much for each minute's write.

@@ -19,12 +19,13 @@ class SQLiteDatabase;
 //   reading before the step;
 // - age: rows older than the year go, against the floor, a time that has surely passed.
 // Minute detail is folded into day rows against the believed time, never later than the clock. Every
-// other row ahead of the clock is kept aside (HistoryAside) from its next minute, so what lies ahead
-// never holds recording back; only a believed clock off the believed time (one set back by hours)
-// leaves what lies within the hour ahead, and recording waits until the clock has passed it. A
-// believed clock gives back what it has passed, where no recorder adds to it any more: before what
-// both recorders have recorded through. Runs inside the caller's transaction; throws the first
-// SQLiteError.
+// other row ahead of the clock, minute or day, is kept aside (HistoryAside) from its next minute, so
+// what lies ahead never holds recording back; only a believed clock off the believed time (one set
+// back by hours) leaves what lies within the hour ahead, and recording waits until the clock has
+// passed it. What lies ahead of a clock the system said is right was dated by a wrong clock, and never
+// comes back. Everything else comes back once the clock and the believed time have both passed it, and
+// only where no recorder adds to it any more: before what each recorder that is recording has recorded
+// through. Runs inside the caller's transaction; throws the first SQLiteError.
 namespace HistoryRetention {
 
 // A believed clock leaves rows and recorded-through times this far ahead of it: the current minute,
@@ -41,11 +42,22 @@ std::optional<Date> newestRowEnd(SQLiteDatabase& database);
 // file (StoredClock).
 WallClockTrust::Judgement judge(SQLiteDatabase& database, const ClockReading& reading);
 
+// Which recorders may still add to minutes before their recorded-through time: one that records, or
+// whose minutes wait to be written. One that does not (app usage switched off, a recorder not started
+// yet) holds nothing back, and its recorded-through time goes on past what comes back, so that it goes
+// on from there.
+struct Recording {
+  bool system = true;
+  bool apps = true;
+};
+
 // The pass, by a judgement kept in the file, in the order of the rules above. A clock behind changes
 // nothing; the recorded-through times come down to what is still recorded ahead of the clock.
-void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement, const QTimeZone& calendar);
+void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement, const QTimeZone& calendar,
+           Recording recording = {});
 // judge() and apply() in one.
-WallClockTrust::Judgement apply(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar);
+WallClockTrust::Judgement apply(SQLiteDatabase& database, const ClockReading& reading, const QTimeZone& calendar,
+                                Recording recording = {});
 
 // Folds every minute before `cutoff` into day rows of `calendar`'s local days, then deletes them.
 void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& calendar);

@@ -23,7 +23,7 @@ bool plausibleDate(double seconds) { return seconds >= 0 && seconds <= 253402300
 // Whole numbers a REAL keeps exactly.
 constexpr double exactIntegers = 9007199254740992.0;
 
-std::array<std::pair<std::int64_t, double>, 11> rows(const ClockMemory& memory) {
+std::array<std::pair<std::int64_t, double>, 12> rows(const ClockMemory& memory) {
   return {{
       {HistoryFileFormat::clockReadAtKey, memory.readAt.secondsSince1970},
       {HistoryFileFormat::clockBelievedAtKey, memory.believedAt.secondsSince1970},
@@ -36,6 +36,7 @@ std::array<std::pair<std::int64_t, double>, 11> rows(const ClockMemory& memory) 
       {HistoryFileFormat::clockBelievedKey, memory.believed ? 1.0 : 0.0},
       {HistoryFileFormat::clockExactKey, memory.exact ? 1.0 : 0.0},
       {HistoryFileFormat::clockStretchFromKey, memory.stretchFrom.secondsSince1970},
+      {HistoryFileFormat::clockUptimeAtKey, memory.uptimeAt},
   }};
 }
 
@@ -71,6 +72,9 @@ std::optional<ClockMemory> remembered(const Keys& keys) {
                      .furthestAt = std::max(*readAt, *believedAt),
                      .continuousAt = *continuousAt,
                      .boot = static_cast<std::uint64_t>(*boot),
+                     // The last version kept no uptime: the continuous clock, never below it, stands in,
+                     // so the next reading counts no more running time than there was.
+                     .uptimeAt = number(keys, HistoryFileFormat::clockUptimeAtKey).value_or(*continuousAt),
                      .heldSeconds = *held,
                      .stretchFrom = *readAt,
                      .believed = !*fromStart && std::abs(*readAt - *believedAt) <= WallClockTrust::daySeconds,

@@ -33,7 +33,8 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       next.furthestAt = std::max(last.furthestAt + passed, wall);
       const double change = (wall - next.believedAt) - offsetBefore;
       if (within(change, steadySeconds)) {
-        next.heldSeconds = last.heldSeconds + passed;
+        // Held time is running time: the uptime stands still while the machine sleeps.
+        next.heldSeconds = last.heldSeconds + std::clamp(reading.uptime - last.uptimeAt, 0.0, passed);
         unbroken = passed <= unbrokenSeconds;
       } else {
         next.heldSeconds = 0;
@@ -50,7 +51,9 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
       if (wall >= before - steadySeconds && wall - last.believedAt <= forwardSeconds) {
         next.believedAt = wall;
         next.offsetFromStart = false;
-      } else if (gap >= 0 && gap <= followOnSeconds && !within(offsetBefore, steadySeconds)) {
+      } else if (gap >= 0 && gap <= followOnSeconds) {
+        // Only a clock off the believed time gets here: one on it that goes on from the last reading
+        // has come forward from both, above.
         next.believedAt = last.believedAt + gap;
       } else {
         next.offsetFromStart = true;
@@ -61,6 +64,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
   }
   next.readAt = wall;
   next.continuousAt = reading.continuous;
+  next.uptimeAt = reading.uptime;
   next.boot = reading.boot;
 
   // Without the system's word, a time some clock has not reached yet has not surely passed.
@@ -70,9 +74,10 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
     next.floorAt = wall;
     next.offsetFromStart = false;
     next.exact = true;
+    judgement.told = true;
   }
   // Only behind a floor the system's word set is a clock wrong for certain.
-  const bool behind = next.exact && wall < next.floorAt - daySeconds;
+  const bool behind = next.exact && wall < judgement.behindBefore();
 
   const double offset = wall - next.believedAt;
   bool believed = !behind && (within(offset, steadySeconds) || (!next.offsetFromStart && within(offset, daySeconds)));

@@ -29,8 +29,8 @@ namespace tw {
 //   running time alone, so the time has passed it for certain): a clock that lost its time before the
 //   time server set it. It records nothing and changes nothing.
 // - believed: the system's word; the clock reads the believed time; or, set while running, it lies
-//   within a day of it; or it has kept its offset for a day of running (two when it is ahead), and
-//   the believed time becomes the clock.
+//   within a day of it; or it has kept its offset for a day of running (two when it is ahead; time
+//   asleep is not running), and the believed time becomes the clock.
 // - doubted otherwise: it records where nothing is recorded, and deletes nothing.
 class WallClockTrust {
  public:
@@ -41,8 +41,8 @@ class WallClockTrust {
   static constexpr double followOnSeconds = 7 * daySeconds;
   // A start that comes forward this far, or less, is time that passed while the machine was off.
   static constexpr double forwardSeconds = 183 * daySeconds;
-  // A doubted clock that keeps its offset this long is believed: behind the believed time a day, ahead
-  // of it (where it would fold minute detail early) two.
+  // A doubted clock that keeps its offset this long of running (asleep, it holds nothing) is believed:
+  // behind the believed time a day, ahead of it (where it would fold minute detail early) two.
   static constexpr double holdBehindSeconds = daySeconds;
   static constexpr double holdAheadSeconds = 2 * daySeconds;
   // An offset that changes by less than this has held: a time server slews the clock by far less.
@@ -57,6 +57,8 @@ class WallClockTrust {
     Verdict verdict = Verdict::believed;
     ClockMemory memory;
     Date wall;
+    // The system said the clock is right: what lies ahead of it was dated by a wrong clock.
+    bool told = false;
     // The hour's rule applies: a clock believed before and after was seen set back while running,
     // by more than a minute and at most a day. What it recorded itself lies in [ownFrom, ownTo].
     bool setBack = false;
@@ -66,10 +68,13 @@ class WallClockTrust {
     bool believed() const { return verdict == Verdict::believed; }
     // The clock reads the believed time itself, not a few hours off it.
     bool onBelievedTime() const { return std::abs(wall - memory.believedAt) <= steadySeconds; }
-    // Minute detail is folded against this: the believed time, never later than the clock.
-    Date foldedAgainst() const { return std::min(wall, memory.believedAt); }
+    // What the clock and the believed time have both passed: minute detail is folded against it, and
+    // rows kept aside come back before it.
+    Date passed() const { return std::min(wall, memory.believedAt); }
     // Rows are deleted as older than the year against this: the floor, never later than the clock.
     Date agedAgainst() const { return std::min(wall, memory.floorAt); }
+    // Behind an exact floor, a clock that reads before this is behind for certain.
+    Date behindBefore() const { return memory.floorAt - daySeconds; }
 
     friend bool operator==(const Judgement&, const Judgement&) = default;
   };

@@ -21,15 +21,18 @@ const char* workflowMinutesTableBody() {
   return "(minute INTEGER PRIMARY KEY, category TEXT NOT NULL, session INTEGER NOT NULL) WITHOUT ROWID";
 }
 
+const char* workflowDaysTableBody() {
+  return "(start_minute INTEGER NOT NULL, category TEXT NOT NULL, minutes INTEGER NOT NULL, sessions INTEGER NOT "
+         "NULL, known_s REAL NOT NULL, elevated_s REAL NOT NULL, critical_s REAL NOT NULL, unknown_s REAL NOT NULL, "
+         "swap_out_bytes INTEGER NOT NULL, swap_known_s REAL NOT NULL DEFAULT 0, cpu_high_s REAL NOT NULL, cpu_s REAL "
+         "NOT NULL, PRIMARY KEY(start_minute, category)) WITHOUT ROWID";
+}
+
 void createWorkflowTables(SQLiteDatabase& database) {
   database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS workflow_minutes ") +
                    QLatin1StringView(workflowMinutesTableBody()));
-  database.execute(
-      "CREATE TABLE IF NOT EXISTS workflow_days (start_minute INTEGER NOT NULL, category TEXT NOT NULL, "
-      "minutes INTEGER NOT NULL, sessions INTEGER NOT NULL, known_s REAL NOT NULL, elevated_s REAL NOT NULL, "
-      "critical_s REAL NOT NULL, unknown_s REAL NOT NULL, swap_out_bytes INTEGER NOT NULL, "
-      "swap_known_s REAL NOT NULL DEFAULT 0, cpu_high_s REAL NOT NULL, cpu_s REAL NOT NULL, "
-      "PRIMARY KEY(start_minute, category)) WITHOUT ROWID");
+  database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS workflow_days ") +
+                   QLatin1StringView(workflowDaysTableBody()));
 }
 
 void trimWorkflows(SQLiteDatabase& database, std::int64_t from) {

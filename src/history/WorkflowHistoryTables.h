@@ -18,8 +18,10 @@ class SQLiteDatabase;
 // failing call.
 namespace WorkflowHistoryTables {
 
-// The workflow_minutes table's columns and key, shared by the table of workflow minutes kept aside.
+// The columns and key of the workflow_minutes and workflow_days tables, shared by the tables of rows
+// kept aside.
 const char* workflowMinutesTableBody();
+const char* workflowDaysTableBody();
 void createWorkflowTables(SQLiteDatabase& database);
 
 // The workflow side of the retention pass's year: minutes before `from` go, and day rows are kept

@@ -16,12 +16,18 @@ struct ClockReading {
   std::uint64_t boot = 0;
   // The system says its clock is set from a time server.
   bool synchronized = false;
+  // The uptime at the same moment: like the continuous clock, but standing still while the machine
+  // sleeps.
+  double uptime = 0;
 
   ClockReading() = default;
   // A reading of the wall clock alone, as after a start with nothing to compare it with.
   ClockReading(Date wall) : wall(wall) {}  // NOLINT(google-explicit-constructor)
+  // A reading of a machine that has not slept since it booted: its uptime is the continuous clock.
   ClockReading(Date wall, double continuous, std::uint64_t boot, bool synchronized)
-      : wall(wall), continuous(continuous), boot(boot), synchronized(synchronized) {}
+      : ClockReading(wall, continuous, boot, synchronized, continuous) {}
+  ClockReading(Date wall, double continuous, std::uint64_t boot, bool synchronized, double uptime)
+      : wall(wall), continuous(continuous), boot(boot), synchronized(synchronized), uptime(uptime) {}
 
   friend bool operator==(const ClockReading&, const ClockReading&) = default;
 };
@@ -40,7 +46,7 @@ class Clock {
   // Whether the system keeps the wall clock set from a time server and says it is in step.
   virtual bool synchronized() const = 0;
 
-  ClockReading reading() const { return {now(), continuous(), boot(), synchronized()}; }
+  ClockReading reading() const { return {now(), continuous(), boot(), synchronized(), uptime()}; }
 };
 
 }  // namespace tw

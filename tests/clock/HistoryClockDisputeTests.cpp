@@ -306,13 +306,13 @@ TEST_F(HistoryClockDisputeTest, RowsThatCameBackLieBeforeTheRecordedThroughTimes
             seedTo_ - seedFrom_ - 10);
 }
 
-// A clock a day behind, held through a night asleep until believed, then set back by hours while
-// running: the hour's rule takes what the clock recorded itself since it woke, never the minutes the
-// right clock recorded at the dates it slept through.
+// A clock two days behind, held a day of running until believed, asleep a night, then set back by hours
+// while running: the hour's rule takes what the clock recorded itself since it woke, never the minutes
+// the right clock recorded at the dates it slept through.
 TEST_F(HistoryClockDisputeTest, AClockSetBackAfterASleepKeepsWhatTheRightClockRecordedAtTheDatesItSleptThrough) {
   playAll({{Kind::run, 2 * hour}});
   const std::int64_t end = realNow().minuteFloor();
-  playAll({{Kind::start, hour, 0, -25 * hour}, {Kind::run, 5 * hour}, {Kind::sleep, 20 * hour}, {Kind::run, hour}});
+  playAll({{Kind::start, hour, 0, -50 * hour}, {Kind::run, 25 * hour}, {Kind::sleep, 26 * hour}, {Kind::run, hour}});
   const std::int64_t ownFrom = clock().now().minuteCeil() - 60;
   playAll({{Kind::clockStep, -10 * hour}, {Kind::run, hour}});
   EXPECT_EQ(keptBetween(seedFrom_, end), end - seedFrom_);
@@ -320,6 +320,128 @@ TEST_F(HistoryClockDisputeTest, AClockSetBackAfterASleepKeepsWhatTheRightClockRe
   EXPECT_EQ(keptBetween(ownFrom + 2, ownFrom + 58), 0);
   expectWholeMinutes();
 }
+
+// 10. Rows kept aside come back where they belong. A start 3 h behind keeps the last hours aside and
+// records half an hour; the time server sets it right: the true minutes it never used come back,
+// whatever app usage did before. A start two days ahead without the time server records two hours; the
+// time server sets it right: those rows wait for no date, and a start two days later brings none of them
+// back. A clock far ahead folds its own minutes into day rows; the right clock reaches that day later:
+// its minutes fold into a day of their own.
+struct ComeBack {
+  const char* name;
+  bool apps;  // app usage recorded through the seed
+  bool told;  // the system says the clock is right through the seed
+  std::vector<Step> steps;
+  // Where the figure is read, in seconds after the seed's end: the minutes recorded in [from, to), or
+  // the seconds the day row holding `from` holds.
+  bool day;
+  double from;
+  double to;
+  double expected;
+  // Rows kept aside in [from, to) at the end; negative: not read.
+  std::int64_t keptAside = -1;
+};
+
+void PrintTo(const ComeBack& c, std::ostream* os) { *os << c.name; }
+
+class HistoryComeBackTest : public HistoryClockDisputeTest, public ::testing::WithParamInterface<ComeBack> {
+ protected:
+  void beforeSeed() override {
+    recorder_->setIncludeAppUsage(GetParam().apps);
+    platform_.manualClock().setSynchronized(GetParam().told);
+  }
+};
+
+TEST_P(HistoryComeBackTest, RowsKeptAsideComeBackWhereTheyBelong) {
+  const ComeBack& c = GetParam();
+  playAll(c.steps);
+  const std::int64_t from = seedTo_ + static_cast<std::int64_t>(c.from / 60);
+  const std::int64_t to = seedTo_ + static_cast<std::int64_t>(c.to / 60);
+  if (c.day) {
+    EXPECT_NEAR(real(QStringLiteral("SELECT observed_s FROM day_summaries WHERE start_minute <= %1 AND end_minute > %1")
+                         .arg(from))
+                    .value_or(0),
+                c.expected, 60);
+  } else {
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2 AND observed_s > 0")
+                        .arg(from)
+                        .arg(to)),
+              c.expected);
+  }
+  if (c.keptAside >= 0) {
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(DISTINCT minute) FROM aside_minutes WHERE minute >= %1 AND minute < %2")
+                  .arg(from)
+                  .arg(to)),
+        c.keptAside);
+  }
+  expectWholeMinutes();
+}
+
+std::vector<ComeBack> comeBackCases() {
+  // Three hours behind after two hours, half an hour, then the time server's word: the true minutes from
+  // the end of that half hour (27 min before the seed's end) to the end of the two hours.
+  const auto behind = [](std::vector<Step> hours) {
+    hours.insert(hours.end(), {{Kind::start, minute, 0, -3 * hour},
+                               {Kind::run, 30 * minute},
+                               {Kind::clockStep, 3 * hour},
+                               {Kind::synchronized, 0, 0, 1},
+                               {Kind::run, hour}});
+    return hours;
+  };
+  const double unused = 146;
+  const double aheadFrom = 2 * day + 2 * hour + 2 * minute;
+  // Far ahead: a start 100 days ahead records an hour, one 140 days ahead folds it into a day row; a start
+  // at the right clock, then the right clock on that day, and a start 32 days later folds it.
+  const double sinceSeed = 3 * minute + hour + 20 * minute;
+  return {
+      {"app_usage_on_throughout_then_behind", true, false, behind({{Kind::run, 2 * hour}}), false, -27 * minute,
+       2 * hour - minute, unused},
+      {"app_usage_switched_off_then_behind", true, false,
+       behind({{Kind::run, hour}, {Kind::appUsage, 0, 0, 0}, {Kind::run, hour}}), false, -27 * minute,
+       2 * hour - minute, unused},
+      {"app_usage_never_on_then_behind", false, false, behind({{Kind::run, 2 * hour}}), false, -27 * minute,
+       2 * hour - minute, unused},
+      {"two_days_ahead_set_right_by_the_time_server",
+       true,
+       true,
+       {{Kind::run, 2 * hour},
+        {Kind::synchronized, 0, 0, 0},
+        {Kind::start, minute, 0, 2 * day},
+        {Kind::run, 2 * hour},
+        {Kind::clockStep, -2 * day},
+        {Kind::synchronized, 0, 0, 1},
+        {Kind::run, hour},
+        {Kind::synchronized, 0, 0, 0},
+        {Kind::start, 2 * day},
+        {Kind::run, hour}},
+       false,
+       aheadFrom,
+       aheadFrom + 2 * hour - 2 * minute,
+       0,
+       118},
+      {"a_day_row_dated_by_a_clock_far_ahead",
+       true,
+       false,
+       {{Kind::start, minute, 0, 100 * day},
+        {Kind::run, hour},
+        {Kind::start, minute, 0, 140 * day},
+        {Kind::run, 10 * minute},
+        {Kind::start, minute},
+        {Kind::run, 10 * minute},
+        {Kind::start, 100 * day - sinceSeed},
+        {Kind::run, hour},
+        {Kind::start, 32 * day},
+        {Kind::run, 10 * minute}},
+       true,
+       100 * day + 30 * minute,
+       0,
+       hour - 15},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryComeBackTest, ::testing::ValuesIn(comeBackCases()),
+                         [](const ::testing::TestParamInfo<ComeBack>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tw

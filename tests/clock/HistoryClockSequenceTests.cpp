@@ -31,11 +31,12 @@ constexpr double closingDays = 40;
 // off (a new boot) or asleep, its clock right or wrong; within a run, steps of the clock (days to
 // years ahead, a day to years behind, a minute to hours either way; the notice at once, late or
 // never), set-rights (sometimes followed by days at the right clock through the dates a clock ahead
-// used), sleeps of hours to days with the wake notice up to an hour late, restarts, app usage
-// switched on and off, Delete History, a start whose history folder comes back only later or not
-// before the program quits, and a copy with its own clock
-// taking the history over. Some begin with a time server setting the clock for a while. A wrong clock
-// holds 19 to 30 hours at most, asleep or awake. Some sequences
+// used), sleeps of hours to days with the wake notice up to an hour late (a wrong clock asleep up to
+// 60 hours), restarts, app usage switched on and off (and then a start with a clock behind), Delete
+// History, a start whose history folder comes back only later or not before the program quits, and a
+// copy with its own clock taking the history over. Some begin with a time server setting the clock for
+// a while, and some clocks ahead are set right by it. A wrong clock holds 19 to 30 hours of running at
+// most. Some sequences
 // then alternate a right clock and one two days off for weeks, or use the machine a day every five
 // weeks. Every sequence then ends with forty days of a user at the right clock: short runs, the machine
 // off or asleep for 12 to 60 hours between them.
@@ -71,7 +72,7 @@ class SequenceMaker {
           case 3: sleep(); break;
           case 4: steps_.push_back({Kind::restart}); break;
           case 5: takeover(wrongOffset(0.5)); break;
-          case 6: steps_.push_back({Kind::appUsage, 0, 0, chance(0.5) ? 1.0 : 0.0}); break;
+          case 6: switchAppUsage(); break;
           case 7:
             if (chance(0.3)) steps_.push_back({Kind::deleteHistory});
             break;
@@ -138,12 +139,22 @@ class SequenceMaker {
     if (off_ == 0) wrongHeld_ = 0;
     pass(std::max(notice, 0.0));
   }
+  // Asleep, a wrong clock holds nothing: ahead or behind, it may sleep days.
   void sleep() {
-    const double asleep = off_ == 0 ? pick(2, 7 * 24) * hour : std::min(26 * hour, wrongBudget_ - wrongHeld_ - hour);
-    if (asleep < hour) return;
-    const double late = pick(0, 6) * 10 * minute;
-    steps_.push_back({Kind::sleep, asleep, off_ == 0 ? late : 0});
-    pass(asleep + (off_ == 0 ? late : 0));
+    const double asleep = pick(2, off_ == 0 ? 7 * 24 : 60) * hour;
+    const double late = off_ == 0 ? pick(0, 6) * 10 * minute : 0;
+    steps_.push_back({Kind::sleep, asleep, late});
+    elapsed_ += asleep;
+    pass(late);
+  }
+  // Switched off, app usage is sometimes followed by a start with a clock behind.
+  void switchAppUsage() {
+    const bool on = chance(0.5);
+    steps_.push_back({Kind::appUsage, 0, 0, on ? 1.0 : 0.0});
+    if (on || off_ != 0 || !chance(0.5)) return;
+    hold(pick(10, 120) * minute);
+    const double behind[] = {-3 * hour, -25 * hour, -3 * day, -30 * day};
+    start(pick(1, 120) * minute, behind[pick(0, 3)], false);
   }
   void start(double gap, double offset, bool failing) {
     // A failed start recovers while the program runs, or the program quits first and starts again.
@@ -160,6 +171,12 @@ class SequenceMaker {
   void setRight() {
     const double was = off_;
     stepClock(-off_);
+    // After a clock ahead, sometimes the time server's: it says the clock is right for a while.
+    if (was > 0 && chance(0.3)) {
+      steps_.push_back({Kind::synchronized, 0, 0, 1});
+      hold(pick(1, 60) * minute);
+      steps_.push_back({Kind::synchronized, 0, 0, 0});
+    }
     if (was > 0 && was <= 7 * day && chance(0.3)) hold(was + pick(1, 6) * hour);
   }
   // For one to three weeks, each day three hours at the right clock, then a start with a clock two days
@@ -214,7 +231,12 @@ class SequenceMaker {
 //   60 minutes are recorded;
 // - no minute of any table, kept aside or not, holds more than 60 s, after any step;
 // - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
-//   the right time, and the file passes its checks.
+//   the right time, and the file passes its checks;
+// - at the end of the last day at the right clock no minute recorded at the right clock is kept aside,
+//   but where a wrong clock recorded at its date.
+// A history that Delete History began at a wrong clock believes that clock's time, and a clock far
+// ahead of it only once it has run two days: until then minute detail folds, and what is kept aside
+// comes back, only as far as the believed time has gone.
 class SequencePlayer : public test::ClockCasePlayer {
  public:
   std::optional<std::string> check(const std::vector<Step>& steps) {
@@ -233,6 +255,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       const std::int64_t to = (clock().now() + step.seconds).minuteCeil() + 1;
       const std::int64_t rowsBefore = step.kind == Kind::run ? rowsBetween(from, to) : 0;
       play(step);
+      noteWrongClock(step);
       if (step.kind == Kind::run && behind() && rowsBetween(from, to) != rowsBefore) {
         return std::string("behind: rows written dated at a clock judged behind");
       }
@@ -298,7 +321,10 @@ class SequencePlayer : public test::ClockCasePlayer {
         ranSince_ = ran;
       }
       if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter);
-      if (step.kind == Kind::deleteHistory) trueMinutes_.clear();
+      if (step.kind == Kind::deleteHistory) {
+        trueMinutes_.clear();
+        begunWrong_ = !right();
+      }
       return std::nullopt;
     }
     if (!right()) return std::nullopt;
@@ -317,6 +343,21 @@ class SequencePlayer : public test::ClockCasePlayer {
              " of the 60 minutes after a return to the right clock";
     }
     return std::nullopt;
+  }
+
+  // The dates a wrong clock ran through during a step: it may have recorded there, also before the
+  // notice of its step came.
+  void noteWrongClock(const Step& step) {
+    const double ran = step.kind == Kind::run ? step.seconds
+                       : step.kind == Kind::failedStart || step.kind == Kind::failedRun || step.kind == Kind::sleep ||
+                               step.kind == Kind::clockStep
+                           ? std::max(step.noticeAfter, 0.0)
+                           : 0;
+    if (ran > 0 && !right()) wrongDates_.emplace_back((clock().now() - ran).minuteFloor(), clock().now().minuteCeil());
+  }
+  bool wrongClockRanAt(std::int64_t minute) const {
+    return std::any_of(wrongDates_.begin(), wrongDates_.end(),
+                       [minute](const auto& dates) { return minute >= dates.first && minute <= dates.second; });
   }
 
   // The minutes the right clock recorded since `from`, closed by now.
@@ -347,6 +388,24 @@ class SequencePlayer : public test::ClockCasePlayer {
     }
     if (lost > 0) return "lost: " + std::to_string(lost) + " minutes recorded at the right clock";
     const Date end = realNow();
+    const Date passed = begunWrong_ ? std::min(end, Date::fromSeconds(meta(17).value_or(end.secondsSince1970))) : end;
+    // Kept aside where nothing holds the minute: it came back to no day. Where a wrong clock ran and a day
+    // row holds the minute, the wrong clock may have recorded it there.
+    int aside = 0;
+    for (const std::int64_t m : trueMinutes_) {
+      if (m >= passed.minuteFloor()) continue;
+      const auto held = db.integer(
+          QStringLiteral("SELECT EXISTS (SELECT 1 FROM aside_minutes WHERE minute = %1) AND NOT EXISTS (SELECT 1 FROM "
+                         "minutes WHERE minute = %1)")
+              .arg(m));
+      if (held.value_or(0) == 0) continue;
+      const auto folded = db.integer(
+          QStringLiteral("SELECT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute <= %1 AND end_minute > %1)")
+              .arg(m));
+      if (folded.value_or(0) != 0 && wrongClockRanAt(m)) continue;
+      ++aside;
+    }
+    if (aside > 0) return "aside: " + std::to_string(aside) + " minutes recorded at the right clock kept aside";
     const std::int64_t after = end.minuteFloor();
     // Rows kept aside may lie ahead: what a clock ahead recorded waits there for its time.
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
@@ -356,7 +415,7 @@ class SequencePlayer : public test::ClockCasePlayer {
         return "ahead: " + std::to_string(*ahead) + " rows of " + table + " dated ahead of the right time at the end";
       }
     }
-    const std::int64_t oldest = (end - 34 * day).minuteFloor();
+    const std::int64_t oldest = (passed - 34 * day).minuteFloor();
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
       const auto old = db.integer(
           QStringLiteral("SELECT count(*) FROM %1 WHERE minute < %2").arg(QLatin1StringView(table)).arg(oldest));
@@ -386,8 +445,11 @@ class SequencePlayer : public test::ClockCasePlayer {
   }
 
   std::set<std::int64_t> trueMinutes_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> wrongDates_;
   std::optional<Date> returnedAt_;
   double ranSince_ = 0;
+  // The history was last begun by Delete History at a wrong clock.
+  bool begunWrong_ = false;
   Date furthest_;
   std::uint64_t boot_ = 0;
   double continuous_ = 0;
@@ -420,8 +482,8 @@ std::vector<Step> shortened(std::vector<Step> steps, std::size_t closing, const 
 
 // A sequence as a row of the clock table, and as tw-scenario scripts where one copy plays it all.
 std::string replayable(const std::vector<Step>& steps) {
-  const char* kinds[] = {"run",      "clockStep",   "restart",  "sleep",     "start",
-                         "takeover", "failedStart", "appUsage", "failedRun", "deleteHistory"};
+  const char* kinds[] = {"run",         "clockStep", "restart",   "sleep",         "start",       "takeover",
+                         "failedStart", "appUsage",  "failedRun", "deleteHistory", "synchronized"};
   std::ostringstream row;
   row << "clock table row:\n  {";
   for (const Step& step : steps) {

@@ -147,6 +147,16 @@ inline std::vector<ClockCase> clockCases() {
                      30});
   }
 
+  // Held time is running time: a clock a year ahead, held while the machine sleeps two nights, is not
+  // believed, and folds nothing.
+  for (const int hours : {25, 49}) {
+    cases.push_back(
+        {"+1 year, asleep " + std::to_string(hours) + " h",
+         {{Kind::run, 10 * minute}, {Kind::clockStep, clockSpans::year}, {Kind::sleep, hours * hour}, last30},
+         180,
+         30});
+  }
+
   // A start long after the last recorded minute may be a clock found far ahead, and is held back
   // for a day; a wrong clock set right within that day is still believed at once, from a step seen
   // while running, at a start or by a copy that took the history over.

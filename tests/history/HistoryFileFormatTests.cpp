@@ -28,7 +28,10 @@ const QStringList allTables{QStringLiteral("minutes"),
                             QStringLiteral("workflow_days"),
                             QStringLiteral("aside_minutes"),
                             QStringLiteral("aside_app_minutes"),
-                            QStringLiteral("aside_workflow_minutes")};
+                            QStringLiteral("aside_workflow_minutes"),
+                            QStringLiteral("aside_day_summaries"),
+                            QStringLiteral("aside_app_days"),
+                            QStringLiteral("aside_workflow_days")};
 
 const QStringList temperature{QStringLiteral("temp_s"), QStringLiteral("temp_sum"), QStringLiteral("temp_peak")};
 
@@ -736,6 +739,11 @@ TEST_F(HistoryFileFormatTest, AMissingTableOrColumnIsDamageAndAMissingWorkflowTa
       {"DROP TABLE workflow_minutes", std::nullopt},
       {"DROP TABLE workflow_days", std::nullopt},
       {"DROP TABLE aside_app_minutes", std::nullopt},
+      {"DROP TABLE aside_day_summaries", std::nullopt},
+      // As an earlier version made it.
+      {"DROP INDEX aside_minutes_dated; ALTER TABLE aside_minutes DROP COLUMN dated_wrong; "
+       "CREATE INDEX aside_minutes_minute ON aside_minutes (minute)",
+       std::nullopt},
       {"ALTER TABLE aside_minutes DROP COLUMN cpu_peak",
        missing("the column cpu_peak of the table aside_minutes is missing")},
   };

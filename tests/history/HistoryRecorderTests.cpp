@@ -217,8 +217,9 @@ TEST_F(HistoryRecorderFlowTest, AClockSetRightJustAfterTheStartWithoutNoticeIsRe
 }
 
 // Set two years back while running, the clock is doubted: it deletes nothing, keeps what lies ahead
-// aside and records at once, asleep or awake. Set right, it records at once; what it recorded two
-// years back is older than the year against a time surely passed, and goes.
+// aside and records at once, asleep or awake. Asleep it holds nothing, so it is still doubted after a
+// night: set right, the clock reads the believed time and records at once, what was kept aside comes
+// back, and what the clock behind recorded two years back is folded into day rows.
 TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordsAtOnce) {
   recordFor(10 * 60);
   platform_.manualClock().stepWall(-2 * 365 * 86400.0);
@@ -238,15 +239,15 @@ TEST_F(HistoryRecorderFlowTest, AClockSetBackTwoYearsDeletesNothingAndRecordsAtO
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 10);
   EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes")), 13 * 60);
 
-  // Believed after a day, the clock behind made the right one a step ahead, held ten minutes.
   platform_.manualClock().stepWall(2 * 365 * 86400.0);
   platform_.manualClock().advance(2);
   recordFor(20 * 60);
   recorder_->flush();
   deliver();
   EXPECT_EQ(recorder_->resumesAfter(), std::nullopt);
-  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s > 0")), 9);
-  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 10);
+  EXPECT_GE(integer(QStringLiteral("SELECT count(*) FROM minutes WHERE observed_s > 0")), 10 + 19);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_minutes")), 0);
+  EXPECT_GE(real(QStringLiteral("SELECT sum(observed_s) FROM day_summaries")), 13 * 3600 + 600 - 60);
 }
 
 TEST_F(HistoryRecorderFlowTest, ADamagedRecordedThroughTimeDoesNotStopRecording) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "history/HistoryFile.h"
+#include "history/HistoryFileFormat.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
@@ -167,7 +168,8 @@ TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
     const QString table = QString::fromLatin1(c.table);
     if (table.startsWith(QStringLiteral("aside_"))) {
       const QString main = table.mid(6);
-      raw.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %2; DELETE FROM %2").arg(table, main));
+      const QString columns = HistoryFileFormat::columnsOf(c.table + 6).join(QStringLiteral(", "));
+      raw.exec(QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2; DELETE FROM %2").arg(table, main, columns));
     }
     raw.exec(QStringLiteral("UPDATE %1 SET minute = %2").arg(table).arg(c.minute));
     EXPECT_EQ(file.loadReport(HistoryRange::last(1), now(), utc_).report.recordedAhead, c.ahead);

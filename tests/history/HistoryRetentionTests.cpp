@@ -39,10 +39,18 @@ class HistoryRetentionTest : public ::testing::Test {
   // A clock the system says is set from a time server: believed, as every clock is in the rules
   // of retention without clock trouble.
   void apply(Date now) { apply(ClockReading(now, 0, 0, true)); }
-  WallClockTrust::Verdict apply(const ClockReading& reading) {
+  WallClockTrust::Verdict apply(const ClockReading& reading, HistoryRetention::Recording recording = {}) {
     WallClockTrust::Verdict verdict{};
-    inImmediateTransaction(database_, [&] { verdict = HistoryRetention::apply(database_, reading, berlin).verdict; });
+    inImmediateTransaction(database_,
+                           [&] { verdict = HistoryRetention::apply(database_, reading, berlin, recording).verdict; });
     return verdict;
+  }
+  // A reading at `wall` in boot 7, the continuous clock at 0.
+  static ClockReading at(Date wall, bool told = false) { return ClockReading(wall, 0, 7, told); }
+  // A minute kept aside, with its app row.
+  void keepAside(std::int64_t minute) {
+    exec(QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 40)").arg(minute));
+    exec(QStringLiteral("INSERT INTO aside_app_minutes (minute, app, observed) VALUES (%1, 1, 40)").arg(minute));
   }
   // Judged from a clock believed at `at`, in boot 7 with the continuous clock at 0, that has kept its
   // offset since `since`; `told` when the system said that time.
@@ -107,9 +115,10 @@ TEST_F(HistoryRetentionTest, MinuteDetailCoversTodayAndThirtyDaysOlderMinutesAre
             1);
 }
 
-// A clock two years ahead seen while running ages nothing against its date: rows are aged against
-// the believed time, which only the running clock moved on; its own rows stay.
-TEST_F(HistoryRetentionTest, RowsAreAgedAgainstTheBelievedTimeWhileTheClockIsDoubted) {
+// A clock two years ahead seen while running folds nothing against its date: minute detail is folded
+// against the believed time, which only the running clock moved on, and nothing ages against it; its
+// own rows stay. Once the system says that time, rows age against it.
+TEST_F(HistoryRetentionTest, MinuteDetailFoldsAgainstTheBelievedTimeAndRowsAgeOnlyAgainstTheSystemsWord) {
   const Date before = local(2025, 3, 20, 10, 15);
   const Date stepped = before + 2 * 365 * 86400.0;
   const std::int64_t recent = minuteOf(before) - 60;
@@ -211,6 +220,101 @@ TEST_F(HistoryRetentionTest, MinutesKeptAsideComeBackWholeIntoMinutesNoRecorderA
       (QStringList{QStringLiteral("1:50"), QStringLiteral("2:40"), QStringLiteral("3:40"), QStringLiteral("4:40")}));
 }
 
+// Rows kept aside come back once the clock and the believed time have both passed them, whatever the
+// clock's verdict: a clock doubted two days ahead gives back what lies before the believed time, one
+// two days behind nothing it has not passed.
+TEST_F(HistoryRetentionTest, RowsKeptAsideComeBackOnceTheClockAndTheBelievedTimeHaveBothPassedThem) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  exec(QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
+  for (const std::int64_t minute : {minuteOf(now) - 100, minuteOf(now) + 100}) keepAside(minute);
+  believedAt(now);
+  EXPECT_EQ(apply(at(now - 2 * 86400.0)), WallClockTrust::Verdict::doubted);
+  EXPECT_EQ(count("minutes"), 0);
+  believedAt(now);
+  EXPECT_EQ(apply(at(now + 2 * 86400.0)), WallClockTrust::Verdict::doubted);
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT minute - %1 FROM minutes").arg(minuteOf(now))),
+            QStringList{QStringLiteral("-100")});
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT minute - %1 FROM app_minutes").arg(minuteOf(now))),
+            QStringList{QStringLiteral("-100")});
+  EXPECT_EQ(raw().texts(QStringLiteral("SELECT minute - %1 FROM aside_minutes").arg(minuteOf(now))),
+            QStringList{QStringLiteral("100")});
+}
+
+// A recorder that does not record holds nothing back (app usage switched off, a recorder not started
+// yet): rows come back past where it recorded through, which goes on past them, so that recording, it
+// adds nothing into them. A recorder that records holds them back.
+TEST_F(HistoryRetentionTest, ARecorderThatDoesNotRecordHoldsNothingBack) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  exec(QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
+  keepAside(minuteOf(now) - 100);
+  exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (1, %1), (2, %2)")
+           .arg((now - 300 * 60.0).secondsSince1970, 0, 'f')
+           .arg((now - 200 * 60.0).secondsSince1970, 0, 'f'));
+  believedAt(now);
+  for (const HistoryRetention::Recording recording :
+       {HistoryRetention::Recording{}, HistoryRetention::Recording{.system = false},
+        HistoryRetention::Recording{.apps = false}}) {
+    apply(at(now), recording);
+    EXPECT_EQ(count("minutes"), 0);
+  }
+  apply(at(now), {.system = false, .apps = false});
+  EXPECT_EQ(count("minutes"), 1);
+  EXPECT_EQ(count("app_minutes"), 1);
+  for (const int key : {1, 2}) {
+    EXPECT_EQ(real(QStringLiteral("SELECT value FROM meta WHERE key = %1").arg(key)),
+              Date::fromMinute(minuteOf(now)).secondsSince1970);
+  }
+}
+
+// A day row dated ahead of the clock is kept aside with the app and workflow rows of its day, and comes back
+// whole once its day has passed, only into a day no table holds a row of. Ahead of a clock the system
+// said is right, a wrong clock dated it: it never comes back.
+TEST_F(HistoryRetentionTest, DayRowsDatedAheadOfTheClockAreKeptAsideAndComeBackWholeIntoFreeDays) {
+  const Date now = local(2025, 3, 20, 10, 15);
+  exec(QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
+  const auto foldedDay = [&](Date start) {
+    const std::int64_t s = minuteOf(start);
+    exec(QStringLiteral("INSERT INTO day_summaries (start_minute, end_minute, first_minute, last_minute, observed_s) "
+                        "VALUES (%1, %2, %1, %1, 600)")
+             .arg(s)
+             .arg(s + 1440));
+    exec(QStringLiteral("INSERT INTO app_days (start_minute, end_minute, app, observed) VALUES (%1, %2, 1, 600)")
+             .arg(s)
+             .arg(s + 1440));
+    exec(QStringLiteral("INSERT INTO workflow_days (start_minute, category, minutes, sessions, known_s, elevated_s, "
+                        "critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, 'video', 10, 0, 0, 0, "
+                        "0, 600, 0, 0, 0)")
+             .arg(s));
+  };
+  for (const Date day : {local(2025, 3, 20), local(2025, 3, 25), local(2025, 3, 27)}) foldedDay(day);
+  believedAt(now);
+  EXPECT_EQ(apply(at(now)), WallClockTrust::Verdict::believed);
+  // Today's row stays: the day began before the clock, and holds minutes of its own.
+  for (const char* table : {"day_summaries", "app_days", "workflow_days"}) {
+    EXPECT_EQ(count(table), 1) << table;
+    EXPECT_EQ(count(QStringLiteral("aside_%1").arg(QLatin1StringView(table)).toLatin1().constData()), 2) << table;
+  }
+  // The clock passes the days; on the 27th it recorded a minute.
+  write({observedMinute(minuteOf(local(2025, 3, 27, 9)), 60)});
+  const Date later = local(2025, 3, 28, 1);
+  believedAt(later);
+  apply(at(later));
+  const QString back = QStringLiteral("SELECT start_minute FROM %1 ORDER BY start_minute");
+  const QStringList days{QString::number(minuteOf(local(2025, 3, 20))), QString::number(minuteOf(local(2025, 3, 25)))};
+  for (const char* table : {"day_summaries", "app_days", "workflow_days"}) {
+    EXPECT_EQ(raw().texts(back.arg(QLatin1StringView(table))), days) << table;
+  }
+  EXPECT_EQ(count("aside_day_summaries"), 1);
+
+  // Ahead of a clock the system said is right, it never comes back.
+  foldedDay(local(2025, 3, 30));
+  apply(at(later, true));
+  believedAt(local(2025, 4, 2));
+  apply(at(local(2025, 4, 2)));
+  EXPECT_EQ(count("day_summaries"), 2);
+  EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM aside_day_summaries WHERE dated_wrong = 1")), 1);
+}
+
 // A folded day holds all its minutes: what was kept aside there stays aside, where coming back it would be
 // folded onto the day's totals; a minute kept aside in a day without a row still comes back and is folded.
 TEST_F(HistoryRetentionTest, MinutesKeptAsideNeverComeBackIntoAFoldedDay) {
@@ -261,15 +365,14 @@ TEST_F(HistoryRetentionTest, TheRecordedThroughTimesComeDownToWhatIsRecordedAhea
 TEST_F(HistoryRetentionTest, DayRowsLeaveWhenTheyEndAtTheStartOfTheYear) {
   const Date now = local(2025, 3, 20, 10, 15);
   const std::int64_t keepFrom = minuteOf(local(2024, 3, 20));  // 365 days before today
-  const std::int64_t firstKept = minuteOf(local(2025, 2, 18));
   exec(QStringLiteral("INSERT INTO day_summaries (start_minute, end_minute, first_minute, last_minute, observed_s) "
                       "VALUES (%1, %2, %1, %1, 60), (%3, %4, %3, %3, 60), (%5, %6, %5, %5, 60)")
            .arg(keepFrom - 1440)
            .arg(keepFrom)
            .arg(keepFrom - 1439)
            .arg(keepFrom + 1)
-           .arg(firstKept + 100)
-           .arg(minuteOf(now) + 61));
+           .arg(minuteOf(local(2025, 3, 21)))
+           .arg(minuteOf(local(2025, 3, 22))));
   exec(QStringLiteral("INSERT INTO workflow_days (start_minute, category, minutes, sessions, known_s, elevated_s, "
                       "critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES "
                       "(%1, 'video', 1, 0, 0, 0, 0, 60, 0, 0, 0), (%2, 'video', 1, 0, 0, 0, 0, 60, 0, 0, 0)")
@@ -278,10 +381,10 @@ TEST_F(HistoryRetentionTest, DayRowsLeaveWhenTheyEndAtTheStartOfTheYear) {
   write({observedMinute(keepFrom - 1, 60), observedMinute(keepFrom, 60)});
   apply(now);
 
-  // A day row that ends ahead of the clock stays: the history deletes by age alone.
+  // A day row dated ahead of the clock is kept aside: the history deletes by age alone.
   EXPECT_EQ(raw().texts(QStringLiteral("SELECT end_minute FROM day_summaries ORDER BY start_minute")),
-            (QStringList{QString::number(keepFrom + 1), QString::number(minuteOf(local(2024, 3, 21))),
-                         QString::number(minuteOf(now) + 61)}));
+            (QStringList{QString::number(keepFrom + 1), QString::number(minuteOf(local(2024, 3, 21)))}));
+  EXPECT_EQ(integer(QStringLiteral("SELECT start_minute FROM aside_day_summaries")), minuteOf(local(2025, 3, 21)));
   EXPECT_EQ(integer(QStringLiteral("SELECT start_minute FROM workflow_days")), keepFrom - 1439);
   EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM minutes")), 0);
 }
@@ -494,8 +597,8 @@ TEST_F(HistoryRetentionTest, AClockSetRightKeepsWhatADoubtedClockDatedAheadOfItA
 }
 
 // A doubted clock keeps what lies ahead of it aside from its next minute: out of every read, not
-// deleted, and what was recorded ahead no longer holds recording back. Believed once it has held a
-// day, the rows it has passed and recorded past come back.
+// deleted, and what was recorded ahead no longer holds recording back. Once it has passed them and
+// recorded past them, they come back.
 TEST_F(HistoryRetentionTest, ADoubtedClockKeepsWhatLiesAheadAside) {
   const Date end = local(2025, 3, 20, 10, 15);
   write({observedMinute(minuteOf(end) - 1, 60), observedMinute(minuteOf(end) - 2, 60)});

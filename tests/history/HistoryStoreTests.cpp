@@ -232,7 +232,7 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryDropsWhatIsPending) {
   EXPECT_EQ(observed(noonMinute), 10);
   // Only what the new file remembers of the clocks.
   EXPECT_EQ(
-      test::RawSQLite(path()).integer(QStringLiteral("SELECT count(*) FROM meta WHERE key NOT BETWEEN 16 AND 28")), 0);
+      test::RawSQLite(path()).integer(QStringLiteral("SELECT count(*) FROM meta WHERE key NOT BETWEEN 16 AND 29")), 0);
 }
 
 TEST_F(HistoryStoreBatchTest, AFailedRemovalEndsTheDeleteWithItsReason) {

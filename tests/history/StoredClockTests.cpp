@@ -36,6 +36,7 @@ const ClockMemory remembered{.readAt = Date::fromSeconds(1'800'000'000.5),
                              .furthestAt = Date::fromSeconds(1'800'000'100),
                              .continuousAt = 12345.75,
                              .boot = (std::uint64_t{1} << 52) - 3,
+                             .uptimeAt = 9000.25,
                              .heldSeconds = 3600.5,
                              .stretchFrom = Date::fromSeconds(1'799'980'000),
                              .believed = true,
@@ -48,7 +49,7 @@ TEST_F(StoredClockTest, WhatIsRememberedReadsBackExactlyAndAnEmptyHistoryRemembe
   StoredClock::write(database_, remembered);
   EXPECT_EQ(read().memory, remembered);
   EXPECT_FALSE(read().rewrite);
-  EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 16 AND 28")), 11);
+  EXPECT_EQ(file_.integer(QStringLiteral("SELECT count(*) FROM meta WHERE key BETWEEN 16 AND 29")), 12);
 }
 
 // A damaged key makes the whole memory unknown: what was recorded stands in for the last reading,
@@ -110,9 +111,24 @@ TEST_F(StoredClockTest, TheClockKeysOfEarlierVersionsAreReadAndThenCleared) {
         .furthestAt = at(5000),
         .continuousAt = 10,
         .boot = 7,
+        .uptimeAt = 10,
         .heldSeconds = 60,
         .stretchFrom = at(5000),
         .believed = true}},
+      {"the memory of the version before the uptime was kept: the continuous clock stands in for it",
+       QStringLiteral(
+           "(1, 5000), (16, 5000), (17, 4000), (18, 3000), (19, 10), (20, 7), (21, 60), (24, 0), (25, 6000), "
+           "(26, 0), (27, 1), (28, 4500)"),
+       {.readAt = at(5000),
+        .believedAt = at(4000),
+        .floorAt = at(3000),
+        .furthestAt = at(6000),
+        .continuousAt = 10,
+        .boot = 7,
+        .uptimeAt = 10,
+        .heldSeconds = 60,
+        .stretchFrom = at(4500),
+        .exact = true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,14 +18,15 @@ constexpr double year = 365 * day;
 const Date t0 = Date::fromSeconds(1'797'328'800);  // 2026-12-15 10:00 UTC
 constexpr std::uint64_t boot = 7;
 
-// The last reading was believed, at t0, in boot 7 with the continuous clock at 1000 s; the clock has
-// kept its offset since t0 − 3 h.
+// The last reading was believed, at t0, in boot 7 with the continuous clock and the uptime at 1000 s;
+// the clock has kept its offset since t0 − 3 h.
 const ClockMemory believedAtT0{.readAt = t0,
                                .believedAt = t0,
                                .floorAt = t0,
                                .furthestAt = t0,
                                .continuousAt = 1000,
                                .boot = boot,
+                               .uptimeAt = 1000,
                                .stretchFrom = t0 - 3 * hour,
                                .believed = true};
 
@@ -39,6 +40,10 @@ const ClockMemory toldAtT0 = [] {
 // A reading `passed` seconds of the continuous clock after t0 in the same boot, the wall clock
 // `off` seconds off the real time.
 ClockReading later(double passed, double off = 0) { return {t0 + passed + off, 1000 + passed, boot, false}; }
+// The same, of which the machine slept `asleep` seconds.
+ClockReading slept(double passed, double asleep, double off = 0) {
+  return {t0 + passed + off, 1000 + passed, boot, false, 1000 + passed - asleep};
+}
 // A start in a new boot `gap` seconds after t0, running `uptime` seconds, its clock `off`.
 ClockReading started(double gap, double off = 0, double uptime = 30, std::uint64_t in = boot + 1) {
   return {t0 + gap + uptime + off, uptime, in, false};
@@ -113,6 +118,19 @@ TEST(WallClockTrust, TheRunningClockIsTheAnchor) {
         {later(26 * hour, 2 * day), Verdict::doubted},
         {later(49 * hour + 1, 2 * day), Verdict::believed}},
        49 * hour + 1 + 2 * day},
+      {"asleep, a clock holds nothing: a year ahead over two nights",
+       believedAtT0,
+       {{later(hour, year), Verdict::doubted},
+        {slept(50 * hour, 49 * hour, year), Verdict::doubted},
+        {slept(50 * hour + 10 * minute, 49 * hour, year), Verdict::doubted}},
+       50 * hour + 10 * minute},
+      {"a year behind, asleep a night, is believed after a day of running",
+       believedAtT0,
+       {{later(hour, -year), Verdict::doubted},
+        {slept(26 * hour, 25 * hour, -year), Verdict::doubted},
+        {slept(49 * hour, 25 * hour, -year), Verdict::doubted},
+        {slept(50 * hour + 1, 25 * hour, -year), Verdict::believed}},
+       50 * hour + 1 - year},
   });
 }
 
@@ -185,13 +203,13 @@ TEST(WallClockTrust, AnEmptyHistoryBelievesItsFirstReadingAndTheSystemsWordSetsE
   EXPECT_EQ(told.agedAgainst(), synchronized.wall);
 }
 
-// Minute detail folds against the believed time, the year ages against the floor; neither later than
-// the clock.
+// Minute detail folds, and rows kept aside come back, against what the clock and the believed time have
+// both passed; the year ages against the floor; none later than the clock.
 TEST(WallClockTrust, RowsAreFoldedAgainstTheBelievedTimeAndAgedAgainstTheFloor) {
-  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).foldedAgainst(), t0 + hour);
-  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).foldedAgainst(), t0 - 4 * hour);
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, 2 * year)).passed(), t0 + hour);
+  EXPECT_EQ(WallClockTrust::judge(believedAtT0, later(hour, -5 * hour)).passed(), t0 - 4 * hour);
   const WallClockTrust::Judgement ahead = WallClockTrust::judge(believedAtT0, started(10 * day));
-  EXPECT_EQ(ahead.foldedAgainst(), t0 + 10 * day + 30);
+  EXPECT_EQ(ahead.passed(), t0 + 10 * day + 30);
   EXPECT_EQ(ahead.agedAgainst(), t0);
 }
 
