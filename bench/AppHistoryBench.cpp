@@ -13,9 +13,9 @@
 #include "history/HistoryFile.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
-#include "history/ImmediateTransaction.h"
-#include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
+#include "history/file/ImmediateTransaction.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace {
 

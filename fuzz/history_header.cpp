@@ -1,6 +1,6 @@
 // The first bytes of whatever file sits where the history file should be.
 #include "FuzzInput.h"
-#include "history/HistoryFileHeader.h"
+#include "history/file/HistoryFileHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray input = tw::fuzz::bytes(data, size);

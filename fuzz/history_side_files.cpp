@@ -3,8 +3,8 @@
 #include <QBuffer>
 
 #include "FuzzInput.h"
-#include "history/HistoryFileHeader.h"
-#include "history/HistorySideFiles.h"
+#include "history/file/HistoryFileHeader.h"
+#include "history/file/HistorySideFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QByteArray input = tw::fuzz::bytes(data, size);

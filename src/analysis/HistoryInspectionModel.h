@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "history/HistoryInspection.h"
-#include "history/HistoryStoreError.h"
+#include "history/file/HistoryStoreError.h"
 #include "platform/Date.h"
 
 namespace tw {

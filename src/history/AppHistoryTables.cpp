@@ -1,7 +1,7 @@
 #include "history/AppHistoryTables.h"
 
 #include "history/HistoryFileFormat.h"
-#include "history/SQLiteDatabase.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw::AppHistoryTables {
 

@@ -10,9 +10,9 @@
 
 #include "history/AppHistoryBatch.h"
 #include "history/ClockStepWatch.h"
-#include "history/HistoryStoreError.h"
 #include "history/WorkflowPresence.h"
 #include "history/WorkflowTracker.h"
+#include "history/file/HistoryStoreError.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"

@@ -7,8 +7,8 @@
 #include "history/AppHistoryTables.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryWindow.h"
-#include "history/SQLiteDatabase.h"
 #include "history/WorkflowHistoryTables.h"
+#include "history/file/SQLiteDatabase.h"
 #include "platform/Date.h"
 
 namespace tw::HistoryAside {

@@ -17,10 +17,10 @@
 #include "history/HistoryInspectionLoad.h"
 #include "history/HistoryReportLoad.h"
 #include "history/HistoryRetention.h"
-#include "history/HistorySideFiles.h"
-#include "history/ImmediateTransaction.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
+#include "history/file/HistorySideFiles.h"
+#include "history/file/ImmediateTransaction.h"
 
 namespace tw {
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "history/HistoryCopyNote.h"
 #include "history/HistoryFileFormat.h"
-#include "history/HistoryFileHeader.h"
-#include "history/HistorySideFiles.h"
-#include "history/HistoryStoreError.h"
+#include "history/file/HistoryCopyNote.h"
+#include "history/file/HistoryFileHeader.h"
+#include "history/file/HistorySideFiles.h"
+#include "history/file/HistoryStoreError.h"
 #include "platform/FileDescriptor.h"
 
 namespace tw {

@@ -9,12 +9,12 @@
 #include "history/AppHistoryTables.h"
 #include "history/HistoryAside.h"
 #include "history/HistoryFileCopy.h"
-#include "history/HistoryFileHeader.h"
-#include "history/HistorySideFiles.h"
-#include "history/HistoryStoreError.h"
-#include "history/ImmediateTransaction.h"
-#include "history/SQLiteDatabase.h"
 #include "history/WorkflowHistoryTables.h"
+#include "history/file/HistoryFileHeader.h"
+#include "history/file/HistorySideFiles.h"
+#include "history/file/HistoryStoreError.h"
+#include "history/file/ImmediateTransaction.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw::HistoryFileFormat {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "history/AppUsageReport.h"
-#include "history/HistoryStoreError.h"
 #include "history/MinuteSummary.h"
 #include "history/UsageTotals.h"
+#include "history/file/HistoryStoreError.h"
 #include "platform/Date.h"
 
 class QObject;

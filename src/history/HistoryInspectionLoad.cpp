@@ -5,8 +5,8 @@
 
 #include "history/AppHistoryTables.h"
 #include "history/DaySummary.h"
-#include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw {
 

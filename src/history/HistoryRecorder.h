@@ -17,8 +17,8 @@
 #include "history/HistoryReport.h"
 #include "history/HistorySample.h"
 #include "history/HistoryStore.h"
-#include "history/HistoryStoreError.h"
 #include "history/MinuteSummary.h"
+#include "history/file/HistoryStoreError.h"
 #include "platform/Date.h"
 #include "platform/PresenceSource.h"
 

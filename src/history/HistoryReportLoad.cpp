@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "history/AppHistoryTables.h"
-#include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw {
 

@@ -13,10 +13,10 @@
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryRange.h"
 #include "history/HistoryWindow.h"
-#include "history/SQLiteDatabase.h"
 #include "history/StoredClock.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw::HistoryRetention {
 

@@ -13,7 +13,7 @@
 #include "history/HistoryBatch.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryInspection.h"
-#include "history/HistoryStoreError.h"
+#include "history/file/HistoryStoreError.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
 #include "platform/QuitBoundWorker.h"

@@ -8,8 +8,8 @@
 
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
-#include "history/SQLiteDatabase.h"
 #include "history/WallClockTrust.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw::StoredClock {
 

@@ -7,8 +7,8 @@
 
 #include "history/DaySummary.h"
 #include "history/MinuteSummary.h"
-#include "history/SQLiteDatabase.h"
 #include "history/UsageTotals.h"
+#include "history/file/SQLiteDatabase.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "history/HistoryFileFormat.h"
-#include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw::WorkflowHistoryTables {
 

@@ -10,9 +10,9 @@
 #include "history/HistoryFileCopy.h"
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryFixtures.h"
-#include "history/HistoryStoreError.h"
 #include "history/RawSQLite.h"
-#include "history/SQLiteDatabase.h"
+#include "history/file/HistoryStoreError.h"
+#include "history/file/SQLiteDatabase.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -9,8 +9,8 @@
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
-#include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
+#include "history/file/SQLiteDatabase.h"
 #include "support/TempFolder.h"
 
 namespace tw {

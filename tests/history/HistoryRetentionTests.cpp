@@ -8,12 +8,12 @@
 #include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
 #include "history/HistoryStoreTestSupport.h"
-#include "history/ImmediateTransaction.h"
 #include "history/RawSQLite.h"
-#include "history/SQLiteDatabase.h"
 #include "history/StoredClock.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
+#include "history/file/ImmediateTransaction.h"
+#include "history/file/SQLiteDatabase.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -13,10 +13,10 @@
 
 #include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
-#include "history/HistorySideFiles.h"
-#include "history/HistoryStoreError.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/file/HistorySideFiles.h"
+#include "history/file/HistoryStoreError.h"
 #include "support/TempFolder.h"
 
 namespace tw {

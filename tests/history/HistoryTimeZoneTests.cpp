@@ -9,8 +9,8 @@
 #include "history/HistoryRecorderTestSupport.h"
 #include "history/HistoryRetention.h"
 #include "history/HistoryStoreTestSupport.h"
-#include "history/ImmediateTransaction.h"
 #include "history/SystemHistoryTables.h"
+#include "history/file/ImmediateTransaction.h"
 #include "platform/LocalCalendar.h"
 
 namespace tw {

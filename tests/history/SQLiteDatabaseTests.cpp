@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 
 #include "history/RawSQLite.h"
-#include "history/SQLiteDatabase.h"
+#include "history/file/SQLiteDatabase.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -2,8 +2,8 @@
 
 #include "history/HistoryFileFormat.h"
 #include "history/RawSQLite.h"
-#include "history/SQLiteDatabase.h"
 #include "history/StoredClock.h"
+#include "history/file/SQLiteDatabase.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -9,10 +9,10 @@
 #include "history/HistoryReport.h"
 #include "history/HistoryReportLoad.h"
 #include "history/HistoryRetention.h"
-#include "history/SQLiteDatabase.h"
 #include "history/SystemHistoryTables.h"
 #include "history/UsageTotals.h"
 #include "history/WorkflowMinute.h"
+#include "history/file/SQLiteDatabase.h"
 #include "platform/Date.h"
 
 namespace tw::test {

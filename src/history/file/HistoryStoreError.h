@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "history/SQLiteError.h"
+#include "history/file/SQLiteError.h"
 
 namespace tw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "history/SQLiteError.h"
+#include "history/file/SQLiteError.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

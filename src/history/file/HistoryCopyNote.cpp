@@ -1,4 +1,4 @@
-#include "history/HistoryCopyNote.h"
+#include "history/file/HistoryCopyNote.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "history/HistoryStoreError.h"
+#include "history/file/HistoryStoreError.h"
 #include "platform/FileDescriptor.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "history/HistoryFileLock.h"
+#include "history/file/HistoryFileLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "history/HistorySideFiles.h"
-#include "history/HistoryStoreError.h"
+#include "history/file/HistorySideFiles.h"
+#include "history/file/HistoryStoreError.h"
 
 namespace tw {
 

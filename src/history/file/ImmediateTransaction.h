@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/SQLiteDatabase.h"
+#include "history/file/SQLiteDatabase.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "history/HistorySideFiles.h"
+#include "history/file/HistorySideFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,8 +18,8 @@
 #include <system_error>
 #include <utility>
 
-#include "history/HistoryFileHeader.h"
-#include "history/HistoryStoreError.h"
+#include "history/file/HistoryFileHeader.h"
+#include "history/file/HistoryStoreError.h"
 
 namespace tw::HistorySideFiles {
 

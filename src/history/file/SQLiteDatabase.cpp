@@ -1,4 +1,4 @@
-#include "history/SQLiteDatabase.h"
+#include "history/file/SQLiteDatabase.h"
 
 #include <sqlite3.h>
 

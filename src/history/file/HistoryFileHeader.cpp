@@ -1,4 +1,4 @@
-#include "history/HistoryFileHeader.h"
+#include "history/file/HistoryFileHeader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

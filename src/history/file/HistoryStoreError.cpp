@@ -1,4 +1,4 @@
-#include "history/HistoryStoreError.h"
+#include "history/file/HistoryStoreError.h"
 
 #include <sqlite3.h>
 
