@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <map>
 
-#include "history/DaySummary.h"
 #include "history/HistoryFile.h"
 #include "history/HistoryFileFormat.h"
-#include "history/HistoryRange.h"
 #include "history/HistoryRetention.h"
 #include "history/SystemHistoryTables.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/values/DaySummary.h"
+#include "history/values/HistoryRange.h"
 
 namespace {
 

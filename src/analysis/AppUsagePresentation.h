@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/AppUsageReport.h"
+#include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 
 // The ranked app lists of a scope and the texts every place that shows them writes alike: the

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "history/BusiestMinutes.h"
-#include "history/MinuteSummary.h"
+#include "history/values/BusiestMinutes.h"
+#include "history/values/MinuteSummary.h"
 
 // When, minute by minute, a recorded day was busy: runs of consecutive recorded minutes in which
 // the CPU was nearly saturated or memory pressure was elevated. A minute is judged only on enough

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "history/BusiestMinutes.h"
 #include "history/HistoryReport.h"
-#include "history/UsageTotals.h"
+#include "history/values/BusiestMinutes.h"
+#include "history/values/UsageTotals.h"
 #include "sampling/ReportDates.h"
 
 // The four short observations that sum up a period: memory pressure, swap activity, high CPU

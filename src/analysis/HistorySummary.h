@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "history/BusiestMinutes.h"
 #include "history/HistoryReport.h"
-#include "history/UsageTotals.h"
+#include "history/values/BusiestMinutes.h"
+#include "history/values/UsageTotals.h"
 #include "sampling/ReportDates.h"
 #include "sampling/TemperatureUnit.h"
 

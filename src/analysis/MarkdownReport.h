@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/ReportHardware.h"
-#include "history/AppUsageReport.h"
 #include "history/HistoryReport.h"
+#include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 #include "sampling/TemperatureUnit.h"

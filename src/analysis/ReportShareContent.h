@@ -10,8 +10,8 @@
 #include "analysis/MemoryVerdict.h"
 #include "analysis/PressureTimeline.h"
 #include "analysis/ReportHardware.h"
-#include "history/AppUsageReport.h"
 #include "history/HistoryReport.h"
+#include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "history/WorkflowReport.h"
+#include "history/values/WorkflowReport.h"
 #include "sampling/ReportDates.h"
 
 namespace tw {

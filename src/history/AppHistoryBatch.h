@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/WorkflowMinute.h"
+#include "history/values/WorkflowMinute.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
 

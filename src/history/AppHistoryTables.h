@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "history/AppUsageReport.h"
+#include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "history/HistorySample.h"
-#include "history/MinuteSummary.h"
-#include "history/UsageTotals.h"
+#include "history/values/MinuteSummary.h"
+#include "history/values/UsageTotals.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -6,9 +6,9 @@
 
 #include "history/AppHistoryTables.h"
 #include "history/HistoryFileFormat.h"
-#include "history/HistoryWindow.h"
 #include "history/WorkflowHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/values/HistoryWindow.h"
 #include "platform/Date.h"
 
 namespace tw::HistoryAside {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/MinuteSummary.h"
+#include "history/values/MinuteSummary.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "history/AppUsageReport.h"
-#include "history/MinuteSummary.h"
-#include "history/UsageTotals.h"
 #include "history/file/HistoryStoreError.h"
+#include "history/values/AppUsageReport.h"
+#include "history/values/MinuteSummary.h"
+#include "history/values/UsageTotals.h"
 #include "platform/Date.h"
 
 class QObject;

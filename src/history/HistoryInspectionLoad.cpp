@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "history/AppHistoryTables.h"
-#include "history/DaySummary.h"
 #include "history/SystemHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/values/DaySummary.h"
 
 namespace tw {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "history/HistoryInspection.h"
-#include "history/UsageTotals.h"
+#include "history/values/UsageTotals.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
 

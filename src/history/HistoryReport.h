@@ -4,14 +4,14 @@
 #include <span>
 #include <vector>
 
-#include "history/AppUsageReport.h"
-#include "history/BusiestMinutes.h"
-#include "history/DaySummary.h"
-#include "history/HistoryRange.h"
-#include "history/HistoryWindow.h"
-#include "history/MinuteSummary.h"
-#include "history/UsageTotals.h"
-#include "history/WorkflowReport.h"
+#include "history/values/AppUsageReport.h"
+#include "history/values/BusiestMinutes.h"
+#include "history/values/DaySummary.h"
+#include "history/values/HistoryRange.h"
+#include "history/values/HistoryWindow.h"
+#include "history/values/MinuteSummary.h"
+#include "history/values/UsageTotals.h"
+#include "history/values/WorkflowReport.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -7,15 +7,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/AppUsageReport.h"
-#include "history/DaySummary.h"
-#include "history/HistoryRange.h"
 #include "history/HistoryReport.h"
-#include "history/HistoryWindow.h"
-#include "history/MinuteSummary.h"
-#include "history/UsageTotals.h"
-#include "history/WorkflowDayRow.h"
-#include "history/WorkflowMinute.h"
+#include "history/values/AppUsageReport.h"
+#include "history/values/DaySummary.h"
+#include "history/values/HistoryRange.h"
+#include "history/values/HistoryWindow.h"
+#include "history/values/MinuteSummary.h"
+#include "history/values/UsageTotals.h"
+#include "history/values/WorkflowDayRow.h"
+#include "history/values/WorkflowMinute.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
 

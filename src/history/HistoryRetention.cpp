@@ -8,15 +8,15 @@
 #include <utility>
 
 #include "history/AppHistoryTables.h"
-#include "history/DaySummary.h"
 #include "history/HistoryAside.h"
 #include "history/HistoryFileFormat.h"
-#include "history/HistoryRange.h"
-#include "history/HistoryWindow.h"
 #include "history/StoredClock.h"
 #include "history/SystemHistoryTables.h"
 #include "history/WorkflowHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/values/DaySummary.h"
+#include "history/values/HistoryRange.h"
+#include "history/values/HistoryWindow.h"
 
 namespace tw::HistoryRetention {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "history/DaySummary.h"
-#include "history/MinuteSummary.h"
-#include "history/UsageTotals.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/values/DaySummary.h"
+#include "history/values/MinuteSummary.h"
+#include "history/values/UsageTotals.h"
 #include "platform/Date.h"
 
 namespace tw {

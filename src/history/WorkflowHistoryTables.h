@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "history/WorkflowDayRow.h"
-#include "history/WorkflowMinute.h"
+#include "history/values/WorkflowDayRow.h"
+#include "history/values/WorkflowMinute.h"
 #include "platform/Date.h"
 
 namespace tw {

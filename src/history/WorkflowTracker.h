@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "history/WorkflowMinute.h"
 #include "history/WorkflowPresence.h"
+#include "history/values/WorkflowMinute.h"
 #include "platform/Date.h"
 #include "processes/AppIdentity.h"
 #include "processes/AppProcessIdentity.h"

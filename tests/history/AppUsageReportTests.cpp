@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "history/AppUsageReport.h"
+#include "history/values/AppUsageReport.h"
 
 namespace tw {
 namespace {

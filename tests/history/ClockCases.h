@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "history/HistoryRetention.h"
-#include "history/HistoryWindow.h"
 #include "history/RawSQLite.h"
+#include "history/values/HistoryWindow.h"
 #include "platform/Date.h"
 
 namespace tw::test {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/DaySummary.h"
+#include "history/values/DaySummary.h"
 
 namespace tw {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "history/HistoryStore.h"
-#include "history/MinuteSummary.h"
+#include "history/values/MinuteSummary.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "history/HistoryWindow.h"
+#include "history/values/HistoryWindow.h"
 
 namespace tw {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "history/MinuteSummary.h"
+#include "history/values/MinuteSummary.h"
 
 namespace tw {
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <map>
 
-#include "history/HistoryRange.h"
 #include "history/HistoryReport.h"
 #include "history/HistoryReportLoad.h"
 #include "history/HistoryRetention.h"
 #include "history/SystemHistoryTables.h"
-#include "history/UsageTotals.h"
-#include "history/WorkflowMinute.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/values/HistoryRange.h"
+#include "history/values/UsageTotals.h"
+#include "history/values/WorkflowMinute.h"
 #include "platform/Date.h"
 
 namespace tw::test {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/WorkflowReport.h"
+#include "history/values/WorkflowReport.h"
 
 namespace tw {
 namespace {

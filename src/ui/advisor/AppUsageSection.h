@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "history/AppUsageReport.h"
+#include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 #include "ui/advisor/ReportSection.h"
 

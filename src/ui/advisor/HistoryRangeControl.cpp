@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "history/HistoryWindow.h"
+#include "history/values/HistoryWindow.h"
 #include "ui/advisor/DateField.h"
 #include "ui/kit/FocusedWheel.h"
 #include "ui/kit/SegmentButton.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "history/HistoryRange.h"
+#include "history/values/HistoryRange.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/HistoryInspectionModel.h"
-#include "history/MinuteSummary.h"
+#include "history/values/MinuteSummary.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

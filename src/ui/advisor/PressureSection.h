@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "history/UsageTotals.h"
+#include "history/values/UsageTotals.h"
 #include "ui/advisor/Figures.h"
 #include "ui/advisor/ReportSection.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/UsageTotals.h"
+#include "history/values/UsageTotals.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 

@@ -10,7 +10,7 @@
 #include "analysis/MemoryVerdict.h"
 #include "analysis/ReportHardware.h"
 #include "history/HistoryReport.h"
-#include "history/UsageTotals.h"
+#include "history/values/UsageTotals.h"
 #include "ui/advisor/ChartDomain.h"
 
 namespace tw {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "history/HistoryInspection.h"
-#include "history/HistoryRange.h"
 #include "history/HistoryReport.h"
+#include "history/values/HistoryRange.h"
 #include "platform/Date.h"
 #include "platform/PresenceSource.h"
 #include "sampling/TemperatureUnit.h"

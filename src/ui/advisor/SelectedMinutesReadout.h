@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "analysis/HistoryInspectionModel.h"
-#include "history/AppUsageReport.h"
 #include "history/HistoryInspection.h"
+#include "history/values/AppUsageReport.h"
 #include "sampling/ReportDates.h"
 #include "sampling/TemperatureUnit.h"
 

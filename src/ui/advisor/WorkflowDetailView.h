@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "history/WorkflowReport.h"
+#include "history/values/WorkflowReport.h"
 #include "sampling/ReportDates.h"
 
 namespace tw {

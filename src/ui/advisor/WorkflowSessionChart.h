@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/WorkflowReport.h"
+#include "history/values/WorkflowReport.h"
 #include "sampling/ReportDates.h"
 #include "ui/kit/Style.h"
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "history/WorkflowReport.h"
+#include "history/values/WorkflowReport.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 

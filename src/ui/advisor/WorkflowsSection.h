@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/WorkflowReport.h"
+#include "history/values/WorkflowReport.h"
 #include "platform/Date.h"
 #include "platform/PresenceSource.h"
 #include "sampling/ReportDates.h"

@@ -1,4 +1,4 @@
-#include "history/UsageTotals.h"
+#include "history/values/UsageTotals.h"
 
 #include <algorithm>
 

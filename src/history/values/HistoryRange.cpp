@@ -1,4 +1,4 @@
-#include "history/HistoryRange.h"
+#include "history/values/HistoryRange.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "history/MinuteSummary.h"
+#include "history/values/MinuteSummary.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "history/UsageTotals.h"
+#include "history/values/UsageTotals.h"
 
 namespace tw {
 

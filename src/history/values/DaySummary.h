@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "history/BusiestMinutes.h"
-#include "history/MinuteSummary.h"
-#include "history/UsageTotals.h"
+#include "history/values/BusiestMinutes.h"
+#include "history/values/MinuteSummary.h"
+#include "history/values/UsageTotals.h"
 #include "platform/Date.h"
 
 namespace tw {

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "history/HistoryWindow.h"
+#include "history/values/HistoryWindow.h"
 #include "platform/Date.h"
 #include "processes/AppIdentity.h"
 #include "processes/AppUsageAccumulator.h"

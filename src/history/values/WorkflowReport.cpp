@@ -1,11 +1,11 @@
-#include "history/WorkflowReport.h"
+#include "history/values/WorkflowReport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
 
-#include "history/HistoryWindow.h"
+#include "history/values/HistoryWindow.h"
 
 namespace tw {
 

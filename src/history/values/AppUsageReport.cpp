@@ -1,4 +1,4 @@
-#include "history/AppUsageReport.h"
+#include "history/values/AppUsageReport.h"
 
 #include <algorithm>
 #include <cmath>

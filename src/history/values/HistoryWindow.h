@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryRange.h"
+#include "history/values/HistoryRange.h"
 #include "platform/Date.h"
 
 namespace tw {

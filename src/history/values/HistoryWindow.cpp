@@ -1,4 +1,4 @@
-#include "history/HistoryWindow.h"
+#include "history/values/HistoryWindow.h"
 
 #include <QDate>
 #include <QDateTime>

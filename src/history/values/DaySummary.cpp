@@ -1,4 +1,4 @@
-#include "history/DaySummary.h"
+#include "history/values/DaySummary.h"
 
 #include <algorithm>
 #include <iterator>

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/UsageTotals.h"
-#include "history/WorkflowDayRow.h"
-#include "history/WorkflowMinute.h"
+#include "history/values/UsageTotals.h"
+#include "history/values/WorkflowDayRow.h"
+#include "history/values/WorkflowMinute.h"
 #include "platform/Date.h"
 #include "processes/WorkflowCategory.h"
 
