@@ -9,13 +9,13 @@
 #include <QTimeZone>
 #include <map>
 
-#include "history/AppHistoryTables.h"
 #include "history/HistoryFile.h"
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
-#include "history/SystemHistoryTables.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
 
 namespace {
 

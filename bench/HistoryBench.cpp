@@ -12,11 +12,11 @@
 #include <map>
 
 #include "history/HistoryFile.h"
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
-#include "history/SystemHistoryTables.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
 #include "history/values/DaySummary.h"
 #include "history/values/HistoryRange.h"
 

@@ -12,15 +12,15 @@
 #include <set>
 #include <system_error>
 
-#include "history/AppHistoryTables.h"
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryInspectionLoad.h"
 #include "history/HistoryReportLoad.h"
 #include "history/HistoryRetention.h"
-#include "history/SystemHistoryTables.h"
-#include "history/WorkflowHistoryTables.h"
 #include "history/file/HistorySideFiles.h"
 #include "history/file/ImmediateTransaction.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
+#include "history/tables/WorkflowHistoryTables.h"
 
 namespace tw {
 

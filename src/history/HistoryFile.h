@@ -10,7 +10,6 @@
 
 #include "history/AppHistoryBatch.h"
 #include "history/HistoryBatch.h"
-#include "history/HistoryFileCopy.h"
 #include "history/HistoryInspection.h"
 #include "history/HistoryReport.h"
 #include "history/HistoryRetention.h"
@@ -18,6 +17,7 @@
 #include "history/file/HistoryFileLock.h"
 #include "history/file/HistoryStoreError.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileCopy.h"
 #include "history/values/HistoryRange.h"
 #include "history/values/UsageTotals.h"
 #include "platform/Clock.h"

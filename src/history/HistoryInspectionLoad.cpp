@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "history/AppHistoryTables.h"
-#include "history/SystemHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/SystemHistoryTables.h"
 #include "history/values/DaySummary.h"
 
 namespace tw {

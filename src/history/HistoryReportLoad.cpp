@@ -3,10 +3,10 @@
 #include <QString>
 #include <algorithm>
 
-#include "history/AppHistoryTables.h"
-#include "history/SystemHistoryTables.h"
-#include "history/WorkflowHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/SystemHistoryTables.h"
+#include "history/tables/WorkflowHistoryTables.h"
 
 namespace tw {
 

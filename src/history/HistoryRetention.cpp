@@ -7,13 +7,13 @@
 #include <optional>
 #include <utility>
 
-#include "history/AppHistoryTables.h"
-#include "history/HistoryAside.h"
-#include "history/HistoryFileFormat.h"
 #include "history/StoredClock.h"
-#include "history/SystemHistoryTables.h"
-#include "history/WorkflowHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/HistoryAside.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
+#include "history/tables/WorkflowHistoryTables.h"
 #include "history/values/DaySummary.h"
 #include "history/values/HistoryRange.h"
 #include "history/values/HistoryWindow.h"

@@ -6,10 +6,10 @@
 #include <map>
 #include <utility>
 
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
 #include "history/WallClockTrust.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileFormat.h"
 
 namespace tw::StoredClock {
 

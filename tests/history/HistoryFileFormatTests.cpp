@@ -7,12 +7,12 @@
 #include <functional>
 #include <optional>
 
-#include "history/HistoryFileCopy.h"
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryFixtures.h"
 #include "history/RawSQLite.h"
 #include "history/file/HistoryStoreError.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileCopy.h"
+#include "history/tables/HistoryFileFormat.h"
 #include "support/TempFolder.h"
 
 namespace tw {

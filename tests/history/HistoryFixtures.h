@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "history/HistoryFileFormat.h"
 #include "history/RawSQLite.h"
+#include "history/tables/HistoryFileFormat.h"
 
 namespace tw::test {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "history/HistoryFile.h"
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
-#include "history/SystemHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -4,16 +4,16 @@
 #include <QTimeZone>
 #include <map>
 
-#include "history/AppHistoryTables.h"
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryRetention.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "history/StoredClock.h"
-#include "history/SystemHistoryTables.h"
-#include "history/WorkflowHistoryTables.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
+#include "history/tables/WorkflowHistoryTables.h"
 #include "support/TempFolder.h"
 
 namespace tw {

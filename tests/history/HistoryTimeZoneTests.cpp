@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "history/HistoryFileFormat.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
 #include "history/HistoryRetention.h"
 #include "history/HistoryStoreTestSupport.h"
-#include "history/SystemHistoryTables.h"
 #include "history/file/ImmediateTransaction.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
 #include "platform/LocalCalendar.h"
 
 namespace tw {

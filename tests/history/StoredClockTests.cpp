@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "history/HistoryFileFormat.h"
 #include "history/RawSQLite.h"
 #include "history/StoredClock.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileFormat.h"
 #include "support/TempFolder.h"
 
 namespace tw {

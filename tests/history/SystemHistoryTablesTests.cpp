@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "history/HistoryFileFormat.h"
 #include "history/RawSQLite.h"
-#include "history/SystemHistoryTables.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -1,4 +1,4 @@
-#include "history/HistoryFileCopy.h"
+#include "history/tables/HistoryFileCopy.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "history/HistoryFileFormat.h"
 #include "history/file/HistoryCopyNote.h"
 #include "history/file/HistoryFileHeader.h"
 #include "history/file/HistorySideFiles.h"
 #include "history/file/HistoryStoreError.h"
+#include "history/tables/HistoryFileFormat.h"
 #include "platform/FileDescriptor.h"
 
 namespace tw {

@@ -1,7 +1,7 @@
-#include "history/AppHistoryTables.h"
+#include "history/tables/AppHistoryTables.h"
 
-#include "history/HistoryFileFormat.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileFormat.h"
 
 namespace tw::AppHistoryTables {
 

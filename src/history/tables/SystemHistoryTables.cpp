@@ -1,4 +1,4 @@
-#include "history/SystemHistoryTables.h"
+#include "history/tables/SystemHistoryTables.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "history/HistoryFileFormat.h"
+#include "history/tables/HistoryFileFormat.h"
 
 namespace tw::SystemHistoryTables {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "history/HistoryFileCopy.h"
+#include "history/tables/HistoryFileCopy.h"
 
 namespace tw {
 

@@ -1,10 +1,10 @@
-#include "history/WorkflowHistoryTables.h"
+#include "history/tables/WorkflowHistoryTables.h"
 
 #include <algorithm>
 
-#include "history/HistoryFileFormat.h"
-#include "history/SystemHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/SystemHistoryTables.h"
 
 namespace tw::WorkflowHistoryTables {
 

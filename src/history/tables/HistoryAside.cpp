@@ -1,13 +1,13 @@
-#include "history/HistoryAside.h"
+#include "history/tables/HistoryAside.h"
 
 #include <QRegularExpression>
 #include <QString>
 #include <optional>
 
-#include "history/AppHistoryTables.h"
-#include "history/HistoryFileFormat.h"
-#include "history/WorkflowHistoryTables.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/HistoryFileFormat.h"
+#include "history/tables/WorkflowHistoryTables.h"
 #include "history/values/HistoryWindow.h"
 #include "platform/Date.h"
 

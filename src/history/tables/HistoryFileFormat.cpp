@@ -1,4 +1,4 @@
-#include "history/HistoryFileFormat.h"
+#include "history/tables/HistoryFileFormat.h"
 
 #include <sqlite3.h>
 
@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "history/AppHistoryTables.h"
-#include "history/HistoryAside.h"
-#include "history/HistoryFileCopy.h"
-#include "history/WorkflowHistoryTables.h"
 #include "history/file/HistoryFileHeader.h"
 #include "history/file/HistorySideFiles.h"
 #include "history/file/HistoryStoreError.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/tables/AppHistoryTables.h"
+#include "history/tables/HistoryAside.h"
+#include "history/tables/HistoryFileCopy.h"
+#include "history/tables/WorkflowHistoryTables.h"
 
 namespace tw::HistoryFileFormat {
 
