@@ -12,7 +12,7 @@
 #include <map>
 
 #include "history/HistoryFile.h"
-#include "history/HistoryRetention.h"
+#include "history/clock/HistoryRetention.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
 #include "history/tables/HistoryFileFormat.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "history/AppHistoryBatch.h"
-#include "history/ClockStepWatch.h"
 #include "history/WorkflowPresence.h"
 #include "history/WorkflowTracker.h"
+#include "history/clock/ClockStepWatch.h"
 #include "history/file/HistoryStoreError.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"

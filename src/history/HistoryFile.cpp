@@ -14,7 +14,7 @@
 
 #include "history/HistoryInspectionLoad.h"
 #include "history/HistoryReportLoad.h"
-#include "history/HistoryRetention.h"
+#include "history/clock/HistoryRetention.h"
 #include "history/file/HistorySideFiles.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/tables/AppHistoryTables.h"

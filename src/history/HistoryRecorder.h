@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "history/AppUsageRecorder.h"
-#include "history/ClockStepWatch.h"
 #include "history/HistoryAccumulator.h"
 #include "history/HistoryBatch.h"
 #include "history/HistoryInspection.h"
 #include "history/HistoryReport.h"
 #include "history/HistorySample.h"
 #include "history/HistoryStore.h"
+#include "history/clock/ClockStepWatch.h"
 #include "history/file/HistoryStoreError.h"
 #include "history/values/HistoryRange.h"
 #include "history/values/MinuteSummary.h"

@@ -13,7 +13,7 @@
 
 #include "history/ClockCasePlayer.h"
 #include "history/ClockCaseScripts.h"
-#include "history/HistoryRetention.h"
+#include "history/clock/HistoryRetention.h"
 
 namespace tw {
 namespace {

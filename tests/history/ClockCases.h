@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "history/HistoryRetention.h"
 #include "history/RawSQLite.h"
+#include "history/clock/HistoryRetention.h"
 #include "history/values/HistoryWindow.h"
 #include "platform/Date.h"
 

@@ -4,10 +4,10 @@
 #include <QTimeZone>
 #include <map>
 
-#include "history/HistoryRetention.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
-#include "history/StoredClock.h"
+#include "history/clock/HistoryRetention.h"
+#include "history/clock/StoredClock.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
 #include "history/tables/AppHistoryTables.h"

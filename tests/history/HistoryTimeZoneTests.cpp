@@ -6,8 +6,8 @@
 
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
-#include "history/HistoryRetention.h"
 #include "history/HistoryStoreTestSupport.h"
+#include "history/clock/HistoryRetention.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/tables/HistoryFileFormat.h"
 #include "history/tables/SystemHistoryTables.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "history/RawSQLite.h"
-#include "history/StoredClock.h"
+#include "history/clock/StoredClock.h"
 #include "history/file/SQLiteDatabase.h"
 #include "history/tables/HistoryFileFormat.h"
 #include "support/TempFolder.h"

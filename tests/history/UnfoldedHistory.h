@@ -7,7 +7,7 @@
 
 #include "history/HistoryReport.h"
 #include "history/HistoryReportLoad.h"
-#include "history/HistoryRetention.h"
+#include "history/clock/HistoryRetention.h"
 #include "history/file/SQLiteDatabase.h"
 #include "history/tables/SystemHistoryTables.h"
 #include "history/values/HistoryRange.h"

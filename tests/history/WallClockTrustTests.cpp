@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "history/ClockStepWatch.h"
-#include "history/WallClockTrust.h"
+#include "history/clock/ClockStepWatch.h"
+#include "history/clock/WallClockTrust.h"
 
 namespace tw {
 namespace {

@@ -1,4 +1,4 @@
-#include "history/StoredClock.h"
+#include "history/clock/StoredClock.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <map>
 #include <utility>
 
-#include "history/HistoryRetention.h"
-#include "history/WallClockTrust.h"
+#include "history/clock/HistoryRetention.h"
+#include "history/clock/WallClockTrust.h"
 #include "history/file/SQLiteDatabase.h"
 #include "history/tables/HistoryFileFormat.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "history/WallClockTrust.h"
+#include "history/clock/WallClockTrust.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
 

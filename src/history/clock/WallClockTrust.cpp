@@ -1,4 +1,4 @@
-#include "history/WallClockTrust.h"
+#include "history/clock/WallClockTrust.h"
 
 #include <algorithm>
 #include <cmath>

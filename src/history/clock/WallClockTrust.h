@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "history/ClockMemory.h"
+#include "history/clock/ClockMemory.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
 

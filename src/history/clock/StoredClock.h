@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "history/ClockMemory.h"
+#include "history/clock/ClockMemory.h"
 
 namespace tw {
 

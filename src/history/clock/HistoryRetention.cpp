@@ -1,4 +1,4 @@
-#include "history/HistoryRetention.h"
+#include "history/clock/HistoryRetention.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "history/StoredClock.h"
+#include "history/clock/StoredClock.h"
 #include "history/file/SQLiteDatabase.h"
 #include "history/tables/AppHistoryTables.h"
 #include "history/tables/HistoryAside.h"

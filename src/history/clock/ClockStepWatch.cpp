@@ -1,8 +1,8 @@
-#include "history/ClockStepWatch.h"
+#include "history/clock/ClockStepWatch.h"
 
 #include <cmath>
 
-#include "history/WallClockTrust.h"
+#include "history/clock/WallClockTrust.h"
 
 namespace tw {
 
