@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 
 namespace tw::bench {
 

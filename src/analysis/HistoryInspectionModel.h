@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "history/HistoryInspection.h"
 #include "history/file/HistoryStoreError.h"
+#include "history/reading/HistoryInspection.h"
 #include "platform/Date.h"
 
 namespace tw {

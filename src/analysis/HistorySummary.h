@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "history/values/BusiestMinutes.h"
 #include "history/values/UsageTotals.h"
 #include "sampling/ReportDates.h"

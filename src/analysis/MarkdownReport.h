@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/ReportHardware.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

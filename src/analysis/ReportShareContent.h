@@ -10,7 +10,7 @@
 #include "analysis/MemoryVerdict.h"
 #include "analysis/PressureTimeline.h"
 #include "analysis/ReportHardware.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"

@@ -12,11 +12,11 @@
 #include <set>
 #include <system_error>
 
-#include "history/HistoryInspectionLoad.h"
-#include "history/HistoryReportLoad.h"
 #include "history/clock/HistoryRetention.h"
 #include "history/file/HistorySideFiles.h"
 #include "history/file/ImmediateTransaction.h"
+#include "history/reading/HistoryInspectionLoad.h"
+#include "history/reading/HistoryReportLoad.h"
 #include "history/tables/AppHistoryTables.h"
 #include "history/tables/HistoryFileFormat.h"
 #include "history/tables/SystemHistoryTables.h"

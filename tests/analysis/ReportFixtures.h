@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "sampling/ReportDates.h"
 
 // Reports whose days and totals a test sets by hand, in the three zones the report texts are

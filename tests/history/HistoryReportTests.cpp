@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 
 namespace tw {
 namespace {

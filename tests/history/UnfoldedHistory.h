@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <map>
 
-#include "history/HistoryReport.h"
-#include "history/HistoryReportLoad.h"
 #include "history/clock/HistoryRetention.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/reading/HistoryReport.h"
+#include "history/reading/HistoryReportLoad.h"
 #include "history/tables/SystemHistoryTables.h"
 #include "history/values/HistoryRange.h"
 #include "history/values/UsageTotals.h"

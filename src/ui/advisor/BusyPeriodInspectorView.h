@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "history/HistoryInspection.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryInspection.h"
+#include "history/reading/HistoryReport.h"
 #include "sampling/ReportDates.h"
 #include "sampling/TemperatureUnit.h"
 

@@ -7,7 +7,7 @@
 
 #include "analysis/BusyPeriods.h"
 #include "analysis/HistoryInspectionModel.h"
-#include "history/HistoryInspection.h"
+#include "history/reading/HistoryInspection.h"
 #include "sampling/ReportDates.h"
 
 class QAbstractButton;

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "platform/Date.h"
 #include "sampling/ReportDates.h"
 

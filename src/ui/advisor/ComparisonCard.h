@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "analysis/PeriodComparison.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "ui/advisor/ReportSection.h"
 #include "ui/kit/KeyedViews.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "sampling/ReportDates.h"
 #include "ui/advisor/Figures.h"
 

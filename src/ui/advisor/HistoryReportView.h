@@ -11,8 +11,8 @@
 
 #include "analysis/HistoryInspectionModel.h"
 #include "analysis/ReportHardware.h"
-#include "history/HistoryInspection.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryInspection.h"
+#include "history/reading/HistoryReport.h"
 #include "history/values/HistoryRange.h"
 #include "platform/PresenceSource.h"
 #include "sampling/ReportDates.h"

@@ -9,7 +9,7 @@
 
 #include "analysis/MemoryVerdict.h"
 #include "analysis/ReportHardware.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "history/values/UsageTotals.h"
 #include "ui/advisor/ChartDomain.h"
 

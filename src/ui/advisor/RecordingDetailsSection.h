@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/Figures.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "analysis/ReportHardware.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "sampling/ReportDates.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "analysis/ReportHardware.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "platform/Date.h"
 
 namespace tw {

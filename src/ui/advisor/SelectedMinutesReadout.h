@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/HistoryInspectionModel.h"
-#include "history/HistoryInspection.h"
+#include "history/reading/HistoryInspection.h"
 #include "history/values/AppUsageReport.h"
 #include "sampling/ReportDates.h"
 #include "sampling/TemperatureUnit.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "ui/advisor/ChartDomain.h"
 #include "ui/advisor/DailyChart.h"
 #include "ui/advisor/Figures.h"

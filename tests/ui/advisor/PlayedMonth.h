@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ScenarioFixture.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "sampling/ReportDates.h"
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/RecorderLink.h"

@@ -7,7 +7,7 @@
 
 #include "analysis/ReportFixtures.h"
 #include "analysis/ReportShareContent.h"
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "ui/advisor/ReportShareModel.h"
 
 // Report-image contents written out by hand, as the content builder would fill them.

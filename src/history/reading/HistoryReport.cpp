@@ -1,4 +1,4 @@
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "history/HistoryInspectionLoad.h"
+#include "history/reading/HistoryInspectionLoad.h"
 
 #include <algorithm>
 #include <vector>

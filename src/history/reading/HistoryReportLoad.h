@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/HistoryReport.h"
+#include "history/reading/HistoryReport.h"
 #include "history/values/AppUsageReport.h"
 #include "history/values/DaySummary.h"
 #include "history/values/HistoryRange.h"

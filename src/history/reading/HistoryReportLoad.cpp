@@ -1,4 +1,4 @@
-#include "history/HistoryReportLoad.h"
+#include "history/reading/HistoryReportLoad.h"
 
 #include <QString>
 #include <algorithm>

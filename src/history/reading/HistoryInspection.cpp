@@ -1,4 +1,4 @@
-#include "history/HistoryInspection.h"
+#include "history/reading/HistoryInspection.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
-#include "history/HistoryInspection.h"
+#include "history/reading/HistoryInspection.h"
 #include "history/values/UsageTotals.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
