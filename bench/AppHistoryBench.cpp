@@ -9,10 +9,10 @@
 #include <QTimeZone>
 #include <map>
 
-#include "history/HistoryFile.h"
 #include "history/clock/HistoryRetention.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/store/HistoryFile.h"
 #include "history/tables/AppHistoryTables.h"
 #include "history/tables/HistoryFileFormat.h"
 #include "history/tables/SystemHistoryTables.h"

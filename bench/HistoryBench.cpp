@@ -11,10 +11,10 @@
 #include <cstdio>
 #include <map>
 
-#include "history/HistoryFile.h"
 #include "history/clock/HistoryRetention.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/store/HistoryFile.h"
 #include "history/tables/HistoryFileFormat.h"
 #include "history/tables/SystemHistoryTables.h"
 #include "history/values/DaySummary.h"

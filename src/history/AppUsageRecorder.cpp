@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "history/HistoryStore.h"
+#include "history/store/HistoryStore.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/ProgramCatalogue.h"
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "history/AppHistoryBatch.h"
 #include "history/WorkflowPresence.h"
 #include "history/WorkflowTracker.h"
 #include "history/clock/ClockStepWatch.h"
 #include "history/file/HistoryStoreError.h"
+#include "history/store/AppHistoryBatch.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"

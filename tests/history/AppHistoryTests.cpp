@@ -4,9 +4,9 @@
 #include <QTimeZone>
 #include <vector>
 
-#include "history/HistoryFile.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/store/HistoryFile.h"
 #include "support/TempFolder.h"
 
 namespace tw {

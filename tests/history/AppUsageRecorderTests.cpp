@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
+#include "history/store/HistoryFile.h"
 #include "processes/AppUsageSampler.h"
 #include "processes/DesktopSession.h"
 #include "processes/GPUAppRecency.h"

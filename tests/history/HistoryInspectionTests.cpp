@@ -8,11 +8,11 @@
 #include <map>
 #include <vector>
 
-#include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "history/UnfoldedHistory.h"
+#include "history/store/HistoryFile.h"
 #include "support/TempFolder.h"
 
 namespace tw {

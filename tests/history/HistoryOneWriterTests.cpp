@@ -9,11 +9,11 @@
 #include <memory>
 #include <thread>
 
-#include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryRecorderTestSupport.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/store/HistoryFile.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -4,11 +4,11 @@
 #include <QTimeZone>
 #include <string>
 
-#include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "history/file/SQLiteDatabase.h"
+#include "history/store/HistoryFile.h"
 #include "history/tables/HistoryFileFormat.h"
 #include "history/tables/SystemHistoryTables.h"
 #include "support/TempFolder.h"

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <string>
 
-#include "history/HistoryFile.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "history/file/HistorySideFiles.h"
 #include "history/file/HistoryStoreError.h"
+#include "history/store/HistoryFile.h"
 #include "support/TempFolder.h"
 
 namespace tw {

@@ -11,9 +11,9 @@
 #include <QTimeZone>
 #include <functional>
 
-#include "history/HistoryFile.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/store/HistoryFile.h"
 #include "support/TempFolder.h"
 
 namespace tw {

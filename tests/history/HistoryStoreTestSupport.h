@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryStore.h"
+#include "history/store/HistoryStore.h"
 #include "history/values/MinuteSummary.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"

@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "history/HistoryFile.h"
+#include "history/store/HistoryFile.h"
 
 #include "history/HistoryFixtures.h"
-#include "history/HistoryStore.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/store/HistoryStore.h"
 #include "support/StuckWorker.h"
 #include "support/TempFolder.h"
 

@@ -8,8 +8,8 @@
 
 #include "FakeSensorWorkers.h"
 #include "history/HistoryRecorder.h"
-#include "history/HistoryStore.h"
 #include "history/RawSQLite.h"
+#include "history/store/HistoryStore.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/QuitBoundWorker.h"
 #include "platform/fake/FakePlatform.h"

@@ -12,7 +12,7 @@
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
 #include "history/HistoryRecorder.h"
-#include "history/HistoryStore.h"
+#include "history/store/HistoryStore.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeSystemMonitorLauncher.h"

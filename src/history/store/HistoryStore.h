@@ -9,11 +9,11 @@
 #include <memory>
 #include <optional>
 
-#include "history/AppHistoryBatch.h"
-#include "history/HistoryBatch.h"
-#include "history/HistoryFile.h"
 #include "history/file/HistoryStoreError.h"
 #include "history/reading/HistoryInspection.h"
+#include "history/store/AppHistoryBatch.h"
+#include "history/store/HistoryBatch.h"
+#include "history/store/HistoryFile.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"
 #include "platform/QuitBoundWorker.h"

@@ -1,4 +1,4 @@
-#include "history/HistoryStore.h"
+#include "history/store/HistoryStore.h"
 
 #include <QDir>
 

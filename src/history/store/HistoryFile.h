@@ -8,8 +8,6 @@
 #include <optional>
 #include <set>
 
-#include "history/AppHistoryBatch.h"
-#include "history/HistoryBatch.h"
 #include "history/clock/HistoryRetention.h"
 #include "history/clock/WallClockTrust.h"
 #include "history/file/HistoryFileLock.h"
@@ -17,6 +15,8 @@
 #include "history/file/SQLiteDatabase.h"
 #include "history/reading/HistoryInspection.h"
 #include "history/reading/HistoryReport.h"
+#include "history/store/AppHistoryBatch.h"
+#include "history/store/HistoryBatch.h"
 #include "history/tables/HistoryFileCopy.h"
 #include "history/values/HistoryRange.h"
 #include "history/values/UsageTotals.h"

@@ -1,4 +1,4 @@
-#include "history/HistoryFile.h"
+#include "history/store/HistoryFile.h"
 
 #include <sqlite3.h>
 
