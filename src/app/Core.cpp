@@ -1,6 +1,6 @@
 #include "app/Core.h"
 
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "monitor/SystemMonitor.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"

@@ -1,6 +1,6 @@
 #include "app/Shell.h"
 
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "platform/Platform.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/AppUsageWorker.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "history/HistorySample.h"
+#include "history/recording/HistorySample.h"
 #include "monitor/GPUSampler.h"
 #include "platform/CPUTicksSource.h"
 #include "platform/Clock.h"

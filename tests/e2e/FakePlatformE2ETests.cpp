@@ -52,7 +52,7 @@
 #include "ScenarioRunner.h"
 #include "app/Core.h"
 #include "app/Shell.h"
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualScheduler.h"

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "history/WorkflowPresenceReader.h"
-#include "history/WorkflowTracker.h"
+#include "history/recording/WorkflowPresenceReader.h"
+#include "history/recording/WorkflowTracker.h"
 #include "platform/linux/DesktopPresence.h"
 #include "platform/linux/SystemClock.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/HistoryAccumulator.h"
+#include "history/recording/HistoryAccumulator.h"
 
 namespace tw {
 namespace {

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <vector>
 
-#include "history/HistoryAccumulator.h"
 #include "history/HistoryFixtures.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/recording/HistoryAccumulator.h"
 #include "platform/fake/ManualClock.h"
 
 namespace tw {

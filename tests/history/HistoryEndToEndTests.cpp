@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "history/HistoryAccumulator.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/recording/HistoryAccumulator.h"
 
 namespace tw {
 namespace {

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-#include "history/HistoryRecorder.h"
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
+#include "history/recording/HistoryRecorder.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
 #include "settings/Settings.h"

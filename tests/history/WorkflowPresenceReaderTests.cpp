@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "history/WorkflowPresenceReader.h"
+#include "history/recording/WorkflowPresenceReader.h"
 #include "platform/fake/FakePresenceSource.h"
 
 namespace tw {

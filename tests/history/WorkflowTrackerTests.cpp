@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "history/WorkflowTracker.h"
+#include "history/recording/WorkflowTracker.h"
 
 namespace tw {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "FakeSensorWorkers.h"
-#include "history/HistoryRecorder.h"
 #include "history/RawSQLite.h"
+#include "history/recording/HistoryRecorder.h"
 #include "history/store/HistoryStore.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/QuitBoundWorker.h"

@@ -18,7 +18,7 @@
 #include "UnsyncedFiles.h"
 #include "analysis/MarkdownReport.h"
 #include "app/Core.h"
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"

@@ -1,6 +1,6 @@
 #include "ui/advisor/RecorderLink.h"
 
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "settings/Settings.h"
 
 namespace tw {

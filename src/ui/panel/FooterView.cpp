@@ -5,7 +5,7 @@
 #include <QKeySequence>
 #include <QVBoxLayout>
 
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "sampling/Format.h"
 #include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"

@@ -10,7 +10,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "settings/Settings.h"
 #include "ui/kit/AppWindows.h"
 #include "ui/kit/Style.h"

@@ -12,7 +12,7 @@
 #include "PlayedMonth.h"
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/DateField.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/ManualScheduler.h"
 #include "ui/advisor/HistoryReportView.h"

@@ -11,7 +11,7 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "history/store/HistoryStore.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakePlatform.h"

@@ -8,7 +8,7 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 #include "platform/fake/FakeAutostart.h"
 #include "platform/fake/FakeNotificationCenter.h"
 #include "platform/fake/FakePlatform.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "history/WorkflowPresence.h"
+#include "history/recording/WorkflowPresence.h"
 #include "history/values/WorkflowMinute.h"
 #include "platform/Date.h"
 #include "processes/AppIdentity.h"

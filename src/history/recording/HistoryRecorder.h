@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "history/AppUsageRecorder.h"
-#include "history/HistoryAccumulator.h"
-#include "history/HistorySample.h"
 #include "history/clock/ClockStepWatch.h"
 #include "history/file/HistoryStoreError.h"
 #include "history/reading/HistoryInspection.h"
 #include "history/reading/HistoryReport.h"
+#include "history/recording/AppUsageRecorder.h"
+#include "history/recording/HistoryAccumulator.h"
+#include "history/recording/HistorySample.h"
 #include "history/store/HistoryBatch.h"
 #include "history/store/HistoryStore.h"
 #include "history/values/HistoryRange.h"

@@ -1,4 +1,4 @@
-#include "history/WorkflowPresenceReader.h"
+#include "history/recording/WorkflowPresenceReader.h"
 
 namespace tw {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "history/HistorySample.h"
+#include "history/recording/HistorySample.h"
 #include "history/values/MinuteSummary.h"
 #include "history/values/UsageTotals.h"
 #include "platform/Date.h"

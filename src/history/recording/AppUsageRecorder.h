@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "history/WorkflowPresence.h"
-#include "history/WorkflowTracker.h"
 #include "history/clock/ClockStepWatch.h"
 #include "history/file/HistoryStoreError.h"
+#include "history/recording/WorkflowPresence.h"
+#include "history/recording/WorkflowTracker.h"
 #include "history/store/AppHistoryBatch.h"
 #include "platform/Clock.h"
 #include "platform/Date.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "history/ThermalLevel.h"
+#include "history/recording/ThermalLevel.h"
 #include "platform/Date.h"
 #include "platform/MemoryPressure.h"
 #include "sampling/CPUUsage.h"

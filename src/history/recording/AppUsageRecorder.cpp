@@ -1,4 +1,4 @@
-#include "history/AppUsageRecorder.h"
+#include "history/recording/AppUsageRecorder.h"
 
 #include <algorithm>
 #include <cmath>

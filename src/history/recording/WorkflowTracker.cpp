@@ -1,4 +1,4 @@
-#include "history/WorkflowTracker.h"
+#include "history/recording/WorkflowTracker.h"
 
 #include <algorithm>
 #include <cmath>

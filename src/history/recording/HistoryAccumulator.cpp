@@ -1,4 +1,4 @@
-#include "history/HistoryAccumulator.h"
+#include "history/recording/HistoryAccumulator.h"
 
 #include <algorithm>
 #include <cmath>

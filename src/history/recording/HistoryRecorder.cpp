@@ -1,9 +1,9 @@
-#include "history/HistoryRecorder.h"
+#include "history/recording/HistoryRecorder.h"
 
 #include <QPointer>
 #include <algorithm>
 
-#include "history/WorkflowPresenceReader.h"
+#include "history/recording/WorkflowPresenceReader.h"
 #include "platform/Clock.h"
 #include "platform/LocalCalendar.h"
 #include "platform/Platform.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/WorkflowPresence.h"
+#include "history/recording/WorkflowPresence.h"
 #include "platform/PresenceSource.h"
 #include "processes/AppUsageSample.h"
 
