@@ -3,6 +3,8 @@
 # an entry (a|b) are siblings and include nothing of each other. The kit sits below the panel and the
 # windows: they share it, so it may depend on none of them.
 # Fails naming the file, the include and the rule; touches STAMP when every include keeps the order.
+# history/ and ui/ are ordered by their inner folders: a file of history/store/ may include
+# history/tables/, never the other way round. A file at their top level has no place.
 # Run as: cmake -DSOURCE_DIR=<src> -DSTAMP=<file> -P CheckLayerOrder.cmake
 cmake_minimum_required(VERSION 3.25)
 set(layers
@@ -10,7 +12,12 @@ set(layers
   sampling
   processes
   settings
-  history
+  history/file
+  history/values
+  history/tables
+  "history/clock|history/reading"
+  history/store
+  history/recording
   monitor
   analysis
   ui/kit
@@ -21,8 +28,11 @@ set(layers
 # The layer of a path under src/ ("ui/kit/Style.h" is in ui/kit), or -1 with the folder in `folder`.
 function(layer_of path out_rank out_folder)
   string(REGEX MATCH "^[^/]+" folder "${path}")
-  if(folder STREQUAL "ui")
-    string(REGEX MATCH "^ui/[^/]+" folder "${path}")
+  if(folder STREQUAL "ui" OR folder STREQUAL "history")
+    string(REGEX MATCH "^${folder}/[^/]+/" inner "${path}")
+    if(inner)
+      string(REGEX REPLACE "/$" "" folder "${inner}")
+    endif()
   endif()
   set(rank 0)
   foreach(entry IN LISTS layers)
