@@ -89,6 +89,20 @@ TEST_F(HistoryClockDisputeTest, AHistoryDeletedAtAClockAYearAheadRecordsOnceTheC
   expectWholeMinutes();
 }
 
+// Delete History while the clock is hours ahead, then set right while running: the new history goes on
+// from what the deleted one remembered of the clocks, so the right clock is on the believed time and
+// records its free minutes at once, before the dates the clock ahead recorded.
+TEST_F(HistoryClockDisputeTest, AHistoryDeletedAtAClockHoursAheadRecordsAtOnceOnceTheClockIsSetRight) {
+  const double ahead = 2 * hour + 19 * minute;
+  playAll({{Kind::clockStep, ahead}, {Kind::run, 10 * minute}});
+  recorder_->deleteHistory();
+  deliver();
+  playAll({{Kind::run, 99 * minute}, {Kind::clockStep, -ahead}, {Kind::run, hour + minute}});
+  EXPECT_GE(recordedBetween(realNow() - hour, realNow()), 58);
+  EXPECT_NEAR(believedAt(), realNow().secondsSince1970, minute);
+  expectWholeMinutes();
+}
+
 // 2. A start five hours after the seed, five hours at the right clock; a start three hours behind, two
 // minutes, then a step back of two minutes: the clock was doubted before it stepped, so the hour's
 // rule is not its to apply, and no minute the right clock recorded is deleted.

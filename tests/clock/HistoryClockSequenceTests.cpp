@@ -234,9 +234,10 @@ class SequenceMaker {
 //   the right time, and the file passes its checks;
 // - at the end of the last day at the right clock no minute recorded at the right clock is kept aside,
 //   but where a wrong clock recorded at its date.
-// A history that Delete History began at a wrong clock believes that clock's time, and a clock far
-// ahead of it only once it has run two days: until then minute detail folds, and what is kept aside
-// comes back, only as far as the believed time has gone.
+// A history that Delete History began at a wrong clock goes on from what the deleted one remembered of
+// the clocks: where that believed the wrong clock's time, a clock far ahead of it is believed only once
+// it has run two days, and until then minute detail folds, and what is kept aside comes back, only as
+// far as the believed time has gone.
 class SequencePlayer : public test::ClockCasePlayer {
  public:
   std::optional<std::string> check(const std::vector<Step>& steps) {

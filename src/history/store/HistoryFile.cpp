@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "history/clock/HistoryRetention.h"
+#include "history/clock/StoredClock.h"
 #include "history/file/HistorySideFiles.h"
 #include "history/file/ImmediateTransaction.h"
 #include "history/reading/HistoryInspectionLoad.h"
@@ -149,6 +150,12 @@ SQLiteDatabase& HistoryFile::openDatabase() {
     otherCopyThrough_ = SystemHistoryTables::frontier(*database);
     otherCopyAppsThrough_ = AppHistoryTables::appFrontier(*database);
     otherCopyWrote_ = false;
+  }
+  if (clockAfterDelete_) {
+    inImmediateTransaction(*database, [&] {
+      if (!StoredClock::read(*database).memory) StoredClock::write(*database, *clockAfterDelete_);
+    });
+    clockAfterDelete_.reset();
   }
   database_ = std::move(database);
   return *database_;
@@ -463,12 +470,19 @@ std::optional<HistoryStoreError> removeName(const QString& path) {
 HistoryFile::Deleted HistoryFile::deleteHistory(std::int64_t generation) {
   // Another copy's history is not this one's to remove.
   if (const std::optional<HistoryStoreError> refused = takeLock()) return {false, refused};
+  std::optional<ClockMemory> clock;
   if (database_) {
+    // A file that cannot tell leaves the new one to begin without it.
+    try {
+      clock = StoredClock::read(*database_).memory;
+    } catch (const SQLiteError&) {
+    }
     database_->close();
     database_.reset();
   }
   // A file that stays keeps everything: the next operation opens it again.
   if (std::optional<HistoryStoreError> failure = removeName(path_)) return {false, std::move(failure)};
+  if (clock) clockAfterDelete_ = std::move(clock);
   generation_ = std::max(generation_, generation);
   pending_.clear();
   pendingFrontier_.reset();

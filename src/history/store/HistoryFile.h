@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "history/clock/ClockMemory.h"
 #include "history/clock/HistoryRetention.h"
 #include "history/clock/WallClockTrust.h"
 #include "history/file/HistoryFileLock.h"
@@ -109,7 +110,9 @@ class HistoryFile {
   InspectedDayResult inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar);
   InspectedIntervalResult inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar);
   // Closes the file and removes it, then its side files and copies; once the file has gone, forgets
-  // everything pending and ignores batches of generations before `generation`. The lock stays.
+  // everything pending and ignores batches of generations before `generation`. The lock stays. What
+  // the file remembered of the clocks is no history: the new file begins with it, so the clock the
+  // delete happened at is judged against the same anchor as before, not taken for the time.
   Deleted deleteHistory(std::int64_t generation);
 
  private:
@@ -156,6 +159,8 @@ class HistoryFile {
   std::optional<Date> otherCopyAppsThrough_;
   // The writer's connection.
   std::unique_ptr<SQLiteDatabase> database_;
+  // What the deleted file remembered of the clocks, for the file that replaces it.
+  std::optional<ClockMemory> clockAfterDelete_;
   // The last read's connection while another copy holds the lock.
   std::unique_ptr<SQLiteDatabase> reader_;
   std::map<std::int64_t, UsageTotals> pending_;
