@@ -2,13 +2,16 @@
 // every read of /proc and /sys, the hand-back of the answers to the main thread, the samplers, the
 // histories, the swap window and the label. The die sensors and fans are a workstation's (two die
 // sensors, two fan chips; the machine running the benchmark may have none), read every third pass, as
-// every 5 s at 2 s.
+// every 5 s at 2 s. Between passes the program's threads sleep: the benchmark's argument is how long,
+// in milliseconds, long enough for each pass to wake them as the program's ticks do.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <ctime>
 
 #include "monitor/SystemMonitor.h"
@@ -51,12 +54,15 @@ class Machine {
     QObject::connect(&monitor_, &SystemMonitor::uptimeChanged, &monitor_, [this] { finished_ = true; });
   }
 
-  // One pass, to its end on the main thread.
-  void pass() {
+  // One pass, to its end on the main thread, then `idleMs` of the event loop waiting.
+  void pass(int idleMs) {
     clock_.advance(2);
     finished_ = false;
     monitor_.tick();
     while (!finished_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop idle;
+    QTimer::singleShot(idleMs, &idle, &QEventLoop::quit);
+    idle.exec();
   }
 
  private:
@@ -86,9 +92,10 @@ class Machine {
 // "core_at_2s" is the share of one core the passes take at the 2 s interval.
 void runPasses(benchmark::State& state, ReadingRounds::MakeWorker makeWorker) {
   Machine machine(std::move(makeWorker));
-  machine.pass();  // the first pass finds the sensors
+  const int idleMs = int(state.range(0));
+  machine.pass(idleMs);  // the first pass finds the sensors
   const double before = processCPUSeconds();
-  for (auto _ : state) machine.pass();
+  for (auto _ : state) machine.pass(idleMs);
   const double perPass = (processCPUSeconds() - before) / double(state.iterations());
   state.counters["core_at_2s"] = benchmark::Counter(perPass / 2 * 100, benchmark::Counter::kDefaults);
 }
@@ -97,13 +104,15 @@ void runPasses(benchmark::State& state, ReadingRounds::MakeWorker makeWorker) {
 void passOnReadingThreads(benchmark::State& state) {
   runPasses(state, [](const std::string& name) { return std::make_unique<SerialWorker>(name); });
 }
-BENCHMARK(passOnReadingThreads)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(passOnReadingThreads)->Arg(0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(passOnReadingThreads)->Arg(50)->Iterations(300)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same work with every read on the main thread: the floor the threads add to.
 void passOnTheMainThread(benchmark::State& state) {
   runPasses(state, [](const std::string&) { return std::make_unique<InlineWorker>(); });
 }
-BENCHMARK(passOnTheMainThread)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(passOnTheMainThread)->Arg(0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(passOnTheMainThread)->Arg(50)->Iterations(300)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 }  // namespace tw
