@@ -19,8 +19,7 @@ struct ReadingRounds::Round {
   std::vector<Entry> entries;
 };
 
-ReadingRounds::ReadingRounds(std::string name, MakeWorker makeWorker, QObject* context,
-                             std::function<void()> answered)
+ReadingRounds::ReadingRounds(std::string name, MakeWorker makeWorker, QObject* context, std::function<void()> answered)
     : name_(std::move(name)), makeWorker_(std::move(makeWorker)), context_(context), answered_(std::move(answered)) {}
 
 // Each thread's end waits for its round as a QuitBoundWorker's.
