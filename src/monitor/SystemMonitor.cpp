@@ -326,8 +326,10 @@ void SystemMonitor::requestSensors(ReadingRounds::Sources& reads) {
   const bool rediscover =
       lastThermalRequest_ && (now < *lastThermalRequest_ || now - *lastThermalRequest_ > kSensorRediscoveryAfter);
   lastThermalRequest_ = now;
-  for (ReadingRounds::Sources sensors : {thermalSensors_.request(rediscover), fans_.request(rediscover, now)})
-    reads.insert(reads.end(), sensors.begin(), sensors.end());
+  const ReadingRounds::Sources dieSensors = thermalSensors_.request(rediscover);
+  const ReadingRounds::Sources fans = fans_.request(rediscover, now);
+  reads.insert(reads.end(), dieSensors.begin(), dieSensors.end());
+  reads.insert(reads.end(), fans.begin(), fans.end());
 }
 
 std::optional<double> SystemMonitor::freshTemperature() const {
