@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -228,7 +229,8 @@ class SequenceMaker {
 // - nothing is written dated at a clock judged behind;
 // - the believed time never lies ahead of the furthest clock read, moved on by running time;
 // - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
-//   60 minutes are recorded;
+//   60 minutes are recorded; after a start at the right clock, at least 58 of them hold its own figures
+//   but for the minutes its start found held, which a clock set back within the hour waits through;
 // - no minute of any table, kept aside or not, holds more than 60 s, after any step;
 // - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
 //   the right time, and the file passes its checks;
@@ -250,6 +252,8 @@ class SequencePlayer : public test::ClockCasePlayer {
     boot_ = platform_.manualClock().boot();
     continuous_ = platform_.manualClock().continuous();
     for (const Step& step : steps) {
+      // Each stretch of running between the steps records figures of its own.
+      if (step.kind != Kind::run) gpu_ = 0.001 * static_cast<double>(++stretches_ % 997);
       const Date before = realNow();
       const double offBefore = clockOff();
       const std::int64_t from = clock().now().minuteFloor();
@@ -320,6 +324,8 @@ class SequencePlayer : public test::ClockCasePlayer {
                                                             : ranAfterStep;
         returnedAt_ = realNow() - ran;
         ranSince_ = ran;
+        startedRight_.reset();
+        if (step.kind == Kind::start) startedRight_ = held(returnedAt_->minuteCeil());
       }
       if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter);
       if (step.kind == Kind::deleteHistory) {
@@ -343,7 +349,36 @@ class SequencePlayer : public test::ClockCasePlayer {
       return "missing after a return: " + std::to_string(60 - recorded.value_or(0)) +
              " of the 60 minutes after a return to the right clock";
     }
+    if (startedRight_) {
+      // The minutes held at the start that still hold another stretch's figures, and those of this one.
+      std::int64_t own = 0;
+      std::int64_t waited = 0;
+      for (std::int64_t m = first; m < first + 60; ++m) {
+        const std::optional<double> figure =
+            real(QStringLiteral("SELECT CASE WHEN gpu_s > 0 THEN gpu_sum / gpu_s END FROM minutes WHERE minute = %1")
+                     .arg(m));
+        const bool ours = figure && std::abs(*figure - *gpu_) < 1e-6;
+        if (ours) ++own;
+        if (!ours && figure && startedRight_->count(m)) ++waited;
+      }
+      startedRight_.reset();
+      if (own + waited < 58) {
+        return "waited after a start: " + std::to_string(60 - own - waited) +
+               " of the 60 minutes after a start at the right clock free and not recorded by it";
+      }
+    }
     return std::nullopt;
+  }
+
+  // The minutes of [from, from + 60) that hold a row of system minutes.
+  std::set<std::int64_t> held(std::int64_t from) {
+    std::set<std::int64_t> minutes;
+    for (const QString& m : file().texts(QStringLiteral("SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2")
+                                             .arg(from)
+                                             .arg(from + 60))) {
+      minutes.insert(m.toLongLong());
+    }
+    return minutes;
   }
 
   // The dates a wrong clock ran through during a step: it may have recorded there, also before the
@@ -449,6 +484,9 @@ class SequencePlayer : public test::ClockCasePlayer {
   std::vector<std::pair<std::int64_t, std::int64_t>> wrongDates_;
   std::optional<Date> returnedAt_;
   double ranSince_ = 0;
+  // After a start at the right clock: the minutes of the hour after it that its start found held.
+  std::optional<std::set<std::int64_t>> startedRight_;
+  unsigned stretches_ = 0;
   // The history was last begun by Delete History at a wrong clock.
   bool begunWrong_ = false;
   Date furthest_;

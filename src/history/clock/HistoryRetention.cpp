@@ -127,8 +127,10 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
         deleteMinutes(database, std::max(limit, judgement.ownFrom.minuteFloor()), judgement.ownTo.minuteFloor() + 1);
   }
   // Every other row ahead is kept aside; ahead of a clock the system said is right, a wrong clock
-  // dated it.
-  const std::int64_t aside = judgement.believed() && !judgement.onBelievedTime() ? limit : minute + 1;
+  // dated it. What lies within the hour ahead stays only for a clock set back in the boot that recorded
+  // it: at a start in a new boot it is another clock's, and the minutes free before it are recorded at once.
+  const bool ownAhead = judgement.believed() && !judgement.onBelievedTime() && judgement.sameBoot;
+  const std::int64_t aside = ownAhead ? limit : minute + 1;
   HistoryAside::setAside(database, aside);
   if (judgement.told) HistoryAside::markDatedWrong(database, aside);
   // What the clock and the believed time have both passed comes back, before what a recorder that is
