@@ -201,9 +201,7 @@ bool serve(int fuse, const char* request, std::vector<HeldRead>& held, bool rele
       answerRead(fuse, read);
       return true;
     }
-    case FUSE_READDIR:
-      listFolder(fuse, header.unique, id, *reinterpret_cast<const fuse_read_in*>(body));
-      return true;
+    case FUSE_READDIR: listFolder(fuse, header.unique, id, *reinterpret_cast<const fuse_read_in*>(body)); return true;
     case FUSE_STATFS: {
       fuse_statfs_out out{};
       out.st.bsize = 4096;
@@ -214,21 +212,14 @@ bool serve(int fuse, const char* request, std::vector<HeldRead>& held, bool rele
     }
     case FUSE_FLUSH:
     case FUSE_RELEASE:
-    case FUSE_RELEASEDIR:
-      reply(fuse, header.unique, 0);
-      return true;
+    case FUSE_RELEASEDIR: reply(fuse, header.unique, 0); return true;
     // No answer is expected to these. An interrupt leaves a held read held: the driver does not
     // notice the signal.
     case FUSE_FORGET:
     case FUSE_BATCH_FORGET:
-    case FUSE_INTERRUPT:
-      return true;
-    case FUSE_DESTROY:
-      reply(fuse, header.unique, 0);
-      return false;
-    default:
-      reply(fuse, header.unique, ENOSYS);
-      return true;
+    case FUSE_INTERRUPT: return true;
+    case FUSE_DESTROY: reply(fuse, header.unique, 0); return false;
+    default: reply(fuse, header.unique, ENOSYS); return true;
   }
 }
 
