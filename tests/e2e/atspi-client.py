@@ -6,8 +6,9 @@
   atspi-client.py focus PID          prints "ready", then one JSON line per element of the program
                                      that gains the focus, until standard input closes; it follows
                                      name changes, as a screen reader does
-  atspi-client.py focused PID        prints the element of the program that has the focus, with "extents", its
-                                     place on screen as [x, y, width, height]
+  atspi-client.py element PID [NAME] prints the element of the program's active window named NAME, or without
+                                     NAME the one that has the focus, with "extents", its place on screen as
+                                     [x, y, width, height]
   atspi-client.py tab-to PID NAME N [KEY]
                                      presses Tab (or KEY, as xdotool names it: shift+Tab), and again each
                                      time the program tells of a new focus, until the element it focuses is
@@ -87,34 +88,38 @@ def print_tree(pid, title, x, y):
     print(json.dumps(tree(min(shown, key=distance))))
 
 
-def find_focused(accessible):
-    """The focused element at or under `accessible`, among those shown."""
-    states = accessible.getState()
-    if states.contains(pyatspi.STATE_FOCUSED):
+def find(accessible, wanted):
+    """The first element at or under `accessible`, among those shown, for which `wanted` holds."""
+    if wanted(accessible):
         return accessible
     for child in accessible:
         if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
-            found = find_focused(child)
+            found = find(child, wanted)
             if found is not None:
                 return found
     return None
 
 
-def print_focused(pid):
+def print_element(pid, name):
     app = application(pid)
     if app is None:
         sys.exit("no application with process %d on the accessibility bus" % pid)
-    # The keyboard is the active window's.
+    if name is None:
+        wanted = lambda accessible: accessible.getState().contains(pyatspi.STATE_FOCUSED)
+    else:
+        wanted = lambda accessible: accessible.name == name
+    # The window that has the keyboard.
     for window in app:
-        if window is not None and window.getState().contains(pyatspi.STATE_ACTIVE):
-            focused = find_focused(window)
-            if focused is not None:
-                node = describe(focused)
-                extents = focused.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-                node["extents"] = [extents.x, extents.y, extents.width, extents.height]
-                print(json.dumps(node))
-                return
-    sys.exit("no element of process %d has the focus" % pid)
+        if window is None or not window.getState().contains(pyatspi.STATE_ACTIVE):
+            continue
+        element = find(window, wanted)
+        if element is not None:
+            node = describe(element)
+            extents = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            node["extents"] = [extents.x, extents.y, extents.width, extents.height]
+            print(json.dumps(node))
+            return
+    sys.exit("no element %s in the active window of process %d" % ("focused" if name is None else repr(name), pid))
 
 
 def gained_focus(event, pid):
@@ -186,8 +191,8 @@ def tab_to(pid, name, limit, key="Tab"):
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "tree":
         print_tree(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
-    elif len(sys.argv) == 3 and sys.argv[1] == "focused":
-        print_focused(int(sys.argv[2]))
+    elif len(sys.argv) in (3, 4) and sys.argv[1] == "element":
+        print_element(int(sys.argv[2]), sys.argv[3] if len(sys.argv) == 4 else None)
     elif len(sys.argv) == 3 and sys.argv[1] == "focus":
         print_focus(int(sys.argv[2]))
     elif len(sys.argv) in (5, 6) and sys.argv[1] == "tab-to":
