@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -239,6 +240,40 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
     EXPECT_EQ(view.range().through, kDayStart + 627 * 60);
     view.toPicker()->setMinute(kFirstMinute + 700);
     EXPECT_EQ(view.toPicker()->minute(), kFirstMinute + 627);
+  }
+}
+
+// Today's minutes end at the minute in progress: a time typed past it is held there, and the field says so, beside
+// itself and to a screen reader, until its minute changes.
+TEST(BusyPeriodInspectorViewTest, ATimeTypedPastTheLastMinuteIsHeldThereAndSaidSo) {
+  Harness harness;
+  harness.model.loadDay(reportDay(false, true).interval);
+  BusyPeriodInspectorView view(reportDay(false, true), harness.model, test::utcDates(), {}, TemperatureUnit::celsius,
+                               false, nullptr);
+  view.show();
+  QApplication::setActiveWindow(&view);
+  harness.answer({loadedDay(true, kFirstMinute + 627), std::nullopt});
+  // The day's content shows with the next turn of the event loop.
+  QCoreApplication::processEvents();
+  MinutePicker& to = *view.toPicker();
+  for (const int end : {Qt::Key_Return, Qt::Key_Tab}) {
+    SCOPED_TRACE(QKeySequence(end).toString().toStdString());
+    to.setMinute(kFirstMinute + 620);
+    to.setFocus(Qt::TabFocusReason);
+    test::selectAll(to);
+    test::type(to, QStringLiteral("11:30 PM"));
+    test::press(to, end);
+    EXPECT_EQ(to.minute(), kFirstMinute + 627);
+    const QString said = "\u201C11:30 PM\u201D is past the latest time allowed; To took 10:27\u202FAM.";
+    EXPECT_EQ(to.note().reason().toStdString(), said.toStdString());
+    EXPECT_EQ(to.accessibleDescription().toStdString(), said.toStdString());
+    EXPECT_EQ(view.noteLine()->text().toStdString(), said.toStdString());
+    EXPECT_TRUE(view.noteLine()->isVisibleTo(&view));
+    to.setFocus(Qt::TabFocusReason);
+    test::press(to, Qt::Key_Down);
+    EXPECT_EQ(to.minute(), kFirstMinute + 626);
+    EXPECT_TRUE(to.note().reason().isEmpty());
+    EXPECT_FALSE(view.noteLine()->isVisibleTo(&view));
   }
 }
 
