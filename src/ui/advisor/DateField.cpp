@@ -121,8 +121,11 @@ void DateField::showDate(QDate date) {
 }
 
 void DateField::setAllowedRange(QDate earliest, QDate latest) {
+  latest = std::max(earliest, latest);
+  // A date held at an end says where the ends were: other ends make it untrue.
+  if ((earliest != earliest_ || latest != latest_) && !note_->refused()) note_->clear();
   earliest_ = earliest;
-  latest_ = std::max(earliest, latest);
+  latest_ = latest;
   limitCalendar();
 }
 

@@ -544,21 +544,30 @@ TEST(HistoryRangeControlTest, ADateMovedIntoTheAllowedDaysSaysSo) {
     EXPECT_TRUE(field.accessibleDescription().isEmpty());
     EXPECT_FALSE(period.control().noteLine()->isVisibleTo(period.page.get()));
   }
-  {
-    SCOPED_TRACE("the page's next period");
+  // The note says where the field's ends were: another end, or another period, ends it.
+  for (const bool otherField : {true, false}) {
+    SCOPED_TRACE(otherField ? "From moves the end Through was held at" : "the page's next period");
     PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 15)), at(2026, 12, 16, 15));
     period.page->show();
     QApplication::setActiveWindow(period.page.get());
-    DateField &from = *period.control().fromPicker();
-    from.setFocus(Qt::TabFocusReason);
-    test::selectAll(from);
-    test::type(from, QStringLiteral("Jan 1, 2020"));
-    test::press(from, Qt::Key_Tab);
-    ASSERT_FALSE(from.note().reason().isEmpty());
-    period.click(0);
-    period.click(kCustom);
-    EXPECT_EQ(period.chosen(), "2026-12-10 2026-12-16");
-    EXPECT_TRUE(from.note().reason().isEmpty()) << from.note().reason().toStdString();
+    DateField &through = *period.control().throughPicker();
+    through.setFocus(Qt::TabFocusReason);
+    test::selectAll(through);
+    test::type(through, QStringLiteral("Jan 1, 2020"));
+    test::press(through, Qt::Key_Tab);
+    ASSERT_FALSE(through.note().reason().isEmpty());
+    if (otherField) {
+      DateField &from = *period.control().fromPicker();
+      from.setFocus(Qt::TabFocusReason);
+      from.setSelectedSection(QDateTimeEdit::DaySection);
+      test::press(from, Qt::Key_Down);
+      EXPECT_EQ(period.chosen(), "2025-12-16 2025-12-17");
+    } else {
+      period.click(0);
+      period.click(kCustom);
+      EXPECT_EQ(period.chosen(), "2026-12-10 2026-12-16");
+    }
+    EXPECT_TRUE(through.note().reason().isEmpty()) << through.note().reason().toStdString();
   }
 }
 
