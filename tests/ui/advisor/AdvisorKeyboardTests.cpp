@@ -51,6 +51,7 @@
 #include "ui/kit/KeepInView.h"
 #include "ui/kit/ReturnKey.h"
 #include "ui/kit/Switch.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 #include "ui/kit/WindowFit.h"
 
@@ -382,6 +383,120 @@ TEST(AdvisorSheetKeysTest, ReturnPressesTheFocusedButtonAndNothingFromAField) {
     press(*box->button(QMessageBox::Cancel), Qt::Key_Escape);
     EXPECT_TRUE(!box || !box->isVisible());
     EXPECT_EQ(page.deletes, 0);
+  }
+}
+
+// The inspector's time fields, in the sheet as the page opens it, take a time typed as one is written, "10:30" or
+// "1030", over a selection or from the field's start, in a 12- and a 24-hour language; what is no time is refused,
+// marked and told as a date is. Escape drops what was typed, and only then closes the sheet.
+TEST(AdvisorSheetKeysTest, TheInspectorsTimeFieldsTakeTimesAsTypedAndEscapeDropsWhatWasTypedFirst) {
+  constexpr int kAll = -1;  // Ctrl+A
+  using Step = std::variant<int, const char*>;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::optional<int> minute;  // of the day, From's then; none: refused, From staying at 10:00
+  };
+  const std::pair<const char*, std::vector<Case>> languages[] = {
+      {"en_US",
+       {
+           {"Home, then 1030", {Qt::Key_Home, "1030", Qt::Key_Return}, 630},
+           {"all, then 1030", {kAll, "1030", Qt::Key_Return}, 630},
+           {"all, then 10:30 and Tab", {kAll, "10:30", Qt::Key_Tab}, 630},
+           {"Home, then 930 and Tab", {Qt::Key_Home, "930", Qt::Key_Tab}, 570},
+           {"all, then 1030 PM", {kAll, "1030 PM", Qt::Key_Return}, 22 * 60 + 30},
+           {"the period mended", {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, "PM", Qt::Key_Return}, 22 * 60},
+           {"Home, then hello", {Qt::Key_Home, "hello", Qt::Key_Return}, std::nullopt},
+           {"all, then 25:00", {kAll, "25:00", Qt::Key_Return}, std::nullopt},
+       }},
+      {"de_DE",
+       {
+           {"Home, then 1030", {Qt::Key_Home, "1030", Qt::Key_Return}, 630},
+           {"all, then 1030", {kAll, "1030", Qt::Key_Return}, 630},
+           {"all, then 10:30 and Tab", {kAll, "10:30", Qt::Key_Tab}, 630},
+           {"Home, then 930 and Tab", {Qt::Key_Home, "930", Qt::Key_Tab}, 570},
+           {"all, then 22.30", {kAll, "22.30", Qt::Key_Return}, 22 * 60 + 30},
+           {"the minutes mended", {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, "45", Qt::Key_Return}, 645},
+           {"Home, then hallo", {Qt::Key_Home, "hallo", Qt::Key_Return}, std::nullopt},
+           {"all, then 25:00", {kAll, "25:00", Qt::Key_Return}, std::nullopt},
+       }},
+  };
+  SheetPage page;
+  const HistoryReport::Day day = page.view->inputs().report->days[20];
+  const std::int64_t firstMinute = day.interval.start.minuteCeil();
+  const auto open = [&page, &day]() -> BusyPeriodInspectorView& {
+    page.view->investigate(day);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(page.view->inspectorSheet());
+    return *page.view->inspectorView();
+  };
+  for (const auto& [language, cases] : languages) {
+    SCOPED_TRACE(language);
+    page.view->setLocale(QLocale(QString::fromLatin1(language)));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      BusyPeriodInspectorView& inspector = open();
+      ASSERT_TRUE(inspector.fromPicker());
+      MinutePicker& from = *inspector.fromPicker();
+      const QString shown = from.text();
+      ASSERT_EQ(from.minute(), firstMinute + 600);
+      from.setFocus(Qt::TabFocusReason);
+      QString typed;
+      for (const Step& step : c.steps) {
+        if (std::holds_alternative<const char*>(step)) {
+          test::type(from, QString::fromLatin1(std::get<const char*>(step)));
+        } else if (std::get<int>(step) == kAll) {
+          test::selectAll(from);
+        } else {
+          if (std::get<int>(step) == Qt::Key_Return) typed = from.text();
+          press(from, std::get<int>(step));
+        }
+      }
+      ASSERT_TRUE(page.view->inspectorSheet()->isVisible());
+      if (c.minute) {
+        EXPECT_EQ(from.minute() - firstMinute, *c.minute) << from.text().toStdString();
+        EXPECT_FALSE(from.note().refused());
+        EXPECT_EQ(from.text(), from.textFromValue(from.value()));
+      } else {
+        // Refused: kept to mend, marked and told, beside the field and to a screen reader.
+        EXPECT_EQ(from.minute(), firstMinute + 600);
+        EXPECT_EQ(from.note().refused().value_or("(none)").toStdString(), typed.toStdString());
+        EXPECT_EQ(from.text().toStdString(), typed.toStdString());
+        const QString said = "\u201C" + typed + "\u201D isn't a time; From keeps " + shown + ".";
+        EXPECT_EQ(from.accessibleDescription().toStdString(), said.toStdString());
+        EXPECT_EQ(inspector.noteLine()->text().toStdString(), said.toStdString());
+        EXPECT_TRUE(inspector.noteLine()->isVisibleTo(&inspector));
+      }
+    }
+    for (const int drop : {Qt::Key_Tab, Qt::Key_Escape}) {
+      SCOPED_TRACE(drop == Qt::Key_Tab ? "a refused time left" : "Escape drops what was typed, then closes the sheet");
+      BusyPeriodInspectorView& inspector = open();
+      MinutePicker& from = *inspector.fromPicker();
+      const QString shown = from.text();
+      from.setFocus(Qt::TabFocusReason);
+      test::selectAll(from);
+      test::type(from, QStringLiteral("soon"));
+      press(from, Qt::Key_Return);
+      ASSERT_TRUE(from.note().refused());
+      press(from, drop);
+      ASSERT_TRUE(page.view->inspectorSheet()->isVisible()) << "Escape closed the sheet over a refused time";
+      EXPECT_EQ(from.text(), shown);
+      EXPECT_FALSE(from.note().refused());
+      EXPECT_TRUE(from.accessibleDescription().isEmpty());
+      EXPECT_FALSE(inspector.noteLine()->isVisibleTo(&inspector));
+      if (drop == Qt::Key_Tab) {
+        inspector.doneButton()->click();
+        continue;
+      }
+      press(from, Qt::Key_Home);
+      test::type(from, QStringLiteral("10"));
+      press(from, Qt::Key_Escape);
+      ASSERT_TRUE(page.view->inspectorSheet()->isVisible()) << "Escape closed the sheet over a time half typed";
+      EXPECT_EQ(from.text(), shown);
+      EXPECT_EQ(from.minute(), firstMinute + 600);
+      press(from, Qt::Key_Escape);
+      EXPECT_FALSE(page.view->inspectorSheet()->isVisible());
+    }
   }
 }
 

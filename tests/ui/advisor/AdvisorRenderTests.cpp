@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "FakeReportRecorder.h"
+#include "KeyPresses.h"
 #include "PlayedMonth.h"
 #include "RenderHarness.h"
 #include "analysis/HistoryInspectionModel.h"
@@ -26,6 +28,7 @@
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/LiveHistoryReport.h"
 #include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
 #include "ui/advisor/ReportActionButtons.h"
@@ -366,6 +369,16 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
   ASSERT_TRUE(page.inspector()->interval());
   EXPECT_GE(page.inspector()->interval()->apps.size(), 7u);
   render("inspector-day");
+  // A time refused: the field marked, and the note line under the chooser says why.
+  MinutePicker& to = *page.inspectorView()->toPicker();
+  QApplication::setActiveWindow(page.inspectorSheet());
+  to.setFocus(Qt::TabFocusReason);
+  test::selectAll(to);
+  test::type(to, QStringLiteral("half past"));
+  test::press(to, Qt::Key_Return);
+  ASSERT_TRUE(to.note().refused());
+  render("inspector-time-refused");
+  test::press(to, Qt::Key_Escape);
   list->setShowsRule(true);
   ASSERT_TRUE(list->rulePopover()->isVisible());
   EXPECT_FALSE(test::renderAll(*list->rulePopover(), kArea, "inspector-rule").empty());
