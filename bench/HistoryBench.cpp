@@ -1,10 +1,12 @@
 // The history file at its steady size: 31 local days of minutes and 335 day rows, a full year.
 // Measures the per-minute write, the retention pass (as it runs on every write, with a day kept
 // aside, and on the first write after midnight, when it folds a day), the read of 31 days of minutes
-// and the report loads of the year and of 30 days.
+// and the report loads of the year and of 30 days; and the per-minute write beside a year of rows
+// kept aside that cannot come back, which must stay within twice the write without them.
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -48,9 +50,15 @@ UsageTotals busyMinute() {
   return t;
 }
 
+// Rows kept aside across a year, none of which can come back: dated by a wrong clock (at the minutes the
+// right clock recorded, or ahead of the clock), or at minutes the right clock recorded, held by its
+// minutes and its day rows. Each pile holds the minutes of an hour a day or of whole days, and one day
+// row for each folded day but those ahead.
+enum class Pile { none, wrongHourADay, wrongWholeDays, wrongAheadHourADay, takenHourADay, takenWholeDays };
+
 class YearFile {
  public:
-  YearFile() {
+  explicit YearFile(Pile pile = Pile::none) {
     SQLiteDatabase database(path());
     HistoryFileFormat::prepare(database);
     inImmediateTransaction(database, [&] {
@@ -71,12 +79,41 @@ class YearFile {
       }
       SystemHistoryTables::raiseFrontier(database, now);
     });
+    if (pile != Pile::none) inImmediateTransaction(database, [&] { keepAside(database, pile); });
   }
 
   QString directory() const { return folder_.path(); }
   QString path() const { return folder_.filePath(QLatin1StringView(HistoryFileFormat::fileName)); }
 
  private:
+  static void keepAside(SQLiteDatabase& database, Pile pile) {
+    const bool wrong = pile == Pile::wrongHourADay || pile == Pile::wrongWholeDays || pile == Pile::wrongAheadHourADay;
+    const bool wholeDays = pile == Pile::wrongWholeDays || pile == Pile::takenWholeDays;
+    const QString columns = HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", "));
+    // Every row a copy of one busy minute.
+    auto minute = database.prepare(QStringLiteral("INSERT INTO aside_minutes (minute, %1, dated_wrong) SELECT ?1, %1, "
+                                                  "?2 FROM minutes WHERE minute = ?3")
+                                       .arg(columns));
+    const std::int64_t today = Date::fromSeconds(todayStart).minuteFloor();
+    const int firstDay = pile == Pile::wrongAheadHourADay ? 1 : -365;
+    for (int day = firstDay; day < firstDay + 366; ++day) {
+      const std::int64_t start = today + day * minutesPerDay + (wholeDays ? 0 : 600);
+      for (std::int64_t m = start; m < start + (wholeDays ? minutesPerDay : 60); ++m) {
+        minute.bind(m, 1);
+        minute.bind(std::int64_t{wrong}, 2);
+        minute.bind(firstKeptMinute, 3);
+        minute.step();
+        minute.reset();
+      }
+    }
+    if (pile == Pile::wrongAheadHourADay) return;
+    auto days = database.prepare(QStringLiteral("INSERT INTO aside_day_summaries (start_minute, %1, dated_wrong) "
+                                                "SELECT start_minute, %1, ? FROM day_summaries")
+                                     .arg(HistoryFileFormat::daySummaryColumnNames().join(QStringLiteral(", "))));
+    days.bind(std::int64_t{wrong}, 1);
+    days.step();
+  }
+
   QTemporaryDir folder_;
 };
 
@@ -94,6 +131,40 @@ void writeOneMinuteBatch(benchmark::State& state) {
   }
 }
 BENCHMARK(writeOneMinuteBatch)->Unit(benchmark::kMillisecond);
+
+// A machine whose clock a time server sets, so that every write also marks what lies ahead of the clock
+// as dated wrong.
+const ClockReading synchronizedNow(now, 1000, 1, true);
+
+YearFile& fileWith(Pile pile) {
+  static std::map<Pile, YearFile> files;
+  if (const auto found = files.find(pile); found != files.end()) return found->second;
+  YearFile& file = files.try_emplace(pile, pile).first->second;
+  // The first write looks at every row kept aside once.
+  QElapsedTimer first;
+  first.start();
+  HistoryFile(file.directory()).submit(HistoryBatch{{}, now, 1, 0}, synchronizedNow, utc);
+  std::printf("Kept aside (%d): %lld bytes, the first write %lld ms\n", static_cast<int>(pile),
+              static_cast<long long>(QFileInfo(file.path()).size()), static_cast<long long>(first.elapsed()));
+  return file;
+}
+
+// The same minute's write, through the store, beside a year of rows kept aside.
+void writeOneMinuteBeside(benchmark::State& state, Pile pile) {
+  HistoryFile file(fileWith(pile).directory());
+  std::int64_t sequence = 1;
+  for (auto _ : state) {
+    HistoryBatch batch{{MinuteSummary{now.minuteFloor(), busyMinute()}}, now, ++sequence, 0};
+    if (file.submit(batch, synchronizedNow, utc)) state.SkipWithError("the write failed");
+  }
+}
+BENCHMARK_CAPTURE(writeOneMinuteBeside, nothingKeptAside, Pile::none)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeOneMinuteBeside, datedWrongHourADay, Pile::wrongHourADay)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeOneMinuteBeside, datedWrongWholeDays, Pile::wrongWholeDays)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeOneMinuteBeside, datedWrongAheadHourADay, Pile::wrongAheadHourADay)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeOneMinuteBeside, takenHourADay, Pile::takenHourADay)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeOneMinuteBeside, takenWholeDays, Pile::takenWholeDays)->Unit(benchmark::kMillisecond);
 
 void retentionPass(benchmark::State& state) {
   SQLiteDatabase database(yearFile().path());
