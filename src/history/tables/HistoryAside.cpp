@@ -80,8 +80,8 @@ std::vector<Twin> twinTables() {
            QString::fromLatin1(WorkflowHistoryTables::workflowMinutesTableBody()), "minute", false},
           {"day_summaries", "aside_day_summaries", HistoryFileFormat::daySummariesTableBody(), "start_minute", true},
           {"app_days", "aside_app_days", AppHistoryTables::appDaysTableBody(), "start_minute", true},
-          {"workflow_days", "aside_workflow_days",
-           QString::fromLatin1(WorkflowHistoryTables::workflowDaysTableBody()), "start_minute", false}};
+          {"workflow_days", "aside_workflow_days", QString::fromLatin1(WorkflowHistoryTables::workflowDaysTableBody()),
+           "start_minute", false}};
 }
 
 bool dropIndex(SQLiteDatabase& database, const QString& name) {
@@ -184,7 +184,8 @@ constexpr const char* keptDays =
     "UNION SELECT start_minute FROM aside_app_days WHERE dated_wrong = 0 AND start_minute >= ?1 AND start_minute < ?2 "
     "UNION SELECT start_minute FROM aside_workflow_days WHERE dated_wrong = 0 AND start_minute >= ?1 "
     "AND start_minute < ?2 "
-    "UNION SELECT start_minute FROM aside_day_summaries WHERE end_minute > ?3 AND end_minute <= ?4 AND +dated_wrong = 0 "
+    "UNION SELECT start_minute FROM aside_day_summaries WHERE end_minute > ?3 AND end_minute <= ?4 AND +dated_wrong = "
+    "0 "
     "UNION SELECT start_minute FROM aside_app_days WHERE end_minute > ?3 AND end_minute <= ?4 AND +dated_wrong = 0) "
     "SELECT start_minute, max(end_minute) FROM ("
     "SELECT start_minute, end_minute FROM aside_day_summaries WHERE dated_wrong = 0 AND start_minute IN started "
@@ -210,8 +211,8 @@ std::vector<KeptDay> daysKept(SQLiteDatabase& database, std::int64_t startFrom, 
   while (kept.step()) {
     const std::int64_t start = kept.int64(0);
     std::int64_t end = !kept.isNull(1) ? kept.int64(1)
-                       : calendar     ? HistoryWindow(Date::fromMinute(start), 1, *calendar).end.minuteCeil()
-                                      : start + 1;
+                       : calendar      ? HistoryWindow(Date::fromMinute(start), 1, *calendar).end.minuteCeil()
+                                       : start + 1;
     if (end <= start) end = start + 1;
     days.push_back({start, end});
   }
