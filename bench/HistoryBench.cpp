@@ -12,6 +12,7 @@
 #include <QTimeZone>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "history/clock/HistoryRetention.h"
 #include "history/file/ImmediateTransaction.h"
@@ -55,6 +56,18 @@ UsageTotals busyMinute() {
 // minutes and its day rows. Each pile holds the minutes of an hour a day or of whole days, and one day
 // row for each folded day but those ahead.
 enum class Pile { none, wrongHourADay, wrongWholeDays, wrongAheadHourADay, takenHourADay, takenWholeDays };
+
+struct NamedPile {
+  Pile pile;
+  const char* name;
+};
+
+constexpr NamedPile piles[] = {{Pile::none, "nothingKeptAside"},
+                               {Pile::wrongHourADay, "datedWrongHourADay"},
+                               {Pile::wrongWholeDays, "datedWrongWholeDays"},
+                               {Pile::wrongAheadHourADay, "datedWrongAheadHourADay"},
+                               {Pile::takenHourADay, "heldHourADay"},
+                               {Pile::takenWholeDays, "heldWholeDays"}};
 
 class YearFile {
  public:
@@ -136,35 +149,30 @@ BENCHMARK(writeOneMinuteBatch)->Unit(benchmark::kMillisecond);
 // as dated wrong.
 const ClockReading synchronizedNow(now, 1000, 1, true);
 
-YearFile& fileWith(Pile pile) {
+YearFile& fileWith(const NamedPile& pile) {
   static std::map<Pile, YearFile> files;
-  if (const auto found = files.find(pile); found != files.end()) return found->second;
-  YearFile& file = files.try_emplace(pile, pile).first->second;
+  if (const auto found = files.find(pile.pile); found != files.end()) return found->second;
+  YearFile& file = files.try_emplace(pile.pile, pile.pile).first->second;
   // The first write looks at every row kept aside once.
   QElapsedTimer first;
   first.start();
   HistoryFile(file.directory()).submit(HistoryBatch{{}, now, 1, 0}, synchronizedNow, utc);
-  std::printf("Kept aside (%d): %lld bytes, the first write %lld ms\n", static_cast<int>(pile),
+  std::printf("%s: %lld bytes, the first write %lld ms\n", pile.name,
               static_cast<long long>(QFileInfo(file.path()).size()), static_cast<long long>(first.elapsed()));
   return file;
 }
 
-// The same minute's write, through the store, beside a year of rows kept aside.
-void writeOneMinuteBeside(benchmark::State& state, Pile pile) {
+// The same minute's write, through the store, beside a year of rows kept aside (registered for each pile
+// in main). The file is opened, and checked, before.
+void writeOneMinuteBeside(benchmark::State& state, const NamedPile& pile) {
   HistoryFile file(fileWith(pile).directory());
+  if (file.prepare(synchronizedNow, utc).error) state.SkipWithError("the file did not open");
   std::int64_t sequence = 1;
   for (auto _ : state) {
     HistoryBatch batch{{MinuteSummary{now.minuteFloor(), busyMinute()}}, now, ++sequence, 0};
     if (file.submit(batch, synchronizedNow, utc)) state.SkipWithError("the write failed");
   }
 }
-BENCHMARK_CAPTURE(writeOneMinuteBeside, nothingKeptAside, Pile::none)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(writeOneMinuteBeside, datedWrongHourADay, Pile::wrongHourADay)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(writeOneMinuteBeside, datedWrongWholeDays, Pile::wrongWholeDays)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(writeOneMinuteBeside, datedWrongAheadHourADay, Pile::wrongAheadHourADay)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(writeOneMinuteBeside, takenHourADay, Pile::takenHourADay)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(writeOneMinuteBeside, takenWholeDays, Pile::takenWholeDays)->Unit(benchmark::kMillisecond);
 
 void retentionPass(benchmark::State& state) {
   SQLiteDatabase database(yearFile().path());
@@ -175,12 +183,17 @@ void retentionPass(benchmark::State& state) {
 BENCHMARK(retentionPass)->Unit(benchmark::kMillisecond);
 
 // The pass with a day of minutes kept aside where the right clock recorded its own: a wrong clock's
-// day that stays aside until it ages out, looked for on every write.
+// day that stays aside until it ages out. Kept aside as a set-aside keeps it, it is read by the first
+// pass and found held.
 void retentionPassWithADayKeptAside(benchmark::State& state) {
   SQLiteDatabase database(yearFile().path());
   auto keep = database.reuse("INSERT INTO aside_minutes SELECT *, 0 FROM minutes WHERE minute >= ?");
   keep.bind(now.minuteFloor() - minutesPerDay, 1);
   keep.step();
+  auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key = ?");
+  lower.bind((now - 86400.0).secondsSince1970, 1);
+  lower.bind(HistoryFileFormat::asideHeldBeforeKey, 2);
+  lower.step();
   for (auto _ : state) {
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, utc); });
   }
@@ -226,6 +239,10 @@ BENCHMARK(reportLoad)->Arg(365)->Arg(30)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const NamedPile& pile : piles) {
+    benchmark::RegisterBenchmark((std::string("writeOneMinuteBeside/") + pile.name).c_str(), writeOneMinuteBeside, pile)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("A year of system history (31 days of minutes, %d day rows): %lld bytes\n", dayRows,

@@ -65,27 +65,26 @@ struct File {
   QStringList rows() const {
     QStringList all;
     test::RawSQLite file(path);
-    for (const char* table : {"minutes", "meta", "apps", "app_minutes", "day_summaries", "app_days",
-                              "workflow_minutes", "workflow_days"}) {
+    for (const char* table :
+         {"minutes", "meta", "apps", "app_minutes", "day_summaries", "app_days", "workflow_minutes", "workflow_days"}) {
       QStringList columns = HistoryFileFormat::columnsOf(table);
       for (const auto& [main, aside] : HistoryAside::twins()) {
         if (QLatin1StringView(main) != QLatin1StringView(table)) continue;
         QStringList quoted = columns;
         quoted << QStringLiteral("dated_wrong");
         for (QString& column : quoted) column = QStringLiteral("quote(%1)").arg(column);
-        for (const QString& row : file.texts(QStringLiteral("SELECT %1 FROM %2")
-                                                 .arg(quoted.join(QStringLiteral(" || ',' || ")),
-                                                      QLatin1StringView(aside)))) {
+        for (const QString& row :
+             file.texts(QStringLiteral("SELECT %1 FROM %2")
+                            .arg(quoted.join(QStringLiteral(" || ',' || ")), QLatin1StringView(aside)))) {
           all << QLatin1StringView(aside) + QLatin1Char(':') + row;
         }
       }
       for (QString& column : columns) column = QStringLiteral("quote(%1)").arg(column);
-      for (const QString& row : file.texts(QStringLiteral("SELECT %1 FROM %2 %3")
-                                               .arg(columns.join(QStringLiteral(" || ',' || ")),
-                                                    QLatin1StringView(table),
-                                                    QLatin1StringView(table) == QLatin1StringView("meta")
-                                                        ? QStringLiteral("WHERE key <> 30")
-                                                        : QString()))) {
+      for (const QString& row :
+           file.texts(QStringLiteral("SELECT %1 FROM %2 %3")
+                          .arg(columns.join(QStringLiteral(" || ',' || ")), QLatin1StringView(table),
+                               QLatin1StringView(table) == QLatin1StringView("meta") ? QStringLiteral("WHERE key <> 30")
+                                                                                     : QString()))) {
         all << QLatin1StringView(table) + QLatin1Char(':') + row;
       }
     }
@@ -175,10 +174,11 @@ TEST(HistoryAsideTest, TheMarkOfWhatIsHeldHidesNothingThatComesBack) {
        QStringLiteral("600.0")},
       {"a day kept aside that had not ended when the mark passed its start",
        [&](File& file) {
-         file.exec(QStringLiteral("INSERT INTO aside_workflow_days (start_minute, category, minutes, sessions, known_s, "
-                                  "elevated_s, critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, "
-                                  "'video', 10, 0, 0, 0, 0, 600, 0, 0, 0)")
-                       .arg(minuteOf(local(2025, 3, 20))));
+         file.exec(
+             QStringLiteral("INSERT INTO aside_workflow_days (start_minute, category, minutes, sessions, known_s, "
+                            "elevated_s, critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, "
+                            "'video', 10, 0, 0, 0, 0, 600, 0, 0, 0)")
+                 .arg(minuteOf(local(2025, 3, 20))));
          file.pass(now);
        },
        [&](File& file) { file.pass(local(2025, 3, 21, 1)); }, QStringLiteral("SELECT minutes FROM workflow_days"),
@@ -199,10 +199,11 @@ TEST(HistoryAsideTest, TheMarkOfWhatIsHeldHidesNothingThatComesBack) {
        [&](File& file) {
          const std::int64_t day = minuteOf(local(2024, 3, 19));
          file.exec(daySummary.arg(QStringLiteral("day_summaries")).arg(day).arg(minuteOf(local(2024, 3, 20))));
-         file.exec(QStringLiteral("INSERT INTO aside_workflow_days (start_minute, category, minutes, sessions, known_s, "
-                                  "elevated_s, critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, "
-                                  "'video', 10, 0, 0, 0, 0, 600, 0, 0, 0)")
-                       .arg(day));
+         file.exec(
+             QStringLiteral("INSERT INTO aside_workflow_days (start_minute, category, minutes, sessions, known_s, "
+                            "elevated_s, critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, "
+                            "'video', 10, 0, 0, 0, 0, 600, 0, 0, 0)")
+                 .arg(day));
          file.pass(local(2025, 3, 19, 10));
        },
        [&](File& file) {
@@ -214,9 +215,10 @@ TEST(HistoryAsideTest, TheMarkOfWhatIsHeldHidesNothingThatComesBack) {
        [&](File& file) {
          file.exec(daySummary.arg(QStringLiteral("aside_day_summaries")).arg(february10).arg(february10 + 1440));
          file.exec(QStringLiteral("INSERT INTO apps (id, bundle, name) VALUES (1, 'org.example.editor', 'Editor')"));
-         file.exec(QStringLiteral("INSERT INTO app_days (start_minute, end_minute, app, observed) VALUES (%1, %2, 1, 60)")
-                       .arg(february10)
-                       .arg(february10 + 1440));
+         file.exec(
+             QStringLiteral("INSERT INTO app_days (start_minute, end_minute, app, observed) VALUES (%1, %2, 1, 60)")
+                 .arg(february10)
+                 .arg(february10 + 1440));
          file.believedAt(now);
          file.pass(now, 0, false);
        },
@@ -308,7 +310,8 @@ TEST(HistoryAsideTest, AFileOfTheLastVersionOpensAndItsFirstPassLooksAtEverythin
   const QString indexes = QStringLiteral(
       "SELECT name || ' ' || substr(sql, instr(sql, '(')) FROM sqlite_master WHERE type = 'index' AND name LIKE "
       "'aside%' ORDER BY name");
-  for (const QString& index : last.texts(indexes)) last.exec(QStringLiteral("DROP INDEX %1").arg(index.section(' ', 0, 0)));
+  for (const QString& index : last.texts(indexes))
+    last.exec(QStringLiteral("DROP INDEX %1").arg(index.section(' ', 0, 0)));
   for (const auto& [table, aside] : HistoryAside::twins()) {
     last.exec(QStringLiteral("CREATE INDEX %1_dated ON %1 (%2, dated_wrong)")
                   .arg(QLatin1StringView(aside), HistoryFileFormat::columnsOf(table).front()));
@@ -325,26 +328,27 @@ TEST(HistoryAsideTest, AFileOfTheLastVersionOpensAndItsFirstPassLooksAtEverythin
     HistoryFileFormat::prepare(*file.database);
     file.pass(now);
   }
-  EXPECT_EQ(last.texts(indexes),
-            (QStringList{QStringLiteral("aside_app_days_back (dated_wrong, start_minute)"),
-                         QStringLiteral("aside_app_days_end (end_minute)"),
-                         QStringLiteral("aside_app_minutes_back (dated_wrong, minute)"),
-                         QStringLiteral("aside_app_minutes_dated (minute, dated_wrong)"),
-                         QStringLiteral("aside_day_summaries_back (dated_wrong, start_minute)"),
-                         QStringLiteral("aside_day_summaries_end (end_minute)"),
-                         QStringLiteral("aside_minutes_back (dated_wrong, minute)"),
-                         QStringLiteral("aside_minutes_dated (minute, dated_wrong)"),
-                         QStringLiteral("aside_workflow_days_back (dated_wrong, start_minute)"),
-                         QStringLiteral("aside_workflow_days_dated (start_minute, dated_wrong)"),
-                         QStringLiteral("aside_workflow_minutes_back (dated_wrong, minute)"),
-                         QStringLiteral("aside_workflow_minutes_dated (minute, dated_wrong)")}));
-  EXPECT_EQ(last.texts(QStringLiteral("SELECT (minute - %1) || ':' || observed_s FROM minutes ORDER BY minute")
-                           .arg(held)),
-            (QStringList{QStringLiteral("0:60.0"), QStringLiteral("100:40.0")}));
-  EXPECT_EQ(last.texts(QStringLiteral("SELECT (minute - %1) || ':' || dated_wrong FROM aside_minutes ORDER BY minute")
-                           .arg(held)),
-            (QStringList{QStringLiteral("-1:1"), QStringLiteral("0:0")}));
-  EXPECT_EQ(last.real(QStringLiteral("SELECT value FROM meta WHERE key = 30")), Date::fromMinute(minuteOf(now)).secondsSince1970);
+  EXPECT_EQ(last.texts(indexes), (QStringList{QStringLiteral("aside_app_days_back (dated_wrong, start_minute)"),
+                                              QStringLiteral("aside_app_days_end (end_minute)"),
+                                              QStringLiteral("aside_app_minutes_back (dated_wrong, minute)"),
+                                              QStringLiteral("aside_app_minutes_dated (minute, dated_wrong)"),
+                                              QStringLiteral("aside_day_summaries_back (dated_wrong, start_minute)"),
+                                              QStringLiteral("aside_day_summaries_end (end_minute)"),
+                                              QStringLiteral("aside_minutes_back (dated_wrong, minute)"),
+                                              QStringLiteral("aside_minutes_dated (minute, dated_wrong)"),
+                                              QStringLiteral("aside_workflow_days_back (dated_wrong, start_minute)"),
+                                              QStringLiteral("aside_workflow_days_dated (start_minute, dated_wrong)"),
+                                              QStringLiteral("aside_workflow_minutes_back (dated_wrong, minute)"),
+                                              QStringLiteral("aside_workflow_minutes_dated (minute, dated_wrong)")}));
+  EXPECT_EQ(
+      last.texts(QStringLiteral("SELECT (minute - %1) || ':' || observed_s FROM minutes ORDER BY minute").arg(held)),
+      (QStringList{QStringLiteral("0:60.0"), QStringLiteral("100:40.0")}));
+  EXPECT_EQ(
+      last.texts(
+          QStringLiteral("SELECT (minute - %1) || ':' || dated_wrong FROM aside_minutes ORDER BY minute").arg(held)),
+      (QStringList{QStringLiteral("-1:1"), QStringLiteral("0:0")}));
+  EXPECT_EQ(last.real(QStringLiteral("SELECT value FROM meta WHERE key = 30")),
+            Date::fromMinute(minuteOf(now)).secondsSince1970);
 
   // Kept over a restart; a write that fails keeps it as it was.
   File file(path);

@@ -291,12 +291,9 @@ void lowerForFreeDays(SQLiteDatabase& database, const std::vector<KeptDay>& days
 }  // namespace
 
 std::vector<std::pair<const char*, const char*>> twins() {
-  return {{"minutes", "aside_minutes"},
-          {"app_minutes", "aside_app_minutes"},
-          {"workflow_minutes", "aside_workflow_minutes"},
-          {"day_summaries", "aside_day_summaries"},
-          {"app_days", "aside_app_days"},
-          {"workflow_days", "aside_workflow_days"}};
+  std::vector<std::pair<const char*, const char*>> all;
+  for (const Twin& twin : twinTables()) all.emplace_back(twin.table, twin.aside);
+  return all;
 }
 
 void createTables(SQLiteDatabase& database) {
