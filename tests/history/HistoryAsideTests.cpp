@@ -108,6 +108,16 @@ TEST(HistoryAsideTest, TheMarkOfWhatIsHeldHidesNothingThatComesBack) {
   const QString minute = QStringLiteral("INSERT INTO minutes (minute, observed_s) VALUES (%1, %2)");
   const QString daySummary = QStringLiteral(
       "INSERT INTO %1 (start_minute, end_minute, first_minute, last_minute, observed_s) VALUES (%2, %3, %2, %2, 600)");
+  const QString workflowDayAside = QStringLiteral(
+      "INSERT INTO aside_workflow_days (start_minute, category, minutes, sessions, known_s, elevated_s, "
+      "critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, 'video', 10, 0, 0, 0, 0, "
+      "600, 0, 0, 0)");
+  // Days after the rows were found held: the pass at `now` folds a day or ages one out, and a minute later the
+  // next pass looks again.
+  const auto daysLater = [&](File& file) {
+    file.pass(now);
+    file.pass(now + 60);
+  };
   struct Case {
     const char* name;
     // Rows recorded and kept aside, then the passes that find them held.
@@ -154,11 +164,7 @@ TEST(HistoryAsideTest, TheMarkOfWhatIsHeldHidesNothingThatComesBack) {
          file.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (5, %1)").arg(february10 * 60));
          file.pass(local(2025, 3, 10, 12));
        },
-       [&](File& file) {
-         file.pass(now);
-         file.pass(now + 60);
-       },
-       QStringLiteral("SELECT observed_s FROM day_summaries WHERE start_minute = %1").arg(february10),
+       daysLater, QStringLiteral("SELECT observed_s FROM day_summaries WHERE start_minute = %1").arg(february10),
        QStringLiteral("40.0")},
       {"folding a day whose minutes held no time frees the day kept aside there",
        [&](File& file) {
@@ -166,19 +172,11 @@ TEST(HistoryAsideTest, TheMarkOfWhatIsHeldHidesNothingThatComesBack) {
          file.exec(minute.arg(february10 + 600).arg(0));
          file.pass(local(2025, 3, 10, 12));
        },
-       [&](File& file) {
-         file.pass(now);
-         file.pass(now + 60);
-       },
-       QStringLiteral("SELECT observed_s FROM day_summaries WHERE start_minute = %1").arg(february10),
+       daysLater, QStringLiteral("SELECT observed_s FROM day_summaries WHERE start_minute = %1").arg(february10),
        QStringLiteral("600.0")},
       {"a day kept aside that had not ended when the mark passed its start",
        [&](File& file) {
-         file.exec(
-             QStringLiteral("INSERT INTO aside_workflow_days (start_minute, category, minutes, sessions, known_s, "
-                            "elevated_s, critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, "
-                            "'video', 10, 0, 0, 0, 0, 600, 0, 0, 0)")
-                 .arg(minuteOf(local(2025, 3, 20))));
+         file.exec(workflowDayAside.arg(minuteOf(local(2025, 3, 20))));
          file.pass(now);
        },
        [&](File& file) { file.pass(local(2025, 3, 21, 1)); }, QStringLiteral("SELECT minutes FROM workflow_days"),
@@ -190,27 +188,15 @@ TEST(HistoryAsideTest, TheMarkOfWhatIsHeldHidesNothingThatComesBack) {
          file.exec(minute.arg(minuteOf(local(2025, 2, 8, 10))).arg(0));
          file.pass(local(2025, 3, 10, 12));
        },
-       [&](File& file) {
-         file.pass(now);
-         file.pass(now + 60);
-       },
-       QStringLiteral("SELECT end_minute FROM day_summaries"), QString::number(february10)},
+       daysLater, QStringLiteral("SELECT end_minute FROM day_summaries"), QString::number(february10)},
       {"age takes the day row that held a workflow day kept aside at the start of the year",
        [&](File& file) {
          const std::int64_t day = minuteOf(local(2024, 3, 19));
          file.exec(daySummary.arg(QStringLiteral("day_summaries")).arg(day).arg(minuteOf(local(2024, 3, 20))));
-         file.exec(
-             QStringLiteral("INSERT INTO aside_workflow_days (start_minute, category, minutes, sessions, known_s, "
-                            "elevated_s, critical_s, unknown_s, swap_out_bytes, cpu_high_s, cpu_s) VALUES (%1, "
-                            "'video', 10, 0, 0, 0, 0, 600, 0, 0, 0)")
-                 .arg(day));
+         file.exec(workflowDayAside.arg(day));
          file.pass(local(2025, 3, 19, 10));
        },
-       [&](File& file) {
-         file.pass(now);
-         file.pass(now + 60);
-       },
-       QStringLiteral("SELECT minutes FROM workflow_days"), QStringLiteral("10")},
+       daysLater, QStringLiteral("SELECT minutes FROM workflow_days"), QStringLiteral("10")},
       {"a clock far behind sets aside the app day that held a day kept aside",
        [&](File& file) {
          file.exec(daySummary.arg(QStringLiteral("aside_day_summaries")).arg(february10).arg(february10 + 1440));
