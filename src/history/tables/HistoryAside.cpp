@@ -118,12 +118,12 @@ bool createTwin(SQLiteDatabase& database, const Twin& twin) {
   return earlier;
 }
 
-// The mark of what is held (HistoryFileFormat::asideHeldBeforeKey): below its minute, every row kept
-// aside that is not dated wrong lies where it cannot come back, a minute where a table holds a row and
-// a day, ending there, that a table holds a row of. So the look for what comes back starts there and
-// never reads again the rows that pile up where the right clock recorded. Whatever may free a minute
-// or a day, or keep a row aside, below it lowers it; a look raises it to where it looked. Absent (a
-// file of an earlier version, or a value that is no time), the look reads every row.
+// The mark of what is held (HistoryFileFormat::asideHeldBeforeKey): below its minute, no row kept aside
+// that is not dated wrong can come back. A minute's rows lie where a table holds the minute; a day's,
+// of a day that ends by the mark, where a table holds a row of that day. So the look for what comes back
+// starts there, and never reads again the rows that pile up where the right clock recorded. Whatever
+// may free a minute or a day, or keep a row aside, below it lowers it; a look raises it to where it
+// looked. Absent (a file of an earlier version, or a value that is no time), the look reads every row.
 std::optional<std::int64_t> heldBefore(SQLiteDatabase& database) {
   auto query = database.reuse("SELECT value FROM meta WHERE key = ?");
   query.bind(HistoryFileFormat::asideHeldBeforeKey, 1);
