@@ -268,6 +268,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       if (const std::optional<std::string> broken = afterStep(step, before, offBefore)) return broken;
       // Checked as it goes: a minute folded into its day's row no longer shows what it held.
       if (const std::optional<std::string> broken = overfull()) return broken;
+      if (const std::optional<std::string> broken = hiddenBelowTheMark()) return broken;
     }
     recorder_->flush();
     deliver();
@@ -477,6 +478,37 @@ class SequencePlayer : public test::ClockCasePlayer {
     }
     const double seconds = real(QStringLiteral("SELECT max(%1)").arg(largest.join(QStringLiteral(", ")))).value_or(0);
     if (seconds > 60 + 1e-9) return "full: a minute holds " + std::to_string(seconds) + " s";
+    return std::nullopt;
+  }
+
+  // Below the mark of what is held (meta key 30) the look for rows that may come back reads nothing: every
+  // row kept aside there, not dated wrong, must lie where a table holds its minute, and every such day that
+  // ends by the mark where a table holds a row of it (a day of workflow rows alone ends at the next
+  // midnight of the player's calendar, UTC).
+  std::optional<std::string> hiddenBelowTheMark() {
+    const auto hidden = integer(QStringLiteral(
+        "WITH mark(m) AS (SELECT value / 60 FROM meta WHERE key = 30), "
+        "kept(minute) AS (SELECT minute FROM aside_minutes WHERE dated_wrong = 0 UNION SELECT minute FROM "
+        "aside_app_minutes WHERE dated_wrong = 0 UNION SELECT minute FROM aside_workflow_minutes WHERE dated_wrong = "
+        "0), "
+        "days(s, e) AS (SELECT start_minute, max(coalesce(max(e), (start_minute / 1440 + 1) * 1440), start_minute + "
+        "1) FROM (SELECT start_minute, end_minute AS e FROM aside_day_summaries WHERE dated_wrong = 0 UNION ALL "
+        "SELECT start_minute, end_minute FROM aside_app_days WHERE dated_wrong = 0 UNION ALL SELECT start_minute, "
+        "NULL FROM aside_workflow_days WHERE dated_wrong = 0) GROUP BY start_minute) "
+        "SELECT (SELECT count(*) FROM kept, mark WHERE minute < m "
+        "AND NOT EXISTS (SELECT 1 FROM minutes WHERE minute = kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute = kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute = kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute <= kept.minute AND end_minute > kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute <= kept.minute AND end_minute > kept.minute)) + "
+        "(SELECT count(*) FROM days, mark WHERE e <= m "
+        "AND NOT EXISTS (SELECT 1 FROM minutes WHERE minute >= s AND minute < e) "
+        "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute >= s AND minute < e) "
+        "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute >= s AND minute < e) "
+        "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute < e AND end_minute > s) "
+        "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute < e AND end_minute > s) "
+        "AND NOT EXISTS (SELECT 1 FROM workflow_days WHERE start_minute >= s AND start_minute < e))"));
+    if (hidden.value_or(0) > 0) return "held: " + std::to_string(*hidden) + " rows kept aside hidden below the mark";
     return std::nullopt;
   }
 
