@@ -1,15 +1,18 @@
 // The history file at its steady size: 31 local days of minutes and 335 day rows, a full year.
 // Measures the per-minute write, the retention pass (as it runs on every write, with a day kept
 // aside, and on the first write after midnight, when it folds a day), the read of 31 days of minutes
-// and the report loads of the year and of 30 days.
+// and the report loads of the year and of 30 days; and the per-minute write beside a year of rows
+// kept aside that cannot come back, which must stay within twice the write without them.
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #include "history/clock/HistoryRetention.h"
 #include "history/file/ImmediateTransaction.h"
@@ -48,9 +51,27 @@ UsageTotals busyMinute() {
   return t;
 }
 
+// Rows kept aside across a year, none of which can come back: dated by a wrong clock (at the minutes the
+// right clock recorded, or ahead of the clock), or at minutes the right clock recorded, held by its
+// minutes and its day rows. Each pile holds the minutes of an hour a day or of whole days, and one day
+// row for each folded day but those ahead.
+enum class Pile { none, wrongHourADay, wrongWholeDays, wrongAheadHourADay, takenHourADay, takenWholeDays };
+
+struct NamedPile {
+  Pile pile;
+  const char* name;
+};
+
+constexpr NamedPile piles[] = {{Pile::none, "nothingKeptAside"},
+                               {Pile::wrongHourADay, "datedWrongHourADay"},
+                               {Pile::wrongWholeDays, "datedWrongWholeDays"},
+                               {Pile::wrongAheadHourADay, "datedWrongAheadHourADay"},
+                               {Pile::takenHourADay, "heldHourADay"},
+                               {Pile::takenWholeDays, "heldWholeDays"}};
+
 class YearFile {
  public:
-  YearFile() {
+  explicit YearFile(Pile pile = Pile::none) {
     SQLiteDatabase database(path());
     HistoryFileFormat::prepare(database);
     inImmediateTransaction(database, [&] {
@@ -71,12 +92,41 @@ class YearFile {
       }
       SystemHistoryTables::raiseFrontier(database, now);
     });
+    if (pile != Pile::none) inImmediateTransaction(database, [&] { keepAside(database, pile); });
   }
 
   QString directory() const { return folder_.path(); }
   QString path() const { return folder_.filePath(QLatin1StringView(HistoryFileFormat::fileName)); }
 
  private:
+  static void keepAside(SQLiteDatabase& database, Pile pile) {
+    const bool wrong = pile == Pile::wrongHourADay || pile == Pile::wrongWholeDays || pile == Pile::wrongAheadHourADay;
+    const bool wholeDays = pile == Pile::wrongWholeDays || pile == Pile::takenWholeDays;
+    const QString columns = HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", "));
+    // Every row a copy of one busy minute.
+    auto minute = database.prepare(QStringLiteral("INSERT INTO aside_minutes (minute, %1, dated_wrong) SELECT ?1, %1, "
+                                                  "?2 FROM minutes WHERE minute = ?3")
+                                       .arg(columns));
+    const std::int64_t today = Date::fromSeconds(todayStart).minuteFloor();
+    const int firstDay = pile == Pile::wrongAheadHourADay ? 1 : -365;
+    for (int day = firstDay; day < firstDay + 366; ++day) {
+      const std::int64_t start = today + day * minutesPerDay + (wholeDays ? 0 : 600);
+      for (std::int64_t m = start; m < start + (wholeDays ? minutesPerDay : 60); ++m) {
+        minute.bind(m, 1);
+        minute.bind(std::int64_t{wrong}, 2);
+        minute.bind(firstKeptMinute, 3);
+        minute.step();
+        minute.reset();
+      }
+    }
+    if (pile == Pile::wrongAheadHourADay) return;
+    auto days = database.prepare(QStringLiteral("INSERT INTO aside_day_summaries (start_minute, %1, dated_wrong) "
+                                                "SELECT start_minute, %1, ? FROM day_summaries")
+                                     .arg(HistoryFileFormat::daySummaryColumnNames().join(QStringLiteral(", "))));
+    days.bind(std::int64_t{wrong}, 1);
+    days.step();
+  }
+
   QTemporaryDir folder_;
 };
 
@@ -95,6 +145,35 @@ void writeOneMinuteBatch(benchmark::State& state) {
 }
 BENCHMARK(writeOneMinuteBatch)->Unit(benchmark::kMillisecond);
 
+// A machine whose clock a time server sets, so that every write also marks what lies ahead of the clock
+// as dated wrong.
+const ClockReading synchronizedNow(now, 1000, 1, true);
+
+YearFile& fileWith(const NamedPile& pile) {
+  static std::map<Pile, YearFile> files;
+  if (const auto found = files.find(pile.pile); found != files.end()) return found->second;
+  YearFile& file = files.try_emplace(pile.pile, pile.pile).first->second;
+  // The first write looks at every row kept aside once.
+  QElapsedTimer first;
+  first.start();
+  HistoryFile(file.directory()).submit(HistoryBatch{{}, now, 1, 0}, synchronizedNow, utc);
+  std::printf("%s: %lld bytes, the first write %lld ms\n", pile.name,
+              static_cast<long long>(QFileInfo(file.path()).size()), static_cast<long long>(first.elapsed()));
+  return file;
+}
+
+// The same minute's write, through the store, beside a year of rows kept aside (registered for each pile
+// in main). The file is opened, and checked, before.
+void writeOneMinuteBeside(benchmark::State& state, const NamedPile& pile) {
+  HistoryFile file(fileWith(pile).directory());
+  if (file.prepare(synchronizedNow, utc).error) state.SkipWithError("the file did not open");
+  std::int64_t sequence = 1;
+  for (auto _ : state) {
+    HistoryBatch batch{{MinuteSummary{now.minuteFloor(), busyMinute()}}, now, ++sequence, 0};
+    if (file.submit(batch, synchronizedNow, utc)) state.SkipWithError("the write failed");
+  }
+}
+
 void retentionPass(benchmark::State& state) {
   SQLiteDatabase database(yearFile().path());
   for (auto _ : state) {
@@ -104,12 +183,17 @@ void retentionPass(benchmark::State& state) {
 BENCHMARK(retentionPass)->Unit(benchmark::kMillisecond);
 
 // The pass with a day of minutes kept aside where the right clock recorded its own: a wrong clock's
-// day that stays aside until it ages out, looked for on every write.
+// day that stays aside until it ages out. Kept aside as a set-aside keeps it, it is read by the first
+// pass and found held.
 void retentionPassWithADayKeptAside(benchmark::State& state) {
   SQLiteDatabase database(yearFile().path());
   auto keep = database.reuse("INSERT INTO aside_minutes SELECT *, 0 FROM minutes WHERE minute >= ?");
   keep.bind(now.minuteFloor() - minutesPerDay, 1);
   keep.step();
+  auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key = ?");
+  lower.bind((now - 86400.0).secondsSince1970, 1);
+  lower.bind(HistoryFileFormat::asideHeldBeforeKey, 2);
+  lower.step();
   for (auto _ : state) {
     inImmediateTransaction(database, [&] { HistoryRetention::apply(database, now, utc); });
   }
@@ -155,6 +239,10 @@ BENCHMARK(reportLoad)->Arg(365)->Arg(30)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const NamedPile& pile : piles) {
+    benchmark::RegisterBenchmark((std::string("writeOneMinuteBeside/") + pile.name).c_str(), writeOneMinuteBeside, pile)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("A year of system history (31 days of minutes, %d day rows): %lld bytes\n", dayRows,

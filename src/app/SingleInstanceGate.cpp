@@ -8,13 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <utility>
 
 #include "settings/LaunchSwitches.h"
 
 namespace tw {
 namespace {
 
-// Held for the life of the process and never closed: closing it would release the lock.
+// Held until releaseInstanceLock(): closing it releases the lock.
 int instanceLockDescriptor = -1;
 
 }  // namespace
@@ -23,6 +24,13 @@ SingleInstanceGate::SingleInstanceGate(Platform& platform, AlertPresenter& alert
     : platform_(platform), alerts_(alerts) {}
 
 QString SingleInstanceGate::supportAddress() { return QStringLiteral("support@tidewatcher.app"); }
+
+void SingleInstanceGate::releaseInstanceLock() {
+  if (instanceLockDescriptor < 0) return;
+  // Unlocked for every descriptor that shares the open file; a close alone waits for the last of them.
+  ::flock(instanceLockDescriptor, LOCK_UN);
+  ::close(std::exchange(instanceLockDescriptor, -1));
+}
 
 bool SingleInstanceGate::passSingleInstanceGate(const LaunchContext& launch) {
   if (runsUnderTestOrPreviewSwitch(launch)) return true;

@@ -17,7 +17,8 @@ struct LockOutcome {
 };
 
 // Two running copies would record into the same history file, so only one may run per user. The
-// lock, once taken, is held until the process ends; the kernel releases it even after a crash.
+// lock, once taken, is held until the program has ended (releaseInstanceLock); the kernel releases it
+// after a crash.
 class SingleInstanceGate {
  public:
   static constexpr const char* lockFileName = "SingleInstance.lock";
@@ -39,6 +40,14 @@ class SingleInstanceGate {
 
   // Where users can write when the lock cannot be taken.
   static QString supportAddress();
+
+  // Lets go of the lock taken by a gate of this process, if any. For the end of the program, once the
+  // history store has ended: the kernel would release the lock only with the process's last thread,
+  // and a thread stuck in a read of a driver that never answers outlives the quit, holding the
+  // process's descriptors with it, so a later start would be refused with nothing of this copy left
+  // on screen. A store whose own worker is stuck keeps the history's lock, which is what keeps a
+  // second writer out of the file.
+  static void releaseInstanceLock();
 
  private:
   Platform& platform_;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/AppDelegate.h"
+#include "app/SingleInstanceGate.h"
 #include "platform/QuitBoundWorker.h"
 #include "platform/linux/DesktopId.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
     app.exec();
     quit.emplace();
   }
+  // The history has been written and closed, or is kept by a store left stuck with its own lock. A
+  // thread stuck in a read that never returns keeps the process, and all it holds, past this end; a
+  // later start must find the instance lock free, and a suspend must not wait for logind's delay lock.
+  // The bus name goes with the bus connection as the process exits, before the gate of a later start
+  // stops seeing this copy run.
+  tw::SingleInstanceGate::releaseInstanceLock();
+  platform->letGoOfTheSystem();
   // A worker left stuck at the end (a read of a file system that hangs) still reads through the
   // platform's sources once its read returns: they stay to the process's end.
   if (tw::QuitBoundWorker::anyLeftRunning()) static_cast<void>(platform.release());

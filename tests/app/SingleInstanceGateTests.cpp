@@ -104,6 +104,23 @@ TEST_F(SingleInstanceGateTest, ALockHeldByAnotherProcessDeclinesAfterFiveSeconds
   EXPECT_EQ(platform.fakeInstanceChannel().askCount(), 1);
 }
 
+// The program lets go of the lock at its end, before its process is gone: a thread stuck in a read may
+// keep the process long after. A start after that takes the lock at once.
+TEST_F(SingleInstanceGateTest, TheLockIsHeldUntilTheProgramReleasesIt) {
+  ASSERT_TRUE(gate.passSingleInstanceGate({}));
+  EXPECT_EQ(gate.acquireInstanceLock(lockPath()).kind, LockOutcome::Kind::held);
+
+  SingleInstanceGate::releaseInstanceLock();
+  const Date released = platform.clock().now();
+  EXPECT_EQ(gate.acquireInstanceLock(lockPath()).kind, LockOutcome::Kind::acquired);
+  EXPECT_EQ(platform.clock().now(), released);
+
+  SingleInstanceGate::releaseInstanceLock();
+  SingleInstanceGate::releaseInstanceLock();  // nothing left to release
+  EXPECT_EQ(gate.acquireInstanceLock(lockPath()).kind, LockOutcome::Kind::acquired);
+  SingleInstanceGate::releaseInstanceLock();
+}
+
 TEST_F(SingleInstanceGateTest, ALockHeldWithoutAKnownCopyLeavesThePathOut) {
   LockHolder holder(lockPath());
   EXPECT_FALSE(gate.passSingleInstanceGate({}));

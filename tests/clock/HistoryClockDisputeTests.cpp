@@ -454,6 +454,106 @@ std::vector<ComeBack> comeBackCases() {
   };
 }
 
+// 11. A start days ahead records two hours; in the same boot the clock falls days behind (stepped
+// without a notice, or so at a start), then a new boot at the right clock lands half an hour before the
+// dates the clock ahead used. The right clock records every minute from its start, with its own figures:
+// what the clock ahead recorded there is another clock's, kept aside as any disputed row, and nothing is
+// deleted for it.
+struct AfterOtherClocks {
+  const char* name;
+  bool timeServerFirst;
+  bool restartBehind;
+};
+
+class HistoryStartAfterOtherClocksTest : public HistoryClockDisputeTest,
+                                         public ::testing::WithParamInterface<AfterOtherClocks> {};
+
+TEST_P(HistoryStartAfterOtherClocksTest, RecordsEveryFreeMinuteAtOnce) {
+  const AfterOtherClocks& c = GetParam();
+  if (c.timeServerFirst) {
+    playAll({{Kind::synchronized, 0, 0, 1}, {Kind::run, 52 * minute}, {Kind::synchronized, 0, 0, 0}});
+  }
+  playAll({{Kind::run, 2 * hour}});
+  const std::int64_t rightUntil = realNow().minuteFloor();
+  gpu_ = 0.9;
+  playAll({{Kind::start, hour, 0, 2 * day}});
+  const std::int64_t aheadFrom = clock().now().minuteCeil();
+  playAll({{Kind::run, 2 * hour}});
+  const std::int64_t aheadTo = clock().now().minuteFloor();
+  gpu_ = 0.5;
+  playAll({{Kind::clockStep, -5 * day, test::noNotice}, {Kind::run, minute}});
+  if (c.restartBehind) playAll({{Kind::restart}});
+  playAll({{Kind::run, 10 * minute}});
+  gpu_ = 0.3;
+  const Date startedAt = realNow() + 2 * day - 2 * hour - 41 * minute;
+  playAll({{Kind::start, startedAt - realNow()}, {Kind::run, 110 * minute}});
+  const std::int64_t first = startedAt.minuteCeil();
+  EXPECT_GE(count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2 AND gpu_s > 0 AND "
+                                 "abs(gpu_sum / gpu_s - 0.3) < 1e-6")
+                      .arg(first)
+                      .arg(first + 60)),
+            58);
+  EXPECT_EQ(keptBetween(aheadFrom, aheadTo), aheadTo - aheadFrom) << "rows of the clock ahead deleted";
+  EXPECT_EQ(keptBetween(seedFrom_, rightUntil), rightUntil - seedFrom_) << "minutes of the right clock deleted";
+  recorder_->loadReport();
+  deliver();
+  ASSERT_TRUE(recorder_->report());
+  EXPECT_FALSE(recorder_->resumesAfter());
+  expectWholeMinutes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryStartAfterOtherClocksTest,
+                         ::testing::Values(AfterOtherClocks{"time_server_first", true, false},
+                                           AfterOtherClocks{"no_time_server", false, false},
+                                           AfterOtherClocks{"started_behind_in_the_same_boot", true, true}),
+                         [](const ::testing::TestParamInfo<AfterOtherClocks>& info) { return info.param.name; });
+
+// 12. What the report tells of time it leaves out. A clock days ahead at a start until the time server
+// sets it right: what it recorded ahead never comes back, so the report tells of no time recorded ahead.
+// Without the time server's word the clock only set back, the same rows may come back, and it does.
+TEST_F(HistoryClockDisputeTest, TimeDatedByAWrongClockIsNotTimeRecordedAhead) {
+  for (const bool told : {true, false}) {
+    SCOPED_TRACE(told ? "set right by the time server" : "set back by hand");
+    playAll({{Kind::start, hour, 0, 2 * day}, {Kind::run, 2 * hour}, {Kind::clockStep, -2 * day}});
+    if (told) playAll({{Kind::synchronized, 0, 0, 1}});
+    playAll({{Kind::run, 10 * minute}});
+    recorder_->loadReport();
+    deliver();
+    ASSERT_TRUE(recorder_->report());
+    EXPECT_EQ(recorder_->report()->recordedAhead, !told);
+    EXPECT_FALSE(recorder_->report()->keptOutFor);
+    playAll({{Kind::synchronized, 0, 0, 0}, {Kind::start, 6 * hour}, {Kind::run, 10 * minute}});
+  }
+}
+
+// A start a year behind, without a time server, runs 30 h and is believed; a new boot at the right clock
+// is doubted: what was recorded at the right clock before is kept aside, and the report says it is left
+// out and when it comes back: once the right clock has run two days. It does.
+TEST_F(HistoryClockDisputeTest, TimeKeptOutWhileTheClockIsInDoubtIsToldAndComesBack) {
+  playAll({{Kind::start, hour, 0, -year}, {Kind::run, 30 * hour}, {Kind::start, hour}, {Kind::run, 25 * hour}});
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                      .arg(seedFrom_)
+                      .arg(seedTo_)),
+            0);
+  recorder_->loadReport();
+  deliver();
+  ASSERT_TRUE(recorder_->report());
+  ASSERT_TRUE(recorder_->report()->keptOutFor);
+  EXPECT_NEAR(*recorder_->report()->keptOutFor, 23 * hour, 5 * minute);
+  EXPECT_FALSE(recorder_->report()->recordedAhead);
+
+  playAll({{Kind::run, 23 * hour + 5 * minute}});
+  EXPECT_EQ(keptBetween(seedFrom_, seedTo_), seedTo_ - seedFrom_);
+  EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM minutes WHERE minute >= %1 AND minute < %2")
+                      .arg(seedFrom_)
+                      .arg(seedTo_)),
+            seedTo_ - seedFrom_);
+  recorder_->loadReport();
+  deliver();
+  ASSERT_TRUE(recorder_->report());
+  EXPECT_FALSE(recorder_->report()->keptOutFor);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryComeBackTest, ::testing::ValuesIn(comeBackCases()),
                          [](const ::testing::TestParamInfo<ComeBack>& info) { return info.param.name; });
 

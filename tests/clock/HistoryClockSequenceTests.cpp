@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -228,7 +229,8 @@ class SequenceMaker {
 // - nothing is written dated at a clock judged behind;
 // - the believed time never lies ahead of the furthest clock read, moved on by running time;
 // - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
-//   60 minutes are recorded;
+//   60 minutes are recorded; after a start at the right clock, at least 58 of them hold its own figures
+//   but for the minutes its start found held, which a clock set back within the hour waits through;
 // - no minute of any table, kept aside or not, holds more than 60 s, after any step;
 // - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
 //   the right time, and the file passes its checks;
@@ -250,6 +252,8 @@ class SequencePlayer : public test::ClockCasePlayer {
     boot_ = platform_.manualClock().boot();
     continuous_ = platform_.manualClock().continuous();
     for (const Step& step : steps) {
+      // Each stretch of running between the steps records figures of its own.
+      if (step.kind != Kind::run) gpu_ = 0.001 * static_cast<double>(++stretches_ % 997);
       const Date before = realNow();
       const double offBefore = clockOff();
       const std::int64_t from = clock().now().minuteFloor();
@@ -264,6 +268,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       if (const std::optional<std::string> broken = afterStep(step, before, offBefore)) return broken;
       // Checked as it goes: a minute folded into its day's row no longer shows what it held.
       if (const std::optional<std::string> broken = overfull()) return broken;
+      if (const std::optional<std::string> broken = hiddenBelowTheMark()) return broken;
     }
     recorder_->flush();
     deliver();
@@ -320,6 +325,8 @@ class SequencePlayer : public test::ClockCasePlayer {
                                                             : ranAfterStep;
         returnedAt_ = realNow() - ran;
         ranSince_ = ran;
+        startedRight_.reset();
+        if (step.kind == Kind::start) startedRight_ = held(returnedAt_->minuteCeil());
       }
       if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter);
       if (step.kind == Kind::deleteHistory) {
@@ -343,7 +350,36 @@ class SequencePlayer : public test::ClockCasePlayer {
       return "missing after a return: " + std::to_string(60 - recorded.value_or(0)) +
              " of the 60 minutes after a return to the right clock";
     }
+    if (startedRight_) {
+      // The minutes held at the start that still hold another stretch's figures, and those of this one.
+      std::int64_t own = 0;
+      std::int64_t waited = 0;
+      for (std::int64_t m = first; m < first + 60; ++m) {
+        const std::optional<double> figure =
+            real(QStringLiteral("SELECT CASE WHEN gpu_s > 0 THEN gpu_sum / gpu_s END FROM minutes WHERE minute = %1")
+                     .arg(m));
+        const bool ours = figure && std::abs(*figure - *gpu_) < 1e-6;
+        if (ours) ++own;
+        if (!ours && figure && startedRight_->count(m)) ++waited;
+      }
+      startedRight_.reset();
+      if (own + waited < 58) {
+        return "waited after a start: " + std::to_string(60 - own - waited) +
+               " of the 60 minutes after a start at the right clock free and not recorded by it";
+      }
+    }
     return std::nullopt;
+  }
+
+  // The minutes of [from, from + 60) that hold a row of system minutes.
+  std::set<std::int64_t> held(std::int64_t from) {
+    std::set<std::int64_t> minutes;
+    for (const QString& m : file().texts(QStringLiteral("SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2")
+                                             .arg(from)
+                                             .arg(from + 60))) {
+      minutes.insert(m.toLongLong());
+    }
+    return minutes;
   }
 
   // The dates a wrong clock ran through during a step: it may have recorded there, also before the
@@ -445,10 +481,44 @@ class SequencePlayer : public test::ClockCasePlayer {
     return std::nullopt;
   }
 
+  // Below the mark of what is held (meta key 30) the look for rows that may come back reads nothing: every
+  // row kept aside there, not dated wrong, must lie where a table holds its minute, and every such day that
+  // ends by the mark where a table holds a row of it (a day of workflow rows alone ends at the next
+  // midnight of the player's calendar, UTC).
+  std::optional<std::string> hiddenBelowTheMark() {
+    const auto hidden = integer(QStringLiteral(
+        "WITH mark(m) AS (SELECT value / 60 FROM meta WHERE key = 30), "
+        "kept(minute) AS (SELECT minute FROM aside_minutes WHERE dated_wrong = 0 UNION SELECT minute FROM "
+        "aside_app_minutes WHERE dated_wrong = 0 UNION SELECT minute FROM aside_workflow_minutes WHERE dated_wrong = "
+        "0), "
+        "days(s, e) AS (SELECT start_minute, max(coalesce(max(e), (start_minute / 1440 + 1) * 1440), start_minute + "
+        "1) FROM (SELECT start_minute, end_minute AS e FROM aside_day_summaries WHERE dated_wrong = 0 UNION ALL "
+        "SELECT start_minute, end_minute FROM aside_app_days WHERE dated_wrong = 0 UNION ALL SELECT start_minute, "
+        "NULL FROM aside_workflow_days WHERE dated_wrong = 0) GROUP BY start_minute) "
+        "SELECT (SELECT count(*) FROM kept, mark WHERE minute < m "
+        "AND NOT EXISTS (SELECT 1 FROM minutes WHERE minute = kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute = kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute = kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute <= kept.minute AND end_minute > kept.minute) "
+        "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute <= kept.minute AND end_minute > kept.minute)) + "
+        "(SELECT count(*) FROM days, mark WHERE e <= m "
+        "AND NOT EXISTS (SELECT 1 FROM minutes WHERE minute >= s AND minute < e) "
+        "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute >= s AND minute < e) "
+        "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute >= s AND minute < e) "
+        "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute < e AND end_minute > s) "
+        "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute < e AND end_minute > s) "
+        "AND NOT EXISTS (SELECT 1 FROM workflow_days WHERE start_minute >= s AND start_minute < e))"));
+    if (hidden.value_or(0) > 0) return "held: " + std::to_string(*hidden) + " rows kept aside hidden below the mark";
+    return std::nullopt;
+  }
+
   std::set<std::int64_t> trueMinutes_;
   std::vector<std::pair<std::int64_t, std::int64_t>> wrongDates_;
   std::optional<Date> returnedAt_;
   double ranSince_ = 0;
+  // After a start at the right clock: the minutes of the hour after it that its start found held.
+  std::optional<std::set<std::int64_t>> startedRight_;
+  unsigned stretches_ = 0;
   // The history was last begun by Delete History at a wrong clock.
   bool begunWrong_ = false;
   Date furthest_;

@@ -6,9 +6,14 @@
   atspi-client.py focus PID          prints "ready", then one JSON line per element of the program
                                      that gains the focus, until standard input closes; it follows
                                      name changes, as a screen reader does
-  atspi-client.py tab-to PID NAME N  presses Tab, and again each time the program tells of a new focus,
-                                     until the element it focuses is named NAME (up to N presses); prints
-                                     each element reached as a JSON line and fails when NAME is not
+  atspi-client.py element PID [NAME] prints the element of the program's active window named NAME, or without
+                                     NAME the one that has the focus, with "extents", its place on screen as
+                                     [x, y, width, height]
+  atspi-client.py tab-to PID NAME N [KEY]
+                                     presses Tab (or KEY, as xdotool names it: shift+Tab), and again each
+                                     time the program tells of a new focus, until the element it focuses is
+                                     named NAME (up to N presses); prints each element reached as a JSON line
+                                     and fails when NAME is not
 
 Each element is {"role", "name", "description", "states", "actions", "children"}; "description" is the hint a
 screen reader speaks after a control's name, "states" holds the few the checks read, "actions" names what a
@@ -83,6 +88,40 @@ def print_tree(pid, title, x, y):
     print(json.dumps(tree(min(shown, key=distance))))
 
 
+def find(accessible, wanted):
+    """The first element at or under `accessible`, among those shown, for which `wanted` holds."""
+    if wanted(accessible):
+        return accessible
+    for child in accessible:
+        if child is not None and child.getState().contains(pyatspi.STATE_SHOWING):
+            found = find(child, wanted)
+            if found is not None:
+                return found
+    return None
+
+
+def print_element(pid, name):
+    app = application(pid)
+    if app is None:
+        sys.exit("no application with process %d on the accessibility bus" % pid)
+    if name is None:
+        wanted = lambda accessible: accessible.getState().contains(pyatspi.STATE_FOCUSED)
+    else:
+        wanted = lambda accessible: accessible.name == name
+    # The window that has the keyboard.
+    for window in app:
+        if window is None or not window.getState().contains(pyatspi.STATE_ACTIVE):
+            continue
+        element = find(window, wanted)
+        if element is not None:
+            node = describe(element)
+            extents = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            node["extents"] = [extents.x, extents.y, extents.width, extents.height]
+            print(json.dumps(node))
+            return
+    sys.exit("no element %s in the active window of process %d" % ("focused" if name is None else repr(name), pid))
+
+
 def gained_focus(event, pid):
     """The element of the program `pid` that a focus event tells has gained the focus; None for any other event."""
     if event.detail1 != 1 or event.source is None:
@@ -117,14 +156,14 @@ def print_focus(pid):
     pyatspi.Registry.start()
 
 
-def tab_to(pid, name, limit):
+def tab_to(pid, name, limit, key="Tab"):
     """Tab from the focus the program has now to the control named `name`, one press per focus it tells of."""
     presses = [0]
     result = [1]
 
     def press():
         presses[0] += 1
-        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        subprocess.run(["xdotool", "key", key], check=True)
         return False
 
     def on_focus(event):
@@ -152,10 +191,12 @@ def tab_to(pid, name, limit):
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "tree":
         print_tree(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
+    elif len(sys.argv) in (3, 4) and sys.argv[1] == "element":
+        print_element(int(sys.argv[2]), sys.argv[3] if len(sys.argv) == 4 else None)
     elif len(sys.argv) == 3 and sys.argv[1] == "focus":
         print_focus(int(sys.argv[2]))
-    elif len(sys.argv) == 5 and sys.argv[1] == "tab-to":
-        tab_to(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]))
+    elif len(sys.argv) in (5, 6) and sys.argv[1] == "tab-to":
+        tab_to(int(sys.argv[2]), sys.argv[3], int(sys.argv[4]), *sys.argv[5:])
     else:
         sys.exit(__doc__)
 

@@ -12,14 +12,7 @@
 set -euo pipefail
 program="$1"
 shots="$2"
-if [ -z "${TW_PRIVATE_THERMAL:-}" ]; then
-  # As root a mount namespace of its own; otherwise one in a user namespace where the user is root.
-  for unshare in "unshare -m" "unshare -rm"; do
-    if $unshare true 2> /dev/null; then TW_PRIVATE_THERMAL=1 exec $unshare "$0" "$@"; fi
-  done
-  echo "skipped: no private mount namespace here"
-  exit 77
-fi
+source "$(dirname "$0")/private-mounts.sh"
 mkdir -p "$shots"
 shots_prefix="$shots/thermal-zone"
 source "$(dirname "$0")/program-session.sh"

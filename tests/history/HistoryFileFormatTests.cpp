@@ -741,7 +741,8 @@ TEST_F(HistoryFileFormatTest, AMissingTableOrColumnIsDamageAndAMissingWorkflowTa
       {"DROP TABLE aside_app_minutes", std::nullopt},
       {"DROP TABLE aside_day_summaries", std::nullopt},
       // As an earlier version made it.
-      {"DROP INDEX aside_minutes_dated; ALTER TABLE aside_minutes DROP COLUMN dated_wrong; "
+      {"DROP INDEX aside_minutes_dated; DROP INDEX aside_minutes_back; ALTER TABLE aside_minutes DROP COLUMN "
+       "dated_wrong; "
        "CREATE INDEX aside_minutes_minute ON aside_minutes (minute)",
        std::nullopt},
       {"ALTER TABLE aside_minutes DROP COLUMN cpu_peak",

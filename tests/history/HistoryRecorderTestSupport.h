@@ -93,6 +93,7 @@ class HistoryRecorderTest : public ::testing::Test {
     s.cpuTicks = CPUTicks{3 * t, t, 6 * t, 0};  // 40 % busy
     s.memory = HistorySample::Memory{MemoryPressure::normal, 0.5, 1'000'000};
     s.thermal = ThermalLevel::nominal;
+    s.gpuUtilization = gpu_;
     return s;
   }
   void recordNow() {
@@ -136,6 +137,8 @@ class HistoryRecorderTest : public ::testing::Test {
   HeldWorker* worker_ = nullptr;
   std::unique_ptr<HistoryRecorder> recorder_;
   double interval_ = 2;
+  // The GPU's busy share the samples carry: a figure that tells which clock recorded a minute.
+  std::optional<double> gpu_;
   bool collectorSamples_ = true;
   std::function<AppUsageSample(bool live)> passes_;
 };

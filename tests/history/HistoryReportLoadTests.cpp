@@ -130,12 +130,14 @@ TEST_F(HistoryReportLoadTest, AClockSetBackLeavesTheRunningMinuteOut) {
 }
 
 // The report tells when time is recorded ahead of the clock, whichever minute table holds it, recorded or kept
-// aside: a minute after the one running now. The running minute is the one being recorded, not ahead.
+// aside: a minute after the one running now. The running minute is the one being recorded, not ahead. A row
+// kept aside that a wrong clock dated never comes back: it is not told.
 TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
   struct Case {
     const char* table;
     std::int64_t minute;
     bool ahead;
+    bool datedWrong = false;
   };
   const std::int64_t month = 30 * 1440;
   const Case cases[] = {
@@ -147,12 +149,16 @@ TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
       {"aside_minutes", noonMinute, false},
       {"aside_app_minutes", noonMinute + month, true},
       {"aside_workflow_minutes", noonMinute + month, true},
+      {"aside_minutes", noonMinute + month, false, true},
+      {"aside_app_minutes", noonMinute + month, false, true},
+      {"aside_workflow_minutes", noonMinute + month, false, true},
   };
   AppUsageTotals totals;
   totals.observedSeconds = 60;
   const AppIdentity editor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor")};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + " at " + std::to_string(c.minute - noonMinute));
+    SCOPED_TRACE(std::string(c.table) + " at " + std::to_string(c.minute - noonMinute) +
+                 (c.datedWrong ? ", dated wrong" : ""));
     test::TempFolder folder;
     HistoryFile file(folder.path());
     const std::int64_t recorded = noonMinute - 5;
@@ -172,6 +178,7 @@ TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
       raw.exec(QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2; DELETE FROM %2").arg(table, main, columns));
     }
     raw.exec(QStringLiteral("UPDATE %1 SET minute = %2").arg(table).arg(c.minute));
+    if (c.datedWrong) raw.exec(QStringLiteral("UPDATE %1 SET dated_wrong = 1").arg(table));
     EXPECT_EQ(file.loadReport(HistoryRange::last(1), now(), utc_).report.recordedAhead, c.ahead);
   }
 }

@@ -47,10 +47,12 @@ class HistoryRetentionTest : public ::testing::Test {
   }
   // A reading at `wall` in boot 7, the continuous clock at 0.
   static ClockReading at(Date wall, bool told = false) { return ClockReading(wall, 0, 7, told); }
-  // A minute kept aside, with its app row.
+  // A minute kept aside, with its app row, as a set-aside keeps it: the look for what comes back starts
+  // there.
   void keepAside(std::int64_t minute) {
     exec(QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 40)").arg(minute));
     exec(QStringLiteral("INSERT INTO aside_app_minutes (minute, app, observed) VALUES (%1, 1, 40)").arg(minute));
+    exec(QStringLiteral("UPDATE meta SET value = min(value, %1) WHERE key = 30").arg(minute * 60));
   }
   // Judged from a clock believed at `at`, in boot 7 with the continuous clock at 0, that has kept its
   // offset since `since`; `told` when the system said that time.
@@ -326,10 +328,7 @@ TEST_F(HistoryRetentionTest, MinutesKeptAsideNeverComeBackIntoAFoldedDay) {
   exec(QStringLiteral("INSERT INTO app_minutes (minute, app, observed) VALUES (%1, 1, 60)").arg(folded));
   apply(now);
   ASSERT_EQ(count("minutes"), 0);
-  for (const std::int64_t minute : {folded, unused}) {
-    exec(QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 40)").arg(minute));
-    exec(QStringLiteral("INSERT INTO aside_app_minutes (minute, app, observed) VALUES (%1, 1, 40)").arg(minute));
-  }
+  for (const std::int64_t minute : {folded, unused}) keepAside(minute);
   apply(now + 60);
   EXPECT_EQ(raw().texts(QStringLiteral("SELECT (start_minute <= %1 AND end_minute > %1) || ':' || "
                                        "printf('%g', observed_s) FROM day_summaries ORDER BY start_minute")

@@ -230,9 +230,9 @@ TEST_F(HistoryStoreBatchTest, DeleteHistoryDropsWhatIsPending) {
   EXPECT_EQ(submit({observedMinute(noonMinute, 10)}), std::nullopt);
   EXPECT_EQ(count(), 1);
   EXPECT_EQ(observed(noonMinute), 10);
-  // Only what the new file remembers of the clocks.
+  // Only what the new file remembers of the clocks, and how far its first look found rows kept aside.
   EXPECT_EQ(
-      test::RawSQLite(path()).integer(QStringLiteral("SELECT count(*) FROM meta WHERE key NOT BETWEEN 16 AND 29")), 0);
+      test::RawSQLite(path()).integer(QStringLiteral("SELECT count(*) FROM meta WHERE key NOT BETWEEN 16 AND 30")), 0);
 }
 
 TEST_F(HistoryStoreBatchTest, AFailedRemovalEndsTheDeleteWithItsReason) {

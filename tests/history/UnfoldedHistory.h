@@ -39,7 +39,7 @@ inline HistoryReport reportAsStored(const QString& path, const HistoryRange& ran
   HistoryReportLoad load(range, now, calendar, std::nullopt, {noApps, std::nullopt, false}, noWorkflows);
   {
     SQLiteDatabase database(path, SQLiteDatabase::Access::readOnly);
-    load.read(database);
+    load.read(database, std::nullopt);
   }
   return load.build({});
 }

@@ -116,6 +116,16 @@ TEST(LogindSleepWatcherTest, TheDelayLockLastsUntilTheSleepNoticeIsHandledAndIsR
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(powerOffs, 1);
   EXPECT_EQ(sleeps, 1);
+
+  // At the program's end the lock goes, and neither a wake nor a logind restart takes another.
+  ASSERT_TRUE(logind.held(2));
+  watcher.letGo();
+  EXPECT_FALSE(logind.held(2));
+  announceSleep(service, false);
+  service.unregisterService(QStringLiteral("org.freedesktop.login1"));
+  ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.login1")));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+  EXPECT_EQ(logind.calls.size(), 3);
 }
 
 TEST(LinuxSystemEventsTest, WithoutASystemBusThereAreNoSleepNoticesAndNoComplaint) {

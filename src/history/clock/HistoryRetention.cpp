@@ -123,12 +123,16 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
   // The hour's rule.
   bool appRowsRemoved = false;
   if (judgement.setBack) {
-    appRowsRemoved =
-        deleteMinutes(database, std::max(limit, judgement.ownFrom.minuteFloor()), judgement.ownTo.minuteFloor() + 1);
+    const std::int64_t from = std::max(limit, judgement.ownFrom.minuteFloor());
+    const std::int64_t to = judgement.ownTo.minuteFloor() + 1;
+    appRowsRemoved = deleteMinutes(database, from, to);
+    HistoryAside::freed(database, from, to, calendar);
   }
   // Every other row ahead is kept aside; ahead of a clock the system said is right, a wrong clock
-  // dated it.
-  const std::int64_t aside = judgement.believed() && !judgement.onBelievedTime() ? limit : minute + 1;
+  // dated it. What lies within the hour ahead stays only for a clock set back in the boot that recorded
+  // it: at a start in a new boot it is another clock's, and the minutes free before it are recorded at once.
+  const bool ownAhead = judgement.believed() && !judgement.onBelievedTime() && judgement.sameBoot;
+  const std::int64_t aside = ownAhead ? limit : minute + 1;
   HistoryAside::setAside(database, aside);
   if (judgement.told) HistoryAside::markDatedWrong(database, aside);
   // What the clock and the believed time have both passed comes back, before what a recorder that is
@@ -180,6 +184,7 @@ void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& ca
   };
   std::optional<std::int64_t> oldest = oldestFrom(std::numeric_limits<std::int64_t>::min());
   if (!oldest) return;
+  const std::int64_t first = *oldest;
 
   Date cursor = HistoryWindow(Date::fromMinute(*oldest), 1, calendar).start;
   std::map<std::int64_t, DaySummary> existing;
@@ -219,6 +224,8 @@ void foldDays(SQLiteDatabase& database, std::int64_t cutoff, const QTimeZone& ca
   deleteMinutesBefore(database, "DELETE FROM minutes WHERE minute < ?", cutoff);
   deleteMinutesBefore(database, "DELETE FROM app_minutes WHERE minute < ?", cutoff);
   deleteMinutesBefore(database, "DELETE FROM workflow_minutes WHERE minute < ?", cutoff);
+  // A day that left no day row frees its minutes.
+  HistoryAside::freed(database, first, cutoff, calendar);
 }
 
 }  // namespace tw::HistoryRetention

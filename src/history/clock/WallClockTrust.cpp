@@ -11,6 +11,12 @@ bool within(double seconds, double limit) { return std::abs(seconds) <= limit; }
 
 }  // namespace
 
+std::optional<double> WallClockTrust::Judgement::believedAfter() const {
+  if (verdict != Verdict::doubted) return std::nullopt;
+  const double hold = wall > memory.believedAt ? holdAheadSeconds : holdBehindSeconds;
+  return std::max(0.0, hold - memory.heldSeconds);
+}
+
 WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>& memory, const ClockReading& reading) {
   const Date wall = reading.wall;
   Judgement judgement;
@@ -27,6 +33,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
     const double offsetBefore = last.readAt - last.believedAt;
     if (reading.boot != 0 && reading.boot == last.boot && reading.continuous >= last.continuousAt) {
       // The same boot: exactly the time that passed, whatever the wall clock says.
+      judgement.sameBoot = true;
       const double passed = reading.continuous - last.continuousAt;
       next.believedAt = last.believedAt + passed;
       next.floorAt = last.floorAt + passed;

@@ -59,6 +59,9 @@ class WallClockTrust {
     Date wall;
     // The system said the clock is right: what lies ahead of it was dated by a wrong clock.
     bool told = false;
+    // The reading goes on from the last in the same boot, by the continuous clock: what lies ahead of a
+    // clock set back since may be its own. At a start in a new boot no clock reading now recorded it.
+    bool sameBoot = false;
     // The hour's rule applies: a clock believed before and after was seen set back while running,
     // by more than a minute and at most a day. What it recorded itself lies in [ownFrom, ownTo].
     bool setBack = false;
@@ -75,6 +78,8 @@ class WallClockTrust {
     Date agedAgainst() const { return std::min(wall, memory.floorAt); }
     // Behind an exact floor, a clock that reads before this is behind for certain.
     Date behindBefore() const { return memory.floorAt - daySeconds; }
+    // The running time a doubted clock must still keep its offset to be believed; absent unless doubted.
+    std::optional<double> believedAfter() const;
 
     friend bool operator==(const Judgement&, const Judgement&) = default;
   };

@@ -53,9 +53,14 @@ struct HistoryReport {
   UsageTotals totals;
   AppUsageReport apps;       // filled by the report load
   WorkflowReport workflows;  // filled by the report load
-  // Some minute table, or a twin of one kept aside, holds a minute after the one running at `through`:
-  // time recorded ahead of the clock, which the report leaves out. Filled by the report load.
+  // Some minute table, or a twin of one kept aside that may come back, holds a minute after the one running
+  // at `through`: time recorded ahead of the clock, which the report leaves out. Filled by the report load.
   bool recordedAhead = false;
+  // Time recorded at dates the clock has passed but the history does not believe yet (the clock is in
+  // doubt) is kept aside and left out: it comes back after about this many seconds more of the computer
+  // running, or at once when the system says the clock is set from a time server. Filled by the report
+  // load; absent when nothing waits so.
+  std::optional<double> keptOutFor;
   std::optional<Date> firstRecorded;
   std::optional<Date> lastRecorded;  // the end of the latest counted minute
   std::optional<LoadMinute> busiestCPUMinute;

@@ -20,22 +20,43 @@ std::optional<Date> later(std::optional<Date> a, std::optional<Date> b) {
   return std::max(*a, *b);
 }
 
-// Whether a minute table, or its twin of rows kept aside, holds a minute after `minute`. Each is read by its
-// minute index, at the first row found; a table that an earlier version's file lacks (read while another copy
-// writes it) holds none.
+// Whether a minute table, or its twin of rows kept aside that may come back, holds a minute after `minute`. Each
+// is read by its minute index, at the first row found; a table that an earlier version's file lacks (read while
+// another copy writes it) holds none, and a twin made before rows were marked as dated by a wrong clock holds
+// none so marked.
 bool recordedAfter(SQLiteDatabase& database, std::int64_t minute) {
   static const char* const tables[] = {"minutes",       "app_minutes",       "workflow_minutes",
                                        "aside_minutes", "aside_app_minutes", "aside_workflow_minutes"};
   for (const char* table : tables) {
-    auto exists = database.reuse("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    exists.bindText(QString::fromLatin1(table), 1);
-    if (!exists.step()) continue;
+    auto columns = database.reuse(
+        "SELECT EXISTS (SELECT 1 FROM pragma_table_info(?1) WHERE name = 'minute'), EXISTS (SELECT 1 FROM "
+        "pragma_table_info(?1) WHERE name = 'dated_wrong')");
+    columns.bindText(QString::fromLatin1(table), 1);
+    if (!columns.step() || columns.int64(0) == 0) continue;
+    // A row kept aside that a wrong clock dated never comes back: it holds nothing up.
+    const bool marked = columns.int64(1) != 0;
     auto after =
-        database.reuse(QStringLiteral("SELECT 1 FROM %1 WHERE minute > ? LIMIT 1").arg(QLatin1StringView(table)));
+        database.reuse(QStringLiteral("SELECT 1 FROM %1 WHERE minute > ?%2 LIMIT 1")
+                           .arg(QLatin1StringView(table), marked ? QStringLiteral(" AND dated_wrong = 0") : QString()));
     after.bind(minute, 1);
     if (after.step()) return true;
   }
   return false;
+}
+
+// The end of the newest row kept aside that may come back, from `from` up to `to`; absent without one.
+std::optional<Date> waitingUntil(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+  auto newest = database.reuse(
+      "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM aside_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND "
+      "minute < ?2 UNION ALL SELECT max(minute) + 1 FROM aside_app_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND "
+      "minute < ?2 UNION ALL SELECT max(minute) + 1 FROM aside_workflow_minutes WHERE dated_wrong = 0 AND minute >= "
+      "?1 AND minute < ?2 UNION ALL SELECT max(end_minute) FROM aside_day_summaries WHERE dated_wrong = 0 AND "
+      "end_minute > ?1 AND start_minute < ?2 UNION ALL SELECT max(end_minute) FROM aside_app_days WHERE dated_wrong "
+      "= 0 AND end_minute > ?1 AND start_minute < ?2)");
+  newest.bind(from, 1);
+  newest.bind(to, 2);
+  if (!newest.step() || newest.isNull(0)) return std::nullopt;
+  return Date::fromMinute(newest.int64(0));
 }
 
 }  // namespace
@@ -62,7 +83,7 @@ HistoryReportLoad::HistoryReportLoad(const HistoryRange& range, Date now, const 
   }
 }
 
-void HistoryReportLoad::read(SQLiteDatabase& database) {
+void HistoryReportLoad::read(SQLiteDatabase& database, const std::optional<Belief>& belief) {
   const std::int64_t first = previous_.start.minuteCeil();
   const std::int64_t selectedStart = selected_.start.minuteCeil();
   const std::int64_t end = selected_.end.minuteCeil();
@@ -74,6 +95,12 @@ void HistoryReportLoad::read(SQLiteDatabase& database) {
   daySummaries_ = SystemHistoryTables::daySummaries(database, first - minutesPerDay, end + minutesPerDay);
   readApps(database);
   recordedAhead_ = recordedAfter(database, now_.minuteFloor());
+  if (belief && belief->passed < now_) {
+    if (const std::optional<Date> until = waitingUntil(database, belief->passed.minuteFloor(), now_.minuteFloor())) {
+      const double byTime = *until - belief->passed;
+      keptOutFor_ = belief->believedAfter ? std::min(byTime, *belief->believedAfter) : byTime;
+    }
+  }
 
   workflowStart_ = WorkflowHistoryTables::firstWorkflow(database);
   if (!workflowStart_) return;
@@ -96,6 +123,7 @@ HistoryReport HistoryReportLoad::build(const std::map<std::int64_t, UsageTotals>
   pendingApps_.clear();
   report.apps = apps_;
   report.recordedAhead = recordedAhead_;
+  report.keptOutFor = keptOutFor_;
 
   addPendingWorkflows();
   report.workflows =

@@ -34,13 +34,21 @@ class HistoryReportLoad {
     bool truncated = false;
   };
 
+  // Where the history's belief of the time stands against the clock: rows kept aside from `passed` up to the
+  // clock wait for the believed time, which reaches them as time passes, or for the clock to be believed,
+  // after `believedAfter` seconds more of running (absent: only time brings them back).
+  struct Belief {
+    Date passed;
+    std::optional<double> believedAfter;
+  };
+
   // `pendingFrontier` is the recorded-through time of the minutes not yet written.
   HistoryReportLoad(const HistoryRange& range, Date now, const QTimeZone& calendar, std::optional<Date> pendingFrontier,
                     const PendingApps& pendingApps, const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows);
 
-  // Reads the rows in order, from a file the caller has trimmed. Throws the first failure; what was read before it
-  // is kept.
-  void read(SQLiteDatabase& database);
+  // Reads the rows in order, from a file the caller has trimmed, and whether rows kept aside wait for the
+  // clock as `belief` tells. Throws the first failure; what was read before it is kept.
+  void read(SQLiteDatabase& database, const std::optional<Belief>& belief);
   // The report of what was read, with every pending minute of the two periods added to its stored
   // part: a minute written in two parts counts once, whole.
   HistoryReport build(const std::map<std::int64_t, UsageTotals>& pending);
@@ -69,6 +77,7 @@ class HistoryReportLoad {
   const std::map<std::int64_t, WorkflowMinute>& pendingWorkflows_;
   std::vector<WorkflowDayRow> workflowDays_;
   bool recordedAhead_ = false;
+  std::optional<double> keptOutFor_;
 };
 
 }  // namespace tw

@@ -408,9 +408,14 @@ HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, con
                                                   const QTimeZone& calendar) {
   std::optional<HistoryStoreError> error;
   SQLiteDatabase* database = nullptr;
+  // What the clock keeps out of the report is told by the copy that judges it, the one that writes.
+  std::optional<HistoryReportLoad::Belief> belief;
   try {
     database = openForReading();
-    if (database && lock_.isHeld()) trim(*database, reading, calendar);
+    if (database && lock_.isHeld()) {
+      const WallClockTrust::Judgement judgement = trim(*database, reading, calendar);
+      belief = HistoryReportLoad::Belief{judgement.passed(), judgement.believedAfter()};
+    }
   } catch (...) {
     error = readFailure();
     database = nullptr;
@@ -418,7 +423,7 @@ HistoryFile::LoadedReport HistoryFile::loadReport(const HistoryRange& range, con
   HistoryReportLoad load(range, reading.wall, calendar, pendingFrontier_,
                          {appPending_, appPendingFrontier_, appTruncated_}, workflowPending_);
   try {
-    if (database) load.read(*database);
+    if (database) load.read(*database, belief);
   } catch (...) {
     error = readFailure();
   }

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 
 #include "history/file/SQLiteDatabase.h"
@@ -47,40 +50,122 @@ bool hasColumn(SQLiteDatabase& database, const char* table, const char* column) 
 }
 
 // An earlier version's twin kept one row a key and dropped the other: it is made again, keyless.
-void rebuildKeyed(SQLiteDatabase& database, const char* table, const char* aside, const QString& body) {
+// Answers whether it was.
+bool rebuildKeyed(SQLiteDatabase& database, const char* table, const char* aside, const QString& body) {
   auto schema = database.reuse("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
   schema.bindText(QString::fromLatin1(aside), 1);
-  if (!schema.step() || !schema.text(0).value_or(QString()).contains(QStringLiteral("WITHOUT ROWID"))) return;
+  if (!schema.step() || !schema.text(0).value_or(QString()).contains(QStringLiteral("WITHOUT ROWID"))) return false;
   const QLatin1StringView name(aside);
   database.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_keyed").arg(name));
   database.execute(QStringLiteral("CREATE TABLE %1 %2").arg(name, twinBody(body)));
   database.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1_keyed")
                        .arg(name, HistoryFileFormat::columnsOf(table).join(QStringLiteral(", "))));
   database.execute(QStringLiteral("DROP TABLE %1_keyed").arg(name));
+  return true;
 }
 
-void createTwin(SQLiteDatabase& database, const char* table, const char* aside, const QString& body,
-                const char* indexed) {
-  const QLatin1StringView name(aside);
-  database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 %2").arg(name, twinBody(body)));
-  rebuildKeyed(database, table, aside, body);
-  if (!hasColumn(database, aside, "dated_wrong")) {
+// A twin, the key its rows are looked for by, and whether they keep where their day ends.
+struct Twin {
+  const char* table;
+  const char* aside;
+  QString body;
+  const char* key;
+  bool ends;
+};
+
+std::vector<Twin> twinTables() {
+  return {{"minutes", "aside_minutes", HistoryFileFormat::minutesTableBody(), "minute", false},
+          {"app_minutes", "aside_app_minutes", AppHistoryTables::appMinutesTableBody(), "minute", false},
+          {"workflow_minutes", "aside_workflow_minutes",
+           QString::fromLatin1(WorkflowHistoryTables::workflowMinutesTableBody()), "minute", false},
+          {"day_summaries", "aside_day_summaries", HistoryFileFormat::daySummariesTableBody(), "start_minute", true},
+          {"app_days", "aside_app_days", AppHistoryTables::appDaysTableBody(), "start_minute", true},
+          {"workflow_days", "aside_workflow_days", QString::fromLatin1(WorkflowHistoryTables::workflowDaysTableBody()),
+           "start_minute", false}};
+}
+
+bool dropIndex(SQLiteDatabase& database, const QString& name) {
+  auto found = database.reuse("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?");
+  found.bindText(name, 1);
+  if (!found.step()) return false;
+  found.reset();
+  database.execute(QStringLiteral("DROP INDEX %1").arg(name));
+  return true;
+}
+
+// Makes the twin and its indexes; answers whether an earlier version made or opened it since: such a
+// version keeps no mark of what is held (below), and makes an index of its own at every open.
+bool createTwin(SQLiteDatabase& database, const Twin& twin) {
+  const QLatin1StringView name(twin.aside);
+  const QLatin1StringView key(twin.key);
+  database.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 %2").arg(name, twinBody(twin.body)));
+  bool earlier = rebuildKeyed(database, twin.table, twin.aside, twin.body);
+  if (!hasColumn(database, twin.aside, "dated_wrong")) {
     database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN dated_wrong INTEGER NOT NULL DEFAULT 0").arg(name));
+    earlier = true;
   }
-  // What may come back is looked for on every write: the index holds the flag, so the rows that may come
-  // back are found without reading the rows themselves. (An earlier version's index held the minute only.)
-  database.execute(QStringLiteral("DROP INDEX IF EXISTS %1_%2").arg(name, QLatin1StringView(indexed)));
-  database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_dated ON %1 (%2, dated_wrong)")
-                       .arg(name, QLatin1StringView(indexed)));
+  // What may come back is looked for on every write by the flag first, so rows dated wrong are never
+  // read; the rows of both kinds go by their key (age, the newest row), and days that keep an end by it.
+  // (Earlier versions indexed the key alone, or the day's start with the flag.)
+  earlier = dropIndex(database, QStringLiteral("%1_%2").arg(name, key)) || earlier;
+  if (twin.ends) earlier = dropIndex(database, QStringLiteral("%1_dated").arg(name)) || earlier;
+  database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_back ON %1 (dated_wrong, %2)").arg(name, key));
+  if (twin.ends) {
+    database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_end ON %1 (end_minute)").arg(name));
+  } else {
+    database.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_dated ON %1 (%2, dated_wrong)").arg(name, key));
+  }
+  return earlier;
 }
 
-// The minutes kept aside before ?1, not dated by a wrong clock, at which no table holds a row, in
+// The mark of what is held (HistoryFileFormat::asideHeldBeforeKey): below its minute, no row kept aside
+// that is not dated wrong can come back. A minute's rows lie where a table holds the minute; a day's,
+// of a day that ends by the mark, where a table holds a row of that day. So the look for what comes back
+// starts there, and never reads again the rows that pile up where the right clock recorded. Whatever
+// may free a minute or a day, or keep a row aside, below it lowers it; a look raises it to where it
+// looked. Absent (a file of an earlier version, or a value that is no time), the look reads every row.
+std::optional<std::int64_t> heldBefore(SQLiteDatabase& database) {
+  auto query = database.reuse("SELECT value FROM meta WHERE key = ?");
+  query.bind(HistoryFileFormat::asideHeldBeforeKey, 1);
+  if (!query.step()) return std::nullopt;
+  const double minute = std::floor(query.real(0) / 60);
+  if (!std::isfinite(minute) || std::abs(minute) > 1e15) return std::nullopt;
+  return static_cast<std::int64_t>(minute);
+}
+
+void holdBefore(SQLiteDatabase& database, std::int64_t minute) {
+  auto hold = database.reuse("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)");
+  hold.bind(HistoryFileFormat::asideHeldBeforeKey, 1);
+  hold.bind(Date::fromMinute(minute).secondsSince1970, 2);
+  hold.step();
+}
+
+void lowerTo(SQLiteDatabase& database, std::int64_t minute) {
+  const std::optional<std::int64_t> held = heldBefore(database);
+  if (held && *held > minute) holdBefore(database, minute);
+}
+
+void forgetHeld(SQLiteDatabase& database) {
+  auto forget = database.reuse("DELETE FROM meta WHERE key = ?");
+  forget.bind(HistoryFileFormat::asideHeldBeforeKey, 1);
+  forget.step();
+}
+
+constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
+
+// No local day lasts two days: a day kept aside that holds a minute starts less than this before it,
+// unless its rows say it ends later (they are found by their end).
+constexpr std::int64_t dayReach = 2 * 1440;
+
+std::int64_t reachBack(std::int64_t minute) { return minute < lowest + dayReach ? lowest : minute - dayReach; }
+
+// The minutes kept aside in [?1, ?2), not dated by a wrong clock, at which no table holds a row, in
 // order. A folded day holds all its minutes: its rows keep no minutes to tell the free ones by, and a
 // minute put back there would be folded onto its totals.
 constexpr const char* freeMinutes =
-    "SELECT minute FROM (SELECT minute FROM aside_minutes WHERE minute < ?1 AND dated_wrong = 0 "
-    "UNION SELECT minute FROM aside_app_minutes WHERE minute < ?1 AND dated_wrong = 0 "
-    "UNION SELECT minute FROM aside_workflow_minutes WHERE minute < ?1 AND dated_wrong = 0) AS a "
+    "SELECT minute FROM (SELECT minute FROM aside_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND minute < ?2 "
+    "UNION SELECT minute FROM aside_app_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND minute < ?2 "
+    "UNION SELECT minute FROM aside_workflow_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND minute < ?2) AS a "
     "WHERE NOT EXISTS (SELECT 1 FROM minutes WHERE minute = a.minute) "
     "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute = a.minute) "
     "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute = a.minute) "
@@ -89,6 +174,51 @@ constexpr const char* freeMinutes =
     "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute = (SELECT max(start_minute) FROM app_days "
     "WHERE start_minute <= a.minute) AND end_minute > a.minute) "
     "ORDER BY minute";
+
+// The days kept aside, not dated by a wrong clock, that start from ?1 and before ?2, or whose rows end
+// after ?3 and by ?4; each with the latest end its rows keep (workflow rows keep none). The flag is left
+// out of the look by end, which goes by the end's index.
+constexpr const char* keptDays =
+    "WITH started(s) AS ("
+    "SELECT start_minute FROM aside_day_summaries WHERE dated_wrong = 0 AND start_minute >= ?1 AND start_minute < ?2 "
+    "UNION SELECT start_minute FROM aside_app_days WHERE dated_wrong = 0 AND start_minute >= ?1 AND start_minute < ?2 "
+    "UNION SELECT start_minute FROM aside_workflow_days WHERE dated_wrong = 0 AND start_minute >= ?1 "
+    "AND start_minute < ?2 "
+    "UNION SELECT start_minute FROM aside_day_summaries WHERE end_minute > ?3 AND end_minute <= ?4 "
+    "AND +dated_wrong = 0 "
+    "UNION SELECT start_minute FROM aside_app_days WHERE end_minute > ?3 AND end_minute <= ?4 "
+    "AND +dated_wrong = 0) "
+    "SELECT start_minute, max(end_minute) FROM ("
+    "SELECT start_minute, end_minute FROM aside_day_summaries WHERE dated_wrong = 0 AND start_minute IN started "
+    "UNION ALL SELECT start_minute, end_minute FROM aside_app_days WHERE dated_wrong = 0 AND start_minute IN started "
+    "UNION ALL SELECT start_minute, NULL FROM aside_workflow_days WHERE dated_wrong = 0 AND start_minute IN started) "
+    "GROUP BY start_minute ORDER BY start_minute";
+
+struct KeptDay {
+  std::int64_t start;
+  std::int64_t end;
+};
+
+// The days keptDays finds with ?1 to ?4, each ending where its rows say, else where `calendar` ends it;
+// without a calendar, at the latest a minute after it starts.
+std::vector<KeptDay> daysKept(SQLiteDatabase& database, std::int64_t startFrom, std::int64_t startBefore,
+                              std::int64_t endAfter, std::int64_t endBy, const QTimeZone* calendar) {
+  std::vector<KeptDay> days;
+  auto kept = database.reuse(keptDays);
+  kept.bind(startFrom, 1);
+  kept.bind(startBefore, 2);
+  kept.bind(endAfter, 3);
+  kept.bind(endBy, 4);
+  while (kept.step()) {
+    const std::int64_t start = kept.int64(0);
+    std::int64_t end = !kept.isNull(1) ? kept.int64(1)
+                       : calendar      ? HistoryWindow(Date::fromMinute(start), 1, *calendar).end.minuteCeil()
+                                       : start + 1;
+    if (end <= start) end = start + 1;
+    days.push_back({start, end});
+  }
+  return days;
+}
 
 // The minutes [?1, ?2) come back: the oldest row kept aside of each key, in every table.
 void putBackMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
@@ -149,27 +279,28 @@ bool dayTaken(SQLiteDatabase& database, std::int64_t start, std::int64_t end) {
   return query.step() && query.int64(0) != 0;
 }
 
+// Lowers the mark to below the end of each of `days` that ends at or below it and that no table holds a
+// row of: the look finds it again.
+void lowerForFreeDays(SQLiteDatabase& database, const std::vector<KeptDay>& days, std::int64_t held) {
+  for (const KeptDay& day : days) {
+    if (day.end <= held && !dayTaken(database, day.start, day.end)) held = day.end - 1;
+  }
+  lowerTo(database, held);
+}
+
 }  // namespace
 
 std::vector<std::pair<const char*, const char*>> twins() {
-  return {{"minutes", "aside_minutes"},
-          {"app_minutes", "aside_app_minutes"},
-          {"workflow_minutes", "aside_workflow_minutes"},
-          {"day_summaries", "aside_day_summaries"},
-          {"app_days", "aside_app_days"},
-          {"workflow_days", "aside_workflow_days"}};
+  std::vector<std::pair<const char*, const char*>> all;
+  for (const Twin& twin : twinTables()) all.emplace_back(twin.table, twin.aside);
+  return all;
 }
 
 void createTables(SQLiteDatabase& database) {
-  createTwin(database, "minutes", "aside_minutes", HistoryFileFormat::minutesTableBody(), "minute");
-  createTwin(database, "app_minutes", "aside_app_minutes", AppHistoryTables::appMinutesTableBody(), "minute");
-  createTwin(database, "workflow_minutes", "aside_workflow_minutes",
-             QLatin1StringView(WorkflowHistoryTables::workflowMinutesTableBody()), "minute");
-  createTwin(database, "day_summaries", "aside_day_summaries", HistoryFileFormat::daySummariesTableBody(),
-             "start_minute");
-  createTwin(database, "app_days", "aside_app_days", AppHistoryTables::appDaysTableBody(), "start_minute");
-  createTwin(database, "workflow_days", "aside_workflow_days",
-             QLatin1StringView(WorkflowHistoryTables::workflowDaysTableBody()), "start_minute");
+  bool earlier = false;
+  for (const Twin& twin : twinTables()) earlier = createTwin(database, twin) || earlier;
+  // What an earlier version did may have freed minutes below the mark, or kept rows aside there.
+  if (earlier) forgetHeld(database);
 }
 
 void setAside(SQLiteDatabase& database, std::int64_t from) {
@@ -191,6 +322,7 @@ void setAside(SQLiteDatabase& database, std::int64_t from) {
       QStringLiteral("DELETE FROM workflow_days WHERE start_minute >= ?1"),
   };
   for (const QString& each : sql) run(database, each, from);
+  lowerTo(database, from);
 }
 
 void markDatedWrong(SQLiteDatabase& database, std::int64_t from) {
@@ -206,10 +338,13 @@ void markDatedWrong(SQLiteDatabase& database, std::int64_t from) {
 }
 
 void putBack(SQLiteDatabase& database, std::int64_t before, const QTimeZone& calendar) {
+  const std::optional<std::int64_t> held = heldBefore(database);
+  const std::int64_t from = held.value_or(lowest);
   // Minutes, a run of free ones at a time.
   std::vector<std::pair<std::int64_t, std::int64_t>> runs;
   auto free = database.reuse(freeMinutes);
-  free.bind(before, 1);
+  free.bind(from, 1);
+  free.bind(before, 2);
   while (free.step()) {
     const std::int64_t minute = free.int64(0);
     if (!runs.empty() && runs.back().second == minute) {
@@ -218,26 +353,27 @@ void putBack(SQLiteDatabase& database, std::int64_t before, const QTimeZone& cal
       runs.emplace_back(minute, minute + 1);
     }
   }
-  for (const auto& [from, to] : runs) putBackMinutes(database, from, to);
+  for (const auto& [first, end] : runs) putBackMinutes(database, first, end);
 
-  // Days that have ended, each where its rows say it ends, else where the calendar ends it.
-  std::vector<std::pair<std::int64_t, std::int64_t>> days;
-  auto kept = database.reuse(
-      "SELECT start_minute, max(end_minute) FROM (SELECT start_minute, end_minute FROM aside_day_summaries WHERE "
-      "dated_wrong = 0 UNION ALL SELECT start_minute, end_minute FROM aside_app_days WHERE dated_wrong = 0 UNION ALL "
-      "SELECT start_minute, NULL FROM aside_workflow_days WHERE dated_wrong = 0) WHERE start_minute < ?1 GROUP BY "
-      "start_minute ORDER BY start_minute");
-  kept.bind(before, 1);
-  while (kept.step()) {
-    const std::int64_t start = kept.int64(0);
-    std::int64_t end =
-        kept.isNull(1) ? HistoryWindow(Date::fromMinute(start), 1, calendar).end.minuteCeil() : kept.int64(1);
-    if (end <= start) end = start + 1;
-    if (end <= before) days.emplace_back(start, end);
+  // Days that have ended since the look before: those that end past the mark start less than two days
+  // before it, unless their rows say they end later. (A day ending by the mark is held.)
+  for (const KeptDay& day : daysKept(database, reachBack(from), before, from, before, &calendar)) {
+    if (day.end <= before && !dayTaken(database, day.start, day.end)) putBackDay(database, day.start);
   }
-  for (const auto& [start, end] : days) {
-    if (!dayTaken(database, start, end)) putBackDay(database, start);
-  }
+  // What stays before `before` is held.
+  if (!held || *held < before) holdBefore(database, before);
+}
+
+void freed(SQLiteDatabase& database, std::int64_t from, std::int64_t to, const QTimeZone& calendar) {
+  const std::optional<std::int64_t> held = heldBefore(database);
+  if (!held || from >= *held) return;
+  std::int64_t lowered = *held;
+  auto free = database.reuse(freeMinutes);
+  free.bind(from, 1);
+  free.bind(std::min(to, *held), 2);
+  if (free.step()) lowered = free.int64(0);
+  free.reset();
+  lowerForFreeDays(database, daysKept(database, reachBack(from), to, from, *held, &calendar), lowered);
 }
 
 void dropBefore(SQLiteDatabase& database, std::int64_t before) {
@@ -248,6 +384,12 @@ void dropBefore(SQLiteDatabase& database, std::int64_t before) {
         // Workflow day rows keep no end: kept one day further back, as the table's own.
         "DELETE FROM aside_workflow_days WHERE start_minute < ?1 - 1440"}) {
     run(database, QString::fromLatin1(sql), before);
+  }
+  // The tables' own rows of that age went by the same rules, so what stays aside before `before` is only
+  // a day begun before it: one whose end is unknown here, or that began in another time zone. Where the
+  // rows that went held it, it is looked at again.
+  if (const std::optional<std::int64_t> held = heldBefore(database)) {
+    lowerForFreeDays(database, daysKept(database, lowest, before, before, before, nullptr), *held);
   }
 }
 

@@ -19,14 +19,18 @@ class SQLiteDatabase;
 // A row comes back only where it adds to nothing: a minute whole, all its rows of every table at
 // once, into a minute no table holds, a folded day's row included; a day whole, once it has ended,
 // into a day no table holds a row of. A row dated by a wrong clock never comes back. Rows kept aside
-// go when they are older than the year kept. Runs inside the caller's transaction; throws
+// go when they are older than the year kept. Rows that cannot come back (dated wrong, or where a table
+// holds their minute or day) pile up until then: the look for what comes back reads neither, the first
+// by the flag, the second below a mark the file keeps of how far it found only such rows; whatever may
+// free a minute or a day below the mark lowers it. Runs inside the caller's transaction; throws
 // SQLiteError on the first failing call.
 namespace HistoryAside {
 
 // Each table and its twin. A twin has its table's columns and the flag, which createTables adds where
 // an earlier version made the twin without it.
 std::vector<std::pair<const char*, const char*>> twins();
-// The twins, made when missing.
+// The twins and their indexes, made when missing. A file an earlier version has opened loses the mark:
+// what that version did is looked at again.
 void createTables(SQLiteDatabase& database);
 
 // Moves aside every row dated from minute `from` on: minutes, and days that start there or later (a day
@@ -37,7 +41,11 @@ void markDatedWrong(SQLiteDatabase& database, std::int64_t from);
 // Moves back what is kept aside before `before` where it adds to nothing; a day that keeps no end
 // ends where `calendar` ends it.
 void putBack(SQLiteDatabase& database, std::int64_t before, const QTimeZone& calendar);
-// Deletes the rows kept aside before `before`: they are older than the year kept.
+// The tables' rows of the minutes [from, to) went: what is kept aside where none holds a minute or a day
+// any more is looked at again.
+void freed(SQLiteDatabase& database, std::int64_t from, std::int64_t to, const QTimeZone& calendar);
+// Deletes the rows kept aside before `before`: they are older than the year kept. Called once the
+// tables' own rows of that age went.
 void dropBefore(SQLiteDatabase& database, std::int64_t before);
 
 }  // namespace HistoryAside

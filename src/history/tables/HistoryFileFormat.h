@@ -24,9 +24,10 @@ inline constexpr std::int64_t currentVersion = 4;
 
 // Meta keys (every value REAL): 1 and 2 the recorded-through times of the system and the app
 // minutes; 3 set once pending app minutes had to be dropped; 4 and 5 the start of the earliest
-// workflow minute ever written; 16 to 21 and 24 to 29 what is remembered of the clocks (ClockMemory).
-// 6 to 15 were the clock's keys of earlier versions: read once, then cleared; 22 and 23 the last
-// version's, which are not needed again.
+// workflow minute ever written; 16 to 21 and 24 to 29 what is remembered of the clocks (ClockMemory);
+// 30 the time before which no row kept aside can come back (HistoryAside). 6 to 15 were the clock's
+// keys of earlier versions: read once, then cleared; 22 and 23 the last version's, which are not
+// needed again.
 inline constexpr std::int64_t systemFrontierKey = 1;
 inline constexpr std::int64_t appFrontierKey = 2;
 inline constexpr std::int64_t firstWorkflowKey = 5;
@@ -42,6 +43,7 @@ inline constexpr std::int64_t clockBelievedKey = 26;
 inline constexpr std::int64_t clockExactKey = 27;
 inline constexpr std::int64_t clockStretchFromKey = 28;
 inline constexpr std::int64_t clockUptimeAtKey = 29;
+inline constexpr std::int64_t asideHeldBeforeKey = 30;
 // Earlier versions. The last: while the clock was doubted, the end of what believed clocks recorded
 // (14), the seconds it had held (9) and where it was last read (15). Before: while the clock was
 // found far behind, the recorded-through time it had to pass (6); where a step ahead not yet held a

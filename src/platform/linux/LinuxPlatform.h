@@ -56,6 +56,10 @@ class LinuxPlatform final : public Platform {
   AppIconSource& appIcons() override { return appIcons_; }
   RunningApplications& runningApplications() override { return runningApplications_; }
 
+  // Lets go of what the system waits on this process for (logind's sleep delay), at the end of the
+  // program: a platform kept for a worker left stuck in a read lives on with the lingering process.
+  void letGoOfTheSystem() { systemEvents_.letGo(); }
+
  private:
   SystemClock clock_;
   QtScheduler scheduler_;

@@ -17,6 +17,9 @@ class LinuxSystemEvents final : public SystemEvents {
             [this] { notifyDidWake(); }, [this] { notifyWillPowerOff(); }),
         clock_([this] { notifyClockDidChange(); }) {}
 
+  // For the end of the program: logind no longer waits for it before a suspend.
+  void letGo() { sleep_.letGo(); }
+
  private:
   LogindSleepWatcher sleep_;
   ClockChangeWatcher clock_;

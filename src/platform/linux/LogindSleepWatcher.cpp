@@ -37,6 +37,13 @@ LogindSleepWatcher::LogindSleepWatcher(QDBusConnection bus, std::function<void(c
   takeInhibitor();
 }
 
+void LogindSleepWatcher::letGo() {
+  ++generation_;
+  inhibitor_ = QDBusUnixFileDescriptor();
+  bus_.disconnect(kService, kPath, kInterface, QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+  QObject::disconnect(&watcher_, nullptr, this, nullptr);
+}
+
 void LogindSleepWatcher::takeInhibitor() {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
   call << QStringLiteral("sleep") << QStringLiteral("Tidewatcher")

@@ -26,6 +26,11 @@ class LogindSleepWatcher final : public QObject {
   LogindSleepWatcher(QDBusConnection bus, std::function<void(const SleepDelay&)> willSleep,
                      std::function<void()> didWake, std::function<void()> willPowerOff);
 
+  // Lets go of the delay inhibitor for good and takes no other, for the end of the program: a process
+  // whose reading thread lingers in a read the kernel cannot cut short keeps every descriptor to its
+  // end, and would hold each suspend back by logind's limit.
+  void letGo();
+
  private slots:
   void prepareForSleep(bool start);
   void prepareForShutdown(bool start);

@@ -7,7 +7,8 @@
 namespace tw {
 
 // Other copies of this program: processes under /proc owned by the same user whose `exe` link
-// names our own executable, skipping zombies (a zombie has already quit).
+// names our own executable, skipping zombies: a zombie has already quit, also one whose main thread
+// has ended while another lingers in a read the kernel cannot cut short.
 class ProcRunningCopies final : public RunningCopies {
  public:
   ProcRunningCopies(QString procRoot, QString ownExecutable, qint64 ownPid, uid_t user);

@@ -13,6 +13,8 @@
 #include "ui/advisor/AdvisorSectionHeader.h"
 #include "ui/advisor/AppIconView.h"
 #include "ui/kit/AccessibleElement.h"
+#include "ui/kit/KeepInView.h"
+#include "ui/kit/KeyboardChoice.h"
 #include "ui/kit/KeyedViews.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
@@ -182,7 +184,14 @@ void AppUsageSection::refresh() {
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     picker_->addItem(QStringLiteral("Whole period"));
     picker_->addItem(day_.label);
-    connect(picker_, &QComboBox::activated, this, [this](int index) { chooseDayScope(index == 1); });
+    const auto* keys = new KeyboardChoice(*picker_);
+    connect(picker_, &QComboBox::activated, this, [this, keys](int index) {
+      const bool before = dayScope_;
+      chooseDayScope(index == 1);
+      // The lists a choice from the keys ranks anew may lie below the fold, under the day bar: the
+      // section comes into view, its header and the picker first.
+      if (keys->fromKeys() && dayScope_ != before) KeepInView::start(*this, KeepInView::margin);
+    });
     header_->setAccessory(picker_);
   } else if (!hasHistory && picker_) {
     retireView(std::exchange(picker_, nullptr));

@@ -14,6 +14,7 @@
 #include "analysis/BusyPeriods.h"
 #include "analysis/HistoryInspectionModel.h"
 #include "ui/advisor/BusyPeriodList.h"
+#include "ui/advisor/FieldNote.h"
 #include "ui/advisor/InspectorMinuteChart.h"
 #include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/ReadingIndicator.h"
@@ -248,6 +249,7 @@ void BusyPeriodInspectorView::rebuildContent() {
   fromPicker_ = nullptr;
   toPicker_ = nullptr;
   show_ = nullptr;
+  noteLine_ = nullptr;
   caption_ = nullptr;
   readout_ = nullptr;
   QWidget* parent = error_->parentWidget();
@@ -340,6 +342,8 @@ QWidget* BusyPeriodInspectorView::chooser(const InspectedDay& loaded, QWidget* p
   row->addWidget(show_);
   row->addStretch(1);
   column->addLayout(row);
+  noteLine_ = fieldNoteLine({&fromPicker_->note(), &toPicker_->note()}, box);
+  column->addWidget(noteLine_);
 
   caption_ = new TextView(chooserCaption(day_, loaded), Style::TextStyle::caption, box);
   caption_->setTone(TextTone::secondary());

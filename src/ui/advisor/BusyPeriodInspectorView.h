@@ -83,6 +83,8 @@ class BusyPeriodInspectorView final : public QWidget {
   MinutePicker* fromPicker() const { return fromPicker_; }
   MinutePicker* toPicker() const { return toPicker_; }
   QPushButton* showButton() const { return show_; }
+  // What the time fields say of a time typed, under them.
+  TextView* noteLine() const { return noteLine_; }
   QString captionText() const;
 
  signals:
@@ -129,6 +131,7 @@ class BusyPeriodInspectorView final : public QWidget {
   MinutePicker* fromPicker_ = nullptr;
   MinutePicker* toPicker_ = nullptr;
   QPushButton* show_ = nullptr;
+  TextView* noteLine_ = nullptr;
   TextView* caption_ = nullptr;
   SelectedMinutesReadout* readout_ = nullptr;
 };

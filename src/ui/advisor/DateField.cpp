@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QStyle>
@@ -14,7 +13,6 @@
 #include <vector>
 
 #include "ui/advisor/AccessibleCalendar.h"
-#include "ui/kit/Style.h"
 
 namespace tw {
 
@@ -77,6 +75,19 @@ std::optional<int> monthNamed(const QLocale& locale, const QString& word) {
   return std::nullopt;
 }
 
+// The first month whose name, short or long, begins with the letters typed.
+std::optional<int> monthBeginning(const QLocale& locale, const QString& letters) {
+  const QString typed = locale.toLower(letters);
+  for (int month = 1; month <= 12; ++month) {
+    for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat}) {
+      if (bareName(locale, locale.monthName(month, format)).startsWith(typed) ||
+          bareName(locale, locale.standaloneMonthName(month, format)).startsWith(typed))
+        return month;
+    }
+  }
+  return std::nullopt;
+}
+
 int numberOf(const QString& digits) {
   int value = 0;
   for (const QChar digit : digits) value = value * 10 + digit.digitValue();
@@ -85,24 +96,36 @@ int numberOf(const QString& digits) {
 
 }  // namespace
 
-DateField::DateField(QWidget* parent) : QDateEdit(parent) {
+DateField::DateField(QWidget* parent) : QDateEdit(parent), note_(new FieldNote(*this, QStringLiteral("date"))) {
   installAccessibleCalendars();
   // Qt makes the calendar when it first opens: a calendar table announces a focus whenever its day
   // moves, shown or not, and the field's dates move with every step.
   setCalendarPopup(true);
   lineEdit()->installEventFilter(this);
   connect(this, &QDateEdit::dateChanged, this, [this](QDate date) {
-    setRefused(std::nullopt);
+    note_->follow(lineEdit()->text());
     limitCalendar();
     if (!earliest_.isValid() || (date >= earliest_ && date <= latest_)) emit datePicked(date);
   });
   // Typing ends with Return or when the field loses the keyboard.
-  connect(this, &QAbstractSpinBox::editingFinished, this, [this] { setDate(held(date())); });
+  connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+    if (!typing_ && held(date()) != date()) take(date(), lineEdit()->text());
+  });
+}
+
+void DateField::showDate(QDate date) {
+  if (date == this->date()) return;
+  const QSignalBlocker quiet(this);
+  note_->clear();
+  setDate(date);
 }
 
 void DateField::setAllowedRange(QDate earliest, QDate latest) {
+  latest = std::max(earliest, latest);
+  // A date held at an end says where the ends were: other ends make it untrue.
+  if ((earliest != earliest_ || latest != latest_) && !note_->refused()) note_->clear();
   earliest_ = earliest;
-  latest_ = std::max(earliest, latest);
+  latest_ = latest;
   limitCalendar();
 }
 
@@ -186,10 +209,18 @@ void DateField::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   const bool opens = (key == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
                      ((key == Qt::Key_Down || key == Qt::Key_Up) && modifiers == Qt::AltModifier);
+  if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+    // Escape drops what was typed; only with nothing to drop does it go on to the window.
+    if (!holdsTypedText()) {
+      event->ignore();
+      return;
+    }
+    cancelTyping();
+    event->accept();
+    return;
+  }
   if (typing_) {
-    if (key == Qt::Key_Escape) {
-      cancelTyping();
-    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       if (!endTyping(false)) return;
     } else if (opens || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
       endTyping(true);
@@ -200,8 +231,8 @@ void DateField::keyPressEvent(QKeyEvent* event) {
   } else if (startsTypingWhole(*event)) {
     typing_ = true;
     movedOn_ = false;
-    monthDigit_.reset();
-    setRefused(std::nullopt);
+    monthTyped_.clear();
+    note_->clear();
     editLine(event);
     return;
   }
@@ -209,7 +240,7 @@ void DateField::keyPressEvent(QKeyEvent* event) {
     openCalendar();
     return;
   }
-  if (typeMonthDigit(*event)) return;
+  if (typeMonth(*event)) return;
   // A part typed whole moves the field on to the next by itself, and so does a separator's first
   // character: the rest of the separator the user types (", " after the day) is the one already
   // passed, not a move past the next part too.
@@ -234,25 +265,44 @@ void DateField::editLine(QKeyEvent* event) {
   // Qt's parts follow the line's text and cursor, and would read the text into the last date.
   const QSignalBlocker quiet(lineEdit());
   lineEdit()->event(event);
+  // A refused text being mended is no longer the one refused.
+  note_->follow(lineEdit()->text());
 }
 
 bool DateField::endTyping(bool leaving) {
   const QString text = lineEdit()->text();
   const std::optional<QDate> typed = typedDate(text);
-  if (!typed) {
-    if (refused_ != text) QApplication::beep();
-    setRefused(text);
-    if (!leaving) return false;
+  if (!typed && !leaving) {
+    note_->refuse(text, textOf(date()));
+    return false;
   }
   typing_ = false;
-  if (typed) setRefused(std::nullopt);
-  setDate(typed ? held(*typed) : date());
+  if (typed) {
+    take(*typed, text);
+  } else {
+    // Left, the field shows its last date again, unmarked; a text dropped unheard is heard going.
+    if (note_->refused() != text) QApplication::beep();
+    note_->clear();
+    setDate(date());
+  }
   return typed.has_value();
 }
 
+void DateField::take(QDate date, const QString& typed) {
+  const QDate taken = held(date);
+  note_->clear();
+  setDate(taken);
+  if (taken != date) note_->moved(typed, date > taken, textOf(taken));
+}
+
+QString DateField::textOf(QDate date) const { return textFromDateTime(date.startOfDay()); }
+
+bool DateField::holdsTypedText() const { return typing_ || lineEdit()->text() != textOf(date()); }
+
 void DateField::cancelTyping() {
   typing_ = false;
-  setRefused(std::nullopt);
+  monthTyped_.clear();
+  note_->clear();
   setDate(date());
 }
 
@@ -311,47 +361,67 @@ std::optional<QDate> DateField::typedDate(const QString& text) const {
   return date;
 }
 
-bool DateField::typeMonthDigit(const QKeyEvent& event) {
+bool DateField::typeMonth(const QKeyEvent& event) {
   const QString text = event.text();
-  const bool digit = text.size() == 1 && text[0].isDigit() &&
+  const bool plain = text.size() == 1 && text[0].isPrint() &&
                      !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (!digit || currentSection() != MonthSection || !displayFormat().contains(QStringLiteral("MMM"))) {
-    monthDigit_.reset();
+  if (!plain || currentSection() != MonthSection || !displayFormat().contains(QStringLiteral("MMM"))) {
+    monthTyped_.clear();
+    return false;
+  }
+  const bool named = !monthTyped_.isEmpty() && monthTyped_[0].isLetter();
+  if (!text[0].isLetter() && named) {
+    // A name ends with a separator, taken as the one after the month, or with a digit of the next part.
+    moveOnFromMonth();
+    return !text[0].isDigit();
+  }
+  if (text[0].isLetter()) {
+    // The letters typed so far name the month; one that fits no name begins a new one.
+    QString letters = named ? monthTyped_ + text : text;
+    std::optional<int> month = monthBeginning(locale(), letters);
+    if (!month && letters != text) month = monthBeginning(locale(), letters = text);
+    // No month: the key is refused, as a part's key that fits no date is.
+    if (!month) return true;
+    monthTyped_ = letters;
+    setMonth(*month);
+    setSelectedSection(MonthSection);
+    return true;
+  }
+  if (!text[0].isDigit()) {
+    monthTyped_.clear();
     return false;
   }
   int month = text[0].digitValue();
-  if (monthDigit_) {
-    month += *monthDigit_ * 10;
-    monthDigit_.reset();
+  if (!monthTyped_.isEmpty()) {
+    month += monthTyped_[0].digitValue() * 10;
+    monthTyped_.clear();
     // No month: the key is refused, as a part's key that fits no date is.
     if (month < 1 || month > 12) return true;
   } else if (month <= 1) {
-    monthDigit_ = month;
+    monthTyped_ = text;
     if (month == 0) return true;
   }
-  const QDate current = date();
-  setDate(QDate(current.year(), month, std::min(current.day(), QDate(current.year(), month, 1).daysInMonth())));
-  if (monthDigit_) {
+  setMonth(month);
+  if (!monthTyped_.isEmpty()) {
     setSelectedSection(MonthSection);
     return true;
   }
   // The number is whole: on to the next part, as Qt moves on from a part written in numbers.
+  moveOnFromMonth();
+  return true;
+}
+
+void DateField::moveOnFromMonth() {
+  monthTyped_.clear();
   for (int i = 0; i + 1 < sectionCount(); ++i) {
     if (sectionAt(i) == MonthSection) setSelectedSection(sectionAt(i + 1));
   }
   movedOn_ = true;
-  return true;
 }
 
-void DateField::setRefused(const std::optional<QString>& text) {
-  if (refused_ == text) return;
-  refused_ = text;
-  const QString note = text ? QStringLiteral("\u201C%1\u201D isn't a date; the field keeps %2.")
-                                  .arg(*text, locale().toString(date(), displayFormat()))
-                            : QString();
-  setToolTip(note);
-  setAccessibleDescription(note);
-  update();
+void DateField::setMonth(int month) {
+  const QDate current = date();
+  setDate(QDate(current.year(), month, std::min(current.day(), QDate(current.year(), month, 1).daysInMonth())));
 }
 
 void DateField::mousePressEvent(QMouseEvent* event) {
@@ -362,7 +432,7 @@ void DateField::mousePressEvent(QMouseEvent* event) {
 
 void DateField::focusOutEvent(QFocusEvent* event) {
   if (typing_) endTyping(true);
-  monthDigit_.reset();
+  monthTyped_.clear();
   QDateEdit::focusOutEvent(event);
 }
 
@@ -378,15 +448,9 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
   return QDateEdit::eventFilter(watched, event);
 }
 
-// Marked while it refuses a text: a ring in red over its frame.
 void DateField::paintEvent(QPaintEvent* event) {
   QDateEdit::paintEvent(event);
-  if (!refused_) return;
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(Style::color(Style::NamedColor::red).resolve(Style::isDarkAppearance(palette())), 2));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+  note_->paintMark();
 }
 
 // Qt opens the calendar only on a press of the field's arrow: the press is made there.

@@ -3,6 +3,8 @@
 #include <QDateEdit>
 #include <optional>
 
+#include "ui/advisor/FieldNote.h"
+
 namespace tw {
 
 // A date field of the period control, its dates kept within an allowed range. An arrow step moves the
@@ -10,16 +12,17 @@ namespace tw {
 // month), held at the range's ends rather than refused. A date is typed part by part, so one typed
 // within the range may pass outside it on the way (its month typed before its year): the field takes
 // any date, picks only those within the range, and holds one left outside at the range's end when the
-// typing ends. A whole date is typed as it is written, separators included. A month is taken as the desktop's
-// date fields take one: by its name in the field's language, short or long, its abbreviation also without its
-// full stop ("Dez" for "Dez.", "sept" for "sept."), or by its number ("4" is April; "1" waits for the "0" to "2"
-// of October to December).
+// typing ends, and says so (`note`). A whole date is typed as it is written, separators included. A month is
+// taken as the desktop's date fields take one, wherever the cursor stands in it: by its name in the field's
+// language, short or long, its abbreviation also without its full stop ("Dez" for "Dez."), the first month whose
+// name begins with the letters typed ("Mär" is März, "Au" August), or by its number ("4" is April; "1" waits for
+// the "0" to "2" of October to December). A separator or a digit after a name goes on to the next part.
 //
 // Typed over a selection of more than one part (all of it after Ctrl+A), the field is a line of text until
 // Return or leaving it: then a date written in the field's order, its month by name or number ("Apr 20, 2026",
-// "20.04.2026"), is taken; any other text is refused, never read as another date: the field is marked and
-// says what it refused, Return leaves the text to mend, and leaving the field brings back the last date it
-// took. Escape brings that date back too.
+// "20.04.2026"), is taken; any other text is refused, never read as another date. Return refuses it: the field
+// is marked and says why until the text is mended, dropped or left. Leaving the field, or Escape, brings back
+// the last date it took; Escape with nothing typed to drop goes on to the window.
 //
 // F4, Alt+Down and Alt+Up open its calendar, which offers the range's days, as a date field's do on the
 // desktop; the calendar is heard by its field's name and the month it shows, each day by its whole date.
@@ -30,6 +33,8 @@ class DateField final : public QDateEdit {
   explicit DateField(QWidget* parent = nullptr);
 
   void setAllowedRange(QDate earliest, QDate latest);
+  // A date the page shows, set quietly as no pick of the user's; a note on another date goes.
+  void showDate(QDate date);
   QDate allowedEarliest() const { return earliest_; }
   QDate allowedLatest() const { return latest_; }
 
@@ -40,8 +45,10 @@ class DateField final : public QDateEdit {
   // Opens the calendar under the field, as a click on its arrow does.
   void openCalendar();
 
-  // The text last refused, while the field is marked for it.
-  const std::optional<QString>& refused() const { return refused_; }
+  // What the field did with a date typed, while it stands.
+  FieldNote& note() const { return *note_; }
+  // The text refused, while the field is marked for it.
+  const std::optional<QString>& refused() const { return note_->refused(); }
 
  signals:
   // A date within the allowed range, as the user picks it.
@@ -69,11 +76,18 @@ class DateField final : public QDateEdit {
   void editLine(QKeyEvent* event);
   // Takes the date typed whole, or refuses the text: typing goes on after a refusal unless the field is left.
   bool endTyping(bool leaving);
+  // A date typed, `typed` as it read: taken, or held at the range's nearest end and said so.
+  void take(QDate date, const QString& typed);
+  // A date as the field writes it.
+  QString textOf(QDate date) const;
+  // Text typed and not taken: a date typed whole, or a part Qt has not read yet.
+  bool holdsTypedText() const;
   // Brings back the last date taken, the text typed dropped.
   void cancelTyping();
-  // A digit typed into a month written by name: its number.
-  bool typeMonthDigit(const QKeyEvent& event);
-  void setRefused(const std::optional<QString>& text);
+  // A key typed into a month written by name: a digit of its number or a letter of its name.
+  bool typeMonth(const QKeyEvent& event);
+  void setMonth(int month);
+  void moveOnFromMonth();
 
   QDate earliest_;
   QDate latest_;
@@ -81,9 +95,10 @@ class DateField final : public QDateEdit {
   bool movedOn_ = false;
   // A date is being typed whole, as plain text.
   bool typing_ = false;
-  // The first digit of a month's number, while a second may follow.
-  std::optional<int> monthDigit_;
-  std::optional<QString> refused_;
+  // What was typed into a month written by name: the first digit of its number, while a second may follow,
+  // or the letters of its name.
+  QString monthTyped_;
+  FieldNote* note_;
 };
 
 }  // namespace tw

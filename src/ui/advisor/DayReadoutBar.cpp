@@ -40,10 +40,10 @@ QString hintText() {
 
 }  // namespace
 
-// The readout row: the hint, "No readings" or the day's lines at its top. While a day is chosen it is,
-// at each width, as tall as the tallest readout of the bar's days, so stepping from day to day leaves
-// the controls above it in place; with no day chosen it is what it shows. Its children are placed by
-// hand, so its height for a width is its own, never the height of what it shows now.
+// The readout row: the hint, "No readings" or the day's lines at its top, and at each width as tall as
+// the tallest of them for the bar's days, a day chosen or not: the bar keeps its height, so the
+// controls above the row stay under the pointer from the first day chosen to the last. Its children
+// are placed by hand, so its height for a width is its own, never the height of what it shows now.
 class DayReadoutBar::ReadoutRow final : public QWidget {
  public:
   using Tallest = std::function<int(int width)>;
@@ -59,17 +59,11 @@ class DayReadoutBar::ReadoutRow final : public QWidget {
     reserved_.clear();
     updateGeometry();
   }
-  void setReserving(bool reserving) {
-    if (reserving_ == reserving) return;
-    reserving_ = reserving;
-    updateGeometry();
-  }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
     int shown = 0;
     for (const QObject* child : children()) shown = std::max(shown, heightOf(child, width));
-    if (!reserving_) return shown;
     // A window dragged wider keeps a handful of widths, not every one it passed.
     if (reserved_.size() > 16) reserved_.clear();
     auto found = reserved_.find(width);
@@ -107,7 +101,6 @@ class DayReadoutBar::ReadoutRow final : public QWidget {
   }
 
   Tallest tallest_;
-  bool reserving_ = false;
   mutable std::map<int, int> reserved_;
 };
 
@@ -178,8 +171,8 @@ DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals p
     if (next_->isEnabled()) step(1);
   });
 
-  // The controls stay where they are whichever day the readout below them shows: while a day is
-  // chosen the row holds the room of every line of the days (a coverage line, a wrapped value).
+  // The controls stay where they are whichever day the readout below them shows, and with none: the
+  // row holds the room of every line of the days (a coverage line, a wrapped value) from the start.
   measuring_ = new QWidget(this);
   measuring_->hide();
   hideFromAccessibility(*measuring_);
@@ -315,7 +308,6 @@ void DayReadoutBar::refresh() {
                                              "chosen interval."));
   }
   done_->setVisible(selection_.value().has_value());
-  readout_->setReserving(index.has_value());
   fillReadout();
 }
 

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -12,6 +11,7 @@
 
 #include "history/values/HistoryWindow.h"
 #include "ui/advisor/DateField.h"
+#include "ui/advisor/FieldNote.h"
 #include "ui/kit/FocusedWheel.h"
 #include "ui/kit/SegmentButton.h"
 #include "ui/kit/Style.h"
@@ -88,9 +88,12 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
   column->addWidget(segmentRow_);
 
   dateRow_ = new QWidget(this);
-  auto *dates = new QHBoxLayout(dateRow_);
-  dates->setContentsMargins(0, 0, 0, 0);
+  auto *dateColumn = new QVBoxLayout(dateRow_);
+  dateColumn->setContentsMargins(0, 0, 0, 0);
+  dateColumn->setSpacing(4);
+  auto *dates = new QHBoxLayout;
   dates->setSpacing(12);
+  dateColumn->addLayout(dates);
   auto picker = [this, dates](const QString &title, Date *state) {
     auto *pair = new QHBoxLayout;
     pair->setSpacing(6);
@@ -106,6 +109,8 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
   fromPicker_ = picker(QStringLiteral("From"), &from_);
   throughPicker_ = picker(QStringLiteral("Through"), &through_);
   dates->addStretch(1);
+  noteLine_ = fieldNoteLine({&fromPicker_->note(), &throughPicker_->note()}, dateRow_);
+  dateColumn->addWidget(noteLine_);
   column->addWidget(dateRow_);
   sync();
 }
@@ -221,19 +226,19 @@ void HistoryRangeControl::sync() {
     if (selected) shown = i;
   }
   showChange(shown, custom);
+  if (!custom) {
+    // What the fields said of a date typed ends with the period it was typed for.
+    fromPicker_->note().clear();
+    throughPicker_->note().clear();
+  }
   if (!custom || !initialized_) return;
   const Bounds bounds = customBounds(now_(), calendar_, from_, through_);
   // Shown, not stored: a stored day before the earliest stays in the range
-  // until the user picks.
-  const QSignalBlocker blockFrom(fromPicker_);
-  const QSignalBlocker blockThrough(throughPicker_);
-  // A field keeps a date it shows already: setting it again would write over what the user is typing.
-  const auto show = [](DateField &picker, QDate day) {
-    if (picker.date() != day) picker.setDate(day);
-  };
-  show(*fromPicker_, dayOf(bounds.from, calendar_));
+  // until the user picks. A field keeps a date it shows already: setting it
+  // again would write over what the user is typing.
+  fromPicker_->showDate(dayOf(bounds.from, calendar_));
   fromPicker_->setAllowedRange(dayOf(bounds.earliest, calendar_), dayOf(bounds.through, calendar_));
-  show(*throughPicker_, dayOf(bounds.through, calendar_));
+  throughPicker_->showDate(dayOf(bounds.through, calendar_));
   throughPicker_->setAllowedRange(dayOf(bounds.from, calendar_), dayOf(bounds.latest, calendar_));
 }
 

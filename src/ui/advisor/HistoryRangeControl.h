@@ -16,6 +16,7 @@ class QVariantAnimation;
 namespace tw {
 
 class DateField;
+class TextView;
 class ViewContext;
 
 // The report's period chooser: the four presets and Custom as segments, and
@@ -62,6 +63,8 @@ class HistoryRangeControl final : public QWidget {
   QWidget *dateRow() const { return dateRow_; }
   DateField *fromPicker() const { return fromPicker_; }
   DateField *throughPicker() const { return throughPicker_; }
+  // What the date fields say of a date typed, under them.
+  TextView *noteLine() const { return noteLine_; }
   Date from() const { return from_; }
   Date through() const { return through_; }
 
@@ -88,6 +91,7 @@ class HistoryRangeControl final : public QWidget {
   QWidget *dateRow_;
   DateField *fromPicker_;
   DateField *throughPicker_;
+  TextView *noteLine_;
   QVariantAnimation *selectionMove_;
   int shownSelection_ = -1;
   bool shownDates_ = false;

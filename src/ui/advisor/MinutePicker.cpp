@@ -1,6 +1,9 @@
 #include "ui/advisor/MinutePicker.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
 #include <limits>
@@ -22,10 +25,14 @@ bool isPeriod(const QString& typed, const QString& period, const QString& englis
 
 }  // namespace
 
-MinutePicker::MinutePicker(Format::ReportDates dates, QWidget* parent) : QSpinBox(parent), dates_(std::move(dates)) {
+MinutePicker::MinutePicker(Format::ReportDates dates, QWidget* parent)
+    : QSpinBox(parent), dates_(std::move(dates)), note_(new FieldNote(*this, QStringLiteral("time"))) {
   setRange(0, 0);
   setAccelerated(true);
   takeWheelOnlyWithFocus(*this);
+  // A note stands for the text and the minute it was made for: another minute, or the text edited, ends it.
+  connect(this, &QSpinBox::valueChanged, note_, [this] { note_->follow(lineEdit()->text()); });
+  connect(lineEdit(), &QLineEdit::textEdited, note_, &FieldNote::clear);
 }
 
 void MinutePicker::setRange(std::int64_t first, std::int64_t last) {
@@ -53,7 +60,7 @@ void MinutePicker::setMinute(std::int64_t minute) {
 
 std::optional<int> MinutePicker::typedMinuteOfDay(const QString& text, const QLocale& locale) {
   static const QRegularExpression form(
-      QStringLiteral(R"(^\s*(\d{1,2})\s*[:.h]\s*(\d{2})(?:\s*[:.]\s*(\d{2}))?\s*([^\d\s:.][^\d]*?)?\s*$)"),
+      QStringLiteral(R"(^\s*(\d{1,2})(?:\s*[:.h]\s*)?(\d{2})(?:\s*[:.]\s*(\d{2}))?\s*([^\d\s:.][^\d]*?)?\s*$)"),
       QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = form.match(text);
   if (!match.hasMatch()) return std::nullopt;
@@ -82,6 +89,21 @@ std::optional<int> MinutePicker::valueOf(const QString& text) const {
   return int(found - minutesOfDay_.begin());
 }
 
+std::optional<std::pair<int, bool>> MinutePicker::nearestTo(int minuteOfDay) const {
+  std::optional<std::size_t> earliest;
+  std::optional<std::size_t> latest;
+  for (std::size_t i = 0; i < minutesOfDay_.size(); ++i) {
+    if (minutesOfDay_[i] < 0) continue;
+    if (!earliest || minutesOfDay_[i] < minutesOfDay_[*earliest]) earliest = i;
+    if (!latest || minutesOfDay_[i] > minutesOfDay_[*latest]) latest = i;
+  }
+  if (!earliest) return std::nullopt;
+  if (minuteOfDay < minutesOfDay_[*earliest]) return std::pair{int(*earliest), false};
+  // Past the day's last selectable minute: the last there is, the day's end included.
+  if (minuteOfDay > minutesOfDay_[*latest]) return std::pair{maximum(), true};
+  return std::nullopt;
+}
+
 QString MinutePicker::textFromValue(int value) const {
   return value >= 0 && value < texts_.size() ? texts_[value] : QString();
 }
@@ -89,7 +111,89 @@ QString MinutePicker::textFromValue(int value) const {
 int MinutePicker::valueFromText(const QString& text) const { return valueOf(text).value_or(value()); }
 
 QValidator::State MinutePicker::validate(QString& text, int&) const {
-  return valueOf(text) ? QValidator::Acceptable : QValidator::Intermediate;
+  // Digits that one more would make another time ("103" on the way to "1030") wait for it.
+  const QString typed = text.trimmed();
+  const bool growing = typed.size() < 4 &&
+                       std::all_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); }) &&
+                       typedMinuteOfDay(typed + u'0', dates_.locale);
+  return !growing && valueOf(text) ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void MinutePicker::stepBy(int steps) {
+  note_->clear();
+  QSpinBox::stepBy(steps);
+}
+
+bool MinutePicker::holdsTypedText() const { return lineEdit()->text() != textFromValue(value()); }
+
+// A key typed at the start of the time shown begins a new one, as a time field's parts take typed
+// digits over what they show.
+bool MinutePicker::startsNewTime(const QKeyEvent& event) const {
+  const QString text = event.text();
+  if (text.isEmpty() || !text[0].isPrint() ||
+      (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    return false;
+  return !lineEdit()->hasSelectedText() && lineEdit()->cursorPosition() == 0 && !holdsTypedText();
+}
+
+bool MinutePicker::endTyping(bool leaving) {
+  if (!holdsTypedText()) return true;
+  const QString text = lineEdit()->text().trimmed();
+  if (const std::optional<int> found = valueOf(text)) {
+    setValue(*found);
+    return true;
+  }
+  const std::optional<int> typed = typedMinuteOfDay(text, dates_.locale);
+  if (const auto nearest = typed ? nearestTo(*typed) : std::nullopt) {
+    // Set even when it is the minute shown, so the text becomes that minute's.
+    setValue(nearest->first);
+    note_->moved(text, nearest->second, textFromValue(value()));
+    return true;
+  }
+  if (!leaving) {
+    note_->refuse(text, textFromValue(value()));
+    return false;
+  }
+  // Left, the field shows its last minute again, unmarked; a text dropped unheard is heard going.
+  if (note_->refused() != text) QApplication::beep();
+  note_->clear();
+  setValue(value());
+  return true;
+}
+
+void MinutePicker::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (key == Qt::Key_Escape && modifiers == Qt::NoModifier) {
+    if (!holdsTypedText()) {
+      event->ignore();
+      return;
+    }
+    note_->clear();
+    setValue(value());
+    selectAll();
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (!endTyping(false)) {
+      event->accept();
+      return;
+    }
+  } else if (startsNewTime(*event)) {
+    lineEdit()->selectAll();
+  }
+  QSpinBox::keyPressEvent(event);
+}
+
+void MinutePicker::focusOutEvent(QFocusEvent* event) {
+  endTyping(true);
+  QSpinBox::focusOutEvent(event);
+}
+
+void MinutePicker::paintEvent(QPaintEvent* event) {
+  QSpinBox::paintEvent(event);
+  note_->paintMark();
 }
 
 }  // namespace tw

@@ -76,7 +76,8 @@ QString ReportHeader::spoken(const std::vector<Run>& runs) {
 }
 
 ReportHeader::Status ReportHeader::statusLine(bool isRecording, const std::optional<Date>& resumesAfter,
-                                              bool recordedAhead, const Format::ReportDates& dates) {
+                                              bool recordedAhead, const std::optional<double>& keptOutFor,
+                                              const Format::ReportDates& dates) {
   const QString behind = QStringLiteral("The clock is behind time that's already recorded (it was set back). ");
   const QString clock = QStringLiteral("clock.badge.exclamationmark");
   if (isRecording && resumesAfter) {
@@ -88,6 +89,15 @@ ReportHeader::Status ReportHeader::statusLine(bool isRecording, const std::optio
   // passed it; it is kept, and left out meanwhile, whatever the clock turns out to be.
   if (isRecording && recordedAhead) {
     return {behind + QStringLiteral("That time is kept but left out of the report, so no time is counted twice."),
+            clock, true};
+  }
+  // A clock the history cannot believe yet keeps what was recorded at the dates it has passed out of the
+  // report, not deleted, until it has held its time long enough or the time server's word comes.
+  if (isRecording && keptOutFor) {
+    return {QStringLiteral("The clock doesn't agree with the time already recorded, so some earlier time is kept "
+                           "but left out of the report. It comes back once the computer has run about ") +
+                Format::durationRoundedUp(*keptOutFor) +
+                QStringLiteral(" more at this clock, or as soon as the clock is set from a time server."),
             clock, true};
   }
   if (isRecording) return {QStringLiteral("Recording is on while Tidewatcher runs."), QStringLiteral("record.circle")};
@@ -202,7 +212,8 @@ void ReportHeader::setInputs(Inputs inputs, const Format::ReportDates& dates) {
   error_->setText(inputs_.errorMessage.value_or(QString()));
   error_->setVisible(inputs_.errorMessage.has_value());
   const Status status =
-      statusLine(inputs_.isRecording, inputs_.resumesAfter, inputs_.report && inputs_.report->recordedAhead, dates);
+      statusLine(inputs_.isRecording, inputs_.resumesAfter, inputs_.report && inputs_.report->recordedAhead,
+                 inputs_.report ? inputs_.report->keptOutFor : std::nullopt, dates);
   status_->setText(status.text);
   status_->setSymbol(status.symbol);
   status_->setTone(status.warning ? TextTone::of(Style::NamedColor::orange) : TextTone::secondary());

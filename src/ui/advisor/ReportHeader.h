@@ -66,9 +66,11 @@ class ReportHeader final : public QWidget {
 
     friend bool operator==(const Status&, const Status&) = default;
   };
-  // `recordedAhead`: the report found time recorded ahead of the clock, which it leaves out.
+  // `recordedAhead`: the report found time recorded ahead of the clock, which it leaves out. `keptOutFor`: it
+  // left out time recorded earlier while the clock is in doubt, which comes back after about so many seconds
+  // more of running.
   static Status statusLine(bool isRecording, const std::optional<Date>& resumesAfter, bool recordedAhead,
-                           const Format::ReportDates& dates);
+                           const std::optional<double>& keptOutFor, const Format::ReportDates& dates);
 
   explicit ReportHeader(Actions actions, QWidget* parent = nullptr);
 

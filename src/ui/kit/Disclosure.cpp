@@ -23,8 +23,6 @@ double arrowBox() { return Style::scaled(10.0); }
 constexpr double kArrowSpacing = 5;
 constexpr double kSymbolSpacing = 5;
 constexpr int kTurnMilliseconds = 180;
-// Above a disclosure brought into view.
-constexpr int kRevealMargin = 12;
 const QString kArrow = QStringLiteral("chevron.down");
 
 // Spoken as a button with its title that can be expanded, and whether it is.
@@ -178,7 +176,7 @@ Disclosure::Disclosure(const QString &title, Style::TextStyle style, const ViewC
   // What the user opens comes into view in the scroll area round it, its header first.
   connect(button_, &QAbstractButton::clicked, this, [this](bool open) {
     if (open) {
-      KeepInView::start(*this, kRevealMargin);
+      KeepInView::start(*this, KeepInView::margin);
     } else {
       KeepInView::stop(*this);
     }

@@ -17,6 +17,9 @@ class KeepInView final : public QObject {
   Q_OBJECT
 
  public:
+  // Above what comes into view, where no spacing round it says otherwise.
+  static constexpr int margin = 12;
+
   // Keeps `widget` in view from the next turn of the event loop on; a keeper it had goes.
   static void start(QWidget& widget, int margin);
   static void stop(QWidget& widget);

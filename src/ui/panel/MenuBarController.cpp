@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -201,15 +202,49 @@ void MenuBarController::keepPanelPlaced() {
   panel_->setFrame(QRect(origin->toPoint(), frame.size()));
 }
 
-// A window shows before it is mapped, and a key or click reaches a window before anything acts on it:
-// the panel goes first.
+// A window shows before it is mapped: the panel goes first, so that the window comes over it. A key is
+// another matter: the panel stays while the user works beside it, but a key whose control lies under it
+// would act where the user cannot see, so that key only closes the panel. A key reaches the focused
+// control first as a shortcut override: taken, no shortcut acts on it and it comes on as a key press.
 bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::Show && type != QEvent::MouseButtonPress && type != QEvent::KeyPress) return false;
+  if (type != QEvent::Show && type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (!widget || (type == QEvent::Show && !widget->isWindow()) || !isPanelVisible()) return false;
-  if (givesWayTo(*widget->window())) hidePanel(false);
-  return false;
+  if (!widget || !isPanelVisible()) return false;
+  if (type == QEvent::Show) {
+    if (widget->isWindow() && givesWayTo(*widget)) hidePanel(false);
+    return false;
+  }
+  if (!givesWayTo(*widget->window()) || !coversControlOf(*widget, static_cast<const QKeyEvent&>(*event))) return false;
+  if (type == QEvent::KeyPress) hidePanel(false);
+  event->accept();
+  return true;
+}
+
+bool MenuBarController::coversControlOf(const QWidget& receiver, const QKeyEvent& key) const {
+  // A modifier alone acts on nothing (it begins Alt+Tab away from the window).
+  switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return false;
+    default: break;
+  }
+  // The key goes to the focused control, and on to its parents while they let it pass: each of them
+  // is judged by the control, so a key is let through or held back whole. A window without a
+  // focused control takes the key itself.
+  const QWidget* control = receiver.window()->focusWidget();
+  if (!control || (control != &receiver && !receiver.isAncestorOf(control))) control = &receiver;
+  // What of the control is on screen: a part its scroll area hides lies under no panel.
+  const QRect seen = control->visibleRegion().boundingRect();
+  return QRect(control->mapToGlobal(seen.topLeft()), seen.size()).intersects(panel_->frameGeometry());
 }
 
 bool MenuBarController::givesWayTo(const QWidget& window) const {

@@ -7,6 +7,7 @@
 
 #include "ui/panel/PanelPlacement.h"
 
+class QKeyEvent;
 class QWidget;
 
 namespace tw {
@@ -27,8 +28,10 @@ class ViewContext;
 // content changes height, and against a window manager that puts it elsewhere. Opened by a key of
 // the status item, the panel takes the keyboard at its first control and, closed, gives it back to
 // the item. It gives way to every other window of the program: whatever window, sheet, dialog or
-// message shows while it is open, or takes a key or a click, closes it first, so that nothing of
-// the program lies under it with the keyboard. Main thread only.
+// message shows while it is open closes it first. Otherwise it hides only when told (the item, Esc
+// while it has the keyboard): a click elsewhere, or a key on a control the user sees, leaves it. A
+// key for a control that lies under it closes it and does nothing else, so that nothing of the
+// program acts unseen under it. Main thread only.
 class MenuBarController final : public QObject {
   Q_OBJECT
 
@@ -79,6 +82,9 @@ class MenuBarController final : public QObject {
   // Whether the panel gives way to `window` coming forward: any window of the program but the panel
   // and what it opened (its menus and popovers), the status item's own, and tooltips.
   bool givesWayTo(const QWidget& window) const;
+  // Whether the control that `key`, on its way to `receiver`, is for lies under the panel: then the key
+  // closes the panel and does nothing else.
+  bool coversControlOf(const QWidget& receiver, const QKeyEvent& key) const;
 
   SystemMonitor& monitor_;
   LaunchAtLogin& launchAtLogin_;

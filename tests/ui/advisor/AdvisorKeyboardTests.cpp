@@ -3,14 +3,18 @@
 #include <variant>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -20,9 +24,11 @@
 #include "FakeClipboard.h"
 #include "FakeReportRecorder.h"
 #include "KeyPresses.h"
+#include "RenderHarness.h"
 #include "analysis/HistoryInspectionModel.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
+#include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/DateField.h"
@@ -39,11 +45,15 @@
 #include "ui/advisor/ReportShareSheet.h"
 #include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowsSection.h"
+#include "ui/kit/AppWindows.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/GlassControl.h"
+#include "ui/kit/KeepInView.h"
 #include "ui/kit/ReturnKey.h"
 #include "ui/kit/Switch.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -376,6 +386,120 @@ TEST(AdvisorSheetKeysTest, ReturnPressesTheFocusedButtonAndNothingFromAField) {
   }
 }
 
+// The inspector's time fields, in the sheet as the page opens it, take a time typed as one is written, "10:30" or
+// "1030", over a selection or from the field's start, in a 12- and a 24-hour language; what is no time is refused,
+// marked and told as a date is. Escape drops what was typed, and only then closes the sheet.
+TEST(AdvisorSheetKeysTest, TheInspectorsTimeFieldsTakeTimesAsTypedAndEscapeDropsWhatWasTypedFirst) {
+  constexpr int kAll = -1;  // Ctrl+A
+  using Step = std::variant<int, const char*>;
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::optional<int> minute;  // of the day, From's then; none: refused, From staying at 10:00
+  };
+  const std::pair<const char*, std::vector<Case>> languages[] = {
+      {"en_US",
+       {
+           {"Home, then 1030", {Qt::Key_Home, "1030", Qt::Key_Return}, 630},
+           {"all, then 1030", {kAll, "1030", Qt::Key_Return}, 630},
+           {"all, then 10:30 and Tab", {kAll, "10:30", Qt::Key_Tab}, 630},
+           {"Home, then 930 and Tab", {Qt::Key_Home, "930", Qt::Key_Tab}, 570},
+           {"all, then 1030 PM", {kAll, "1030 PM", Qt::Key_Return}, 22 * 60 + 30},
+           {"the period mended", {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, "PM", Qt::Key_Return}, 22 * 60},
+           {"Home, then hello", {Qt::Key_Home, "hello", Qt::Key_Return}, std::nullopt},
+           {"all, then 25:00", {kAll, "25:00", Qt::Key_Return}, std::nullopt},
+       }},
+      {"de_DE",
+       {
+           {"Home, then 1030", {Qt::Key_Home, "1030", Qt::Key_Return}, 630},
+           {"all, then 1030", {kAll, "1030", Qt::Key_Return}, 630},
+           {"all, then 10:30 and Tab", {kAll, "10:30", Qt::Key_Tab}, 630},
+           {"Home, then 930 and Tab", {Qt::Key_Home, "930", Qt::Key_Tab}, 570},
+           {"all, then 22.30", {kAll, "22.30", Qt::Key_Return}, 22 * 60 + 30},
+           {"the minutes mended", {Qt::Key_End, Qt::Key_Backspace, Qt::Key_Backspace, "45", Qt::Key_Return}, 645},
+           {"Home, then hallo", {Qt::Key_Home, "hallo", Qt::Key_Return}, std::nullopt},
+           {"all, then 25:00", {kAll, "25:00", Qt::Key_Return}, std::nullopt},
+       }},
+  };
+  SheetPage page;
+  const HistoryReport::Day day = page.view->inputs().report->days[20];
+  const std::int64_t firstMinute = day.interval.start.minuteCeil();
+  const auto open = [&page, &day]() -> BusyPeriodInspectorView& {
+    page.view->investigate(day);
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(page.view->inspectorSheet());
+    return *page.view->inspectorView();
+  };
+  for (const auto& [language, cases] : languages) {
+    SCOPED_TRACE(language);
+    page.view->setLocale(QLocale(QString::fromLatin1(language)));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      BusyPeriodInspectorView& inspector = open();
+      ASSERT_TRUE(inspector.fromPicker());
+      MinutePicker& from = *inspector.fromPicker();
+      const QString shown = from.text();
+      ASSERT_EQ(from.minute(), firstMinute + 600);
+      from.setFocus(Qt::TabFocusReason);
+      QString typed;
+      for (const Step& step : c.steps) {
+        if (std::holds_alternative<const char*>(step)) {
+          test::type(from, QString::fromLatin1(std::get<const char*>(step)));
+        } else if (std::get<int>(step) == kAll) {
+          test::selectAll(from);
+        } else {
+          if (std::get<int>(step) == Qt::Key_Return) typed = from.text();
+          press(from, std::get<int>(step));
+        }
+      }
+      ASSERT_TRUE(page.view->inspectorSheet()->isVisible());
+      if (c.minute) {
+        EXPECT_EQ(from.minute() - firstMinute, *c.minute) << from.text().toStdString();
+        EXPECT_FALSE(from.note().refused());
+        EXPECT_EQ(from.text(), from.textFromValue(from.value()));
+      } else {
+        // Refused: kept to mend, marked and told, beside the field and to a screen reader.
+        EXPECT_EQ(from.minute(), firstMinute + 600);
+        EXPECT_EQ(from.note().refused().value_or("(none)").toStdString(), typed.toStdString());
+        EXPECT_EQ(from.text().toStdString(), typed.toStdString());
+        const QString said = "\u201C" + typed + "\u201D isn't a time; From keeps " + shown + ".";
+        EXPECT_EQ(from.accessibleDescription().toStdString(), said.toStdString());
+        EXPECT_EQ(inspector.noteLine()->text().toStdString(), said.toStdString());
+        EXPECT_TRUE(inspector.noteLine()->isVisibleTo(&inspector));
+      }
+    }
+    for (const int drop : {Qt::Key_Tab, Qt::Key_Escape}) {
+      SCOPED_TRACE(drop == Qt::Key_Tab ? "a refused time left" : "Escape drops what was typed, then closes the sheet");
+      BusyPeriodInspectorView& inspector = open();
+      MinutePicker& from = *inspector.fromPicker();
+      const QString shown = from.text();
+      from.setFocus(Qt::TabFocusReason);
+      test::selectAll(from);
+      test::type(from, QStringLiteral("soon"));
+      press(from, Qt::Key_Return);
+      ASSERT_TRUE(from.note().refused());
+      press(from, drop);
+      ASSERT_TRUE(page.view->inspectorSheet()->isVisible()) << "Escape closed the sheet over a refused time";
+      EXPECT_EQ(from.text(), shown);
+      EXPECT_FALSE(from.note().refused());
+      EXPECT_TRUE(from.accessibleDescription().isEmpty());
+      EXPECT_FALSE(inspector.noteLine()->isVisibleTo(&inspector));
+      if (drop == Qt::Key_Tab) {
+        inspector.doneButton()->click();
+        continue;
+      }
+      press(from, Qt::Key_Home);
+      test::type(from, QStringLiteral("10"));
+      press(from, Qt::Key_Escape);
+      ASSERT_TRUE(page.view->inspectorSheet()->isVisible()) << "Escape closed the sheet over a time half typed";
+      EXPECT_EQ(from.text(), shown);
+      EXPECT_EQ(from.minute(), firstMinute + 600);
+      press(from, Qt::Key_Escape);
+      EXPECT_FALSE(page.view->inspectorSheet()->isVisible());
+    }
+  }
+}
+
 // Escape closes a workflow's sheet, and so does Return on its focused Done, which it presses.
 TEST(AdvisorSheetKeysTest, EscapeOrReturnOnDoneClosesAWorkflowsSheet) {
   const ReturnPressesFocus returnKey;
@@ -408,6 +532,18 @@ TEST(AdvisorSheetKeysTest, EscapeOrReturnOnDoneClosesAWorkflowsSheet) {
   }
 }
 
+// The scroll area of the page round a part of it, and where a widget lies in its view.
+struct PageView {
+  QScrollArea* scroll = nullptr;
+
+  explicit PageView(QWidget& part) {
+    for (QWidget* around = part.parentWidget(); around && !scroll; around = around->parentWidget())
+      scroll = qobject_cast<QScrollArea*>(around);
+  }
+  QRect viewport() const { return scroll->viewport()->rect(); }
+  QRect rectOf(const QWidget& widget) const { return {widget.mapTo(scroll->viewport(), QPoint()), widget.size()}; }
+};
+
 // A disclosure opened from the keyboard in a tall window (a desktop's 1080 lines) low in the view, where
 // Tab left it: what opens comes into view, its header first, the header keeping the focus in view.
 TEST(AdvisorTabOrderTest, WhatAKeyOpensComesIntoView) {
@@ -423,14 +559,10 @@ TEST(AdvisorTabOrderTest, WhatAKeyOpensComesIntoView) {
     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     for (int stops = 0; QApplication::focusWidget() != disclosure->button(); ++stops)
       ASSERT_TRUE(stops < 400 && tab(*page.view, true)) << "Tab did not reach the disclosure";
-    QScrollArea* scroll = nullptr;
-    for (QWidget* around = disclosure->parentWidget(); around && !scroll; around = around->parentWidget())
-      scroll = qobject_cast<QScrollArea*>(around);
-    ASSERT_TRUE(scroll);
-    const QRect viewport = scroll->viewport()->rect();
-    const auto rectOf = [scroll](const QWidget& widget) {
-      return QRect(widget.mapTo(scroll->viewport(), QPoint()), widget.size());
-    };
+    const PageView view(*disclosure);
+    ASSERT_TRUE(view.scroll);
+    const QRect viewport = view.viewport();
+    const auto rectOf = [&view](const QWidget& widget) { return view.rectOf(widget); };
     ASSERT_GT(rectOf(*disclosure).top(), viewport.height() / 2) << "Tab left the disclosure high in the view";
 
     press(*disclosure->button(), Qt::Key_Space, QStringLiteral(" "));
@@ -443,6 +575,101 @@ TEST(AdvisorTabOrderTest, WhatAKeyOpensComesIntoView) {
         << "the content lies at " << content.y() << ".." << content.bottom() << " of a view " << viewport.height()
         << " high, its header at " << header.y();
   }
+}
+
+// The month with six apps on each recorded day, ranked one way on even days and the other way on odd ones.
+HistoryReport monthWithApps() {
+  HistoryReport report = test::monthOfUse(kNow);
+  report.apps.scopes.emplace();
+  for (std::size_t i = 0; i < report.days.size(); ++i) {
+    const HistoryReport::Day& day = report.days[i];
+    if (!(day.totals.observedSeconds > 0)) continue;
+    AppUsageTotals coverage;
+    coverage.observedSeconds = 3600;
+    report.apps.add({QString(), QString()}, coverage, day.interval, day.interval.start);
+    for (int app = 0; app < 6; ++app) {
+      const double weight = i % 2 == 0 ? app + 1 : 6 - app;
+      AppUsageTotals totals;
+      totals.observedSeconds = totals.memorySeconds = totals.cpuObservedSeconds = 3600;
+      totals.memoryByteSeconds = weight * 1e8 * 3600;
+      totals.cpuSeconds = weight * 60;
+      report.apps.add({QStringLiteral("app%1.desktop").arg(app), QStringLiteral("App %1").arg(app)}, totals,
+                      day.interval, day.interval.start);
+    }
+  }
+  return report;
+}
+
+// On a laptop's screen (1366 x 768) at 12 pt with a day chosen, Tab leaves the apps' scope picker low in the
+// view and its lists below the fold, over the day bar. The scope chosen from the keys (Down on the picker for
+// the day, Up for the whole period again) brings the section into view, its header and the picker first, its
+// lists as far as the view holds them. The day chosen with the pointer in the open list leaves the view where
+// it is.
+TEST(AdvisorTabOrderTest, WhatAKeyChoiceChangesComesIntoView) {
+  test::DesktopFont font(12);
+  KeyboardPage page;
+  page.view->resize(AppWindows::idealSize(AppWindows::Window::usageAdvisor)
+                        .boundedTo(QSize(1366, 768).shrunkBy(WindowFit::kTypicalFrame)));
+  const HistoryReport report = monthWithApps();
+  page.show(report);
+  page.view->selection().set(report.days[20].interval.start);
+  QCoreApplication::processEvents();
+  AppUsageSection* apps = page.view->appsSection();
+  ASSERT_TRUE(apps && apps->picker());
+  QComboBox& picker = *apps->picker();
+  const PageView view(*apps);
+  ASSERT_TRUE(view.scroll);
+  QScrollBar& bar = *view.scroll->verticalScrollBar();
+  const QRect viewport = view.viewport();
+  const auto rectOf = [&view](const QWidget& widget) { return view.rectOf(widget); };
+  const auto lists = [apps, &rectOf] {
+    QRect both;
+    for (const QWidget* list : apps->findChildren<QWidget*>()) {
+      if (list->isVisible() && list->accessibleName().endsWith(QStringLiteral(" by app"))) both |= rectOf(*list);
+    }
+    return both;
+  };
+  const auto settle = [] {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+  };
+  const auto tabToPicker = [&] {
+    bar.setValue(0);
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    for (int stops = 0; QApplication::focusWidget() != &picker; ++stops)
+      ASSERT_TRUE(stops < 400 && tab(*page.view, true)) << "Tab did not reach the apps' picker";
+    settle();
+    ASSERT_TRUE(viewport.contains(rectOf(picker)));
+    ASSERT_GT(lists().bottom(), viewport.bottom()) << "the lists already lie in view";
+  };
+
+  for (const bool day : {true, false}) {
+    SCOPED_TRACE(day ? "Down: the day" : "Up: the whole period");
+    tabToPicker();
+    press(picker, day ? Qt::Key_Down : Qt::Key_Up);
+    settle();
+    ASSERT_EQ(apps->dayScope(), day);
+    EXPECT_TRUE(viewport.contains(rectOf(picker))) << "the picker lies at " << rectOf(picker).y();
+    EXPECT_TRUE(viewport.contains(lists()) || rectOf(*apps).top() == KeepInView::margin)
+        << "the lists lie at " << lists().y() << ".." << lists().bottom() << " of a view " << viewport.height()
+        << " high, the section at " << rectOf(*apps).y();
+    EXPECT_EQ(QApplication::focusWidget(), &picker);
+  }
+
+  SCOPED_TRACE("the pointer in the open list");
+  tabToPicker();
+  const int value = bar.value();
+  picker.showPopup();
+  QAbstractItemView& list = *picker.view();
+  ASSERT_TRUE(list.isVisible());
+  const QPoint at = list.visualRect(picker.model()->index(1, 0)).center();
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &event);
+  }
+  settle();
+  ASSERT_TRUE(apps->dayScope());
+  EXPECT_EQ(bar.value(), value);
 }
 
 }  // namespace

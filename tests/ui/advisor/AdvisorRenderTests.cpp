@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "FakeReportRecorder.h"
+#include "KeyPresses.h"
 #include "PlayedMonth.h"
 #include "RenderHarness.h"
 #include "analysis/HistoryInspectionModel.h"
@@ -26,6 +28,7 @@
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/LiveHistoryReport.h"
 #include "ui/advisor/MemoryVerdictCard.h"
+#include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/PressureShareRing.h"
 #include "ui/advisor/PressureTimelineView.h"
 #include "ui/advisor/ReportActionButtons.h"
@@ -366,6 +369,16 @@ TEST_F(AdvisorMonthRenderTest, InspectorStates) {
   ASSERT_TRUE(page.inspector()->interval());
   EXPECT_GE(page.inspector()->interval()->apps.size(), 7u);
   render("inspector-day");
+  // A time refused: the field marked, and the note line under the chooser says why.
+  MinutePicker& to = *page.inspectorView()->toPicker();
+  QApplication::setActiveWindow(page.inspectorSheet());
+  to.setFocus(Qt::TabFocusReason);
+  test::selectAll(to);
+  test::type(to, QStringLiteral("half past"));
+  test::press(to, Qt::Key_Return);
+  ASSERT_TRUE(to.note().refused());
+  render("inspector-time-refused");
+  test::press(to, Qt::Key_Escape);
   list->setShowsRule(true);
   ASSERT_TRUE(list->rulePopover()->isVisible());
   EXPECT_FALSE(test::renderAll(*list->rulePopover(), kArea, "inspector-rule").empty());
@@ -456,13 +469,12 @@ TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
     // Wide enough for the header's buttons to keep their titles.
     EXPECT_EQ(page.actionButtons()->shareButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_TRUE(test::nothingCut(page, longNames));
-    // The page keeps its window's height: the day bar with no day chosen is its hint alone.
+    // The page keeps its window's height, its day bar holding the room of the tallest readout.
     EXPECT_EQ(page.size(), onScreen(ideal, QSize(1366, 768)));
     // The scroll bar follows the column's new height on the next turn.
     QCoreApplication::processEvents();
     EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-") + size).empty());
-    // A chosen day has the room of the tallest readout of the period's days, once the bar's layout
-    // request has reached the window a turn later.
+    // A chosen day in the room its bar held, once a layout request has reached the window a turn later.
     page.selection().set(tight.interval.start);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimeZone>
 #include <tuple>
 
 #include "FakeReportRecorder.h"
@@ -239,6 +240,56 @@ TEST(BusyPeriodInspectorViewTest, TodaysCaptionAndTheMidnightBoundOfAFinishedDay
     EXPECT_EQ(view.range().through, kDayStart + 627 * 60);
     view.toPicker()->setMinute(kFirstMinute + 700);
     EXPECT_EQ(view.toPicker()->minute(), kFirstMinute + 627);
+  }
+}
+
+// Today's minutes end at the minute in progress: a time typed past it is held there, and the field says so, beside
+// itself and to a screen reader, until its minute changes.
+TEST(BusyPeriodInspectorViewTest, ATimeTypedPastTheLastMinuteIsHeldThereAndSaidSo) {
+  struct Case {
+    QLocale locale;
+    int end;  // the key that ends the typing
+    const char* typed;
+    const char* said;
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::English, QLocale::UnitedStates), Qt::Key_Return, "11:30 PM",
+       "\u201C11:30 PM\u201D is past the latest time allowed; To took 10:27\u202FAM."},
+      {QLocale(QLocale::English, QLocale::UnitedStates), Qt::Key_Tab, "1130pm",
+       "\u201C1130pm\u201D is past the latest time allowed; To took 10:27\u202FAM."},
+      {QLocale(QLocale::German, QLocale::Germany), Qt::Key_Return, "23:30",
+       "\u201C23:30\u201D is past the latest time allowed; To took 10:27."},
+      {QLocale(QLocale::German, QLocale::Germany), Qt::Key_Tab, "1100",
+       "\u201C1100\u201D is past the latest time allowed; To took 10:27."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString() + ": " + c.typed);
+    Harness harness;
+    harness.model.loadDay(reportDay(false, true).interval);
+    BusyPeriodInspectorView view(reportDay(false, true), harness.model, {QTimeZone::utc(), c.locale}, {},
+                                 TemperatureUnit::celsius, false, nullptr);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    harness.answer({loadedDay(true, kFirstMinute + 627), std::nullopt});
+    // The day's content shows with the next turn of the event loop.
+    QCoreApplication::processEvents();
+    MinutePicker& to = *view.toPicker();
+    to.setMinute(kFirstMinute + 620);
+    to.setFocus(Qt::TabFocusReason);
+    test::selectAll(to);
+    test::type(to, QString::fromLatin1(c.typed));
+    test::press(to, c.end);
+    EXPECT_EQ(to.minute(), kFirstMinute + 627);
+    const QString said = QString::fromUtf8(c.said);
+    EXPECT_EQ(to.note().reason().toStdString(), said.toStdString());
+    EXPECT_EQ(to.accessibleDescription().toStdString(), said.toStdString());
+    EXPECT_EQ(view.noteLine()->text().toStdString(), said.toStdString());
+    EXPECT_TRUE(view.noteLine()->isVisibleTo(&view));
+    to.setFocus(Qt::TabFocusReason);
+    test::press(to, Qt::Key_Down);
+    EXPECT_EQ(to.minute(), kFirstMinute + 626);
+    EXPECT_TRUE(to.note().reason().isEmpty());
+    EXPECT_FALSE(view.noteLine()->isVisibleTo(&view));
   }
 }
 

@@ -229,9 +229,9 @@ TEST(HistoryReportViewTest, TheColumnsPartsStandTheirSpacingApartAndItEndsWithTh
 }
 
 // Stepping through the days with the bar's arrows, back from nothing chosen to the oldest day and
-// forward to the newest: from the first day chosen the arrows stay under the pointer while the readout
-// gains and loses a coverage line, a long wrapped one and a time zone line, or is "No readings", at a
-// narrow, the usual and a wide window. "Done" gives the bar its height with no day chosen back.
+// forward to the newest, then "Done": the arrows stay under the pointer from the first click on, as the
+// hint gives way to a readout, and while the readout gains and loses a coverage line, a long wrapped one
+// and a time zone line, or is "No readings", at a narrow, the usual, a wide and a desktop's whole window.
 TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
   HistoryReport report = test::monthOfUse(kNow);
   const auto partly = [&report](std::size_t index, bool manyMetrics) {
@@ -246,10 +246,10 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
   partly(10, false);
   partly(16, true);
   report.days[20].isApproximate = true;
-  for (const int width : {640, 780, 1200}) {
-    SCOPED_TRACE(width);
+  for (const QSize size : {QSize(640, 720), QSize(780, 720), QSize(1200, 720), QSize(1920, 1000)}) {
+    SCOPED_TRACE(size.width());
     Page page;
-    page.view->resize(width, 720);
+    page.view->resize(size);
     page.show(report);
     QCoreApplication::processEvents();
     DayReadoutBar& bar = *page.view->dayBar();
@@ -260,9 +260,9 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
       return std::pair(bar.previousButton()->mapTo(page.view.get(), QPoint()),
                        bar.nextButton()->mapTo(page.view.get(), QPoint()));
     };
-    const auto unchosen = arrows();
-    bar.previousButton()->click();
     const auto place = arrows();
+    bar.previousButton()->click();
+    ASSERT_EQ(arrows(), place) << "the first day chosen moved the arrows";
     QStringList shown{bar.readoutText()};
     std::set<std::size_t> lineCounts;
     const auto stepWith = [&](QToolButton& arrow) {
@@ -278,7 +278,7 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
     // Back at the newest day, the picker's first after "Choose a day".
     EXPECT_EQ(bar.picker()->currentIndex(), 1);
     bar.doneButton()->click();
-    EXPECT_EQ(arrows(), unchosen);
+    EXPECT_EQ(arrows(), place);
     // The walk met every kind of readout, taller and shorter ones.
     EXPECT_TRUE(shown.join(u'|').contains("Coverage: Swap"));
     EXPECT_TRUE(shown.join(u'|').contains("Time zone: "));
@@ -287,11 +287,11 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
   }
 }
 
-// With no day chosen the day bar is its controls and its hint, inset 10 px above and below and 6 px
-// apart, and the page keeps the height of its window: at the desktop's font sizes, in the window the
-// advisor opens at on a 1366 x 768 and a 1280 x 720 screen. A chosen day takes the room of the
-// tallest readout; "Done" gives it back.
-TEST(HistoryReportViewTest, WithNoDayChosenTheDayBarIsItsHintAlone) {
+// The day bar is its controls and, 6 px below them, the hint or a day's readout at the top of a row
+// that holds the room of the tallest readout, inset 10 px above: it keeps one height with no day chosen,
+// a day chosen and after "Done", and the page keeps the height of its window, at the desktop's font sizes,
+// in the window the advisor opens at on a 1366 x 768 and a 1280 x 720 screen.
+TEST(HistoryReportViewTest, TheDayBarKeepsOneHeightAndThePageItsWindows) {
   const HistoryReport report = test::monthOfUse(kNow);
   for (const int points : {9, 14}) {
     for (const QSize screen : {QSize(1366, 768), QSize(1280, 720)}) {
@@ -306,23 +306,23 @@ TEST(HistoryReportViewTest, WithNoDayChosenTheDayBarIsItsHintAlone) {
       EXPECT_EQ(page.view->size(), size);
       DayReadoutBar& bar = *page.view->dayBar();
       EXPECT_EQ(bar.mapTo(page.view.get(), QPoint(0, bar.height())).y(), page.view->height());
-      const auto hintAlone = [&bar] {
-        QCoreApplication::sendPostedEvents();
-        const TextView* hint = nullptr;
-        for (const TextView* text : bar.findChildren<const TextView*>()) {
-          if (text->isVisible() && text->text() == bar.readoutText()) hint = text;
-        }
-        if (!hint) return -1;
-        const int controls = bar.layout()->itemAt(0)->geometry().height();
-        return 10 + controls + 6 + hint->heightForWidth(hint->width()) + 10;
-      };
-      EXPECT_EQ(bar.height(), hintAlone());
+      const int unchosen = bar.height();
+      // The hint, at the top of its row.
+      QCoreApplication::sendPostedEvents();
+      const TextView* hint = nullptr;
+      for (const TextView* text : bar.findChildren<const TextView*>()) {
+        if (text->isVisible() && text->text() == bar.readoutText()) hint = text;
+      }
+      ASSERT_TRUE(hint);
+      const int controls = bar.layout()->itemAt(0)->geometry().height();
+      EXPECT_EQ(hint->mapTo(&bar, QPoint()).y(), 10 + controls + 6);
+      EXPECT_GE(unchosen, 10 + controls + 6 + hint->heightForWidth(hint->width()) + 10);
       page.view->selection().set(report.days.back().interval.start);
       QCoreApplication::sendPostedEvents();
-      const int chosen = bar.height();
-      EXPECT_GT(chosen, hintAlone());
+      EXPECT_EQ(bar.height(), unchosen);
       bar.doneButton()->click();
-      EXPECT_EQ(bar.height(), hintAlone());
+      QCoreApplication::sendPostedEvents();
+      EXPECT_EQ(bar.height(), unchosen);
       EXPECT_EQ(page.view->size(), size);
     }
   }

@@ -32,6 +32,10 @@ TEST(MinutePickerTest, TypedTimesNameAWholeMinuteOfTheDay) {
       {"zero seconds", english, "9:30:00 AM", 9 * 60 + 30},
       {"24-hour", german, "22:05", 22 * 60 + 5},
       {"24-hour with a leading zero", german, "07:45", 7 * 60 + 45},
+      {"24-hour without the separator", german, "1030", 10 * 60 + 30},
+      {"three digits", german, "930", 9 * 60 + 30},
+      {"a full stop between", german, "22.30", 22 * 60 + 30},
+      {"12-hour without the separator", english, "1030 PM", 22 * 60 + 30},
       {"24-hour locale, English period", german, "10:05 PM", 22 * 60 + 5},
       {"hour out of range", german, "24:00", std::nullopt},
       {"minute out of range", english, "10:60", std::nullopt},
@@ -60,6 +64,11 @@ TEST(MinutePickerTest, TypingPicksASelectableMinuteAndArrowsStepOne) {
     EXPECT_EQ(picker.valueFromText(text), 3 * 60 + 20);
     text = QStringLiteral("9:59");  // before the range
     EXPECT_EQ(picker.validate(text, position), QValidator::Intermediate);
+    // Digits one more would make another time wait for it: "103" is on its way to "1030".
+    text = QStringLiteral("103");
+    EXPECT_EQ(picker.validate(text, position), QValidator::Intermediate);
+    text = QStringLiteral("1030");
+    EXPECT_EQ(picker.validate(text, position), QValidator::Acceptable);
     picker.setMinute(kDayStart + 12 * 60);
     picker.stepBy(1);
     EXPECT_EQ(picker.minute(), kDayStart + 12 * 60 + 1);

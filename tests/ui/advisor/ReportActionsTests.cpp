@@ -12,6 +12,8 @@
 #include <QDateEdit>
 #include <QDateTime>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -33,6 +35,7 @@
 #include "ui/kit/Clipboard.h"
 #include "ui/kit/Disclosure.h"
 #include "ui/kit/ReturnKey.h"
+#include "ui/kit/TextView.h"
 #include "ui/kit/ViewContext.h"
 
 namespace tw {
@@ -321,14 +324,14 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
     EXPECT_EQ(period.chosen(), c.range) << field.text().toStdString();
     EXPECT_EQ(field.refused().has_value(), c.refused);
     if (!c.refused) continue;
-    // Refused: the text stays to be mended, marked and told; leaving the field brings back its last date.
+    // Refused: the text stays to be mended, marked and told; leaving the field brings back its last date, unmarked.
     EXPECT_EQ(field.text(), QString::fromLatin1(c.typed));
     EXPECT_TRUE(field.accessibleDescription().contains(QString::fromLatin1(c.typed)))
         << field.accessibleDescription().toStdString();
     test::press(field, Qt::Key_Tab);
     EXPECT_EQ(field.text(), before);
     EXPECT_EQ(period.chosen(), c.range);
-    EXPECT_TRUE(field.refused());
+    EXPECT_FALSE(field.refused());
     // Left by a click elsewhere too, without Return.
     field.setFocus(Qt::TabFocusReason);
     test::selectAll(field);
@@ -336,7 +339,7 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
     field.clearFocus();
     EXPECT_EQ(field.text(), before);
     EXPECT_EQ(period.chosen(), c.range);
-    EXPECT_TRUE(field.refused());
+    EXPECT_FALSE(field.refused());
     // Escape drops a text typed whole, unmarked.
     field.setFocus(Qt::TabFocusReason);
     test::selectAll(field);
@@ -359,6 +362,213 @@ TEST(HistoryRangeControlTest, DateFieldsTakeAMonthByNameOrNumberAndRefuseWhatIsN
   test::type(through, QStringLiteral("0, 2026"));
   test::press(through, Qt::Key_Return);
   EXPECT_EQ(through.date(), QDate(2026, 4, 20));
+}
+
+// A click into a field's text at `index`, as the mouse puts the cursor there.
+void clickInto(QAbstractSpinBox &field, qsizetype index) {
+  QLineEdit &edit = *field.findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+  QPointF at(0, edit.height() / 2.0);
+  while (at.x() < edit.width() && edit.cursorPositionAt(at.toPoint()) < index) at.rx() += 1;
+  edit.setCursorPosition(index == 0 ? int(edit.text().size()) : 0);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, at, edit.mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &event);
+  }
+  ASSERT_EQ(edit.cursorPosition(), index);
+}
+
+// A month is taken by its name wherever the cursor stands in it after a click, not only over the month chosen
+// whole: the first month whose name, short or long, begins with the letters typed, as the desktop's date fields
+// take one ("Mär" is März before the name is whole); a letter that fits no name is refused, and a separator or a
+// digit after the name goes on to the next part.
+TEST(HistoryRangeControlTest, AMonthIsTakenByItsNameWhereverTheCursorStands) {
+  enum class At { start, middle, end };  // where the click leaves the cursor in the month's name
+  struct Case {
+    const char *locale;
+    At at;
+    const char *typed;
+    const char *through;  // the Through day then, Dec 3, 2026 before
+  };
+  const Case cases[] = {
+      {"en_US", At::middle, "Aug", "2026-08-03"},
+      {"en_US", At::start, "Aug", "2026-08-03"},
+      {"en_US", At::end, "Aug", "2026-08-03"},
+      {"en_US", At::middle, "Ma", "2026-03-03"},
+      {"en_US", At::middle, "May", "2026-05-03"},
+      {"en_US", At::middle, "September", "2026-09-03"},
+      {"en_US", At::middle, "Apx", "2026-04-03"},
+      {"en_US", At::middle, "8", "2026-08-03"},
+      {"en_US", At::start, "Aug 20, 2026", "2026-08-20"},
+      {"en_US", At::start, "Jul20", "2026-07-20"},
+      {"de_DE", At::middle, "Okt", "2026-10-03"},
+      {"de_DE", At::start, "Okt", "2026-10-03"},
+      {"de_DE", At::end, "Okt", "2026-10-03"},
+      {"de_DE", At::middle, "Mär", "2026-03-03"},
+      {"de_DE", At::middle, "Mai", "2026-05-03"},
+      {"de_DE", At::middle, "Ju", "2026-06-03"},
+      {"de_DE", At::middle, "Juli", "2026-07-03"},
+      {"de_DE", At::middle, "Okt. 2026", "2026-10-03"},
+      {"fr_FR", At::middle, "août", "2026-08-03"},
+  };
+  for (const Case &c : cases) {
+    const QLocale locale(QString::fromLatin1(c.locale));
+    const QString typed = QString::fromUtf8(c.typed);
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.typed + (c.at == At::start ? " at the start" : "") +
+                 (c.at == At::end ? " at the end" : ""));
+    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 3)), at(2026, 12, 16, 15), locale);
+    period.page->show();
+    QApplication::setActiveWindow(period.page.get());
+    DateField &through = *period.control().throughPicker();
+    through.setFocus(Qt::MouseFocusReason);
+    const QString month = through.sectionText(QDateTimeEdit::MonthSection);
+    const qsizetype start = through.text().indexOf(month);
+    ASSERT_GE(start, 0);
+    clickInto(through, c.at == At::start ? start : c.at == At::middle ? start + 1 : start + month.size());
+    test::type(through, typed);
+    test::press(through, Qt::Key_Return);
+    EXPECT_EQ(period.chosen(), "2025-12-17 " + std::string(c.through)) << through.text().toStdString();
+    EXPECT_FALSE(through.refused());
+    EXPECT_TRUE(through.note().reason().isEmpty()) << through.note().reason().toStdString();
+  }
+}
+
+// A field is marked, and says why beside itself and to a screen reader, exactly while the text it refused is in
+// it: mending the text, leaving the field or Escape ends the mark, and periods chosen later never show an old one.
+TEST(HistoryRangeControlTest, ARefusalIsMarkedAndToldExactlyWhileItsTextIsInTheField) {
+  for (const char *name : {"en_US", "de_DE"}) {
+    SCOPED_TRACE(name);
+    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 4, 20)), at(2026, 12, 16, 15),
+                      QLocale(QString::fromLatin1(name)));
+    period.page->show();
+    QApplication::setActiveWindow(period.page.get());
+    DateField &through = *period.control().throughPicker();
+    const QString date = through.text();
+    const auto marked = [&](bool expected, const char *when) {
+      SCOPED_TRACE(when);
+      EXPECT_EQ(through.refused().has_value(), expected);
+      EXPECT_EQ(period.control().noteLine()->isVisibleTo(period.page.get()), expected);
+      EXPECT_EQ(through.accessibleDescription().toStdString(),
+                expected ? period.control().noteLine()->text().toStdString() : std::string());
+      if (!expected) return;
+      EXPECT_EQ(through.accessibleDescription().toStdString(),
+                ("\u201Chello\u201D isn't a date; Through keeps " + date + ".").toStdString());
+    };
+    through.setFocus(Qt::TabFocusReason);
+    test::selectAll(through);
+    test::type(through, QStringLiteral("hello"));
+    test::press(through, Qt::Key_Return);
+    marked(true, "refused by Return");
+    test::press(through, Qt::Key_Backspace);
+    marked(false, "being mended");
+    test::type(through, QStringLiteral("o"));
+    test::press(through, Qt::Key_Return);
+    marked(true, "refused again");
+    test::press(through, Qt::Key_Tab);
+    EXPECT_EQ(through.text(), date);
+    marked(false, "left");
+    through.setFocus(Qt::TabFocusReason);
+    test::selectAll(through);
+    test::type(through, QStringLiteral("hello"));
+    test::press(through, Qt::Key_Return);
+    marked(true, "refused once more");
+    test::press(through, Qt::Key_Escape);
+    EXPECT_EQ(through.text(), date);
+    marked(false, "dropped by Escape");
+    // Several periods later the fields show other dates, unmarked.
+    test::selectAll(through);
+    test::type(through, QStringLiteral("hello"));
+    test::press(through, Qt::Key_Return);
+    period.control().segment(0)->setFocus(Qt::MouseFocusReason);
+    period.click(0);
+    period.click(kCustom);
+    EXPECT_EQ(period.chosen(), "2026-12-10 2026-12-16");
+    marked(false, "a later period");
+  }
+}
+
+// A date typed outside what a field allows is held at the nearest day it allows, and the field says so, seen and
+// heard, as it does a refusal: typed whole or part by part, ended by Return or by leaving the field. The note stays
+// while the field shows that day and goes with its next change, the page's included.
+TEST(HistoryRangeControlTest, ADateMovedIntoTheAllowedDaysSaysSo) {
+  enum class Field { from, through };
+  struct Case {
+    const char *locale;
+    Field field;
+    bool whole;  // typed over all of the field, else over its year
+    const char *typed;
+    int end;            // the key that ends the typing
+    const char *range;  // the period then
+    const char *said;
+  };
+  const Case cases[] = {
+      {"de_DE", Field::from, true, "16.12.2026", Qt::Key_Return, "2026-12-15 2026-12-15",
+       "\u201C16.12.2026\u201D is past the latest date allowed; From took 15. Dez. 2026."},
+      {"de_DE", Field::from, true, "20.04.2020", Qt::Key_Tab, "2025-12-16 2026-12-15",
+       "\u201C20.04.2020\u201D is before the earliest date allowed; From took 16. Dez. 2025."},
+      {"en_US", Field::through, false, "2030", Qt::Key_Tab, "2025-12-17 2026-12-16",
+       "\u201C"
+       "Dec 15, 2030\u201D is past the latest date allowed; Through took Dec 16, 2026."},
+      {"en_US", Field::through, true, "Jan 5, 2025", Qt::Key_Return, "2025-12-17 2025-12-17",
+       "\u201CJan 5, 2025\u201D is before the earliest date allowed; Through took Dec 17, 2025."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.typed);
+    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 15)), at(2026, 12, 16, 15),
+                      QLocale(QString::fromLatin1(c.locale)));
+    period.page->show();
+    QApplication::setActiveWindow(period.page.get());
+    DateField &field = c.field == Field::from ? *period.control().fromPicker() : *period.control().throughPicker();
+    const QString said = QString::fromUtf8(c.said);
+    field.setFocus(Qt::TabFocusReason);
+    if (c.whole) {
+      test::selectAll(field);
+    } else {
+      field.setSelectedSection(QDateTimeEdit::YearSection);
+    }
+    test::type(field, QString::fromLatin1(c.typed));
+    test::press(field, c.end);
+    EXPECT_EQ(period.chosen(), c.range) << field.text().toStdString();
+    EXPECT_EQ(field.note().reason().toStdString(), said.toStdString());
+    EXPECT_EQ(field.accessibleDescription().toStdString(), said.toStdString());
+    EXPECT_EQ(period.control().noteLine()->text().toStdString(), said.toStdString());
+    EXPECT_TRUE(period.control().noteLine()->isVisibleTo(period.page.get()));
+    // It stays with the day taken, the field left...
+    if (field.hasFocus()) test::press(field, Qt::Key_Tab);
+    EXPECT_EQ(field.note().reason().toStdString(), said.toStdString());
+    // ...until the day changes: a step away from the end it was held at.
+    field.setFocus(Qt::TabFocusReason);
+    field.setSelectedSection(QDateTimeEdit::DaySection);
+    test::press(field, said.contains("past") ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_TRUE(field.note().reason().isEmpty()) << field.note().reason().toStdString();
+    EXPECT_TRUE(field.accessibleDescription().isEmpty());
+    EXPECT_FALSE(period.control().noteLine()->isVisibleTo(period.page.get()));
+  }
+  // The note says where the field's ends were: another end, or another period, ends it.
+  for (const bool otherField : {true, false}) {
+    SCOPED_TRACE(otherField ? "From moves the end Through was held at" : "the page's next period");
+    PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 15)), at(2026, 12, 16, 15));
+    period.page->show();
+    QApplication::setActiveWindow(period.page.get());
+    DateField &through = *period.control().throughPicker();
+    through.setFocus(Qt::TabFocusReason);
+    test::selectAll(through);
+    test::type(through, QStringLiteral("Jan 1, 2020"));
+    test::press(through, Qt::Key_Tab);
+    ASSERT_FALSE(through.note().reason().isEmpty());
+    if (otherField) {
+      DateField &from = *period.control().fromPicker();
+      from.setFocus(Qt::TabFocusReason);
+      from.setSelectedSection(QDateTimeEdit::DaySection);
+      test::press(from, Qt::Key_Down);
+      EXPECT_EQ(period.chosen(), "2025-12-16 2025-12-17");
+    } else {
+      period.click(0);
+      period.click(kCustom);
+      EXPECT_EQ(period.chosen(), "2026-12-10 2026-12-16");
+    }
+    EXPECT_TRUE(through.note().reason().isEmpty()) << through.note().reason().toStdString();
+  }
 }
 
 // A date field's calendar is heard as a table named by its field and the month it shows; each day by its whole

@@ -75,6 +75,12 @@ TEST(ReportHeaderTest, StatusLinePrecedence) {
   const QString resuming =
       behind + "Recording resumes after " + test::utcDates().dateAndTime(resumes) + ", so no time is counted twice.";
   const QString leftOut = behind + "That time is kept but left out of the report, so no time is counted twice.";
+  const auto inDoubt = [](const char* left) {
+    return QString(
+               "The clock doesn't agree with the time already recorded, so some earlier time is kept but left out "
+               "of the report. It comes back once the computer has run about ") +
+           left + " more at this clock, or as soon as the clock is set from a time server.";
+  };
   const QString on = "Recording is on while Tidewatcher runs.";
   const QString paused = "Recording is paused. Recorded history is kept; nothing new is added.";
   struct Case {
@@ -82,22 +88,28 @@ TEST(ReportHeaderTest, StatusLinePrecedence) {
     bool recording;
     std::optional<Date> resumesAfter;
     bool recordedAhead;
+    std::optional<double> keptOutFor;
     QString text;
     QString symbol;
     bool warning;
   };
   const std::vector<Case> cases{
-      {"on, clock set back", true, resumes, true, resuming, "clock.badge.exclamationmark", true},
-      {"on, time recorded ahead", true, std::nullopt, true, leftOut, "clock.badge.exclamationmark", true},
-      {"on", true, std::nullopt, false, on, "record.circle", false},
-      {"paused, clock set back", false, resumes, true, paused, "pause.circle", false},
-      {"paused, time recorded ahead", false, std::nullopt, true, paused, "pause.circle", false},
-      {"paused", false, std::nullopt, false, paused, "pause.circle", false},
+      {"on, clock set back", true, resumes, true, 3600, resuming, "clock.badge.exclamationmark", true},
+      {"on, time recorded ahead", true, std::nullopt, true, 3600, leftOut, "clock.badge.exclamationmark", true},
+      {"on, clock in doubt for 23 h", true, std::nullopt, false, 23 * 3600 - 100, inDoubt("23 h"),
+       "clock.badge.exclamationmark", true},
+      {"on, clock in doubt for 40 min", true, std::nullopt, false, 39.5 * 60, inDoubt("40 min"),
+       "clock.badge.exclamationmark", true},
+      {"on", true, std::nullopt, false, std::nullopt, on, "record.circle", false},
+      {"paused, clock set back", false, resumes, true, std::nullopt, paused, "pause.circle", false},
+      {"paused, time recorded ahead", false, std::nullopt, true, std::nullopt, paused, "pause.circle", false},
+      {"paused, clock in doubt", false, std::nullopt, false, 3600, paused, "pause.circle", false},
+      {"paused", false, std::nullopt, false, std::nullopt, paused, "pause.circle", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ReportHeader::Status status =
-        ReportHeader::statusLine(c.recording, c.resumesAfter, c.recordedAhead, test::utcDates());
+        ReportHeader::statusLine(c.recording, c.resumesAfter, c.recordedAhead, c.keptOutFor, test::utcDates());
     EXPECT_EQ(status.text, c.text);
     EXPECT_EQ(status.symbol, c.symbol);
     EXPECT_EQ(status.warning, c.warning);

@@ -2,13 +2,19 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTest>
 #include <QToolTip>
 #include <QWindow>
 
@@ -24,6 +30,7 @@
 #include "support/ShownFrames.h"
 #include "support/TempFolder.h"
 #include "ui/kit/AppWindows.h"
+#include "ui/kit/CloseKey.h"
 #include "ui/kit/Popover.h"
 #include "ui/kit/ReadingOrder.h"
 #include "ui/kit/ViewContext.h"
@@ -69,6 +76,12 @@ class MenuBarControllerTest : public ::testing::Test {
     if (!target) return;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(target, &press);
+  }
+
+  // The panel's content made short, so that the screen has room beside it.
+  static void shorten(PanelWindow& panel) {
+    panel.findChild<QWidget*>()->setFixedHeight(200);
+    processEvents();
   }
 
   test::TempFolder data;
@@ -156,26 +169,30 @@ TEST_F(MenuBarControllerTest, ShowingAShownPanelChangesNothing) {
   EXPECT_EQ(reports, 0);
 }
 
-// Escape closes the panel while it has the focus. In another window of the program it goes to that window, which
-// the panel gives way to as it does to any key there: the keyboard stays in that window.
-TEST_F(MenuBarControllerTest, EscapeClosesThePanelWhileItHasTheFocus) {
+// Escape closes the panel while it has the focus. In another window of the program it is that window's:
+// there the panel stays, and the window has the key.
+TEST_F(MenuBarControllerTest, EscapeClosesThePanelOnlyWhileItHasTheFocus) {
   make();
   QWidget other;
+  int escapes = 0;
+  QObject::connect(new QShortcut(Qt::Key_Escape, &other), &QShortcut::activated, [&escapes] { ++escapes; });
   other.show();
-  other.activateWindow();
-  QApplication::setActiveWindow(&other);
   controller->showPanel();
   PanelWindow& panel = controller->panel();
-  pressEscape();
-  EXPECT_FALSE(controller->isPanelVisible());
-  EXPECT_EQ(QApplication::activeWindow(), &other);
+  // Under the panel, where the user sees it; the keyboard stays with it, as the panel opens without it.
+  shorten(panel);
+  other.setGeometry(0, panel.frameGeometry().bottom() + 20, 100, 100);
+  QApplication::setActiveWindow(&other);
+  QTest::keyClick(&other, Qt::Key_Escape);
+  EXPECT_TRUE(controller->isPanelVisible());
+  EXPECT_EQ(escapes, 1);
   EXPECT_EQ(statusItem->keyboardTakenBack, 0);
 
-  controller->showPanel();
   panel.activateWindow();
   QApplication::setActiveWindow(&panel);
   pressEscape();
   EXPECT_FALSE(controller->isPanelVisible());
+  EXPECT_EQ(escapes, 1);
 }
 
 // Opened by a key of the status item, the panel takes the keyboard at its first control; Escape closes it and
@@ -300,9 +317,9 @@ TEST_F(MenuBarControllerTest, ThePanelClosesBeforeEitherWindowComesForward) {
   EXPECT_TRUE(windows.memory()->isVisible());
 }
 
-// No window of the program ever lies under the open panel with the keyboard: whatever window, sheet, dialog or
-// message shows, and whatever other window takes a key or a click, the panel closes first. What the panel
-// opened itself (a menu, a popover, a tooltip) and the status item's own window leave it open and working.
+// No window of the program comes forward under the open panel: whatever window, sheet, dialog or message shows,
+// the panel closes first. A click in another window leaves it, as do what the panel opened itself (a menu, a
+// popover, a tooltip) and the status item's own window, which keep it working.
 TEST_F(MenuBarControllerTest, EveryOtherWindowOfTheProgramComesForwardOverAClosedPanel) {
   make();
   QWidget advisor;
@@ -359,18 +376,12 @@ TEST_F(MenuBarControllerTest, EveryOtherWindowOfTheProgramComesForwardOverAClose
          return QPointer<QWidget>(&advisor);
        },
        false},
-      {"a key in another window", true,
-       [&](QWidget&) {
-         pressKey(advisor);
-         return QPointer<QWidget>();
-       },
-       false},
       {"a click in another window", true,
        [&](QWidget&) {
          click(advisor);
          return QPointer<QWidget>();
        },
-       false},
+       true},
       {"a menu of the panel's", true,
        [&](QWidget& control) {
          auto* menu = new QMenu(&control);
@@ -452,6 +463,105 @@ TEST_F(MenuBarControllerTest, EveryOtherWindowOfTheProgramComesForwardOverAClose
     QToolTip::hideText();
     controller->closePanel();
     processEvents();
+  }
+}
+
+// A field that takes Escape: it drops its typed text, and the window never sees the key.
+class FieldTakingEscape final : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_Escape) return QLineEdit::keyPressEvent(event);
+    clear();
+  }
+};
+
+// A key whose control lies under the open panel would act where the user cannot see it: it closes the panel
+// and does nothing else, not even the window's shortcuts. A key for a control the user sees is that control's,
+// and the panel stays; so does it for a modifier alone, which acts on nothing.
+TEST_F(MenuBarControllerTest, AKeyForAControlUnderThePanelOnlyClosesIt) {
+  make();
+  controller->showPanel();
+  shorten(controller->panel());
+  const QRect panel = controller->panel().frameGeometry();
+  controller->closePanel();
+
+  // A window of the program over the whole screen, under the panel's place and beside it.
+  QWidget advisor;
+  advisor.setGeometry(QGuiApplication::primaryScreen()->geometry());
+  closeOnCloseKey(advisor);
+  QPushButton recording(QStringLiteral("Record Usage History"), &advisor);
+  recording.setCheckable(true);
+  recording.setChecked(true);
+  FieldTakingEscape field(&advisor);
+  // A list just under the panel, scrolled so that the hidden top of its focused row would lie under the panel.
+  QScrollArea list(&advisor);
+  list.setFocusPolicy(Qt::NoFocus);
+  auto* rows = new QWidget;
+  auto* row = new QPushButton(QStringLiteral("Row"), rows);
+  row->setGeometry(0, 0, 200, 400);
+  rows->resize(200, 400);
+  list.setWidget(rows);
+  list.setGeometry(QRect(advisor.mapFromGlobal(QPoint(panel.left() + 20, panel.bottom() + 1)), QSize(220, 100)));
+  // Under the panel, or beside it where the user sees it.
+  const auto place = [&](QWidget& control, bool covered) {
+    const QPoint at = covered ? panel.center() : QPoint(panel.left() + 20, panel.bottom() + 120);
+    control.setGeometry(QRect(advisor.mapFromGlobal(at), QSize(120, 24)));
+  };
+
+  struct Case {
+    const char* what;
+    QWidget* focus;  // none: the window itself
+    bool covered;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool panelStays;
+    std::function<void()> check;  // what the key did, or did not
+  };
+  const std::vector<Case> cases{
+      {"Space on a switch under the panel", &recording, true, Qt::Key_Space, Qt::NoModifier, false,
+       [&] { EXPECT_TRUE(recording.isChecked()); }},
+      {"Space on a switch in sight", &recording, false, Qt::Key_Space, Qt::NoModifier, true,
+       [&] { EXPECT_FALSE(recording.isChecked()); }},
+      {"a letter in a field under the panel", &field, true, Qt::Key_A, Qt::NoModifier, false,
+       [&] { EXPECT_EQ(field.text(), "2024"); }},
+      {"Escape in a field under the panel", &field, true, Qt::Key_Escape, Qt::NoModifier, false,
+       [&] { EXPECT_EQ(field.text(), "2024"); }},
+      {"Escape in a field in sight", &field, false, Qt::Key_Escape, Qt::NoModifier, true,
+       [&] { EXPECT_EQ(field.text(), ""); }},
+      {"the window's shortcut from a control under the panel", &recording, true, Qt::Key_W, Qt::ControlModifier, false,
+       [&] { EXPECT_TRUE(advisor.isVisible()); }},
+      {"the window's shortcut from a control in sight", &recording, false, Qt::Key_W, Qt::ControlModifier, true,
+       [&] { EXPECT_FALSE(advisor.isVisible()); }},
+      {"a modifier alone on a control under the panel", &recording, true, Qt::Key_Alt, Qt::AltModifier, true,
+       [&] { EXPECT_TRUE(recording.isChecked()); }},
+      {"a key for the window itself, under the panel", nullptr, true, Qt::Key_Space, Qt::NoModifier, false, [] {}},
+      {"Space on a row whose shown part is in sight", row, false, Qt::Key_Space, Qt::NoModifier, true, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recording.setChecked(true);
+    field.setText(QStringLiteral("2024"));
+    advisor.show();
+    controller->showPanel();
+    ASSERT_EQ(controller->panel().frameGeometry(), panel);
+    // The keyboard stays with the window, as the panel opens without it.
+    QApplication::setActiveWindow(&advisor);
+    list.verticalScrollBar()->setValue(200);
+    if (c.focus) {
+      if (c.focus != row) place(*c.focus, c.covered);
+      c.focus->setFocus();
+    } else if (QWidget* focused = advisor.focusWidget()) {
+      focused->clearFocus();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), c.focus);
+    QWidget* target = c.focus ? c.focus : &advisor;
+    QTest::keyClick(target, static_cast<Qt::Key>(c.key), c.modifiers);
+    EXPECT_EQ(controller->isPanelVisible(), c.panelStays);
+    c.check();
+    controller->closePanel();
   }
 }
 
