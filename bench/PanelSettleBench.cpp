@@ -44,7 +44,7 @@ class OpenPanel {
   QTemporaryDir folder_;
   FakePlatform platform_{folder_.path(), Date{1'700'000'000}, 100};
   Settings settings_{platform_.userDefaults(), platform_.notifications()};
-  SystemMonitor monitor_{false, settings_, SamplingSources::of(platform_), SensorWorkers::unavailable()};
+  SystemMonitor monitor_{false, settings_, SamplingSources::of(platform_)};
   LaunchAtLogin launchAtLogin_{platform_.fakeAutostart()};
   ViewContext context_;
   PanelView* view_ = nullptr;

@@ -11,12 +11,9 @@ std::unique_ptr<Core> Core::compose(Platform& platform, const LaunchContext& lau
   std::unique_ptr<Core> core(new Core());
   core->settings_ = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
   core->recorder_ = HistoryRecorder::make(*core->settings_, platform, launch);
-  const SamplingSources sources = SamplingSources::of(platform);
-  SensorWorkers sensors =
-      SensorWorkers::reading(sources.clock, platform.dieSensors(), platform.fans(), sources.makeWorker);
   // The monitor samples processes with the collector the app-usage recorder feeds on.
   AppUsageCollector* collector = core->recorder_ ? &core->recorder_->apps().collector() : nullptr;
-  core->monitor_ = std::make_unique<SystemMonitor>(true, *core->settings_, sources, std::move(sensors),
+  core->monitor_ = std::make_unique<SystemMonitor>(true, *core->settings_, SamplingSources::of(platform),
                                                    core->recorder_.get(), collector);
   return core;
 }

@@ -25,13 +25,13 @@ struct GPUClients {
 };
 
 // The graphics devices' load and the GPU time of their clients. Holds no state: the monitor keeps
-// the previous client times. The monitor reads through copies of it, each on its own worker.
+// the previous client times. The monitor reads through copies of it, each off the main thread.
 class GPUSampler {
  public:
   explicit GPUSampler(GPUSource& source) : source_(source) {}
 
-  // Every device that gives a utilisation, in the machine's order. Reads sysfs: runs on the GPU
-  // device worker.
+  // Every device that gives a utilisation, in the machine's order. Reads sysfs: runs on the monitor's
+  // reading threads.
   std::vector<GPUUsage> sample();
   // Reads /proc: runs on the GPU client worker. `search` as GPUSource::clientTimes.
   GPUClients clients(ProcessSource& processes, bool search) const;

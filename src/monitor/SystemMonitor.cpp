@@ -19,6 +19,9 @@ constexpr double kSensorSpacing = 5;
 constexpr double kSensorRediscoveryAfter = 30;
 // A reading counts while it is at most this old, one sensor read and a half.
 constexpr double kFreshReadingAge = 7.5;
+// How long a pass waits for its whole round: past it, the counters go on once read, whatever read
+// after them has not answered.
+constexpr double kRoundWait = 0.25;
 // Sustained load alerts after this long; critical after the long one only on battery.
 constexpr double kAlertAfter = 120;
 constexpr double kCriticalOnBatteryAfter = 300;
@@ -73,6 +76,8 @@ SamplingSources SamplingSources::of(Platform& platform) {
           platform.powerSource(),
           platform.thermalStateSource(),
           platform.gpu(),
+          platform.dieSensors(),
+          platform.fans(),
           platform.processes(),
           platform.systemEvents(),
           platform.notifications(),
@@ -80,8 +85,7 @@ SamplingSources SamplingSources::of(Platform& platform) {
 }
 
 SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources,
-                             SensorWorkers sensors, HistoryRecorder* history, AppUsageCollector* collector,
-                             QObject* parent)
+                             HistoryRecorder* history, AppUsageCollector* collector, QObject* parent)
     : QObject(parent),
       settings_(settings),
       history_(history),
@@ -91,22 +95,28 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
       appCollector_(collector ? collector : ownCollector_.get()),
       clock_(sources.clock),
       scheduler_(sources.scheduler),
-      cpuTicks_(sources.cpuTicks),
-      power_(sources.power),
-      thermalStateSource_(sources.thermalState),
       processes_(sources.processes),
-      sensors_(std::move(sensors)),
+      thermalSensors_(
+          sources.dieSensors, [&clock = sources.clock] { return clock.uptime(); }, kFreshReadingAge),
+      fans_(
+          sources.fans, [&clock = sources.clock] { return clock.uptime(); }, kFreshReadingAge),
       hardware_(sources.hardware.hardwareInfo()),
       memorySampler_(sources.memory),
       gpuSampler_(sources.gpu),
       heavyLoad_(SustainedLoad::heavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
       veryHeavyLoad_(SustainedLoad::veryHeavyCPU(hardware_.logicalCores.value_or(kUnknownLogicalCores))),
       drainNotifier_(sources.notifications),
+      counters_(std::make_shared<Reading<Counters>>([ticks = &sources.cpuTicks, memory = memorySampler_]() mutable {
+        return Counters{ticks->read(), memory.sample()};
+      })),
+      gpuDevices_(std::make_shared<Reading<std::optional<GPUUsage>>>(
+          [sampler = gpuSampler_]() mutable { return GPUSampler::busiest(sampler.sample()); })),
+      thermalZones_(std::make_shared<Reading<std::optional<ThermalState>>>(
+          [source = &sources.thermalState] { return source->thermalState(); })),
+      powerSource_(
+          std::make_shared<Reading<std::optional<bool>>>([source = &sources.power] { return source->isOnBattery(); })),
       gpuWorker_(sources.makeWorker("gpu-clients")),
-      counters_(sources.makeWorker("counters")),
-      gpuDevices_(sources.makeWorker("gpu-devices")),
-      thermalZones_(sources.makeWorker("thermal-zones")),
-      powerSource_(sources.makeWorker("power-source")) {
+      readings_("readings", sources.makeWorker, this, [this] { answersArrived(); }) {
   coreClusters_ = CoreCluster::layout(hardware_.coreTypes, hardware_.logicalCores.value_or(0));
   settings_.setOnDisplayChange([guard = QPointer<SystemMonitor>(this)] {
     if (guard) guard->rebuildLabel();
@@ -126,6 +136,7 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
 
 SystemMonitor::~SystemMonitor() {
   if (samplingTask_) scheduler_.cancel(*samplingTask_);
+  dropPendingPass();
 }
 
 template <class T>
@@ -156,31 +167,63 @@ void SystemMonitor::scheduleTick(double delaySeconds) {
 
 double SystemMonitor::intervalSeconds() const { return rawValue(settings_.updateInterval()); }
 
-// Each source is read on a worker of its own, so one that waits on its driver (a thermal zone's
-// embedded controller, a battery's firmware) holds only its own figure. The jobs use the platform's
-// sources and copies of the samplers, never the monitor: one left running at the end outlives it.
+// The sources are read in one round, on one thread, which answers once: a tick costs one thread wake
+// and one hand-back however many sources it reads. A source that waits on its driver (a thermal zone's
+// embedded controller, a battery's firmware, a fan chip on a stuck bus) holds only its own figure: it
+// stays in flight, is not asked again until it answers, and the other sources go on being read.
 void SystemMonitor::tick() {
-  const double u = clock_.uptime();
+  const Moment began{clock_.uptime(), clock_.continuous(), clock_.now()};
   // First, so that the worker reads while the rest of the tick runs.
-  if (isPanelViewer_) updateGPUApps(u);
-  const double asked = clock_.continuous();
-  gpuDevices_.ask([sampler = gpuSampler_]() mutable { return GPUSampler::busiest(sampler.sample()); }, asked, this);
-  thermalZones_.ask([source = &thermalStateSource_] { return source->thermalState(); }, asked, this);
-  powerSource_.ask([source = &power_] { return source->isOnBattery(); }, asked, this);
-  const std::uint64_t pass = ++passes_;
-  const bool counting = counters_.ask(
-      [ticks = &cpuTicks_, memory = memorySampler_]() mutable {
-        return Counters{ticks->read(), memory.sample()};
-      },
-      asked, this,
-      [this, pass, u](const Counters& counters) {
-        if (pass == passes_) finishTick(u, counters);
-      });
+  if (isPanelViewer_) updateGPUApps(began.uptime);
+  // A pass still waiting for its counters is dropped. What earlier rounds hold queued behind a read
+  // that has not returned is taken back and asked for now, on another thread.
+  dropPendingPass();
+  if (readings_.collect()) answersArrived();
+  const ReadingRounds::Sources takenBack = readings_.takeBack();
+  const bool counting = !counters_->inFlight();
+  ReadingRounds::Sources reads{counters_, gpuDevices_, thermalZones_, powerSource_};
+  requestSensors(reads);
+  reads.insert(reads.end(), takenBack.begin(), takenBack.end());
+  const std::optional<std::uint64_t> round = readings_.ask(reads, began.continuous, began.date);
   // An earlier pass's counters are still being read: this pass goes on without any.
-  if (!counting) finishTick(u, Counters{});
+  if (!counting || !round) {
+    finishTick(began, Counters{});
+    return;
+  }
+  const Scheduler::TaskId waitEnds = scheduler_.schedule(kRoundWait, this, [this] {
+    if (readings_.collect()) answersArrived();
+  });
+  pendingPass_ = PendingPass{began, *round, waitEnds};
 }
 
-void SystemMonitor::finishTick(double u, const Counters& counters) {
+void SystemMonitor::answersArrived() {
+  ReadingRounds::Sources found = thermalSensors_.found();
+  const ReadingRounds::Sources fans = fans_.found();
+  found.insert(found.end(), fans.begin(), fans.end());
+  // Sensors just found are read at once, and their figures follow once they answer.
+  if (!found.empty()) {
+    readings_.ask(found, clock_.continuous(), clock_.now());
+  } else {
+    // A failed read, or one that has not answered for long, clears the shown reading.
+    const double now = clock_.continuous();
+    publish(thermalReading_, thermalSensors_.reading(now), &SystemMonitor::thermalReadingChanged);
+    publish(fanStatus_, std::optional<FanStatus>(fans_.status(now)), &SystemMonitor::fanStatusChanged);
+  }
+  if (pendingPass_ && counters_->answered() && counters_->answered()->round == pendingPass_->round) {
+    const Moment began = pendingPass_->began;
+    dropPendingPass();
+    finishTick(began, *counters_->latest());
+  }
+}
+
+void SystemMonitor::dropPendingPass() {
+  if (!pendingPass_) return;
+  scheduler_.cancel(pendingPass_->waitEnds);
+  pendingPass_.reset();
+}
+
+void SystemMonitor::finishTick(const Moment& began, const Counters& counters) {
+  const double u = began.uptime;
   publish(cpu_, cpuSampler_.sample(counters.cpu.machine), &SystemMonitor::cpuChanged);
   // Without new per-core loads the last ones stay.
   if (auto loads = coreSampler_.sample(counters.cpu.perCPU)) {
@@ -191,18 +234,17 @@ void SystemMonitor::finishTick(double u, const Counters& counters) {
   }
   publish(memory_, counters.memory, &SystemMonitor::memoryChanged);
   const double now = clock_.continuous();
-  publish(gpu_, gpuDevices_.fresh(now, kFreshReadingAge).value_or(std::nullopt), &SystemMonitor::gpuChanged);
+  publish(gpu_, gpuDevices_->fresh(now, kFreshReadingAge).value_or(std::nullopt), &SystemMonitor::gpuChanged);
   publish(uptime_, std::optional<double>(u), &SystemMonitor::uptimeChanged);
   // Zones that have not answered leave the state unknown, not absent: the machine may well have them.
-  publish(thermalState_, thermalZones_.fresh(now, kFreshReadingAge).value_or(ThermalState::unknown),
+  publish(thermalState_, thermalZones_->fresh(now, kFreshReadingAge).value_or(ThermalState::unknown),
           &SystemMonitor::thermalStateChanged);
-  requestSensors();
-  publish(onBattery_, powerSource_.fresh(now, kFreshReadingAge).value_or(std::nullopt).value_or(false),
+  publish(onBattery_, powerSource_->fresh(now, kFreshReadingAge).value_or(std::nullopt).value_or(false),
           &SystemMonitor::onBatteryChanged);
   appendHistories();
-  swapWindow_.add(memory_ ? memory_->swapCounters : std::nullopt, clock_.now(), u, intervalSeconds());
+  swapWindow_.add(memory_ ? memory_->swapCounters : std::nullopt, began.date, u, intervalSeconds());
   publish(swapActivity_, swapWindow_.reading(), &SystemMonitor::swapActivityChanged);
-  if (history_) history_->record(makeHistorySample(u));
+  if (history_) history_->record(historySample(began));
   evaluateAlerts(u);
   rebuildLabel();
 }
@@ -277,25 +319,17 @@ void SystemMonitor::appendHistories() {
   }
 }
 
-void SystemMonitor::requestSensors() {
+void SystemMonitor::requestSensors(ReadingRounds::Sources& reads) {
   const Date now = clock_.now();
-  if (thermalInFlight_) return;
   if (lastThermalRequest_ && now >= *lastThermalRequest_ && now - *lastThermalRequest_ < kSensorSpacing) return;
   // After the clock was set back, or a long pause such as sleep, the sensors may have changed.
   const bool rediscover =
       lastThermalRequest_ && (now < *lastThermalRequest_ || now - *lastThermalRequest_ > kSensorRediscoveryAfter);
   lastThermalRequest_ = now;
-  thermalInFlight_ = true;
-  // The request keeps the fan worker alive until it has answered.
-  auto fan = sensors_.fan;
-  sensors_.thermal->read(rediscover, this, [this, fan, rediscover](std::optional<ThermalReading> thermal) {
-    fan->read(rediscover, this, [this, thermal = std::move(thermal)](FanStatus fans) {
-      thermalInFlight_ = false;
-      // A failed read clears the shown reading.
-      publish(thermalReading_, thermal, &SystemMonitor::thermalReadingChanged);
-      publish(fanStatus_, std::optional<FanStatus>(std::move(fans)), &SystemMonitor::fanStatusChanged);
-    });
-  });
+  const ReadingRounds::Sources dieSensors = thermalSensors_.request(rediscover);
+  const ReadingRounds::Sources fans = fans_.request(rediscover, now);
+  reads.insert(reads.end(), dieSensors.begin(), dieSensors.end());
+  reads.insert(reads.end(), fans.begin(), fans.end());
 }
 
 std::optional<double> SystemMonitor::freshTemperature() const {
@@ -306,10 +340,14 @@ std::optional<double> SystemMonitor::freshTemperature() const {
 }
 
 HistorySample SystemMonitor::makeHistorySample(double u) const {
+  return historySample(Moment{u, clock_.continuous(), clock_.now()});
+}
+
+HistorySample SystemMonitor::historySample(const Moment& moment) const {
   HistorySample sample;
-  sample.date = clock_.now();
-  sample.continuous = clock_.continuous();
-  sample.uptime = u;
+  sample.date = moment.date;
+  sample.continuous = moment.continuous;
+  sample.uptime = moment.uptime;
   sample.interval = intervalSeconds();
   sample.cpuTicks = cpuSampler_.lastTicks();
   if (gpu_) sample.gpuUtilization = gpu_->utilization;

@@ -12,6 +12,8 @@
 #include "monitor/GPUSampler.h"
 #include "platform/CPUTicksSource.h"
 #include "platform/Clock.h"
+#include "platform/DieSensors.h"
+#include "platform/FanSensors.h"
 #include "platform/GPUSource.h"
 #include "platform/HardwareInfo.h"
 #include "platform/MemorySource.h"
@@ -19,11 +21,11 @@
 #include "platform/PowerSource.h"
 #include "platform/ProcessSource.h"
 #include "platform/QuitBoundWorker.h"
+#include "platform/ReadingRounds.h"
 #include "platform/Scheduler.h"
 #include "platform/SystemEvents.h"
 #include "platform/ThermalStateSource.h"
 #include "platform/Worker.h"
-#include "platform/WorkerReading.h"
 #include "processes/AppGPUUsage.h"
 #include "processes/GPUAppRecency.h"
 #include "sampling/AlertLevel.h"
@@ -31,6 +33,7 @@
 #include "sampling/CoreCluster.h"
 #include "sampling/CoreSampler.h"
 #include "sampling/DrainNotifier.h"
+#include "sampling/FanSensorReader.h"
 #include "sampling/FanStatus.h"
 #include "sampling/GPUUsage.h"
 #include "sampling/MemorySampler.h"
@@ -38,10 +41,10 @@
 #include "sampling/MenuBarImageRenderer.h"
 #include "sampling/MenuBarReading.h"
 #include "sampling/RingBuffer.h"
-#include "sampling/SensorWorkers.h"
 #include "sampling/SustainedLoad.h"
 #include "sampling/SwapActivity.h"
 #include "sampling/ThermalReading.h"
+#include "sampling/ThermalSensorReader.h"
 
 namespace tw {
 
@@ -51,7 +54,7 @@ class Platform;
 class Settings;
 
 // What the monitor reads from the machine, and the clock and scheduler its loop runs on. The machine
-// is read on workers the monitor makes with `makeWorker`, never on the main thread. The processes
+// is read on threads the monitor makes with `makeWorker`, never on the main thread. The processes
 // and a worker to read them on serve the collector it makes when it is given none, and the system's
 // sleep, wake and clock changes reach that collector's attention tracking.
 struct SamplingSources {
@@ -63,6 +66,8 @@ struct SamplingSources {
   PowerSource& power;
   ThermalStateSource& thermalState;
   GPUSource& gpu;
+  DieSensors& dieSensors;
+  FanSensors& fans;
   ProcessSource& processes;
   SystemEvents& events;
   NotificationCenter& notifications;
@@ -93,7 +98,7 @@ class SystemMonitor final : public QObject {
   // With `samplesLive` false nothing is sampled; the first label is still built.
   // `history` receives one sample per tick; none under the test and preview switches.
   // `collector` is the one the recorder of app usage feeds on; without it the monitor makes its own.
-  SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources, SensorWorkers sensors,
+  SystemMonitor(bool samplesLive, Settings& settings, const SamplingSources& sources,
                 HistoryRecorder* history = nullptr, AppUsageCollector* collector = nullptr, QObject* parent = nullptr);
   ~SystemMonitor() override;
 
@@ -146,12 +151,14 @@ class SystemMonitor final : public QObject {
   void updatePanelViewer();
   bool isPanelViewer() const { return isPanelViewer_; }
 
-  // One sampling pass; the loop runs it once per interval. It asks for the machine's readings, each
-  // on a worker of its own, and goes on once the kernel's counters have answered: at once when an
-  // earlier pass's counters are still being read. The GPU figure, the thermal state and the power
-  // source are their latest answers while fresh: a source that has not answered is unknown.
+  // One sampling pass; the loop runs it once per interval. It asks for the machine's readings in one
+  // round off the main thread, each source read on its own (every die sensor and fan controller among
+  // them when the sensors are due), and goes on once the kernel's counters have answered: at once when
+  // an earlier pass's counters are still being read. The GPU figure, the thermal state, the power
+  // source, the temperature and the fans are their latest answers while fresh: a source that has not
+  // answered is unknown and holds no other.
   void tick();
-  // What this tick hands to history, for the tick's uptime `u`.
+  // What a tick at uptime `u` hands to history, now.
   HistorySample makeHistorySample(double u) const;
   // Rebuilds the label when what it shows changed.
   void rebuildLabel();
@@ -189,6 +196,18 @@ class SystemMonitor final : public QObject {
     CPUTicksReading cpu;
     std::optional<MemoryStats> memory;
   };
+  // When a pass began, on each clock: its figures are of that moment, however late it goes on.
+  struct Moment {
+    double uptime = 0;
+    double continuous = 0;
+    Date date;
+  };
+  // A pass that waits for its counters, asked in `round`.
+  struct PendingPass {
+    Moment began;
+    std::uint64_t round = 0;
+    Scheduler::TaskId waitEnds = 0;
+  };
 
   void startSampling();
   // Sleep, wake and clock changes reach the collector's attention tracking.
@@ -196,8 +215,14 @@ class SystemMonitor final : public QObject {
   void scheduleTick(double delaySeconds);
   double intervalSeconds() const;
   // The rest of a pass, in the order of the readings, with its counters.
-  void finishTick(double u, const Counters& counters);
-  void requestSensors();
+  void finishTick(const Moment& began, const Counters& counters);
+  HistorySample historySample(const Moment& moment) const;
+  // Adds the sensors' reads to `reads` when a request is due.
+  void requestSensors(ReadingRounds::Sources& reads);
+  // Answers came back: sensors just found are read at once, the sensors' figures follow their
+  // answers, and a pass waiting for its counters goes on once they are in.
+  void answersArrived();
+  void dropPendingPass();
   void appendHistories();
   void evaluateAlerts(double u);
   // Reads the GPU's clients on the GPU worker, unless a reading runs; the result is applied on the
@@ -212,11 +237,9 @@ class SystemMonitor final : public QObject {
   AppUsageCollector* appCollector_;
   const Clock& clock_;
   Scheduler& scheduler_;
-  CPUTicksSource& cpuTicks_;
-  PowerSource& power_;
-  ThermalStateSource& thermalStateSource_;
   ProcessSource& processes_;
-  SensorWorkers sensors_;
+  ThermalSensorReader thermalSensors_;
+  FanSensorReader fans_;
 
   std::optional<CPUUsage> cpu_;
   std::optional<MemoryStats> memory_;
@@ -256,7 +279,6 @@ class SystemMonitor final : public QObject {
   DrainNotifier drainNotifier_;
   std::optional<LabelState> lastLabelState_;
   std::optional<Date> lastThermalRequest_;
-  bool thermalInFlight_ = false;
   bool samplesLive_ = false;
   bool isPanelVisible_ = false;
   bool isPanelViewer_ = false;
@@ -272,14 +294,16 @@ class SystemMonitor final : public QObject {
   bool gpuClientsInFlight_ = false;
   // The uptime of the last search of every process for GPU clients.
   std::optional<double> lastGPUClientSearch_;
-  // Rises with every pass: counters that answer after a later pass began are dropped.
-  std::uint64_t passes_ = 0;
+  std::optional<PendingPass> pendingPass_;
+  // The sources every pass reads. Their reads use the platform's sources and copies of the samplers,
+  // never the monitor: one left running at the end outlives it.
+  std::shared_ptr<Reading<Counters>> counters_;
+  std::shared_ptr<Reading<std::optional<GPUUsage>>> gpuDevices_;
+  std::shared_ptr<Reading<std::optional<ThermalState>>> thermalZones_;
+  std::shared_ptr<Reading<std::optional<bool>>> powerSource_;
   // Last, so that their ends, which wait for a reading at most QuitBoundWorker::quitLimit, come first.
   QuitBoundWorker gpuWorker_;
-  WorkerReading<Counters> counters_;
-  WorkerReading<std::optional<GPUUsage>> gpuDevices_;
-  WorkerReading<std::optional<ThermalState>> thermalZones_;
-  WorkerReading<std::optional<bool>> powerSource_;
+  ReadingRounds readings_;
 };
 
 }  // namespace tw

@@ -18,7 +18,7 @@ struct CPUTicksReading {
   friend bool operator==(const CPUTicksReading&, const CPUTicksReading&) = default;
 };
 
-// Read on the monitor's counters worker, one call at a time.
+// Read on the monitor's reading threads, one call at a time.
 class CPUTicksSource {
  public:
   virtual ~CPUTicksSource() = default;

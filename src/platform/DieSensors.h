@@ -6,8 +6,8 @@
 
 namespace tw {
 
-// The temperature sensors on the CPU's die. Only the thermal sensor worker uses it, from its own
-// thread.
+// The temperature sensors on the CPU's die. Asked from the monitor's reading threads, one sensor on
+// one thread while another may still wait on its driver: it keeps nothing between calls.
 class DieSensors {
  public:
   virtual ~DieSensors() = default;

@@ -1,25 +1,30 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tw {
 
-// The machine's fans, on one or more controllers that drive them. Only the fan sensor worker uses
-// it, from its own thread.
+// One controller that drives fans (a chip), and its fans by name, in its order.
+struct FanController {
+  std::string name;
+  std::vector<std::string> fans;
+
+  friend bool operator==(const FanController&, const FanController&) = default;
+};
+
+// The machine's fans, on one or more controllers. Asked from the monitor's reading threads, one
+// controller's fans on one thread while another's may still wait on its driver: it keeps nothing
+// between calls.
 class FanSensors {
  public:
   virtual ~FanSensors() = default;
 
-  // Looks for the fans; false when none can be read.
-  virtual bool open() = 0;
-  virtual void close() = 0;
-  // How many fans each controller had at the last successful open, in controller order; absent
-  // while closed.
-  virtual std::optional<std::vector<int>> fanCounts() = 0;
-  // The speed of fan `index` (from 0, counting every controller's fans in order) in revolutions
-  // per minute, unchecked; absent when unreadable.
-  virtual std::optional<double> rpm(int index) = 0;
+  // Looks for the fans afresh: the controllers in the machine's order; absent when none can be read.
+  virtual std::optional<std::vector<FanController>> find() = 0;
+  // A found fan's speed in revolutions per minute, unchecked; absent when it cannot be read.
+  virtual std::optional<double> rpm(const std::string& fan) = 0;
 };
 
 }  // namespace tw

@@ -21,8 +21,8 @@ struct GPUStatistics {
 // nanoseconds; a client that several processes or descriptors share is counted once.
 using ClientGPUTimes = std::map<std::int32_t, std::uint64_t>;
 
-// The machine's graphics devices. `devices` is read on the GPU device worker, `clientTimes` on the
-// GPU client worker, each one call at a time.
+// The machine's graphics devices. `devices` is read on the monitor's reading threads, `clientTimes` on
+// the GPU client worker, each one call at a time.
 class GPUSource {
  public:
   virtual ~GPUSource() = default;

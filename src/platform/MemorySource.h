@@ -52,7 +52,7 @@ struct MemoryReading {
   friend bool operator==(const MemoryReading&, const MemoryReading&) = default;
 };
 
-// `read` runs on the monitor's counters worker, one call at a time; the page size and the physical
+// `read` runs on the monitor's reading threads, one call at a time; the page size and the physical
 // memory are read once, at start.
 class MemorySource {
  public:

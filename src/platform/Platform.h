@@ -58,13 +58,13 @@ class Platform {
   virtual void blockingPause(double seconds) = 0;
   // Read once, at start.
   virtual HardwareSource& hardware() = 0;
-  // The machine's figures, read on the monitor's workers, each source one call at a time.
+  // The machine's figures, read on the monitor's reading threads, each source one call at a time; the
+  // die sensors and fans one sensor or controller at a time, several at once.
   virtual CPUTicksSource& cpuTicks() = 0;
   virtual MemorySource& memory() = 0;
   virtual PowerSource& powerSource() = 0;
   virtual ThermalStateSource& thermalStateSource() = 0;
   virtual GPUSource& gpu() = 0;
-  // Used only by the sensor workers, each from its own thread.
   virtual DieSensors& dieSensors() = 0;
   virtual FanSensors& fans() = 0;
   // Main thread only.

@@ -4,7 +4,7 @@
 
 namespace tw {
 
-// Asked on a worker of its own, one call at a time: a battery's figures come from its firmware.
+// Asked off the main thread, one call at a time: a battery's figures come from its firmware.
 class PowerSource {
  public:
   virtual ~PowerSource() = default;

@@ -9,7 +9,7 @@ namespace tw {
 // cannot tell.
 enum class ThermalState { nominal, fair, serious, critical, unknown };
 
-// Asked on a worker of its own, one call at a time: a zone's temperature may take its driver a
+// Asked off the main thread, one call at a time: a zone's temperature may take its driver a
 // second, or never come.
 class ThermalStateSource {
  public:

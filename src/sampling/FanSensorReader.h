@@ -1,20 +1,28 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Date.h"
 #include "platform/FanSensors.h"
+#include "platform/ReadingRounds.h"
 #include "sampling/FanStatus.h"
 #include "sampling/ThermalDiscoveryThrottle.h"
 
 namespace tw {
 
 // Reads the fan speeds. It keeps the fans open while they can be read, closes them when the count
-// cannot be learned or no fan gives a speed, and opens them again at most once per 60 seconds of
-// uptime. A controller claiming more than eight fans is not believed and its fans are left out.
-// A fan count once learned is kept, also while closed. Used on one thread only.
+// cannot be learned or no fan gives a speed, and opens them again (a new search) at most once per 60
+// seconds of uptime. A controller claiming more than eight fans is not believed and its fans are left
+// out. A fan count once learned is kept, also while closed. Each controller is a source of its own,
+// read off the main thread in the monitor's rounds: one that does not answer leaves its fans unread
+// and holds no other; it is not asked again before it has answered, also across a new search. Main
+// thread only.
 class FanSensorReader {
  public:
   static constexpr int kMaximumFans = 8;
@@ -23,26 +31,40 @@ class FanSensorReader {
   // A speed that is finite and from 0 to 20000 RPM; absent otherwise.
   static std::optional<double> checkedRPM(std::optional<double> rpm);
 
-  FanSensorReader(FanSensors& fans, std::function<double()> uptime);
+  // `freshFor`: how long an answer counts, in seconds from when it was asked for.
+  FanSensorReader(FanSensors& fans, std::function<double()> uptime, double freshFor);
 
-  FanStatus read(Date now);
-  // Closes the fans and clears the throttle, so that the next read opens them at once.
-  void reopen();
+  // What a request made at `now` reads: each controller's fans while open, or a search for them when
+  // closed and the throttle allows. `reopen` first closes them and clears the throttle, so the search
+  // runs now.
+  ReadingRounds::Sources request(bool reopen, Date now);
+  // Once answers arrived: a search that answered opens the fans, whose controllers are read at once.
+  ReadingRounds::Sources found();
+  // What is known at `now` (continuous seconds): the speeds fresh then, a controller without a fresh
+  // answer giving unread speeds. Once every controller has had its say without a speed, the fans
+  // close.
+  FanStatus status(double now);
 
   bool isOpen() const { return isOpen_; }
   const std::optional<int>& fanCount() const { return fanCount_; }
 
  private:
-  FanStatus readFans(Date now);
-  FanStatus withoutConnection(Date now) const;
-  void close();
+  using Speeds = Reading<std::vector<std::optional<double>>>;
+  // A controller by its name and fans: the same chip with other fans is read as another.
+  using Key = std::pair<std::string, std::vector<std::string>>;
 
   FanSensors& fans_;
   std::function<double()> uptime_;
+  double freshFor_;
   ThermalDiscoveryThrottle throttle_;
+  std::shared_ptr<Reading<std::optional<std::vector<FanController>>>> search_;
+  std::optional<std::uint64_t> searchTaken_;  // the round of the search answer last taken
   bool isOpen_ = false;
   std::optional<int> fanCount_;
-  std::vector<int> fanIndices_;  // where each fan read is among the controllers' fans
+  std::vector<Key> open_;  // the believed controllers with fans, in order, while open
+  // Every controller read, kept while open or in flight.
+  std::map<Key, std::shared_ptr<Speeds>> controllers_;
+  Date requested_;  // dates speeds that were not read
 };
 
 }  // namespace tw

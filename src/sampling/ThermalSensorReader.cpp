@@ -17,33 +17,65 @@ std::optional<ThermalSensorReader::Hottest> ThermalSensorReader::hottest(
   return result;
 }
 
-ThermalSensorReader::ThermalSensorReader(DieSensors& sensors, std::function<double()> uptime)
-    : sensors_(sensors), uptime_(std::move(uptime)) {}
+ThermalSensorReader::ThermalSensorReader(DieSensors& sensors, std::function<double()> uptime, double freshFor)
+    : dieSensors_(sensors),
+      uptime_(std::move(uptime)),
+      freshFor_(freshFor),
+      search_(std::make_shared<Reading<std::vector<std::string>>>([&sensors] { return sensors.find(); })) {}
 
-void ThermalSensorReader::discover() {
+ReadingRounds::Sources ThermalSensorReader::request(bool rediscover) {
+  if (rediscover) {
+    found_.clear();
+    throttle_.lastDiscovery.reset();
+  }
+  if (!found_.empty()) {
+    ReadingRounds::Sources reads;
+    for (const std::string& name : found_) reads.push_back(readings_.at(name));
+    return reads;
+  }
   const double uptime = uptime_();
-  if (!throttle_.allows(uptime)) return;
+  if (!throttle_.allows(uptime)) return {};
   throttle_.lastDiscovery = uptime;
-  found_ = sensors_.find();
+  return {search_};
 }
 
-std::optional<ThermalReading> ThermalSensorReader::read(Date now) {
-  if (found_.empty()) discover();
+ReadingRounds::Sources ThermalSensorReader::found() {
+  const std::optional<AskedAt>& answered = search_->answered();
+  if (!answered || answered->round == searchTaken_) return {};
+  searchTaken_ = answered->round;
+  found_ = *search_->latest();
+  // A sensor no longer found is forgotten, unless its read is still out: it is never asked twice.
+  std::erase_if(readings_, [this](const auto& entry) {
+    return !entry.second->inFlight() && std::find(found_.begin(), found_.end(), entry.first) == found_.end();
+  });
+  ReadingRounds::Sources reads;
+  for (const std::string& name : found_) {
+    std::shared_ptr<Temperature>& reading = readings_[name];
+    if (!reading) {
+      reading = std::make_shared<Temperature>([&sensors = dieSensors_, name] { return sensors.celsius(name); });
+    }
+    reads.push_back(reading);
+  }
+  return reads;
+}
+
+std::optional<ThermalReading> ThermalSensorReader::reading(double now) {
   std::vector<std::optional<double>> values;
-  values.reserve(found_.size());
-  for (const std::string& sensor : found_) values.push_back(sensors_.celsius(sensor));
+  std::optional<Date> newest;
+  bool settled = true;
+  for (const std::string& name : found_) {
+    const Temperature& sensor = *readings_.at(name);
+    const std::optional<std::optional<double>> value = sensor.fresh(now, freshFor_);
+    values.push_back(value.value_or(std::nullopt));
+    if (value) newest = std::max(newest.value_or(sensor.answered()->date), sensor.answered()->date);
+    settled = settled && sensor.isSettled(now, freshFor_);
+  }
   const std::optional<Hottest> result = hottest(values);
   if (!result) {
-    // The sensors may have gone (a driver reloaded): look for them again, within the throttle.
-    found_.clear();
+    if (settled) found_.clear();
     return std::nullopt;
   }
-  return ThermalReading{result->celsius, now, result->validSensors, static_cast<int>(values.size())};
-}
-
-void ThermalSensorReader::forgetSensors() {
-  found_.clear();
-  throttle_.lastDiscovery.reset();
+  return ThermalReading{result->celsius, *newest, result->validSensors, static_cast<int>(values.size())};
 }
 
 }  // namespace tw

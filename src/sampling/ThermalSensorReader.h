@@ -1,19 +1,24 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/Date.h"
 #include "platform/DieSensors.h"
+#include "platform/ReadingRounds.h"
 #include "sampling/ThermalDiscoveryThrottle.h"
 #include "sampling/ThermalReading.h"
 
 namespace tw {
 
-// Reports the hottest valid die sensor. It keeps the sensors it found from one read to the next and
-// looks for them again, within the throttle, when it has none. Used on one thread only.
+// Reports the hottest valid die sensor. It keeps the sensors it found and looks for them again,
+// within the throttle, when it has none. Each sensor is a source of its own, read off the main thread
+// in the monitor's rounds: one that does not answer drops out, counted among the die sensors but not
+// the valid ones, and holds no other; it is not asked again before it has answered, also across a new
+// search. Main thread only.
 class ThermalSensorReader {
  public:
   static constexpr double kMinimumCelsius = 5;
@@ -28,21 +33,34 @@ class ThermalSensorReader {
   };
   static std::optional<Hottest> hottest(const std::vector<std::optional<double>>& values);
 
-  ThermalSensorReader(DieSensors& sensors, std::function<double()> uptime);
+  // `freshFor`: how long an answer counts, in seconds from when it was asked for.
+  ThermalSensorReader(DieSensors& sensors, std::function<double()> uptime, double freshFor);
 
-  void discover();
-  std::optional<ThermalReading> read(Date now);
-  // Drops the sensors and the throttle, so that the next read looks for sensors at once.
-  void forgetSensors();
+  // What a request reads: the sensors found, or a search for them when there are none and the
+  // throttle allows. `rediscover` first drops the sensors and the throttle, so the search runs now.
+  ReadingRounds::Sources request(bool rediscover);
+  // Once answers arrived: the sensors a search that answered found, to be read at once.
+  ReadingRounds::Sources found();
+  // The hottest of the sensors' answers fresh at `now` (continuous seconds), dated by the newest;
+  // absent when none is valid. Once every sensor has had its say without a valid value, they are
+  // dropped, to be looked for again within the throttle: they may have gone (a driver reloaded).
+  std::optional<ThermalReading> reading(double now);
 
   const std::vector<std::string>& sensors() const { return found_; }
   const ThermalDiscoveryThrottle& throttle() const { return throttle_; }
 
  private:
-  DieSensors& sensors_;
+  using Temperature = Reading<std::optional<double>>;
+
+  DieSensors& dieSensors_;
   std::function<double()> uptime_;
-  std::vector<std::string> found_;
+  double freshFor_;
   ThermalDiscoveryThrottle throttle_;
+  std::shared_ptr<Reading<std::vector<std::string>>> search_;
+  std::optional<std::uint64_t> searchTaken_;  // the round of the search answer last taken
+  std::vector<std::string> found_;
+  // Every sensor read, by name, kept while found or in flight.
+  std::map<std::string, std::shared_ptr<Temperature>> readings_;
 };
 
 }  // namespace tw

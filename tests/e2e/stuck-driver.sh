@@ -7,9 +7,10 @@
 # while the process lingers nothing of it is left on screen or on the session bus, and the instance lock,
 # the history's lock and its folder's are free. A second start in the same home is then the running copy at
 # once (it owns the program's bus name sooner than a gate waiting for the lingering copy would let it) and
-# records within its first minute (the history's recorded-through time passes its start). Then the file
-# answers: the first process ends, and the second quits within its limit.
-# Cases: the GPU busy file, an hwmon temperature.
+# records within its first minute (the history's recorded-through time passes its start), with the
+# temperature in it while any other file is held. Then the file answers: the first process ends, and the
+# second quits within its limit.
+# Cases: the GPU busy file, an hwmon temperature, an hwmon fan.
 # Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`; skipped (77) where no private
 # mount namespace can be made or no FUSE file system mounted.
 # Usage: stuck-driver.sh PROGRAM STUCK_FILES ARTIFACTS
@@ -59,6 +60,8 @@ owner_pid() {
 owns_bus_name() { [ "$(owner_pid)" = "$1" ]; }
 # The history's recorded-through time, in seconds since 1970, as stored.
 recorded_through() { sqlite3 -readonly "$history" "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 1" 2> /dev/null || true; }
+# The hottest temperature stored, in whole degrees; empty when none was.
+stored_peak() { sqlite3 -readonly "$history" "SELECT CAST(max(temp_peak) AS INTEGER) FROM minutes WHERE temp_s > 0" 2> /dev/null || true; }
 recorded_after() {
   local through
   through="$(recorded_through)"
@@ -140,6 +143,9 @@ run() {
   done
   recorded_after "$started" || fail "$case: the second copy recorded nothing in $first_minute s (recorded through $(recorded_through), started $started)"
   echo "$case: the second copy recorded through $(($(recorded_through) - started)) s after its start"
+  if [ "$held" != hwmon/hwmon0/temp1_input ]; then
+    [ "$(stored_peak)" = 45 ] || fail "$case: the temperature was not stored beside the held read (peak '$(stored_peak)')"
+  fi
   lingers "$first_pid" || fail "$case: the first copy ended before its read was answered"
 
   kill -USR1 "$files_pid"
@@ -162,3 +168,4 @@ run() {
 
 run gpu drm/card0/device/gpu_busy_percent
 run temperature hwmon/hwmon0/temp1_input
+run fan hwmon/hwmon1/fan1_input

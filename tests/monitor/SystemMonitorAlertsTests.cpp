@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "settings/Settings.h"
@@ -24,9 +23,7 @@ class SystemMonitorAlertsTest : public ::testing::Test {
     platform.fakePowerSource().setOnBattery(false);
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
     setCounters();
-    monitor = std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform),
-                                              SensorWorkers{std::make_shared<test::FakeThermalSensorWorker>(),
-                                                            std::make_shared<test::FakeFanSensorWorker>()});
+    monitor = std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform));
     start = platform.clock().uptime();
     platform.manualScheduler().advance(0);
   }
@@ -79,9 +76,7 @@ TEST_F(SystemMonitorAlertsTest, CPUAlertTimingsOnMainsAndOnBattery) {
     SCOPED_TRACE(c.what);
     SystemMonitorAlertsTest::TearDown();
     platform.fakePowerSource().setOnBattery(c.onBattery);
-    monitor = std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform),
-                                              SensorWorkers{std::make_shared<test::FakeThermalSensorWorker>(),
-                                                            std::make_shared<test::FakeFanSensorWorker>()});
+    monitor = std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform));
     start = platform.clock().uptime();
     platform.manualScheduler().advance(0);
     for (const auto& [seconds, level] : c.alerts) {

@@ -19,8 +19,7 @@ class SystemMonitorAttentionTest : public ::testing::Test {
  protected:
   SystemMonitor& start(bool samplesLive = true) {
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
-    monitor = std::make_unique<SystemMonitor>(samplesLive, *settings, SamplingSources::of(platform),
-                                              SensorWorkers::unavailable());
+    monitor = std::make_unique<SystemMonitor>(samplesLive, *settings, SamplingSources::of(platform));
     return *monitor;
   }
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
@@ -81,9 +80,7 @@ class SystemMonitorGPUTest : public ::testing::Test {
     sources.makeWorker = [gate = gpuWorker, others = sources.makeWorker](const std::string& name) {
       return name == "gpu-clients" ? std::make_unique<GatedWorker>(gate) : others(name);
     };
-    monitor = std::make_unique<SystemMonitor>(true, *settings, sources,
-                                              SensorWorkers{std::make_shared<test::FakeThermalSensorWorker>(),
-                                                            std::make_shared<test::FakeFanSensorWorker>()});
+    monitor = std::make_unique<SystemMonitor>(true, *settings, sources);
     platform.manualScheduler().advance(0);
   }
 

@@ -52,10 +52,9 @@ TEST(SystemMonitorLinuxTest, PublishesThisMachinesReadingsEveryInterval) {
   const auto makeWorker = [](const std::string& name) { return std::make_unique<SerialWorker>(name); };
   HwmonDieSensors dieSensors(QStringLiteral("/sys"));
   HwmonFans fans(QStringLiteral("/sys"));
-  SystemMonitor monitor(
-      true, settings,
-      {clock, scheduler, cpuTicks, memory, hardware, power, thermal, gpu, processes, events, notifications, makeWorker},
-      SensorWorkers::reading(clock, dieSensors, fans, makeWorker));
+  SystemMonitor monitor(true, settings,
+                        {clock, scheduler, cpuTicks, memory, hardware, power, thermal, gpu, dieSensors, fans, processes,
+                         events, notifications, makeWorker});
 
   int ticks = 0;
   QObject::connect(&monitor, &SystemMonitor::uptimeChanged, &monitor, [&] { ++ticks; });

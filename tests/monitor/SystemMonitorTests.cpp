@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "settings/Settings.h"
+#include "support/ReadingThreads.h"
 #include "support/TempFolder.h"
 
 namespace tw {
@@ -48,8 +48,9 @@ class SystemMonitorTest : public ::testing::Test {
 
   SystemMonitor& start(bool samplesLive = true) {
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
-    monitor = std::make_unique<SystemMonitor>(samplesLive, *settings, SamplingSources::of(platform),
-                                              SensorWorkers{thermal, fan});
+    SamplingSources sampling = SamplingSources::of(platform);
+    sampling.makeWorker = threads.maker();
+    monitor = std::make_unique<SystemMonitor>(samplesLive, *settings, sampling);
     return *monitor;
   }
 
@@ -57,14 +58,6 @@ class SystemMonitorTest : public ::testing::Test {
   void setCPU(CPUTicks perCore) {
     CPUTicks machine{perCore.user * 4, perCore.system * 4, perCore.idle * 4, perCore.nice * 4};
     platform.fakeCPUTicks().setReading({machine, std::vector<std::optional<CPUTicks>>(4, perCore)});
-  }
-
-  // Answers the request in flight: the thermal read, then the fan read it leads to.
-  void answerSensors(std::optional<ThermalReading> reading, FanStatus fans = FanStatus::unavailable()) {
-    thermal->finish(std::move(reading));
-    QCoreApplication::sendPostedEvents();
-    fan->finish(std::move(fans));
-    QCoreApplication::sendPostedEvents();
   }
 
   ManualClock& clock() { return platform.manualClock(); }
@@ -77,10 +70,12 @@ class SystemMonitorTest : public ::testing::Test {
     return emitted;
   }
 
+  FakeDieSensors& dieSensors() { return platform.fakeDieSensors(); }
+  FakeFanSensors& fans() { return platform.fakeFans(); }
+
   test::TempFolder data;
   FakePlatform platform{data.path(), Date{1'700'000'000}, 1000};
-  std::shared_ptr<test::FakeThermalSensorWorker> thermal = std::make_shared<test::FakeThermalSensorWorker>();
-  std::shared_ptr<test::FakeFanSensorWorker> fan = std::make_shared<test::FakeFanSensorWorker>();
+  test::ReadingThreads threads{[this](const std::string& name) { return platform.makeWorker(name); }};
   std::unique_ptr<Settings> settings;
   std::unique_ptr<SystemMonitor> monitor;
 };
@@ -116,7 +111,8 @@ TEST_F(SystemMonitorTest, FirstTickHasNoCPUUseAndTheSecondHas) {
   EXPECT_EQ(m.thermalState(), ThermalState::fair);
   EXPECT_TRUE(m.onBattery());
   EXPECT_FALSE(m.swapActivity());
-  EXPECT_EQ(thermal->requests, (std::vector<bool>{false}));
+  EXPECT_EQ(dieSensors().finds, 1) << "the sensors are looked for";
+  EXPECT_EQ(fans().finds, 1);
   const HistorySample first = m.makeHistorySample(1000);
   EXPECT_EQ(first.cpuTicks, (CPUTicks{400, 200, 3400, 0}));
   EXPECT_FALSE(first.temperature);
@@ -221,61 +217,72 @@ TEST_F(SystemMonitorTest, OnlyChangedValuesNotifyButHistoriesAlwaysDo) {
   EXPECT_EQ(*battery, 1);
 }
 
-// Ticks every second; the sensors are asked at most every 5 seconds and never twice at once.
-TEST_F(SystemMonitorTest, SensorRequestsAreSpacedAndNeverOverlap) {
+// Ticks every second; the sensors are asked at most every 5 seconds, and one whose read has not
+// answered is not asked again while it waits.
+TEST_F(SystemMonitorTest, SensorRequestsAreSpacedAndASensorIsNeverAskedTwiceAtOnce) {
   platform.userDefaults().setValue(QStringLiteral("updateInterval"), 1);
+  dieSensors().sensors = {{"package", 48.5}};
+  fans().setFans({{{1200.0}}});
   SystemMonitor& m = start();
   scheduler().runDue();
-  EXPECT_EQ(thermal->requests, (std::vector<bool>{false}));
-  EXPECT_TRUE(fan->requests.empty()) << "the fans are read after the die temperatures";
-  const ThermalReading reading{48.5, clock().now(), 1, 3};
-  answerSensors(reading);
-  EXPECT_EQ(fan->requests, (std::vector<bool>{false}));
-  EXPECT_EQ(m.thermalReading(), reading);
-  EXPECT_EQ(m.fanStatus(), FanStatus::unavailable());
+  EXPECT_EQ(dieSensors().finds, 1);
+  EXPECT_EQ(dieSensors().reads["package"], 1) << "read as soon as found";
+  EXPECT_EQ(m.thermalReading(), (ThermalReading{48.5, clock().now(), 1, 1}));
+  EXPECT_EQ(m.fanStatus(), FanStatus::of(FanReading{{1200.0}, clock().now()}));
 
   scheduler().advance(4);
-  EXPECT_EQ(thermal->requests.size(), 1u);
+  EXPECT_EQ(dieSensors().reads["package"], 1);
   scheduler().advance(1);
-  EXPECT_EQ(thermal->requests, (std::vector<bool>{false, false}));
+  EXPECT_EQ(dieSensors().reads["package"], 2);
 
-  // A slow read holds back every later request until it is answered.
-  scheduler().advance(10);
-  EXPECT_EQ(thermal->requests.size(), 2u);
-  answerSensors(std::nullopt);
-  EXPECT_FALSE(m.thermalReading()) << "a failed read clears the shown reading";
+  // A slow read is not asked again until it has answered; the fans are read meanwhile.
+  dieSensors().gated = {"package"};
+  dieSensors().gate.close();
+  const Date slowAsked = clock().now() + 5;
+  scheduler().advance(9);
+  EXPECT_EQ(dieSensors().reads["package"], 3);
+  EXPECT_EQ(fans().reads[FakeFanSensors::fanName(0, 0)], 3);
+  dieSensors().sensors = {{"package", 50.0}};
+  dieSensors().gate.open();
+  scheduler().runDue();
+  EXPECT_EQ(m.thermalReading(), (ThermalReading{50.0, slowAsked, 1, 1})) << "dated when it was asked for";
   scheduler().advance(1);
-  EXPECT_EQ(thermal->requests, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(dieSensors().reads["package"], 4);
+
+  dieSensors().sensors = {{"package", std::nullopt}};
+  scheduler().advance(5);
+  EXPECT_FALSE(m.thermalReading()) << "a failed read clears the shown reading";
 }
 
 TEST_F(SystemMonitorTest, AfterALongPauseOrAClockSetBackTheSensorsAreRediscovered) {
-  SystemMonitor& m = start();
+  dieSensors().sensors = {{"package", 48.5}};
+  fans().setFans({{{1200.0}}});
+  start();
   scheduler().runDue();
-  answerSensors(std::nullopt);
+  EXPECT_EQ(dieSensors().finds, 1);
 
   // Asleep for 35 seconds: the overdue tick runs on wake and asks for rediscovery.
   clock().sleep(35);
   scheduler().runDue();
-  EXPECT_EQ(thermal->requests, (std::vector<bool>{false, true}));
-  answerSensors(std::nullopt);
+  EXPECT_EQ(dieSensors().finds, 2);
+  EXPECT_EQ(fans().finds, 2);
 
   // Exactly 30 seconds later is not yet a long pause.
   clock().sleep(30);
   scheduler().runDue();
-  EXPECT_EQ(thermal->requests, (std::vector<bool>{false, true, false}));
-  answerSensors(std::nullopt);
+  EXPECT_EQ(dieSensors().finds, 2);
+  EXPECT_EQ(dieSensors().reads["package"], 3);
 
   // The wall clock set back by an hour: asked at once, with rediscovery.
   clock().stepWall(-3600);
   scheduler().advance(2);
-  EXPECT_EQ(thermal->requests, (std::vector<bool>{false, true, false, true}));
-  EXPECT_EQ(fan->requests.size(), 3u);
-  answerSensors(std::nullopt);
-  EXPECT_EQ(fan->requests, (std::vector<bool>{false, true, false, true}));
-  EXPECT_TRUE(m.fanStatus());
+  EXPECT_EQ(dieSensors().finds, 3);
+  EXPECT_EQ(fans().finds, 3);
+  EXPECT_EQ(dieSensors().reads["package"], 4);
 }
 
 TEST_F(SystemMonitorTest, FreshTemperatureIsAReadingAtMostSevenAndAHalfSecondsOld) {
+  dieSensors().sensors = {{"package", 55.0}};
   SystemMonitor& m = start();
   scheduler().runDue();
   struct Case {
@@ -283,10 +290,11 @@ TEST_F(SystemMonitorTest, FreshTemperatureIsAReadingAtMostSevenAndAHalfSecondsOl
     bool fresh;
   };
   for (const Case c : {Case{0, true}, Case{7.5, true}, Case{7.6, false}, Case{-1, false}, Case{60, false}}) {
-    answerSensors(ThermalReading{55.0, clock().now() - c.age, 2, 2});
+    scheduler().advance(6);  // the next request
+    // The wall clock moves on without a tick: the reading ages, or was taken ahead of the clock.
+    clock().stepWall(c.age - (clock().now() - m.thermalReading()->date));
     EXPECT_EQ(m.freshTemperature(), c.fresh ? std::optional<double>(55.0) : std::nullopt) << "age " << c.age;
     EXPECT_EQ(m.makeHistorySample(1000).temperature, m.freshTemperature());
-    scheduler().advance(6);  // the next request
   }
 }
 
@@ -298,9 +306,10 @@ TEST_F(SystemMonitorTest, TheHistorySampleCarriesEveryFigureOfTheTick) {
   platform.fakeMemory().setReading(reading);
   platform.fakeThermalState().setThermalState(ThermalState::serious);
   setCPU(ticks(5, 6, 7));
+  dieSensors().sensors = {{"package", 61.25}, {"core 0", 58.0}};
   SystemMonitor& m = start();
   scheduler().runDue();
-  answerSensors(ThermalReading{61.25, clock().now(), 4, 4});
+  EXPECT_EQ(m.thermalReading(), (ThermalReading{61.25, clock().now(), 2, 2}));
   clock().advance(0.5);
 
   HistorySample expected;
@@ -404,15 +413,20 @@ TEST_F(SystemMonitorTest, WithoutLiveSamplingNothingRunsButTheLabelIsBuilt) {
 }
 
 TEST_F(SystemMonitorTest, ReleasingTheMonitorStopsItsLoopAndDropsTheSensorAnswer) {
+  dieSensors().sensors = {{"package", 48.5}};
+  fans().setFans({{{1200.0}}});
+  dieSensors().gated = {"package"};
+  dieSensors().gate.close();
   start();
   scheduler().runDue();
-  ASSERT_TRUE(thermal->hasPending());
+  ASSERT_EQ(dieSensors().gate.waiting(), 1u);
   monitor.reset();
   EXPECT_EQ(scheduler().pendingCount(), 0u);
   scheduler().advance(10);
-  thermal->finish(ThermalReading{50, clock().now(), 1, 1});
-  QCoreApplication::sendPostedEvents();
-  EXPECT_TRUE(fan->requests.empty()) << "nothing goes on for a monitor that is gone";
+  dieSensors().gate.open();
+  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
+  EXPECT_EQ(dieSensors().finds, 1) << "nothing goes on for a monitor that is gone";
+  EXPECT_EQ(fans().reads[FakeFanSensors::fanName(0, 0)], 1);
 
   // The settings outlive the monitor; their display callback no longer reaches it.
   settings->setShowGauges(false);

@@ -69,8 +69,10 @@ TEST(HwmonSensorsTest, LegacyChipsKeepTheirFilesInTheDeviceFolder) {
   HwmonDieSensors sensors(tree.sys());
   EXPECT_EQ(temperatures(sensors), (std::vector<std::optional<double>>{61.0}));
   HwmonFans fans(tree.sys());
-  ASSERT_TRUE(fans.open());
-  EXPECT_EQ(fans.rpm(0), 2000.0);
+  const auto controllers = fans.find();
+  ASSERT_TRUE(controllers);
+  ASSERT_EQ(controllers->size(), 1u);
+  EXPECT_EQ(fans.rpm(controllers->front().fans.at(0)), 2000.0);
 }
 
 TEST(HwmonSensorsTest, UnreadableInputsGiveNoValue) {
@@ -84,26 +86,24 @@ TEST(HwmonSensorsTest, UnreadableInputsGiveNoValue) {
   EXPECT_EQ(sensors.celsius(found[1]), -273.15);
 }
 
-TEST(HwmonSensorsTest, FansAreEveryFanInputAndNoneMeansNothingToOpen) {
+TEST(HwmonSensorsTest, FansAreEveryFanInputAndNoneMeansNothingFound) {
   {
     const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
     HwmonFans fans(tree.sys());
-    EXPECT_EQ(fans.fanCounts(), std::nullopt);
-    ASSERT_TRUE(fans.open());
-    EXPECT_EQ(fans.fanCounts(), std::vector<int>{2});
-    EXPECT_EQ(fans.rpm(0), 2911.0);
-    EXPECT_EQ(fans.rpm(1), 0.0);
-    EXPECT_EQ(fans.rpm(2), std::nullopt);
+    const auto controllers = fans.find();
+    ASSERT_TRUE(controllers);
+    ASSERT_EQ(controllers->size(), 1u);
+    const std::vector<std::string>& found = controllers->front().fans;
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(fans.rpm(found[0]), 2911.0);
+    EXPECT_EQ(fans.rpm(found[1]), 0.0);
     tree.makeUnreadable(QStringLiteral("sys/class/hwmon/hwmon7/fan1_input"));
-    EXPECT_EQ(fans.rpm(0), std::nullopt);
-    fans.close();
-    EXPECT_EQ(fans.fanCounts(), std::nullopt);
+    EXPECT_EQ(fans.rpm(found[0]), std::nullopt);
   }
   {
     const test::FixtureTree tree(QStringLiteral("arm-laptop"));
     HwmonFans fans(tree.sys());
-    EXPECT_FALSE(fans.open());
-    EXPECT_EQ(fans.fanCounts(), std::nullopt);
+    EXPECT_EQ(fans.find(), std::nullopt);
   }
 }
 
@@ -143,10 +143,15 @@ TEST(HwmonSensorsTest, EachChipDrivingTheComputersFansIsAControllerAndGraphicsCa
         tree.write(chip + QStringLiteral("fan%1_input").arg(j), QByteArray::number(1000 * int(k + 1) + j) + "\n");
     }
     HwmonFans fans(tree.sys());
-    EXPECT_EQ(fans.open(), c.counts.has_value());
-    EXPECT_EQ(fans.fanCounts(), c.counts);
+    const std::optional<std::vector<FanController>> controllers = fans.find();
+    std::optional<std::vector<int>> counts;
     std::vector<double> speeds;
-    for (int i = 0; fans.rpm(i); ++i) speeds.push_back(*fans.rpm(i));
+    if (controllers) counts.emplace();
+    for (const FanController& controller : controllers.value_or(std::vector<FanController>{})) {
+      counts->push_back(static_cast<int>(controller.fans.size()));
+      for (const std::string& fan : controller.fans) speeds.push_back(fans.rpm(fan).value_or(-1));
+    }
+    EXPECT_EQ(counts, c.counts);
     EXPECT_EQ(speeds, c.speeds);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "SensorRounds.h"
 #include "platform/FixtureTree.h"
 #include "platform/fake/FakeFanSensors.h"
 #include "platform/linux/HwmonSensors.h"
@@ -10,17 +11,36 @@
 namespace tw {
 namespace {
 
+using Speeds = std::vector<std::optional<double>>;
+
+// Controllers with these many fans, each fan turning at 1000 + its place among all of them.
+std::vector<Speeds> numberedFans(const std::vector<int>& counts) {
+  std::vector<Speeds> controllers;
+  double next = 1000;
+  for (const int count : counts) {
+    Speeds& speeds = controllers.emplace_back();
+    for (int fan = 0; fan < count; ++fan) speeds.push_back(next++);
+  }
+  return controllers;
+}
+
+// A reader asked as the monitor asks it: a request's reads, then the reads of the controllers a
+// search found, then the status of what answered.
 class FanSensorReaderTest : public testing::Test {
  protected:
-  void fansOpen(std::vector<int> counts, std::vector<std::optional<double>> speeds) {
-    fans.opensWell = true;
-    fans.counts = std::move(counts);
-    fans.speeds = std::move(speeds);
+  ~FanSensorReaderTest() override { fans.gate.open(); }
+
+  FanStatus request(bool reopen = false) {
+    rounds.read(reader.request(reopen, Date(now)), now);
+    rounds.read(reader.found(), now);
+    return reader.status(now);
   }
 
   FakeFanSensors fans;
   double uptime = 100;
-  FanSensorReader reader{fans, [this] { return uptime; }};
+  double now = 10;
+  FanSensorReader reader{fans, [this] { return uptime; }, 7.5};
+  test::SensorRounds rounds;
 };
 
 TEST_F(FanSensorReaderTest, SpeedsOutsideZeroTo20000RPMAreUnread) {
@@ -36,35 +56,37 @@ TEST_F(FanSensorReaderTest, SpeedsOutsideZeroTo20000RPMAreUnread) {
 }
 
 TEST_F(FanSensorReaderTest, ReadsEveryFanAndKeepsThemOpen) {
-  fansOpen({2}, {1200.0, std::nullopt});
-  EXPECT_EQ(reader.read(Date(10)), FanStatus::of(FanReading{{1200.0, std::nullopt}, Date(10)}));
+  fans.setFans({{{1200.0, std::nullopt}}});
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{1200.0, std::nullopt}, Date(10)}));
   EXPECT_TRUE(reader.isOpen());
-  fans.speeds = {1300.0, 25000.0};
-  EXPECT_EQ(reader.read(Date(15)), FanStatus::of(FanReading{{1300.0, std::nullopt}, Date(15)}));
-  EXPECT_EQ(fans.opens, 1);
+  fans.speeds = {{FakeFanSensors::fanName(0, 0), 1300.0}, {FakeFanSensors::fanName(0, 1), 25000.0}};
+  now = 15;
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{1300.0, std::nullopt}, Date(15)}));
+  EXPECT_EQ(fans.finds, 1);
 }
 
 TEST_F(FanSensorReaderTest, WhatAReaderWithoutFansGives) {
   struct Case {
     const char* name;
-    bool opens;
-    std::optional<std::vector<int>> counts;
+    std::optional<std::vector<Speeds>> fans;
     FanStatus expected;
   };
   const std::vector<Case> cases = {
-      {"nothing to open", false, std::nullopt, FanStatus::unavailable()},
-      {"no count", true, std::nullopt, FanStatus::unavailable()},
-      {"nine fans", true, std::vector<int>{9}, FanStatus::unavailable()},
-      {"no fans", true, std::vector<int>{0}, FanStatus::fanless()},
-      {"no controllers", true, std::vector<int>{}, FanStatus::fanless()},
+      {"nothing found", std::nullopt, FanStatus::unavailable()},
+      {"nine fans", numberedFans({9}), FanStatus::unavailable()},
+      {"no fans", numberedFans({0}), FanStatus::fanless()},
+      {"no controllers", std::vector<Speeds>{}, FanStatus::fanless()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFanSensors fake;
-    fake.opensWell = c.opens;
-    fake.counts = c.counts;
-    FanSensorReader fresh(fake, [] { return 100.0; });
-    EXPECT_EQ(fresh.read(Date(1)), c.expected);
+    fake.setFans(c.fans);
+    FanSensorReader fresh(
+        fake, [] { return 100.0; }, 7.5);
+    test::SensorRounds answering;
+    answering.read(fresh.request(false, Date(1)), 1);
+    answering.read(fresh.found(), 1);
+    EXPECT_EQ(fresh.status(1), c.expected);
     EXPECT_EQ(fresh.isOpen(), c.expected == FanStatus::fanless());
   }
 }
@@ -73,9 +95,8 @@ TEST_F(FanSensorReaderTest, TheEightFanLimitHoldsPerController) {
   struct Case {
     const char* name;
     std::vector<int> counts;
-    std::vector<std::optional<double>> expected;
+    Speeds expected;
   };
-  // Speeds 1000 + the fan's place among all controllers' fans.
   const std::vector<Case> cases = {
       {"a board chip and a laptop's embedded controller, twelve in all",
        {7, 5},
@@ -86,41 +107,68 @@ TEST_F(FanSensorReaderTest, TheEightFanLimitHoldsPerController) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFanSensors fake;
-    fake.opensWell = true;
-    fake.counts = c.counts;
-    for (int i = 0; i < 20; ++i) fake.speeds.push_back(1000.0 + i);
-    FanSensorReader fresh(fake, [] { return 100.0; });
-    EXPECT_EQ(fresh.read(Date(1)), FanStatus::of(FanReading{c.expected, Date(1)}));
+    fake.setFans(numberedFans(c.counts));
+    FanSensorReader fresh(
+        fake, [] { return 100.0; }, 7.5);
+    test::SensorRounds answering;
+    answering.read(fresh.request(false, Date(1)), 1);
+    answering.read(fresh.found(), 1);
+    EXPECT_EQ(fresh.status(1), FanStatus::of(FanReading{c.expected, Date(1)}));
     EXPECT_TRUE(fresh.isOpen());
     EXPECT_EQ(fresh.fanCount(), static_cast<int>(c.expected.size()));
   }
 }
 
 TEST_F(FanSensorReaderTest, AllFansFailingClosesAndReopensAfterAMinuteKeepingTheCount) {
-  fansOpen({2}, {std::nullopt, std::nullopt});
-  EXPECT_EQ(reader.read(Date(1)), FanStatus::of(FanReading{{std::nullopt, std::nullopt}, Date(1)}));
+  fans.setFans({{{std::nullopt, std::nullopt}}});
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{std::nullopt, std::nullopt}, Date(10)}));
   EXPECT_FALSE(reader.isOpen());
 
-  fans.speeds = {900.0, 950.0};
+  fans.setFans({{{900.0, 950.0}}});
   uptime += 59;
+  now = 15;
   // Closed within the minute: the known count gives unread speeds.
-  EXPECT_EQ(reader.read(Date(2)), FanStatus::of(FanReading{{std::nullopt, std::nullopt}, Date(2)}));
-  EXPECT_EQ(fans.opens, 1);
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{std::nullopt, std::nullopt}, Date(15)}));
+  EXPECT_EQ(fans.finds, 1);
 
   uptime += 1;
-  EXPECT_EQ(reader.read(Date(3)), FanStatus::of(FanReading{{900.0, 950.0}, Date(3)}));
-  EXPECT_EQ(fans.opens, 2);
+  now = 20;
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{900.0, 950.0}, Date(20)}));
+  EXPECT_EQ(fans.finds, 2);
 }
 
 TEST_F(FanSensorReaderTest, AReopenRequestOpensAtOnce) {
-  fansOpen({1}, {1000.0});
-  EXPECT_TRUE(reader.read(Date(1)).kind == FanStatus::Kind::reading);
-  fans.opensWell = false;
-  reader.reopen();
+  fans.setFans({{{1000.0}}});
+  EXPECT_TRUE(request().kind == FanStatus::Kind::reading);
+  fans.setFans(std::nullopt);
+  EXPECT_EQ(request(/*reopen=*/true), FanStatus::of(FanReading{{std::nullopt}, Date(10)}));
   EXPECT_FALSE(reader.isOpen());
-  EXPECT_EQ(reader.read(Date(2)), FanStatus::of(FanReading{{std::nullopt}, Date(2)}));
-  EXPECT_EQ(fans.opens, 2);
+  EXPECT_EQ(fans.finds, 2);
   EXPECT_EQ(reader.fanCount(), 1);
+}
+
+// A controller whose read does not return leaves its fans unread and holds no other controller; it is
+// not asked again until it answers. Once it has waited longer than an answer counts and no other fan
+// gives a speed, the fans close.
+TEST_F(FanSensorReaderTest, AControllerThatDoesNotAnswerLeavesOnlyItsFansUnread) {
+  fans.setFans({{{1200.0}, {800.0}}});
+  const std::string stuck = FakeFanSensors::fanName(1, 0);
+  fans.gated = {stuck};
+  fans.gate.close();
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{1200.0, std::nullopt}, Date(10)}));
+  now = 15;
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{1200.0, std::nullopt}, Date(15)}));
+  EXPECT_EQ(fans.reads[stuck], 1);
+  EXPECT_EQ(fans.reads[FakeFanSensors::fanName(0, 0)], 2);
+
+  fans.speeds[FakeFanSensors::fanName(0, 0)] = std::nullopt;
+  now = 17;
+  request();
+  EXPECT_TRUE(reader.isOpen()) << "the waiting controller may yet answer";
+  now = 18;
+  EXPECT_EQ(request(), FanStatus::of(FanReading{{std::nullopt, std::nullopt}, Date(18)}));
+  EXPECT_FALSE(reader.isOpen());
+  EXPECT_EQ(fans.gate.waiting(), 1u);
 }
 
 // A board whose Super I/O chip has seven fan headers and whose embedded controller two more, with a
@@ -128,8 +176,12 @@ TEST_F(FanSensorReaderTest, AReopenRequestOpensAtOnce) {
 TEST(FanSensorReaderLinuxTest, AWorkstationShowsEveryFanOfItsBoardChips) {
   const test::FixtureTree tree(QStringLiteral("gpu-workstation"));
   HwmonFans fans(tree.sys());
-  FanSensorReader reader(fans, [] { return 100.0; });
-  EXPECT_EQ(reader.read(Date(1)), FanStatus::of(FanReading{{1180, 874, 0, 0, 1420, 0, 0, 2115, 0}, Date(1)}));
+  FanSensorReader reader(
+      fans, [] { return 100.0; }, 7.5);
+  test::SensorRounds rounds;
+  rounds.read(reader.request(false, Date(1)), 1);
+  rounds.read(reader.found(), 1);
+  EXPECT_EQ(reader.status(1), FanStatus::of(FanReading{{1180, 874, 0, 0, 1420, 0, 0, 2115, 0}, Date(1)}));
 }
 
 }  // namespace

@@ -7,15 +7,11 @@
 #include <map>
 #include <memory>
 
-#include "platform/QuitBoundWorker.h"
+#include "SensorRounds.h"
 #include "platform/fake/FakeDieSensors.h"
 #include "platform/fake/FakeFanSensors.h"
-#include "platform/fake/InlineWorker.h"
-#include "platform/fake/ManualClock.h"
-#include "platform/fake/ManualScheduler.h"
-#include "sampling/SensorWorkers.h"
+#include "sampling/FanSensorReader.h"
 #include "sampling/ThermalSensorReader.h"
-#include "support/StuckWorker.h"
 
 namespace tw {
 namespace {
@@ -42,132 +38,107 @@ TEST(ThermalSensorReaderTest, TheHottestValueWithinFiveTo130DegreesWins) {
   }
 }
 
+// A reader asked as the monitor asks it: a request's reads, then the reads of the sensors a search
+// found, then the reading of what answered.
 class ThermalSensorReaderFixture : public testing::Test {
  protected:
+  ~ThermalSensorReaderFixture() override { sensors.gate.open(); }
+
+  std::optional<ThermalReading> request(bool rediscover = false) {
+    rounds.read(reader.request(rediscover), now);
+    rounds.read(reader.found(), now);
+    return reader.reading(now);
+  }
+
   FakeDieSensors sensors;
   double uptime = 1000;
-  ThermalSensorReader reader{sensors, [this] { return uptime; }};
+  double now = 50;
+  ThermalSensorReader reader{sensors, [this] { return uptime; }, 7.5};
+  test::SensorRounds rounds;
 };
 
 TEST_F(ThermalSensorReaderFixture, ReadingCountsValidAndDieSensors) {
   sensors.sensors = {{"package", 48.5}, {"core 0", 131.0}, {"core 1", std::nullopt}};
-  EXPECT_EQ(reader.read(Date(50)), (ThermalReading{48.5, Date(50), 1, 3}));
+  EXPECT_EQ(request(), (ThermalReading{48.5, Date(50), 1, 3}));
   EXPECT_EQ(sensors.finds, 1);
   // The sensors are kept from one read to the next.
-  EXPECT_TRUE(reader.read(Date(55)).has_value());
+  now = 55;
+  EXPECT_EQ(request(), (ThermalReading{48.5, Date(55), 1, 3}));
   EXPECT_EQ(sensors.finds, 1);
 }
 
 TEST_F(ThermalSensorReaderFixture, RediscoveryIsThrottledToOncePerMinuteOfUptime) {
   sensors.sensors = {{"package", 200.0}};
-  EXPECT_EQ(reader.read(Date(0)), std::nullopt);
+  EXPECT_EQ(request(), std::nullopt);
   EXPECT_TRUE(reader.sensors().empty());
   EXPECT_EQ(sensors.finds, 1);
 
   sensors.sensors = {{"package", 60.0}};
   uptime += 59.9;
-  EXPECT_EQ(reader.read(Date(1)), std::nullopt);
+  EXPECT_EQ(request(), std::nullopt);
   EXPECT_EQ(sensors.finds, 1);
 
   uptime += 0.1;
-  EXPECT_EQ(reader.read(Date(2)), (ThermalReading{60.0, Date(2), 1, 1}));
+  EXPECT_EQ(request(), (ThermalReading{60.0, Date(50), 1, 1}));
   EXPECT_EQ(sensors.finds, 2);
 }
 
 TEST_F(ThermalSensorReaderFixture, AnUptimeBelowTheLastAttemptOrARequestRediscoversAtOnce) {
-  EXPECT_EQ(reader.read(Date(0)), std::nullopt);
+  EXPECT_EQ(request(), std::nullopt);
   sensors.sensors = {{"package", 60.0}};
   uptime = 10;
-  EXPECT_TRUE(reader.read(Date(1)).has_value());
+  EXPECT_TRUE(request().has_value());
   EXPECT_EQ(sensors.finds, 2);
 
   sensors.sensors = {{"package", 300.0}};
-  EXPECT_EQ(reader.read(Date(2)), std::nullopt);
+  EXPECT_EQ(request(), std::nullopt);
   sensors.sensors = {{"package", 70.0}};
-  reader.forgetSensors();
-  EXPECT_EQ(reader.read(Date(3)), (ThermalReading{70.0, Date(3), 1, 1}));
+  EXPECT_EQ(request(/*rediscover=*/true), (ThermalReading{70.0, Date(50), 1, 1}));
   EXPECT_EQ(sensors.finds, 3);
 }
 
-TEST(SensorWorkersTest, ReadingWorkersAnswerOnTheMainThreadAndRediscoverOnRequest) {
-  ManualClock clock(Date(1000), 500);
-  ManualScheduler scheduler(clock);
-  FakeDieSensors dieSensors;
-  FakeFanSensors fans;
-  const SensorWorkers workers = SensorWorkers::reading(
-      clock, dieSensors, fans, [](const std::string&) { return std::make_unique<InlineWorker>(); });
-  QObject context;
+// A sensor whose read does not return drops out: the others give the reading, it still counts among
+// the die sensors, and it is not asked again until it answers. Once it has waited longer than an
+// answer counts and no other sensor is valid, the sensors are looked for again.
+TEST_F(ThermalSensorReaderFixture, ASensorThatDoesNotAnswerDropsOutAndIsNotAskedAgain) {
+  sensors.sensors = {{"package", 48.0}, {"core 0", 52.0}};
+  sensors.gated = {"core 0"};
+  sensors.gate.close();
+  EXPECT_EQ(request(), (ThermalReading{48.0, Date(50), 1, 2}));
+  now = 55;
+  EXPECT_EQ(request(), (ThermalReading{48.0, Date(55), 1, 2}));
+  EXPECT_EQ(sensors.reads["core 0"], 1);
+  EXPECT_EQ(sensors.reads["package"], 2);
 
-  std::optional<std::optional<ThermalReading>> thermal;
-  std::optional<FanStatus> fanStatus;
-  const auto readBoth = [&](bool rediscover) {
-    thermal.reset();
-    fanStatus.reset();
-    workers.thermal->read(rediscover, &context, [&](std::optional<ThermalReading> r) { thermal = r; });
-    workers.fan->read(rediscover, &context, [&](FanStatus s) { fanStatus = s; });
-    EXPECT_FALSE(thermal.has_value());
-    scheduler.advance(0);
-  };
-
-  readBoth(false);
-  ASSERT_TRUE(thermal.has_value());
-  EXPECT_EQ(*thermal, std::nullopt);
-  EXPECT_EQ(fanStatus, FanStatus::unavailable());
-
-  dieSensors.sensors = {{"package", 55.0}};
-  fans.opensWell = true;
-  fans.counts = {{1}};
-  fans.speeds = {1800.0};
-  clock.advance(5);
-  readBoth(false);
-  ASSERT_TRUE(thermal.has_value());
-  EXPECT_EQ(*thermal, std::nullopt);
-  EXPECT_EQ(fanStatus, FanStatus::unavailable());
-
-  readBoth(true);
-  ASSERT_TRUE(thermal.has_value());
-  EXPECT_EQ(*thermal, (ThermalReading{55.0, clock.now(), 1, 1}));
-  EXPECT_EQ(fanStatus, FanStatus::of(FanReading{{1800.0}, clock.now()}));
+  // Within 7.5 s of its read, a sensor still waiting may yet answer: the sensors stay.
+  sensors.sensors = {{"package", std::nullopt}, {"core 0", 52.0}};
+  now = 57;
+  EXPECT_EQ(request(), std::nullopt);
+  EXPECT_EQ(reader.sensors().size(), 2u);
+  now = 58;
+  EXPECT_EQ(request(), std::nullopt);
+  EXPECT_TRUE(reader.sensors().empty());
+  EXPECT_EQ(sensors.gate.waiting(), 1u);
 }
 
-// A read stuck in a sensor that does not answer never holds the quit: each worker's end waits for it
-// at most the limit and leaves it running, and the read, once it returns, still has its reader (its
-// answer is dropped).
-TEST(SensorWorkersTest, ReadsStuckAtTheEndAreLeftRunningWithTheirReaders) {
-  ManualClock clock(Date(1000), 500);
+TEST(SensorReadersTest, TheReadsRunOnTheReadingThreadsAndAnswerOnTheMainThread) {
   FakeDieSensors dieSensors;
-  FakeFanSensors fans;
-  std::map<std::string, bool> gone;
-  std::map<std::string, test::StuckWorker*> stuck;
-  auto workers =
-      std::make_unique<SensorWorkers>(SensorWorkers::reading(clock, dieSensors, fans, [&](const std::string& name) {
-        auto worker = std::make_unique<test::StuckWorker>(gone[name]);
-        stuck[name] = worker.get();
-        return worker;
-      }));
-  ASSERT_EQ(stuck.size(), 2u);
-  bool answered = false;
-  {
-    QObject context;
-    workers->thermal->read(true, &context, [&answered](std::optional<ThermalReading>) { answered = true; });
-    workers->fan->read(true, &context, [&answered](FanStatus) { answered = true; });
-    workers.reset();
-  }
-  for (const auto& [name, worker] : stuck) {
-    SCOPED_TRACE(name);
-    ASSERT_FALSE(gone[name]);
-    EXPECT_EQ(worker->limits(), std::vector<std::chrono::milliseconds>{QuitBoundWorker::quitLimit});
-  }
-
   dieSensors.sensors = {{"package", 55.0}};
-  for (const auto& [name, worker] : stuck) {
-    const std::unique_ptr<test::StuckWorker> left(worker);
-    left->runStuckJobs();
-  }
+  FakeFanSensors fans;
+  fans.setFans({{{1800.0}}});
+  ThermalSensorReader thermal(
+      dieSensors, [] { return 100.0; }, 7.5);
+  FanSensorReader fan(
+      fans, [] { return 100.0; }, 7.5);
+  test::SensorRounds rounds;
+  rounds.read(thermal.request(false), 10);
+  rounds.read(fan.request(false, Date(10)), 10);
+  rounds.read(thermal.found(), 10);
+  rounds.read(fan.found(), 10);
+  EXPECT_EQ(thermal.reading(10), (ThermalReading{55.0, Date(10), 1, 1}));
+  EXPECT_EQ(fan.status(10), FanStatus::of(FanReading{{1800.0}, Date(10)}));
   EXPECT_EQ(dieSensors.finds, 1);
-  EXPECT_EQ(fans.opens, 1);
-  while (Worker::hasUndeliveredCalls()) QCoreApplication::processEvents();
-  EXPECT_FALSE(answered);
+  EXPECT_EQ(fans.finds, 1);
 }
 
 }  // namespace

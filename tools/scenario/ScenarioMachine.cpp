@@ -99,11 +99,12 @@ void ScenarioMachine::hold(const Readings& readings) {
   if (*held_.gpu) platform_.fakeGPU().deviceStatistics.push_back({**held_.gpu * 100, {}, {}, {}});
   platform_.fakeDieSensors().sensors.clear();
   if (*held_.temperature) platform_.fakeDieSensors().sensors.emplace_back("die", *held_.temperature);
-  FakeFanSensors& fans = platform_.fakeFans();
-  fans.opensWell = held_.fans->has_value();
-  fans.counts.reset();
-  if (*held_.fans) fans.counts = std::vector<int>{static_cast<int>((*held_.fans)->size())};
-  fans.speeds = held_.fans->value_or(std::vector<std::optional<double>>{});
+  // The fans on one controller.
+  if (*held_.fans) {
+    platform_.fakeFans().setFans(std::vector<std::vector<std::optional<double>>>{**held_.fans});
+  } else {
+    platform_.fakeFans().setFans(std::nullopt);
+  }
   platform_.fakeThermalState().setThermalState(*held_.thermalState);
   platform_.fakePowerSource().setOnBattery(*held_.onBattery);
   platform_.fakePresence().setReading(PresenceReading{*held_.front, *held_.idle});

@@ -1,32 +1,59 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/FanSensors.h"
+#include "platform/fake/ReadGate.h"
 
 namespace tw {
 
-// Fans the test sets: whether they open, how many each controller has and each one's speed.
+// Fans the test sets: the controllers found (absent: none can be read) and each fan's speed (a fan
+// without one cannot be read). A read of a fan named in `gated` waits while `gate` is closed, as one
+// whose driver does not answer. Every search counts, and every read of each fan.
 class FakeFanSensors final : public FanSensors {
  public:
-  bool open() override {
-    ++opens;
-    isOpen = opensWell;
-    return opensWell;
-  }
-  void close() override { isOpen = false; }
-  std::optional<std::vector<int>> fanCounts() override { return isOpen ? counts : std::nullopt; }
-  std::optional<double> rpm(int index) override {
-    if (!isOpen || index < 0 || static_cast<std::size_t>(index) >= speeds.size()) return std::nullopt;
-    return speeds[static_cast<std::size_t>(index)];
+  std::optional<std::vector<FanController>> find() override {
+    ++finds;
+    return controllers;
   }
 
-  bool opensWell = false;
-  std::optional<std::vector<int>> counts;
-  std::vector<std::optional<double>> speeds;
-  bool isOpen = false;
-  int opens = 0;
+  std::optional<double> rpm(const std::string& fan) override {
+    ++reads[fan];
+    if (gated.contains(fan)) gate.pass();
+    const auto found = speeds.find(fan);
+    return found == speeds.end() ? std::nullopt : found->second;
+  }
+
+  // Controllers "chip0", "chip1"… with the given speeds, their fans named "chipN/fanK" from 1; absent
+  // when the fans cannot be read.
+  void setFans(const std::optional<std::vector<std::vector<std::optional<double>>>>& perController) {
+    controllers.reset();
+    speeds.clear();
+    if (!perController) return;
+    controllers.emplace();
+    for (std::size_t chip = 0; chip < perController->size(); ++chip) {
+      FanController controller{"chip" + std::to_string(chip), {}};
+      for (std::size_t fan = 0; fan < (*perController)[chip].size(); ++fan) {
+        controller.fans.push_back(fanName(chip, fan));
+        speeds[controller.fans.back()] = (*perController)[chip][fan];
+      }
+      controllers->push_back(std::move(controller));
+    }
+  }
+  static std::string fanName(std::size_t chip, std::size_t fan) {
+    return "chip" + std::to_string(chip) + "/fan" + std::to_string(fan + 1);
+  }
+
+  std::optional<std::vector<FanController>> controllers;
+  std::map<std::string, std::optional<double>> speeds;
+  std::set<std::string> gated;
+  ReadGate gate;
+  int finds = 0;
+  std::map<std::string, int> reads;
 };
 
 }  // namespace tw

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "platform/GPUSource.h"
+#include "platform/fake/ReadGate.h"
 
 namespace tw {
 
 // Graphics devices and client times the test sets; none at first. Every client read counts, and
-// each search too.
+// each search too. A read of the devices waits while `devicesGate` is closed.
 class FakeGPUSource final : public GPUSource {
  public:
-  std::vector<GPUStatistics> devices() override { return deviceStatistics; }
+  std::vector<GPUStatistics> devices() override {
+    devicesGate.pass();
+    return deviceStatistics;
+  }
   ClientGPUTimes clientTimes(bool search) override {
     ++clientReads;
     if (search) ++searches;
@@ -19,6 +23,7 @@ class FakeGPUSource final : public GPUSource {
   ClientGPUTimes times;
   int clientReads = 0;
   int searches = 0;
+  ReadGate devicesGate;
 };
 
 }  // namespace tw

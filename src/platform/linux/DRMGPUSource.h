@@ -54,7 +54,7 @@ class DRMGPUSource final : public GPUSource {
   std::vector<std::int32_t> allPids() const;
 
   QString drm_;
-  FolderListing cards_;  // read on the device worker; a search lists the folder itself, on its worker
+  FolderListing cards_;  // read with the devices; a search lists the folder itself, on its worker
   std::string proc_;
   std::vector<std::int32_t> clientPids_;  // in pid order
 };

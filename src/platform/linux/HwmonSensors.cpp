@@ -15,6 +15,7 @@ struct Input {
 };
 
 struct Chip {
+  std::string folder;
   std::string name;
   std::vector<Input> temperatures;
   std::vector<Input> fans;
@@ -60,7 +61,7 @@ std::vector<Chip> chips(const std::string& hwmon) {
       if (!name.empty()) folder = legacy;
     }
     const std::vector<std::string> files = kernelfiles::folderEntries(folder);
-    result.push_back({name, inputsOf(folder, files, "temp"), inputsOf(folder, files, "fan")});
+    result.push_back({folder, name, inputsOf(folder, files, "temp"), inputsOf(folder, files, "fan")});
   }
   return result;
 }
@@ -116,32 +117,20 @@ std::optional<double> HwmonDieSensors::celsius(const std::string& sensor) {
 
 HwmonFans::HwmonFans(const QString& sysRoot) : hwmon_(sysRoot.toStdString() + "/class/hwmon") {}
 
-bool HwmonFans::open() {
-  counts_.clear();
-  inputs_.clear();
+std::optional<std::vector<FanController>> HwmonFans::find() {
+  std::vector<FanController> controllers;
   for (const Chip& chip : chips(hwmon_)) {
     if (chip.fans.empty() || isGraphicsChip(chip.name)) continue;
-    counts_.push_back(static_cast<int>(chip.fans.size()));
-    for (const Input& input : chip.fans) inputs_.push_back(input.path);
+    FanController controller{chip.folder, {}};
+    for (const Input& input : chip.fans) controller.fans.push_back(input.path);
+    controllers.push_back(std::move(controller));
   }
-  isOpen_ = !inputs_.empty();
-  return isOpen_;
+  if (controllers.empty()) return std::nullopt;
+  return controllers;
 }
 
-void HwmonFans::close() {
-  counts_.clear();
-  inputs_.clear();
-  isOpen_ = false;
-}
-
-std::optional<std::vector<int>> HwmonFans::fanCounts() {
-  if (!isOpen_) return std::nullopt;
-  return counts_;
-}
-
-std::optional<double> HwmonFans::rpm(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= inputs_.size()) return std::nullopt;
-  const std::optional<std::string> text = kernelfiles::read(inputs_[static_cast<std::size_t>(index)]);
+std::optional<double> HwmonFans::rpm(const std::string& fan) {
+  const std::optional<std::string> text = kernelfiles::read(fan);
   if (!text) return std::nullopt;
   const std::optional<std::uint64_t> rpm = kernelfiles::parseUnsigned(*text);
   if (!rpm) return std::nullopt;

@@ -29,24 +29,19 @@ class HwmonDieSensors final : public DieSensors {
   std::string hwmon_;
 };
 
-// Fans: each chip with a `fanK_input` is a controller, in chip then input order, except the graphics
-// drivers' (`amdgpu`, `radeon`, `nouveau`, `i915`, `xe`): their fans cool the card, not the computer,
-// and reading them wakes a sleeping card. A machine without any reads as having no fans to read,
-// since a fanless machine and a missing driver look alike.
+// Fans: each chip with a `fanK_input` is a controller, in chip then input order, named by its folder,
+// except the graphics drivers' (`amdgpu`, `radeon`, `nouveau`, `i915`, `xe`): their fans cool the card,
+// not the computer, and reading them wakes a sleeping card. A machine without any reads as having no
+// fans to read, since a fanless machine and a missing driver look alike. A fan is named by its input.
 class HwmonFans final : public FanSensors {
  public:
   explicit HwmonFans(const QString& sysRoot);
 
-  bool open() override;
-  void close() override;
-  std::optional<std::vector<int>> fanCounts() override;
-  std::optional<double> rpm(int index) override;
+  std::optional<std::vector<FanController>> find() override;
+  std::optional<double> rpm(const std::string& fan) override;
 
  private:
   std::string hwmon_;
-  std::vector<int> counts_;
-  std::vector<std::string> inputs_;
-  bool isOpen_ = false;
 };
 
 }  // namespace tw

@@ -15,7 +15,7 @@ namespace tw {
 // supplies that power the machine and knows quirks of their drivers. The value is asked for once and
 // then followed through its change signals, on the main thread, so no read waits on the bus. Until
 // UPower has answered, and whenever it is not running (or there is no system bus), the power-supply
-// files stand in, quietly. `isOnBattery` is asked on the power source's worker.
+// files stand in, quietly. `isOnBattery` is asked on the monitor's reading threads.
 class UPowerPowerSource final : public QObject, public PowerSource {
   Q_OBJECT
 
@@ -34,7 +34,7 @@ class UPowerPowerSource final : public QObject, public PowerSource {
   QDBusConnection bus_;
   QDBusServiceWatcher watcher_;
   PowerSupplies supplies_;
-  // Set on the main thread, read on the worker.
+  // Set on the main thread, read on a reading thread.
   mutable std::mutex mutex_;
   std::optional<bool> onBattery_;
   // Raised on every change, so that an answer to an earlier request cannot overwrite a later value.

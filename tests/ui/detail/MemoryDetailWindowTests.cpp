@@ -41,8 +41,7 @@ class MemoryDetailWindowTest : public ::testing::Test {
                                 sample.inventoryComplete = true;
                                 done(sample);
                               }};
-  SystemMonitor monitor{false,   settings,  SamplingSources::of(platform), SensorWorkers::unavailable(),
-                        nullptr, &collector};
+  SystemMonitor monitor{false, settings, SamplingSources::of(platform), nullptr, &collector};
   ViewContext context;
   MemoryDetailFocus focus;
 };

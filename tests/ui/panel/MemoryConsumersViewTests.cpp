@@ -112,7 +112,7 @@ class MemoryConsumersViewWidgetTest : public ::testing::Test {
   test::TempFolder data;
   FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
   Settings settings{platform.userDefaults(), platform.notifications()};
-  SystemMonitor monitor{false, settings, SamplingSources::of(platform), SensorWorkers::unavailable()};
+  SystemMonitor monitor{false, settings, SamplingSources::of(platform)};
   ViewContext context;
   AppWindows windows{monitor, platform.userDefaults(), context};
 };

@@ -215,7 +215,7 @@ TEST(MenuBarImageTest, AMissingPictureIsDrawnAgainAtTheNextRebuild) {
   test::TempFolder data;
   FakePlatform platform(data.path(), Date{1'700'000'000}, 100);
   Settings settings(platform.userDefaults(), platform.notifications());
-  SystemMonitor monitor(false, settings, SamplingSources::of(platform), SensorWorkers::unavailable());
+  SystemMonitor monitor(false, settings, SamplingSources::of(platform));
   int imageChanges = 0;
   QObject::connect(&monitor, &SystemMonitor::menuBarImageChanged, [&imageChanges] { ++imageChanges; });
   auto owned = std::make_unique<FlakyRenderer>();

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "monitor/FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "settings/Settings.h"
@@ -36,100 +35,86 @@ TEST(FanStatusTest, FreshSpeedsStaleFansAndNoFans) {
   for (const Case& c : cases) EXPECT_EQ(c.status.freshRPM(c.at), c.rpm) << c.what;
 }
 
-class PanelSnapshotTest : public ::testing::Test {
- protected:
-  PanelSnapshotTest() {
+using Fans = std::optional<std::vector<std::vector<std::optional<double>>>>;
+
+// A machine whose thermal state, die sensors and fans are set before its monitor's first tick: the
+// sensors found, and a fan count once learned, stay.
+struct SensorMachine {
+  SensorMachine(std::optional<ThermalState> state, std::optional<double> celsius, const Fans& fans) {
     platform.fakeHardware().setHardwareInfo(HardwareInfo{QStringLiteral("Test Chip"), 4, {}});
-    settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
-    monitor =
-        std::make_unique<SystemMonitor>(true, *settings, SamplingSources::of(platform), SensorWorkers{thermal, fan});
+    platform.fakeThermalState().setThermalState(state);
+    if (celsius) platform.fakeDieSensors().sensors = {{"package", *celsius}, {"core 0", *celsius - 4}};
+    platform.fakeFans().setFans(fans);
+    monitor = std::make_unique<SystemMonitor>(true, settings, SamplingSources::of(platform));
     platform.manualScheduler().runDue();
   }
 
-  // Answers the sensor request in flight with readings taken `age` seconds ago.
-  void answer(double temperatureAge, double fanAge, FanStatus fans) {
-    const Date now = platform.manualClock().now();
-    thermal->finish(ThermalReading{64.4, now - temperatureAge, 2, 2});
-    QCoreApplication::sendPostedEvents();
-    if (fans.kind == FanStatus::Kind::reading) fans.reading.date = now - fanAge;
-    fan->finish(std::move(fans));
-    QCoreApplication::sendPostedEvents();
-  }
+  PanelSnapshot snapshot() { return PanelSnapshot::take(*monitor, platform.manualClock().now()); }
 
   test::TempFolder data;
   FakePlatform platform{data.path(), Date{1'700'000'000}, 1000};
-  std::shared_ptr<test::FakeThermalSensorWorker> thermal = std::make_shared<test::FakeThermalSensorWorker>();
-  std::shared_ptr<test::FakeFanSensorWorker> fan = std::make_shared<test::FakeFanSensorWorker>();
-  std::unique_ptr<Settings> settings;
+  Settings settings{platform.userDefaults(), platform.notifications()};
   std::unique_ptr<SystemMonitor> monitor;
 };
 
-TEST_F(PanelSnapshotTest, SensorReadingsAreJudgedWhenTheSnapshotIsTaken) {
+// The readings are as old as the wall clock says when the snapshot is taken, from their request.
+TEST(PanelSnapshotTest, SensorReadingsAreJudgedWhenTheSnapshotIsTaken) {
   struct Case {
     double age;
-    FanStatus fans;
+    Fans fans;
     std::optional<double> celsius;
     std::optional<Speeds> rpm;
   };
-  const FanStatus twoFans = FanStatus::of({{1200, 2401}, {}});
+  const Fans twoFans = std::vector<std::vector<std::optional<double>>>{{1200, 2401}};
+  const Fans fanless = std::vector<std::vector<std::optional<double>>>{{}};
   const std::vector<Case> cases{
       {7.4, twoFans, 64.4, Speeds{1200, 2401}},
       {7.6, twoFans, std::nullopt, Speeds{std::nullopt, std::nullopt}},
-      {0, FanStatus::fanless(), 64.4, std::nullopt},
+      {0, fanless, 64.4, std::nullopt},
   };
   for (const Case& c : cases) {
-    answer(c.age, c.age, c.fans);
-    const PanelSnapshot snapshot = PanelSnapshot::take(*monitor, platform.manualClock().now());
+    SensorMachine machine(ThermalState::nominal, 64.4, c.fans);
+    // The wall clock moves on without a tick.
+    machine.platform.manualClock().stepWall(c.age);
+    const PanelSnapshot snapshot = machine.snapshot();
     EXPECT_EQ(snapshot.thermalCelsius, c.celsius) << c.age;
     EXPECT_EQ(snapshot.fanRPM, c.rpm) << c.age;
-    platform.manualScheduler().advance(6);  // the next sensor request
   }
 }
 
-TEST_F(PanelSnapshotTest, TheThermalRowShowsWithAStateATemperatureOrAFan) {
+TEST(PanelSnapshotTest, TheThermalRowShowsWithAStateATemperatureOrAFan) {
   struct Case {
     std::string what;
     std::optional<ThermalState> state;
-    bool temperature;
-    FanStatus fans;
+    std::optional<double> celsius;
+    Fans fans;
     bool shows;
   };
-  const FanStatus oneFan = FanStatus::of({{900}, {}});
   const std::vector<Case> cases{
-      {"a state alone", ThermalState::nominal, false, FanStatus::unavailable(), true},
-      {"die sensors without thermal zones", std::nullopt, true, FanStatus::fanless(), true},
-      {"fans alone", std::nullopt, false, oneFan, true},
-      {"nothing", std::nullopt, false, FanStatus::unavailable(), false},
+      {"a state alone", ThermalState::nominal, std::nullopt, std::nullopt, true},
+      {"die sensors without thermal zones", std::nullopt, 64.4, std::vector<std::vector<std::optional<double>>>{{}},
+       true},
+      {"fans alone", std::nullopt, std::nullopt, std::vector<std::vector<std::optional<double>>>{{900}}, true},
+      {"nothing", std::nullopt, std::nullopt, std::nullopt, false},
   };
   for (const Case& c : cases) {
-    platform.fakeThermalState().setThermalState(c.state);
-    platform.manualScheduler().advance(6);  // a tick reads the state and asks the sensors
-    const Date now = platform.manualClock().now();
-    thermal->finish(c.temperature ? std::optional<ThermalReading>(ThermalReading{64.4, now, 2, 2}) : std::nullopt);
-    QCoreApplication::sendPostedEvents();
-    FanStatus fans = c.fans;
-    fans.reading.date = now;
-    fan->finish(std::move(fans));
-    QCoreApplication::sendPostedEvents();
-    const PanelSnapshot snapshot = PanelSnapshot::take(*monitor, now);
+    const PanelSnapshot snapshot = SensorMachine(c.state, c.celsius, c.fans).snapshot();
     EXPECT_EQ(snapshot.thermalState, c.state) << c.what;
-    EXPECT_EQ(snapshot.hasTemperature, c.temperature) << c.what;
+    EXPECT_EQ(snapshot.hasTemperature, c.celsius.has_value()) << c.what;
     EXPECT_EQ(snapshot.showsThermalRow(), c.shows) << c.what;
   }
   // A stale temperature keeps the row, with no figure.
-  platform.manualScheduler().advance(6);
-  thermal->finish(ThermalReading{64.4, platform.manualClock().now() - 60, 2, 2});
-  QCoreApplication::sendPostedEvents();
-  fan->finish(FanStatus::fanless());
-  QCoreApplication::sendPostedEvents();
-  const PanelSnapshot stale = PanelSnapshot::take(*monitor, platform.manualClock().now());
-  EXPECT_TRUE(stale.showsThermalRow());
-  EXPECT_FALSE(stale.thermalCelsius);
+  SensorMachine stale(std::nullopt, 64.4, std::nullopt);
+  stale.platform.manualClock().stepWall(60);
+  EXPECT_TRUE(stale.snapshot().showsThermalRow());
+  EXPECT_FALSE(stale.snapshot().thermalCelsius);
 }
 
-TEST_F(PanelSnapshotTest, CopiesTheMonitorsReadings) {
-  platform.manualScheduler().advance(2);
-  const PanelSnapshot snapshot = PanelSnapshot::take(*monitor, platform.manualClock().now());
+TEST(PanelSnapshotTest, CopiesTheMonitorsReadings) {
+  SensorMachine machine(ThermalState::nominal, std::nullopt, std::nullopt);
+  machine.platform.manualScheduler().advance(2);
+  const SystemMonitor* monitor = machine.monitor.get();
+  const PanelSnapshot snapshot = machine.snapshot();
   EXPECT_EQ(snapshot.cpu, monitor->cpu());
   EXPECT_EQ(snapshot.cpuHistory.values(), monitor->cpuHistory().values());
   EXPECT_EQ(snapshot.coreLoads, monitor->coreLoads());

@@ -9,7 +9,6 @@
 
 #include "RenderHarness.h"
 #include "ScenarioFixture.h"
-#include "monitor/FakeSensorWorkers.h"
 #include "monitor/SystemMonitor.h"
 #include "platform/fake/FakePlatform.h"
 #include "processes/AppUsageCollector.h"
@@ -228,7 +227,7 @@ TEST(PanelViewTest, BeforeAnyThermalStateTheGPUStandsAlone) {
   test::TempFolder data;
   FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
   Settings settings(platform.userDefaults(), platform.notifications());
-  SystemMonitor monitor(false, settings, SamplingSources::of(platform), SensorWorkers::unavailable());
+  SystemMonitor monitor(false, settings, SamplingSources::of(platform));
   PanelRig rig(monitor, platform);
   EXPECT_FALSE(rig.view->shown().uptime);
   EXPECT_FALSE(rig.view->sparklineMotion());
@@ -241,17 +240,12 @@ TEST(PanelViewTest, WithoutThermalZonesTheDieTemperatureAndFansStillShow) {
   test::TempFolder data;
   FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
   platform.fakeThermalState().setThermalState(std::nullopt);
+  platform.fakeDieSensors().sensors = {{"package", 52.0}, {"core 0", 49.0}, {"core 1", 50.5}};
+  platform.fakeFans().setFans({{{1034.0}}});
   Settings settings(platform.userDefaults(), platform.notifications());
-  auto thermal = std::make_shared<test::FakeThermalSensorWorker>();
-  auto fan = std::make_shared<test::FakeFanSensorWorker>();
-  SystemMonitor monitor(true, settings, SamplingSources::of(platform), SensorWorkers{thermal, fan});
+  SystemMonitor monitor(true, settings, SamplingSources::of(platform));
   platform.manualScheduler().runDue();
   PanelRig rig(monitor, platform);
-  const Date now = platform.manualClock().now();
-  thermal->finish(ThermalReading{52.0, now, 3, 3});
-  processEvents();
-  fan->finish(FanStatus::of({{1034}, now}));
-  processEvents();
   rig.show();
   ASSERT_FALSE(rig.view->shown().thermalState);
   EXPECT_FALSE(rig.view->thermalRow().isHidden());
@@ -384,7 +378,7 @@ TEST(PanelRenderTest, BeforeTheFirstSample) {
   test::TempFolder data;
   FakePlatform platform{data.path(), Date{1'700'000'000}, 100};
   Settings settings(platform.userDefaults(), platform.notifications());
-  SystemMonitor monitor(false, settings, SamplingSources::of(platform), SensorWorkers::unavailable());
+  SystemMonitor monitor(false, settings, SamplingSources::of(platform));
   PanelRig rig(monitor, platform);
   renderPanel(rig, QStringLiteral("before-first-sample"));
 }

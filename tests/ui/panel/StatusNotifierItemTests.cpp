@@ -49,8 +49,7 @@ class StatusNotifierItemTest : public ::testing::Test {
     itemBus = bus.connect(QStringLiteral("tw-test-item"));
     ASSERT_TRUE(host.isConnected() && itemBus.isConnected());
     settings = std::make_unique<Settings>(platform.userDefaults(), platform.notifications());
-    monitor =
-        std::make_unique<SystemMonitor>(false, *settings, SamplingSources::of(platform), SensorWorkers::unavailable());
+    monitor = std::make_unique<SystemMonitor>(false, *settings, SamplingSources::of(platform));
     launchAtLogin = std::make_unique<LaunchAtLogin>(platform.fakeAutostart());
     windows = std::make_unique<AppWindows>(*monitor, platform.userDefaults(), context);
     context.setAppWindows(windows.get());
