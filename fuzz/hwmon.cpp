@@ -32,9 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tw::HwmonDieSensors dies(root.path());
   for (const std::string& sensor : dies.find()) dies.celsius(sensor);
   tw::HwmonFans fans(root.path());
-  if (fans.open()) {
-    fans.fanCounts();
-    for (int index = -1; index <= 2; ++index) fans.rpm(index);
+  if (const auto controllers = fans.find()) {
+    for (const tw::FanController& controller : *controllers) {
+      for (const std::string& fan : controller.fans) fans.rpm(fan);
+    }
   }
   return 0;
 }
