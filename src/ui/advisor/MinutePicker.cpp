@@ -29,6 +29,8 @@ MinutePicker::MinutePicker(Format::ReportDates dates, QWidget* parent)
     : QSpinBox(parent), dates_(std::move(dates)), note_(new FieldNote(*this, QStringLiteral("time"))) {
   setRange(0, 0);
   setAccelerated(true);
+  // A typed time is taken when it is ended (Return, or the field left), so Escape can still drop it.
+  setKeyboardTracking(false);
   takeWheelOnlyWithFocus(*this);
   // A note stands for the text and the minute it was made for: another minute, or the text edited, ends it.
   connect(this, &QSpinBox::valueChanged, note_, [this] { note_->follow(lineEdit()->text()); });

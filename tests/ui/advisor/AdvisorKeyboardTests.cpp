@@ -494,6 +494,13 @@ TEST(AdvisorSheetKeysTest, TheInspectorsTimeFieldsTakeTimesAsTypedAndEscapeDrops
       ASSERT_TRUE(page.view->inspectorSheet()->isVisible()) << "Escape closed the sheet over a time half typed";
       EXPECT_EQ(from.text(), shown);
       EXPECT_EQ(from.minute(), firstMinute + 600);
+      // A whole time typed is not yet taken: Escape drops it too.
+      test::selectAll(from);
+      test::type(from, QStringLiteral("2.15"));
+      press(from, Qt::Key_Escape);
+      ASSERT_TRUE(page.view->inspectorSheet()->isVisible()) << "Escape closed the sheet over a time typed";
+      EXPECT_EQ(from.text(), shown);
+      EXPECT_EQ(from.minute(), firstMinute + 600);
       press(from, Qt::Key_Escape);
       EXPECT_FALSE(page.view->inspectorSheet()->isVisible());
     }
