@@ -22,10 +22,11 @@ class SQLiteDatabase;
 // other row ahead of the clock, minute or day, is kept aside (HistoryAside) from its next minute, so
 // what lies ahead never holds recording back; only a believed clock off the believed time, set back by
 // hours in the boot that recorded ahead of it, leaves what lies within the hour ahead, and recording
-// waits until the clock has passed it. What lies ahead of a clock the system said is right was dated by a wrong clock,
-// and never comes back. Everything else comes back once the clock and the believed time have both passed it, and only
-// where no recorder adds to it any more: before what each recorder that is recording has recorded through. Runs inside
-// the caller's transaction; throws the first SQLiteError.
+// waits until the clock has passed it. What lies ahead of a clock the system said is right was dated by
+// a wrong clock, and never comes back. Everything else comes back once the clock and the believed time
+// have both passed it, and only where no recorder adds to it any more: before what each recorder that
+// is recording has recorded through. Runs inside the caller's transaction; throws the first
+// SQLiteError.
 namespace HistoryRetention {
 
 // A believed clock leaves rows and recorded-through times this far ahead of it: the current minute,
