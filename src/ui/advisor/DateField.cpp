@@ -120,6 +120,11 @@ void DateField::showDate(QDate date) {
   setDate(date);
 }
 
+void DateField::setLimitingFields(QString earliest, QString latest) {
+  earliestField_ = std::move(earliest);
+  latestField_ = std::move(latest);
+}
+
 void DateField::setAllowedRange(QDate earliest, QDate latest) {
   latest = std::max(earliest, latest);
   // A date held at an end says where the ends were: other ends make it untrue.
@@ -292,7 +297,7 @@ void DateField::take(QDate date, const QString& typed) {
   const QDate taken = held(date);
   note_->clear();
   setDate(taken);
-  if (taken != date) note_->moved(typed, date > taken, textOf(taken));
+  if (taken != date) note_->moved(typed, date > taken, textOf(taken), date > taken ? latestField_ : earliestField_);
 }
 
 QString DateField::textOf(QDate date) const { return textFromDateTime(date.startOfDay()); }

@@ -33,6 +33,9 @@ class DateField final : public QDateEdit {
   explicit DateField(QWidget* parent = nullptr);
 
   void setAllowedRange(QDate earliest, QDate latest);
+  // The names of the fields whose dates the allowed range's ends are, where they are another field's: a date held
+  // there is said to be held by that field.
+  void setLimitingFields(QString earliest, QString latest);
   // A date the page shows, set quietly as no pick of the user's; a note on another date goes.
   void showDate(QDate date);
   QDate allowedEarliest() const { return earliest_; }
@@ -91,6 +94,8 @@ class DateField final : public QDateEdit {
 
   QDate earliest_;
   QDate latest_;
+  QString earliestField_;
+  QString latestField_;
   // The last key moved the field on to its next part.
   bool movedOn_ = false;
   // A date is being typed whole, as plain text.

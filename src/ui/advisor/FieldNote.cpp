@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "ui/kit/KeepInView.h"
 #include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
 
@@ -17,7 +18,14 @@ void FieldNote::refuse(const QString& typed, const QString& kept) {
   set(QStringLiteral("\u201C%1\u201D isn't a %2; %3 keeps %4.").arg(typed, noun_, fieldName(), kept), typed, typed);
 }
 
-void FieldNote::moved(const QString& typed, bool pastLatest, const QString& took) {
+void FieldNote::moved(const QString& typed, bool pastLatest, const QString& took, const QString& limit) {
+  if (!limit.isEmpty()) {
+    const QString side = pastLatest ? QStringLiteral("after") : QStringLiteral("before");
+    set(QStringLiteral("\u201C%1\u201D is %2 %3, and %4 can't be %2 %3; %4 took %5.")
+            .arg(typed, side, limit, fieldName(), took),
+        took, std::nullopt);
+    return;
+  }
   const QString where = pastLatest ? QStringLiteral("is past the latest") : QStringLiteral("is before the earliest");
   set(QStringLiteral("\u201C%1\u201D %2 %3 allowed; %4 took %5.").arg(typed, where, noun_, fieldName(), took), took,
       std::nullopt);
@@ -63,15 +71,22 @@ TextView* fieldNoteLine(std::initializer_list<const FieldNote*> notes, QWidget* 
   line->setSymbol(QStringLiteral("exclamationmark.circle.fill"));
   line->hide();
   const std::vector<const FieldNote*> shown(notes);
-  const auto follow = [line, shown] {
-    QStringList reasons;
-    for (const FieldNote* note : shown) {
-      if (!note->reason().isEmpty()) reasons << note->reason();
-    }
-    line->setText(reasons.join(u' '));
-    line->setVisible(!reasons.isEmpty());
-  };
-  for (const FieldNote* note : shown) QObject::connect(note, &FieldNote::changed, line, follow);
+  for (const FieldNote* changed : shown) {
+    QObject::connect(changed, &FieldNote::changed, line, [line, shown, changed] {
+      QStringList reasons;
+      for (const FieldNote* note : shown) {
+        if (!note->reason().isEmpty()) reasons << note->reason();
+      }
+      line->setText(reasons.join(u' '));
+      line->setVisible(!reasons.isEmpty());
+      // A field low in its view, or half scrolled away, would leave its note out of sight.
+      if (!changed->reason().isEmpty()) {
+        KeepInView::startSpan(changed->field(), *line);
+      } else if (reasons.isEmpty()) {
+        KeepInView::stop(*line);
+      }
+    });
+  }
   return line;
 }
 

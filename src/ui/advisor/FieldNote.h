@@ -14,8 +14,8 @@ class TextView;
 // What a typed field did with a text typed into it, when that was not simply to take it: refused it (it is no
 // date or time), or took the nearest value the field allows. While it stands, the field is marked by a red ring
 // over its frame, the reason is its accessible description (what a screen reader hears with it) and its tooltip,
-// and a note line beside the field shows it. A note stands only while the field shows the text it is about: the
-// text refused, or the value taken for the one typed.
+// and a note line beside the field shows it, brought into view with the field. A note stands only while the field
+// shows the text it is about: the text refused, or the value taken for the one typed.
 class FieldNote final : public QObject {
   Q_OBJECT
 
@@ -25,12 +25,15 @@ class FieldNote final : public QObject {
 
   // "“hello” isn't a date; Through keeps Apr 20, 2026."
   void refuse(const QString& typed, const QString& kept);
-  // "“20.04.2020” is before the earliest date allowed; From took 17. Dez. 2025."
-  void moved(const QString& typed, bool pastLatest, const QString& took);
+  // "“20.04.2020” is before the earliest date allowed; From took 17. Dez. 2025." An end that is another field's
+  // value is said by that field's name (`limit`): "“16.12.2026” is after Through, and From can't be after
+  // Through; From took 15. Dez. 2026."
+  void moved(const QString& typed, bool pastLatest, const QString& took, const QString& limit = {});
   void clear();
   // The field now shows `text`: a note about another ends.
   void follow(const QString& text);
 
+  QWidget& field() const { return field_; }
   // Empty while nothing is noted.
   const QString& reason() const { return reason_; }
   // The text refused, while the note is a refusal.
@@ -54,7 +57,8 @@ class FieldNote final : public QObject {
   std::optional<QString> refused_;
 };
 
-// The line beside a row of fields that says what their notes say, shown only while one stands.
+// The line beside a row of fields that says what their notes say, shown only while one stands. A new note brings
+// its field and the line into view in the scroll area round them.
 TextView* fieldNoteLine(std::initializer_list<const FieldNote*> notes, QWidget* parent);
 
 }  // namespace tw

@@ -108,6 +108,9 @@ HistoryRangeControl::HistoryRangeControl(SetRange setRange, Now now, const ViewC
   };
   fromPicker_ = picker(QStringLiteral("From"), &from_);
   throughPicker_ = picker(QStringLiteral("Through"), &through_);
+  // Each field's inner end is the other's date (see `sync`).
+  fromPicker_->setLimitingFields(QString(), throughPicker_->accessibleName());
+  throughPicker_->setLimitingFields(fromPicker_->accessibleName(), QString());
   dates->addStretch(1);
   noteLine_ = fieldNoteLine({&fromPicker_->note(), &throughPicker_->note()}, dateRow_);
   dateColumn->addWidget(noteLine_);

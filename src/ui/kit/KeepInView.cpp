@@ -30,8 +30,17 @@ void KeepInView::start(QWidget& widget, int margin) {
   stop(widget);
   QScrollArea* area = scrollAreaRound(widget);
   if (!area) return;
-  auto* keeper = new KeepInView(widget, *area, margin);
+  auto* keeper = new KeepInView(widget, nullptr, *area, margin);
   // Once what opened is laid out: it shows or grows in this turn.
+  QMetaObject::invokeMethod(
+      keeper, [keeper] { keeper->reveal(); }, Qt::QueuedConnection);
+}
+
+void KeepInView::startSpan(QWidget& first, QWidget& last) {
+  stop(last);
+  QScrollArea* area = scrollAreaRound(last);
+  if (!area || !area->widget()->isAncestorOf(&first)) return;
+  auto* keeper = new KeepInView(last, &first, *area, 0);
   QMetaObject::invokeMethod(
       keeper, [keeper] { keeper->reveal(); }, Qt::QueuedConnection);
 }
@@ -40,16 +49,21 @@ void KeepInView::stop(QWidget& widget) {
   for (KeepInView* keeper : widget.findChildren<KeepInView*>(Qt::FindDirectChildrenOnly)) delete keeper;
 }
 
-KeepInView::KeepInView(QWidget& widget, QScrollArea& area, int margin)
-    : QObject(&widget), widget_(widget), area_(&area), margin_(margin) {
+KeepInView::KeepInView(QWidget& widget, QWidget* first, QScrollArea& area, int margin)
+    : QObject(&widget), widget_(widget), first_(first), span_(first != nullptr), area_(&area), margin_(margin) {
   QScrollBar* bar = area.verticalScrollBar();
   connect(bar, &QScrollBar::rangeChanged, this, &KeepInView::reveal);
+  // A span's scroll before it first looked is no answer of the user's to it: the area bringing a control
+  // focused with Tab into view.
   connect(bar, &QScrollBar::valueChanged, this, [this] {
-    if (!scrolling_) end();
+    if (!scrolling_ && (looked_ || !span_)) end();
   });
-  // A focus that moves elsewhere on the page takes the view with it.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-    if (now && area_ && area_->widget()->isAncestorOf(now) && now != &widget_ && !widget_.isAncestorOf(now)) end();
+  // A focus that moves elsewhere on the page takes the view with it. A span's keeper is asked for while the
+  // focus may be on its way to where it goes: that move is no other.
+  const QPointer<QWidget> focused = span_ ? QApplication::focusWidget() : nullptr;
+  connect(qApp, &QApplication::focusChanged, this, [this, focused](QWidget*, QWidget* now) {
+    if (!now || !area_ || !area_->widget()->isAncestorOf(now)) return;
+    if (span_ ? now != focused : now != &widget_ && !widget_.isAncestorOf(now)) end();
   });
 }
 
@@ -59,7 +73,17 @@ void KeepInView::end() {
 }
 
 void KeepInView::reveal() {
-  if (ended_ || !area_ || !widget_.isVisible() || widget_.height() == 0 || wholeInView(*area_, widget_)) return;
+  if (ended_ || !area_ || !widget_.isVisible() || widget_.height() == 0) return;
+  if (span_) {
+    revealSpan();
+  } else {
+    revealTopFirst();
+  }
+  looked_ = true;
+}
+
+void KeepInView::revealTopFirst() {
+  if (wholeInView(*area_, widget_)) return;
   QScrollBar* bar = area_->verticalScrollBar();
   const int top = widget_.mapTo(area_->widget(), QPoint()).y() - margin_;
   scrolling_ = true;
@@ -69,6 +93,24 @@ void KeepInView::reveal() {
   if (focus && focus != &widget_ && area_->widget()->isAncestorOf(focus) && !wholeInView(*area_, *focus) &&
       (widget_.focusPolicy() & Qt::TabFocus) && widget_.isEnabled())
     widget_.setFocus(Qt::OtherFocusReason);
+}
+
+void KeepInView::revealSpan() {
+  if (!first_ || !first_->isVisible()) return;
+  QWidget& page = *area_->widget();
+  const int top = std::min(first_->mapTo(&page, QPoint()).y(), widget_.mapTo(&page, QPoint()).y());
+  const int bottom = std::max(first_->mapTo(&page, QPoint(0, first_->height())).y(),
+                              widget_.mapTo(&page, QPoint(0, widget_.height())).y());
+  QScrollBar* bar = area_->verticalScrollBar();
+  const int shown = area_->viewport()->height();
+  int value = bar->value();
+  // The nearer edge, the top where the span is taller than the view.
+  if (bottom > value + shown) value = bottom - shown;
+  if (top < value) value = top;
+  if (value == bar->value()) return;
+  scrolling_ = true;
+  bar->setValue(std::clamp(value, 0, bar->maximum()));
+  scrolling_ = false;
 }
 
 }  // namespace tw

@@ -12,13 +12,16 @@
 
 #include "FakeReportRecorder.h"
 #include "KeyPresses.h"
+#include "RenderHarness.h"
 #include "analysis/HistoryInspectionModel.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/BusyPeriodList.h"
 #include "ui/advisor/MinutePicker.h"
 #include "ui/advisor/SelectedMinutesReadout.h"
 #include "ui/kit/ReturnKey.h"
+#include "ui/kit/Style.h"
 #include "ui/kit/TextView.h"
+#include "ui/kit/WindowFit.h"
 
 namespace tw {
 namespace {
@@ -290,6 +293,86 @@ TEST(BusyPeriodInspectorViewTest, ATimeTypedPastTheLastMinuteIsHeldThereAndSaidS
     EXPECT_EQ(to.minute(), kFirstMinute + 626);
     EXPECT_TRUE(to.note().reason().isEmpty());
     EXPECT_FALSE(view.noteLine()->isVisibleTo(&view));
+  }
+}
+
+// On a laptop's screen (1366 x 768) at 12 pt the chooser can lie at the sheet's bottom edge, the note line's place
+// below the view. A time held there brings its field and the note under it into view, scrolling no further than
+// that needs, also when the field is left with Tab; where both show already, the view stays where it is.
+TEST(BusyPeriodInspectorViewTest, AHeldTimesNoteComesIntoViewWithItsField) {
+  struct Case {
+    QLocale locale;
+    const char* typed;
+    int end;            // the key that ends the typing
+    bool atBottomEdge;  // the field's bottom on the view's, else a third of the way down
+    const char* said;
+  };
+  const Case cases[] = {
+      {QLocale(QLocale::German, QLocale::Germany), "2230", Qt::Key_Return, true,
+       "\u201C2230\u201D is past the latest time allowed; From took 10:27."},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "10:30 PM", Qt::Key_Tab, true,
+       "\u201C10:30 PM\u201D is past the latest time allowed; From took 10:27\u202FAM."},
+      {QLocale(QLocale::German, QLocale::Germany), "2230", Qt::Key_Return, false,
+       "\u201C2230\u201D is past the latest time allowed; From took 10:27."},
+  };
+  const test::DesktopFont font(12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString() + ": " + c.typed + (c.atBottomEdge ? ", at the bottom edge" : ""));
+    Harness harness;
+    harness.model.loadDay(reportDay(false, true).interval);
+    BusyPeriodInspectorView view(reportDay(false, true), harness.model, {QTimeZone::utc(), c.locale}, {},
+                                 TemperatureUnit::celsius, true, nullptr);
+    harness.answer({loadedDay(true, kFirstMinute + 627), std::nullopt});
+    // The first busy period's readout, with its apps, below the chooser.
+    ASSERT_FALSE(harness.intervals.empty());
+    harness.intervals.back()({withApps(harness.selections.back()), std::nullopt});
+    QCoreApplication::processEvents();
+    view.resize(QSize(Style::scaled(BusyPeriodInspectorView::idealWidth), view.idealHeight())
+                    .boundedTo(QSize(1366, 768).shrunkBy(WindowFit::kTypicalFrame)));
+    view.show();
+    QApplication::setActiveWindow(&view);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QScrollBar& bar = *scroll->verticalScrollBar();
+    const QRect viewport = scroll->viewport()->rect();
+    const auto rectOf = [scroll](const QWidget& widget) {
+      return QRect(widget.mapTo(scroll->viewport(), QPoint()), widget.size());
+    };
+    MinutePicker& from = *view.fromPicker();
+    const int fieldInPage = from.mapTo(scroll->widget(), QPoint()).y();
+    bar.setValue(c.atBottomEdge ? fieldInPage + from.height() - viewport.height()
+                                : fieldInPage - viewport.height() / 3);
+    ASSERT_TRUE(viewport.contains(rectOf(from)));
+    // No room under it for a line, as the sheet opens at that size.
+    if (c.atBottomEdge) {
+      ASSERT_LT(viewport.bottom() - rectOf(from).bottom(), 6) << bar.value();
+    }
+    const int before = bar.value();
+
+    from.setFocus(Qt::TabFocusReason);
+    test::selectAll(from);
+    test::type(from, QString::fromLatin1(c.typed));
+    test::press(from, c.end);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(from.minute(), kFirstMinute + 627);
+    EXPECT_EQ(from.accessibleDescription().toStdString(), QString::fromUtf8(c.said).toStdString());
+    const TextView& line = *view.noteLine();
+    ASSERT_TRUE(line.isVisible());
+    EXPECT_EQ(line.text(), from.accessibleDescription());
+    EXPECT_TRUE(viewport.contains(rectOf(from)))
+        << "the field lies at " << rectOf(from).y() << " in a view " << viewport.height() << " high";
+    EXPECT_TRUE(viewport.contains(rectOf(line)))
+        << "the note lies at " << rectOf(line).y() << ".." << rectOf(line).bottom() << " in a view "
+        << viewport.height() << " high";
+    if (c.atBottomEdge) {
+      EXPECT_EQ(rectOf(line).bottom(), viewport.bottom()) << "the view moved further than the note needs";
+      EXPECT_FALSE(test::renderAll(view, QStringLiteral("advisor"),
+                                   QStringLiteral("inspector-held-note-1366-12pt-") + c.locale.name())
+                       .empty());
+    } else {
+      EXPECT_EQ(bar.value(), before) << "the view moved while the field and its note showed";
+    }
   }
 }
 

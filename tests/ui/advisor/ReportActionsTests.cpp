@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -22,6 +24,7 @@
 #include "AccessibleTree.h"
 #include "FakeReportRecorder.h"
 #include "KeyPresses.h"
+#include "RenderHarness.h"
 #include "analysis/MarkdownReport.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
@@ -488,8 +491,9 @@ TEST(HistoryRangeControlTest, ARefusalIsMarkedAndToldExactlyWhileItsTextIsInTheF
 }
 
 // A date typed outside what a field allows is held at the nearest day it allows, and the field says so, seen and
-// heard, as it does a refusal: typed whole or part by part, ended by Return or by leaving the field. The note stays
-// while the field shows that day and goes with its next change, the page's included.
+// heard, as it does a refusal: typed whole or part by part, ended by Return or by leaving the field. Where that day
+// is the other field's, the note names the other field. The note stays while the field shows that day and goes with
+// its next change, the page's included.
 TEST(HistoryRangeControlTest, ADateMovedIntoTheAllowedDaysSaysSo) {
   enum class Field { from, through };
   struct Case {
@@ -499,18 +503,24 @@ TEST(HistoryRangeControlTest, ADateMovedIntoTheAllowedDaysSaysSo) {
     const char *typed;
     int end;            // the key that ends the typing
     const char *range;  // the period then
+    bool later;         // held at the latest day allowed
     const char *said;
   };
   const Case cases[] = {
-      {"de_DE", Field::from, true, "16.12.2026", Qt::Key_Return, "2026-12-15 2026-12-15",
-       "\u201C16.12.2026\u201D is past the latest date allowed; From took 15. Dez. 2026."},
-      {"de_DE", Field::from, true, "20.04.2020", Qt::Key_Tab, "2025-12-16 2026-12-15",
+      {"de_DE", Field::from, true, "16.12.2026", Qt::Key_Return, "2026-12-15 2026-12-15", true,
+       "\u201C16.12.2026\u201D is after Through, and From can't be after Through; From took 15. Dez. 2026."},
+      {"en_US", Field::from, false, "2027", Qt::Key_Tab, "2026-12-15 2026-12-15", true,
+       "\u201C"
+       "Dec 17, 2027\u201D is after Through, and From can't be after Through; From took Dec 15, 2026."},
+      {"de_DE", Field::from, true, "20.04.2020", Qt::Key_Tab, "2025-12-16 2026-12-15", false,
        "\u201C20.04.2020\u201D is before the earliest date allowed; From took 16. Dez. 2025."},
-      {"en_US", Field::through, false, "2030", Qt::Key_Tab, "2025-12-17 2026-12-16",
+      {"en_US", Field::through, false, "2030", Qt::Key_Tab, "2025-12-17 2026-12-16", true,
        "\u201C"
        "Dec 15, 2030\u201D is past the latest date allowed; Through took Dec 16, 2026."},
-      {"en_US", Field::through, true, "Jan 5, 2025", Qt::Key_Return, "2025-12-17 2025-12-17",
-       "\u201CJan 5, 2025\u201D is before the earliest date allowed; Through took Dec 17, 2025."},
+      {"en_US", Field::through, true, "Jan 5, 2025", Qt::Key_Return, "2025-12-17 2025-12-17", false,
+       "\u201CJan 5, 2025\u201D is before From, and Through can't be before From; Through took Dec 17, 2025."},
+      {"de_DE", Field::through, true, "01.01.2020", Qt::Key_Tab, "2025-12-17 2025-12-17", false,
+       "\u201C01.01.2020\u201D is before From, and Through can't be before From; Through took 17. Dez. 2025."},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.locale) + ": " + c.typed);
@@ -539,7 +549,7 @@ TEST(HistoryRangeControlTest, ADateMovedIntoTheAllowedDaysSaysSo) {
     // ...until the day changes: a step away from the end it was held at.
     field.setFocus(Qt::TabFocusReason);
     field.setSelectedSection(QDateTimeEdit::DaySection);
-    test::press(field, said.contains("past") ? Qt::Key_Down : Qt::Key_Up);
+    test::press(field, c.later ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_TRUE(field.note().reason().isEmpty()) << field.note().reason().toStdString();
     EXPECT_TRUE(field.accessibleDescription().isEmpty());
     EXPECT_FALSE(period.control().noteLine()->isVisibleTo(period.page.get()));
@@ -569,6 +579,37 @@ TEST(HistoryRangeControlTest, ADateMovedIntoTheAllowedDaysSaysSo) {
     }
     EXPECT_TRUE(through.note().reason().isEmpty()) << through.note().reason().toStdString();
   }
+}
+
+// A field half scrolled out of the page's view, clicked where it shows and typed in: the date it held comes into view
+// with the note under it.
+TEST(HistoryRangeControlTest, AHeldDatesNoteComesIntoViewWithItsField) {
+  PeriodPage period(HistoryRange::custom(at(2025, 12, 17), at(2026, 12, 15)), at(2026, 12, 16, 15),
+                    QLocale(QStringLiteral("de_DE")));
+  period.page->resize(900, 320);
+  period.page->show();
+  QApplication::setActiveWindow(period.page.get());
+  QCoreApplication::processEvents();
+  QScrollArea &scroll = *period.page->scrollArea();
+  DateField &from = *period.control().fromPicker();
+  const auto rectOf = [&scroll](const QWidget &widget) {
+    return QRect(widget.mapTo(scroll.viewport(), QPoint()), widget.size());
+  };
+  scroll.verticalScrollBar()->setValue(from.mapTo(scroll.widget(), QPoint()).y() + from.height() / 2);
+  ASSERT_LT(rectOf(from).top(), 0);
+  from.setFocus(Qt::MouseFocusReason);
+  test::selectAll(from);
+  test::type(from, QStringLiteral("16.12.2026"));
+  test::press(from, Qt::Key_Return);
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+  const TextView &line = *period.control().noteLine();
+  ASSERT_TRUE(line.isVisible());
+  const QRect viewport = scroll.viewport()->rect();
+  EXPECT_TRUE(viewport.contains(rectOf(from))) << "the field lies at " << rectOf(from).y();
+  EXPECT_TRUE(viewport.contains(rectOf(line)))
+      << "the note lies at " << rectOf(line).y() << ".." << rectOf(line).bottom();
+  EXPECT_EQ(rectOf(from).top(), 0) << "the view moved further than the field needs";
+  EXPECT_FALSE(test::renderAll(*period.page, QStringLiteral("advisor"), QStringLiteral("period-held-note")).empty());
 }
 
 // A date field's calendar is heard as a table named by its field and the month it shows; each day by its whole

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -99,6 +100,90 @@ TEST(KeepInViewTest, AScrollOrAFocusElsewhereEndsIt) {
     processEvents();
     EXPECT_EQ(bar->value(), value) << "the view was moved back to the part";
   }
+}
+
+// A span (a field and the note under it) comes into view as little as it needs: its nearer edge on the view's, its top
+// where it is taller than the view; a span in view leaves the view where it is. It is kept so as the column grows,
+// until the user scrolls.
+TEST(KeepInViewTest, ASpanComesIntoViewAsLittleAsItNeeds) {
+  enum class Lands { bottomOnBottom, topOnTop, unmoved };
+  struct Case {
+    const char* what;
+    int first;
+    int last;
+    bool scrolledDown;  // the view at the column's end, else at its top
+    Lands lands;
+  };
+  for (const Case& c :
+       {Case{"below the view", 5, 6, false, Lands::bottomOnBottom}, Case{"above the view", 1, 2, true, Lands::topOnTop},
+        Case{"in view", 0, 1, false, Lands::unmoved}, Case{"taller than the view", 1, 6, false, Lands::topOnTop}}) {
+    SCOPED_TRACE(c.what);
+    Column column(100, Qt::TabFocus);
+    QScrollBar& bar = *column.area->verticalScrollBar();
+    if (c.scrolledDown) bar.setValue(bar.maximum());
+    const int before = bar.value();
+    QWidget& first = *column.buttons[std::size_t(c.first)];
+    QWidget& last = *column.buttons[std::size_t(c.last)];
+    KeepInView::startSpan(first, last);
+    processEvents();
+    const auto bottom = [&column, &last] { return column.top(last) + last.height(); };
+    const auto shown = [&] {
+      const int height = column.area->viewport()->height();
+      return bottom() - column.top(first) > height ? column.top(first) == 0
+                                                   : column.top(first) >= 0 && bottom() <= height;
+    };
+    switch (c.lands) {
+      case Lands::bottomOnBottom: EXPECT_EQ(bottom(), column.area->viewport()->height()); break;
+      case Lands::topOnTop: EXPECT_EQ(column.top(first), 0); break;
+      case Lands::unmoved: EXPECT_EQ(bar.value(), before); break;
+    }
+    EXPECT_TRUE(shown()) << column.top(first) << ".." << bottom();
+    // The column grows above it, out of the view's top or pushing it past the view's bottom.
+    column.buttons.front()->setFixedHeight(c.first > 0 ? 160 : 60);
+    column.buttons[std::size_t(c.first)]->setFixedHeight(80);
+    processEvents();
+    EXPECT_TRUE(shown()) << "after the column grew: " << column.top(first) << ".." << bottom();
+
+    bar.setValue(bar.value() + (c.scrolledDown ? -30 : 30));
+    const int scrolled = bar.value();
+    column.part->setFixedHeight(300);
+    column.buttons.front()->setFixedHeight(200);
+    processEvents();
+    EXPECT_EQ(bar.value(), scrolled) << "the view was moved back after the user scrolled";
+  }
+}
+
+// A span asked for as a control is left with Tab (a field's note, said as the field is left) comes into view though
+// the focus moves on and the area scrolls to the control focused; the user's next focus move ends it.
+TEST(KeepInViewTest, ASpanAskedForAsTheFocusMovesOnStillComesIntoView) {
+  Column column(100, Qt::TabFocus);
+  QWidget& left = *column.buttons[4];
+  QWidget& first = *column.buttons[5];
+  QWidget& last = *column.buttons[6];
+  struct AskOnLeaving : QObject {
+    QWidget& first;
+    QWidget& last;
+    AskOnLeaving(QWidget& first, QWidget& last) : first(first), last(last) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::FocusOut) KeepInView::startSpan(first, last);
+      return false;
+    }
+  } ask(first, last);
+  left.installEventFilter(&ask);
+  left.setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(column.area->verticalScrollBar()->value(), 0);
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QCoreApplication::sendEvent(&left, &tab);
+  ASSERT_EQ(QApplication::focusWidget(), &first);
+  processEvents();
+  EXPECT_EQ(column.top(last) + last.height(), column.area->viewport()->height());
+
+  column.buttons[1]->setFocus(Qt::TabFocusReason);
+  column.area->ensureWidgetVisible(column.buttons[1]);
+  const int value = column.area->verticalScrollBar()->value();
+  column.part->setFixedHeight(300);
+  processEvents();
+  EXPECT_EQ(column.area->verticalScrollBar()->value(), value) << "the view was moved back after the focus moved";
 }
 
 }  // namespace
