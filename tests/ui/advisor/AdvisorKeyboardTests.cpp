@@ -716,6 +716,11 @@ TEST(AdvisorDayBarKeysTest, DoneLeavesThePageWhereItIs) {
     QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at);
     settle();
   };
+  const auto hover = [&settle](QWidget& widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+    settle();
+  };
   // A click beside the thermal chart: the page takes the keyboard, as a click on it does.
   const auto clickThePage = [&] { click(*thermal, QPoint(2, 2)); };
   const auto key = [&settle](int key, const QString& text = {}) {
@@ -763,8 +768,10 @@ TEST(AdvisorDayBarKeysTest, DoneLeavesThePageWhereItIs) {
          pressDone(false);
          return static_cast<QWidget*>(&area);
        }},
-      {"a chart's day clicked, Shift+Tab to Done, Return", thermal,
+      {"the pointer onto a chart's day, a click there, Shift+Tab to Done, Return", thermal,
        [&] {
+         // The pointer chooses the day as it comes, before the click gives the page the keyboard.
+         hover(chart, chart.dayRect(20)->center().toPoint());
          click(chart, chart.dayRect(20)->center().toPoint());
          tabTo(done, false);
          pressDone(true);
@@ -811,10 +818,7 @@ TEST(AdvisorDayBarKeysTest, DoneLeavesThePageWhereItIs) {
       {"the pointer over a chart, the keyboard on Copy Report out of sight, Shift+Tab to Done, Return", thermal,
        [&] {
          view.actionButtons()->copyButton()->setFocus(Qt::TabFocusReason);
-         const QPoint at = chart.dayRect(20)->center().toPoint();
-         QMouseEvent move(QEvent::MouseMove, at, chart.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-         QApplication::sendEvent(&chart, &move);
-         settle();
+         hover(chart, chart.dayRect(20)->center().toPoint());
          tabTo(done, false);
          pressDone(true);
          return static_cast<QWidget*>(&picker);
