@@ -224,7 +224,7 @@ void DailyChart::select(double x) {
   const Date date = span.start + offset / plot->width() * span.duration();
   const HistoryReport::Day* day = domain_.day(date);
   if (!day) return;
-  selection_.set(day->interval.start);
+  selection_.set(day->interval.start, this);
 }
 
 QSize DailyChart::sizeHint() const { return QSize(600, minimumSizeHint().height()); }

@@ -40,10 +40,10 @@ QString hintText() {
 
 }  // namespace
 
-// The readout row: the hint, "No readings" or the day's lines at its top, and at each width as tall as
-// the tallest of them for the bar's days, a day chosen or not: the bar keeps its height, so the
-// controls above the row stay under the pointer from the first day chosen to the last. Its children
-// are placed by hand, so its height for a width is its own, never the height of what it shows now.
+// The readout row: the hint, "No readings" or the day's lines at its top. While a day is chosen it is,
+// at each width, as tall as the tallest readout of the bar's days, so stepping from day to day leaves
+// the controls above it in place; with no day chosen it is what it shows. Its children are placed by
+// hand, so its height for a width is its own, never the height of what it shows now.
 class DayReadoutBar::ReadoutRow final : public QWidget {
  public:
   using Tallest = std::function<int(int width)>;
@@ -59,11 +59,17 @@ class DayReadoutBar::ReadoutRow final : public QWidget {
     reserved_.clear();
     updateGeometry();
   }
+  void setReserving(bool reserving) {
+    if (reserving_ == reserving) return;
+    reserving_ = reserving;
+    updateGeometry();
+  }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
     int shown = 0;
     for (const QObject* child : children()) shown = std::max(shown, heightOf(child, width));
+    if (!reserving_) return shown;
     // A window dragged wider keeps a handful of widths, not every one it passed.
     if (reserved_.size() > 16) reserved_.clear();
     auto found = reserved_.find(width);
@@ -101,6 +107,7 @@ class DayReadoutBar::ReadoutRow final : public QWidget {
   }
 
   Tallest tallest_;
+  bool reserving_ = false;
   mutable std::map<int, int> reserved_;
 };
 
@@ -135,7 +142,7 @@ DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals p
   syncPicker();
   connect(picker_, &QComboBox::activated, this, [this](int index) {
     const QVariant value = picker_->itemData(index);
-    selection_.set(value.isValid() ? std::optional<Date>(Date{value.toDouble()}) : std::nullopt);
+    selection_.set(value.isValid() ? std::optional<Date>(Date{value.toDouble()}) : std::nullopt, picker_);
   });
   controls->addWidget(picker_);
 
@@ -171,8 +178,8 @@ DayReadoutBar::DayReadoutBar(std::vector<HistoryReport::Day> days, UsageTotals p
     if (next_->isEnabled()) step(1);
   });
 
-  // The controls stay where they are whichever day the readout below them shows, and with none: the
-  // row holds the room of every line of the days (a coverage line, a wrapped value) from the start.
+  // The controls stay where they are whichever day the readout below them shows: while a day is
+  // chosen the row holds the room of every line of the days (a coverage line, a wrapped value).
   measuring_ = new QWidget(this);
   measuring_->hide();
   hideFromAccessibility(*measuring_);
@@ -278,7 +285,8 @@ void DayReadoutBar::step(int by) {
     target = static_cast<long>(*index) + by;
   }
   target = std::clamp(target, 0L, last);
-  selection_.set(days_[static_cast<std::size_t>(target)].interval.start);
+  // Ctrl+[ and Ctrl+] choose as their arrows do.
+  selection_.set(days_[static_cast<std::size_t>(target)].interval.start, by < 0 ? previous_ : next_);
 }
 
 QString DayReadoutBar::entryTitle(const HistoryReport::Day& day) const {
@@ -298,7 +306,13 @@ void DayReadoutBar::refresh() {
   const int current = index ? static_cast<int>(count - *index) : 0;
   if (picker_->currentIndex() != current) picker_->setCurrentIndex(current);
   const bool recorded = index && days_[*index].totals.observedSeconds > 0;
-  investigate_->setVisible(onInvestigate_ && recorded);
+  const bool investigates = onInvestigate_ && recorded;
+  const bool chosen = selection_.value().has_value();
+  // The keyboard on a button that goes now (Done pressed, the day dropped) goes back to what chose the
+  // day; hidden with it, Qt would hand it on to the page's next stop, its top, and scroll there.
+  const QWidget* focused = window()->focusWidget();
+  if ((focused == investigate_ && !investigates) || (focused == done_ && !chosen)) giveKeyboardBack();
+  investigate_->setVisible(investigates);
   if (index) {
     setToolTipIfChanged(*investigate_,
                         days_[*index].isSummarized
@@ -307,8 +321,18 @@ void DayReadoutBar::refresh() {
                             : QStringLiteral("Minute detail, recorded busy periods and the apps recorded in a "
                                              "chosen interval."));
   }
-  done_->setVisible(selection_.value().has_value());
+  done_->setVisible(chosen);
+  readout_->setReserving(index.has_value());
   fillReadout();
+}
+
+// To what chose the day while it is shown and in sight, so the page stays where it is; else to the
+// picker, where another day is chosen.
+void DayReadoutBar::giveKeyboardBack() {
+  QWidget* opener = selection_.opener();
+  const bool inSight = opener && opener != investigate_ && opener != done_ && opener->window() == window() &&
+                       opener->isVisible() && opener->isEnabled() && !opener->visibleRegion().isEmpty();
+  (inSight ? opener : picker_)->setFocus(Qt::OtherFocusReason);
 }
 
 // The hint, "No readings" or the day's figures, changed in place.

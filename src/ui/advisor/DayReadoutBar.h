@@ -61,6 +61,7 @@ class DayReadoutBar final : public QWidget {
  private:
   void syncPicker();
   void refresh();
+  void giveKeyboardBack();
   void fillReadout();
   void collectTallestLines();
   int tallestReadout(int width) const;
@@ -81,8 +82,8 @@ class DayReadoutBar final : public QWidget {
   TextView* message_ = nullptr;
   FigureGrid* figures_ = nullptr;
   QString readoutText_;
-  // The readout row, as tall as the tallest it shows for these days at its width; measured on
-  // hidden copies of the hint and of the grid.
+  // The readout row; while a day is chosen as tall as the tallest it shows for these days at its
+  // width, measured on hidden copies of the hint and of the grid.
   class ReadoutRow;
   ReadoutRow* readout_ = nullptr;
   QWidget* measuring_ = nullptr;

@@ -95,6 +95,17 @@ void widenToItsTitle(QMessageBox& box) {
   label->setMinimumWidth(metrics.horizontalAdvance(box.windowTitle()) + 4 * metrics.height());
 }
 
+// Tab follows the page's reading order, which brings a stop inside the scroll area into view itself.
+// Qt's own scroll area would then also bring back the control the focus left, out of sight once the
+// pointer scrolled the page, when Tab leaves it for the day bar below.
+class PageScrollArea final : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 }  // namespace
 
 const QStringList& HistoryReportView::placeNames() {
@@ -114,7 +125,7 @@ HistoryReportView::HistoryReportView(HistoryReportActions actions, HistoryReport
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
 
-  scroll_ = new QScrollArea(backdrop);
+  scroll_ = new PageScrollArea(backdrop);
   scroll_->setFrameShape(QFrame::NoFrame);
   // Scrolls with the keys after a click; Tab goes to the controls, not to a nameless stop.
   scroll_->setFocusPolicy(Qt::ClickFocus);

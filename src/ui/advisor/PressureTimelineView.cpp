@@ -180,7 +180,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
     const std::optional<std::size_t> index = cellAt(event->position());
     if (!index) return;
     const Date day = view_.cells_[*index].day;
-    view_.selection_.set(view_.selection_.value() == day ? std::nullopt : std::optional<Date>(day));
+    view_.selection_.set(view_.selection_.value() == day ? std::nullopt : std::optional<Date>(day), this);
   }
 
   void keyPressEvent(QKeyEvent* event) override {
@@ -189,7 +189,7 @@ class PressureTimelineView::Area final : public QWidget, public AccessibleDays {
       QWidget::keyPressEvent(event);
       return;
     }
-    view_.selection_.set(moveSelection(view_.cells_, view_.selection_.value(), step(view_.cells_.size(), key)));
+    view_.selection_.set(moveSelection(view_.cells_, view_.selection_.value(), step(view_.cells_.size(), key)), this);
     event->accept();
   }
 

@@ -1,5 +1,6 @@
 #include "ui/advisor/RamFitSection.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "analysis/HistorySummary.h"
@@ -107,7 +108,7 @@ void RamFitSection::setInputs(const Inputs& inputs) {
 
 void RamFitSection::review() {
   if (!card_.reviewDay) return;
-  selection_.set(card_.reviewDay->interval.start);
+  selection_.set(card_.reviewDay->interval.start, verdictCard_->reviewPushButton());
   if (verdict_.peakDayHasMinutes && canInspect_ && investigate_) investigate_(*card_.reviewDay);
 }
 

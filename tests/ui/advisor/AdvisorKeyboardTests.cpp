@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include "ui/advisor/AppUsageSection.h"
 #include "ui/advisor/BusyPeriodInspectorView.h"
 #include "ui/advisor/BusyPeriodList.h"
+#include "ui/advisor/DailyChart.h"
 #include "ui/advisor/DateField.h"
 #include "ui/advisor/DayReadoutBar.h"
 #include "ui/advisor/HistoryRangeControl.h"
@@ -38,11 +40,14 @@
 #include "ui/advisor/HistoryReportWindow.h"
 #include "ui/advisor/LiveHistoryReport.h"
 #include "ui/advisor/MinutePicker.h"
+#include "ui/advisor/PressureTimelineView.h"
+#include "ui/advisor/RamFitSection.h"
 #include "ui/advisor/RecordingDetailsSection.h"
 #include "ui/advisor/ReportActionButtons.h"
 #include "ui/advisor/ReportFooter.h"
 #include "ui/advisor/ReportHeader.h"
 #include "ui/advisor/ReportShareSheet.h"
+#include "ui/advisor/ThermalSection.h"
 #include "ui/advisor/WorkflowDetailView.h"
 #include "ui/advisor/WorkflowsSection.h"
 #include "ui/kit/AppWindows.h"
@@ -677,6 +682,162 @@ TEST(AdvisorTabOrderTest, WhatAKeyChoiceChangesComesIntoView) {
   settle();
   ASSERT_TRUE(apps->dayScope());
   EXPECT_EQ(bar.value(), value);
+}
+
+// On a laptop's screen (1366 x 768) at 12 pt, scrolled down to the heat map or the thermal chart, a day
+// chosen there, in the bar's picker or with its arrow, by the pointer or the keys, and then "Done", clicked
+// or reached with Tab and pressed with Return: the choice goes and the page stays where the user left it.
+// The keyboard goes back to what chose the day (the page, where a click in a chart leaves it), or to the
+// picker when that lies out of sight; never to Copy Report at the page's top.
+TEST(AdvisorDayBarKeysTest, DoneLeavesThePageWhereItIs) {
+  test::DesktopFont font(12);
+  const ReturnPressesFocus returnKey;
+  KeyboardPage page;
+  HistoryReportView& view = *page.view;
+  view.resize(AppWindows::idealSize(AppWindows::Window::usageAdvisor)
+                  .boundedTo(QSize(1366, 768).shrunkBy(WindowFit::kTypicalFrame)));
+  page.show(test::monthOfUse(kNow));
+  const auto settle = [] {
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+  };
+  settle();
+  DayReadoutBar& bar = *view.dayBar();
+  QScrollArea& area = *view.scrollArea();
+  QScrollBar& scroll = *area.verticalScrollBar();
+  auto* ramFit = view.findChild<RamFitSection*>();
+  auto* thermal = view.findChild<ThermalSection::View*>();
+  ASSERT_TRUE(ramFit && thermal);
+  QWidget& heatMap = *ramFit->timeline()->area();
+  DailyChart& chart = *thermal->chart();
+  QComboBox& picker = *bar.picker();
+  QToolButton& previous = *bar.previousButton();
+  QWidget& done = *bar.doneButton();
+  const auto click = [&settle](QWidget& widget, QPoint at) {
+    QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+  };
+  const auto hover = [&settle](QWidget& widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+    settle();
+  };
+  // A click beside the thermal chart: the page takes the keyboard, as a click on it does.
+  const auto clickThePage = [&] { click(*thermal, QPoint(2, 2)); };
+  const auto key = [&settle](int key, const QString& text = {}) {
+    press(*QApplication::focusWidget(), key, text);
+    settle();
+  };
+  const auto tabTo = [&](QWidget& stop, bool forward) {
+    for (int presses = 0; presses < 6 && QApplication::focusWidget() != &stop; ++presses) {
+      tab(view, forward);
+      settle();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), &stop) << "Tab did not reach " << nameOf(&stop).toStdString();
+  };
+  const auto pressDone = [&](bool withKeys) {
+    if (withKeys) {
+      key(Qt::Key_Return);
+    } else {
+      click(done, done.rect().center());
+    }
+  };
+
+  struct Case {
+    const char* name;
+    QWidget* scrolledTo;
+    // Chooses a day and presses "Done"; gives what the keyboard goes back to.
+    std::function<QWidget*()> chooseAndClose;
+  };
+  const std::vector<Case> cases{
+      {"a heat map's day clicked, Done clicked", &heatMap,
+       [&] {
+         click(heatMap, ramFit->timeline()->cellRects()[20].center().toPoint());
+         pressDone(false);
+         return &heatMap;
+       }},
+      {"a heat map's day stepped to with an arrow key, Done clicked", &heatMap,
+       [&] {
+         heatMap.setFocus(Qt::TabFocusReason);
+         key(Qt::Key_Left);
+         pressDone(false);
+         return &heatMap;
+       }},
+      {"a chart's day clicked, Done clicked", thermal,
+       [&] {
+         click(chart, chart.dayRect(20)->center().toPoint());
+         pressDone(false);
+         return static_cast<QWidget*>(&area);
+       }},
+      {"the pointer onto a chart's day, a click there, Shift+Tab to Done, Return", thermal,
+       [&] {
+         // The pointer chooses the day as it comes, before the click gives the page the keyboard.
+         hover(chart, chart.dayRect(20)->center().toPoint());
+         click(chart, chart.dayRect(20)->center().toPoint());
+         tabTo(done, false);
+         pressDone(true);
+         return static_cast<QWidget*>(&area);
+       }},
+      {"a day picked in the picker's list, Done clicked", thermal,
+       [&] {
+         // A press on the picker gives it the keyboard and opens its list.
+         picker.setFocus(Qt::MouseFocusReason);
+         picker.showPopup();
+         QAbstractItemView& list = *picker.view();
+         click(*list.viewport(), list.visualRect(picker.model()->index(2, 0)).center());
+         // The list closed, its window takes the keyboard back.
+         EXPECT_FALSE(list.isVisible());
+         QApplication::setActiveWindow(&view);
+         EXPECT_TRUE(view.selection().value());
+         pressDone(false);
+         return static_cast<QWidget*>(&picker);
+       }},
+      {"Shift+Tab to the picker, Down, Tab to Done, Return", thermal,
+       [&] {
+         clickThePage();
+         tabTo(picker, false);
+         key(Qt::Key_Down);
+         tabTo(done, true);
+         pressDone(true);
+         return static_cast<QWidget*>(&picker);
+       }},
+      {"the previous day's arrow clicked, Done clicked", thermal,
+       [&] {
+         click(previous, previous.rect().center());
+         pressDone(false);
+         return static_cast<QWidget*>(&previous);
+       }},
+      {"Shift+Tab to the previous day's arrow, Space, Tab to Done, Return", thermal,
+       [&] {
+         clickThePage();
+         tabTo(previous, false);
+         key(Qt::Key_Space, QStringLiteral(" "));
+         tabTo(done, true);
+         pressDone(true);
+         return static_cast<QWidget*>(&previous);
+       }},
+      {"the pointer over a chart, the keyboard on Copy Report out of sight, Shift+Tab to Done, Return", thermal,
+       [&] {
+         view.actionButtons()->copyButton()->setFocus(Qt::TabFocusReason);
+         hover(chart, chart.dayRect(20)->center().toPoint());
+         tabTo(done, false);
+         pressDone(true);
+         return static_cast<QWidget*>(&picker);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(view.selection().value());
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    scroll.setValue(c.scrolledTo->mapTo(area.widget(), QPoint()).y() - KeepInView::margin);
+    settle();
+    const int scrolled = scroll.value();
+    ASSERT_GT(scrolled, 0);
+    QWidget* back = c.chooseAndClose();
+    EXPECT_FALSE(view.selection().value());
+    EXPECT_EQ(scroll.value(), scrolled);
+    EXPECT_EQ(QApplication::focusWidget(), back)
+        << (QApplication::focusWidget() ? nameOf(QApplication::focusWidget()).toStdString() : "nothing");
+  }
 }
 
 }  // namespace

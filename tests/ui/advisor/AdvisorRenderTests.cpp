@@ -469,12 +469,13 @@ TEST_F(AdvisorMonthRenderTest, AtTheDesktopsFontSizes) {
     // Wide enough for the header's buttons to keep their titles.
     EXPECT_EQ(page.actionButtons()->shareButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_TRUE(test::nothingCut(page, longNames));
-    // The page keeps its window's height, its day bar holding the room of the tallest readout.
+    // The page keeps its window's height: the day bar with no day chosen is its hint alone.
     EXPECT_EQ(page.size(), onScreen(ideal, QSize(1366, 768)));
     // The scroll bar follows the column's new height on the next turn.
     QCoreApplication::processEvents();
     EXPECT_FALSE(test::renderAll(page, kArea, QStringLiteral("fonts-top-") + size).empty());
-    // A chosen day in the room its bar held, once a layout request has reached the window a turn later.
+    // A chosen day has the room of the tallest readout of the period's days, once the bar's layout
+    // request has reached the window a turn later.
     page.selection().set(tight.interval.start);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

@@ -229,9 +229,10 @@ TEST(HistoryReportViewTest, TheColumnsPartsStandTheirSpacingApartAndItEndsWithTh
 }
 
 // Stepping through the days with the bar's arrows, back from nothing chosen to the oldest day and
-// forward to the newest, then "Done": the arrows stay under the pointer from the first click on, as the
-// hint gives way to a readout, and while the readout gains and loses a coverage line, a long wrapped one
-// and a time zone line, or is "No readings", at a narrow, the usual, a wide and a desktop's whole window.
+// forward to the newest: from the first day chosen the arrows stay under the pointer while the readout
+// gains and loses a coverage line, a long wrapped one and a time zone line, or is "No readings", at a
+// narrow, the usual, a wide and a desktop's whole window. "Done" gives the bar its height with no day
+// chosen back.
 TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
   HistoryReport report = test::monthOfUse(kNow);
   const auto partly = [&report](std::size_t index, bool manyMetrics) {
@@ -260,9 +261,9 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
       return std::pair(bar.previousButton()->mapTo(page.view.get(), QPoint()),
                        bar.nextButton()->mapTo(page.view.get(), QPoint()));
     };
-    const auto place = arrows();
+    const auto unchosen = arrows();
     bar.previousButton()->click();
-    ASSERT_EQ(arrows(), place) << "the first day chosen moved the arrows";
+    const auto place = arrows();
     QStringList shown{bar.readoutText()};
     std::set<std::size_t> lineCounts;
     const auto stepWith = [&](QToolButton& arrow) {
@@ -278,7 +279,7 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
     // Back at the newest day, the picker's first after "Choose a day".
     EXPECT_EQ(bar.picker()->currentIndex(), 1);
     bar.doneButton()->click();
-    EXPECT_EQ(arrows(), place);
+    EXPECT_EQ(arrows(), unchosen);
     // The walk met every kind of readout, taller and shorter ones.
     EXPECT_TRUE(shown.join(u'|').contains("Coverage: Swap"));
     EXPECT_TRUE(shown.join(u'|').contains("Time zone: "));
@@ -287,42 +288,49 @@ TEST(HistoryReportViewTest, TheDayBarsArrowsKeepTheirPlaceWhicheverDayItShows) {
   }
 }
 
-// The day bar is its controls and, 6 px below them, the hint or a day's readout at the top of a row
-// that holds the room of the tallest readout, inset 10 px above: it keeps one height with no day chosen,
-// a day chosen and after "Done", and the page keeps the height of its window, at the desktop's font sizes,
-// in the window the advisor opens at on a 1366 x 768 and a 1280 x 720 screen.
-TEST(HistoryReportViewTest, TheDayBarKeepsOneHeightAndThePageItsWindows) {
-  const HistoryReport report = test::monthOfUse(kNow);
-  for (const int points : {9, 14}) {
-    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720)}) {
+// With no day chosen the day bar is its controls and its hint, inset 10 px above and below and 6 px
+// apart, for a week as for a month, and the page keeps the height of its window: at the desktop's
+// font sizes, in the window the advisor opens at on a 1366 x 768 and a 1280 x 720 screen and in its
+// smallest. A chosen day takes the room of the tallest readout; "Done" gives it back.
+TEST(HistoryReportViewTest, WithNoDayChosenTheDayBarIsItsHintAlone) {
+  const HistoryReport month = test::monthOfUse(kNow);
+  const HistoryReport week = test::makeReport(7, kNow, 3600, HistoryRange::last(7));
+  for (const int points : {9, 12, 14}) {
+    // No screen: the smallest window.
+    for (const QSize screen : {QSize(1366, 768), QSize(1280, 720), QSize()}) {
       SCOPED_TRACE(testing::Message() << points << " pt on " << screen.width() << " x " << screen.height());
       test::DesktopFont font(points);
       Page page;
-      const QSize size =
-          AppWindows::idealSize(AppWindows::Window::usageAdvisor).boundedTo(screen.shrunkBy(WindowFit::kTypicalFrame));
-      page.view->resize(size);
-      page.show(report);
+      const QSize ideal = AppWindows::idealSize(AppWindows::Window::usageAdvisor);
+      page.view->resize(screen.isValid() ? ideal.boundedTo(screen.shrunkBy(WindowFit::kTypicalFrame)) : ideal);
+      page.show(month);
       QCoreApplication::processEvents();
-      EXPECT_EQ(page.view->size(), size);
+      if (!screen.isValid()) page.view->resize(page.view->minimumSizeHint());
+      const QSize size = page.view->size();
       DayReadoutBar& bar = *page.view->dayBar();
+      const auto hintAlone = [&bar] {
+        for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents();
+        const TextView* hint = nullptr;
+        for (const TextView* text : bar.findChildren<const TextView*>()) {
+          if (text->isVisible() && text->text() == bar.readoutText()) hint = text;
+        }
+        if (!hint) return -1;
+        const int controls = bar.layout()->itemAt(0)->geometry().height();
+        EXPECT_EQ(hint->mapTo(&bar, QPoint()).y(), 10 + controls + 6);
+        return 10 + controls + 6 + hint->heightForWidth(hint->width()) + 10;
+      };
+      const int unchosen = hintAlone();
+      EXPECT_EQ(bar.height(), unchosen);
       EXPECT_EQ(bar.mapTo(page.view.get(), QPoint(0, bar.height())).y(), page.view->height());
-      const int unchosen = bar.height();
-      // The hint, at the top of its row.
-      QCoreApplication::sendPostedEvents();
-      const TextView* hint = nullptr;
-      for (const TextView* text : bar.findChildren<const TextView*>()) {
-        if (text->isVisible() && text->text() == bar.readoutText()) hint = text;
-      }
-      ASSERT_TRUE(hint);
-      const int controls = bar.layout()->itemAt(0)->geometry().height();
-      EXPECT_EQ(hint->mapTo(&bar, QPoint()).y(), 10 + controls + 6);
-      EXPECT_GE(unchosen, 10 + controls + 6 + hint->heightForWidth(hint->width()) + 10);
-      page.view->selection().set(report.days.back().interval.start);
-      QCoreApplication::sendPostedEvents();
-      EXPECT_EQ(bar.height(), unchosen);
+      page.view->selection().set(month.days.back().interval.start);
+      hintAlone();
+      EXPECT_GT(bar.height(), unchosen);
       bar.doneButton()->click();
-      QCoreApplication::sendPostedEvents();
+      EXPECT_EQ(hintAlone(), unchosen);
       EXPECT_EQ(bar.height(), unchosen);
+      page.show(week);
+      EXPECT_EQ(hintAlone(), unchosen);
+      EXPECT_EQ(bar.height(), unchosen) << "a week's bar";
       EXPECT_EQ(page.view->size(), size);
     }
   }
