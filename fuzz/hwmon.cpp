@@ -1,6 +1,7 @@
 // A hwmon chip as the driver shows it: the input cut at form feeds gives, in order, the texts of
 // name, temp1_label, temp1_input, temp2_label, temp2_input, temp3_label, temp3_input, fan1_input and
-// fan2_input; the files are written into a folder of their own and read as the samplers read them.
+// fan2_input; the files are written into a folder of their own and read as the samplers read them,
+// chip by chip.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,11 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   tw::HwmonDieSensors dies(root.path());
-  for (const std::string& sensor : dies.find()) dies.celsius(sensor);
+  for (const std::string& chip : dies.chips()) {
+    for (const std::string& sensor : dies.find(chip)) dies.celsius(sensor);
+  }
   tw::HwmonFans fans(root.path());
-  if (const auto controllers = fans.find()) {
-    for (const tw::FanController& controller : *controllers) {
-      for (const std::string& fan : controller.fans) fans.rpm(fan);
+  for (const std::string& chip : fans.chips().value_or(std::vector<std::string>{})) {
+    if (const std::optional<tw::FanController> controller = fans.find(chip)) {
+      for (const std::string& fan : controller->fans) fans.rpm(fan);
     }
   }
   return 0;

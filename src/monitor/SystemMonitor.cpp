@@ -136,6 +136,7 @@ SystemMonitor::SystemMonitor(bool samplesLive, Settings& settings, const Samplin
 
 SystemMonitor::~SystemMonitor() {
   if (samplingTask_) scheduler_.cancel(*samplingTask_);
+  if (answersWait_) scheduler_.cancel(*answersWait_);
   dropPendingPass();
 }
 
@@ -178,7 +179,7 @@ void SystemMonitor::tick() {
   // A pass still waiting for its counters is dropped. What earlier rounds hold queued behind a read
   // that has not returned is taken back and asked for now, on another thread.
   dropPendingPass();
-  if (readings_.collect()) answersArrived();
+  collectAnswers();
   const ReadingRounds::Sources takenBack = readings_.takeBack();
   const bool counting = !counters_->inFlight();
   ReadingRounds::Sources reads{counters_, gpuDevices_, thermalZones_, powerSource_};
@@ -190,9 +191,7 @@ void SystemMonitor::tick() {
     finishTick(began, Counters{});
     return;
   }
-  const Scheduler::TaskId waitEnds = scheduler_.schedule(kRoundWait, this, [this] {
-    if (readings_.collect()) answersArrived();
-  });
+  const Scheduler::TaskId waitEnds = scheduler_.schedule(kRoundWait, this, [this] { collectAnswers(); });
   pendingPass_ = PendingPass{began, *round, waitEnds};
 }
 
@@ -200,9 +199,11 @@ void SystemMonitor::answersArrived() {
   ReadingRounds::Sources found = thermalSensors_.found();
   const ReadingRounds::Sources fans = fans_.found();
   found.insert(found.end(), fans.begin(), fans.end());
-  // Sensors just found are read at once, and their figures follow once they answer.
+  // Chips just listed are looked at, and sensors just found read, at once; their figures follow once
+  // they answer. A chip that does not answer holds the rest of its round: what answered before it is
+  // kept when the round's wait ends, not a pass later.
   if (!found.empty()) {
-    readings_.ask(found, clock_.continuous(), clock_.now());
+    if (readings_.ask(found, clock_.continuous(), clock_.now())) waitForAnswers();
   } else {
     // A failed read, or one that has not answered for long, clears the shown reading.
     const double now = clock_.continuous();
@@ -214,6 +215,18 @@ void SystemMonitor::answersArrived() {
     dropPendingPass();
     finishTick(began, *counters_->latest());
   }
+}
+
+void SystemMonitor::collectAnswers() {
+  if (readings_.collect()) answersArrived();
+}
+
+void SystemMonitor::waitForAnswers() {
+  if (answersWait_) scheduler_.cancel(*answersWait_);
+  answersWait_ = scheduler_.schedule(kRoundWait, this, [this] {
+    answersWait_.reset();
+    collectAnswers();
+  });
 }
 
 void SystemMonitor::dropPendingPass() {

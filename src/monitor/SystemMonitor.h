@@ -222,6 +222,11 @@ class SystemMonitor final : public QObject {
   // Answers came back: sensors just found are read at once, the sensors' figures follow their
   // answers, and a pass waiting for its counters goes on once they are in.
   void answersArrived();
+  // Keeps what the rounds still running have read, and goes on with it.
+  void collectAnswers();
+  // Collects when a round's wait ends what the round asked last has read, should one of its reads
+  // not answer.
+  void waitForAnswers();
   void dropPendingPass();
   void appendHistories();
   void evaluateAlerts(double u);
@@ -295,6 +300,8 @@ class SystemMonitor final : public QObject {
   // The uptime of the last search of every process for GPU clients.
   std::optional<double> lastGPUClientSearch_;
   std::optional<PendingPass> pendingPass_;
+  // The wait for the looks and reads asked between passes.
+  std::optional<Scheduler::TaskId> answersWait_;
   // The sources every pass reads. Their reads use the platform's sources and copies of the samplers,
   // never the monitor: one left running at the end outlives it.
   std::shared_ptr<Reading<Counters>> counters_;

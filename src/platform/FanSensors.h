@@ -14,15 +14,18 @@ struct FanController {
   friend bool operator==(const FanController&, const FanController&) = default;
 };
 
-// The machine's fans, on one or more controllers. Asked from the monitor's reading threads, one
-// controller's fans on one thread while another's may still wait on its driver: it keeps nothing
-// between calls.
+// The machine's fans, on one or more controllers. Each chip is looked at alone, so a chip whose driver
+// does not answer holds only its own look. Asked from the monitor's reading threads, one chip or
+// controller on one thread while another may still wait on its driver: it keeps nothing between calls.
 class FanSensors {
  public:
   virtual ~FanSensors() = default;
 
-  // Looks for the fans afresh: the controllers in the machine's order; absent when none can be read.
-  virtual std::optional<std::vector<FanController>> find() = 0;
+  // The chips that may drive fans, in the machine's order, without reading any of them; absent when
+  // none can be read, empty when the machine says it has no fans.
+  virtual std::optional<std::vector<std::string>> chips() = 0;
+  // A listed chip as the controller of its fans; absent when it drives none of the computer's fans.
+  virtual std::optional<FanController> find(const std::string& chip) = 0;
   // A found fan's speed in revolutions per minute, unchecked; absent when it cannot be read.
   virtual std::optional<double> rpm(const std::string& fan) = 0;
 };

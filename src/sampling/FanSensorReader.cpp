@@ -14,12 +14,12 @@ FanSensorReader::FanSensorReader(FanSensors& fans, std::function<double()> uptim
     : fans_(fans),
       uptime_(std::move(uptime)),
       freshFor_(freshFor),
-      search_(std::make_shared<Reading<std::optional<std::vector<FanController>>>>([&fans] { return fans.find(); })) {}
+      search_([&fans] { return fans.chips(); }, [&fans](const std::string& chip) { return fans.find(chip); }) {}
 
 ReadingRounds::Sources FanSensorReader::request(bool reopen, Date now) {
   requested_ = now;
   if (reopen) {
-    isOpen_ = false;
+    close();
     throttle_.lastDiscovery.reset();
   }
   if (isOpen_) {
@@ -30,33 +30,30 @@ ReadingRounds::Sources FanSensorReader::request(bool reopen, Date now) {
   const double uptime = uptime_();
   if (!throttle_.allows(uptime)) return {};
   throttle_.lastDiscovery = uptime;
-  return {search_};
+  return {search_.start()};
 }
 
 ReadingRounds::Sources FanSensorReader::found() {
-  const std::optional<AskedAt>& answered = search_->answered();
-  if (!answered || answered->round == searchTaken_) return {};
-  searchTaken_ = answered->round;
-  const std::optional<std::vector<FanController>>& controllers = *search_->latest();
+  ChipSearch<std::optional<FanController>>::Taken taken = search_.take();
+  if (!taken.changed) return std::move(taken.looks);
+  // An empty list of chips says the machine has no fans.
+  bool anyBelieved = search_.chips() && search_.chips()->empty();
   std::vector<Key> believed;
-  bool anyBelieved = controllers && controllers->empty();
   int count = 0;
-  for (const FanController& controller : controllers.value_or(std::vector<FanController>{})) {
-    if (controller.fans.size() > static_cast<std::size_t>(kMaximumFans)) continue;
+  for (const std::optional<FanController>& controller : search_.found()) {
+    if (!controller || controller->fans.size() > static_cast<std::size_t>(kMaximumFans)) continue;
     anyBelieved = true;
-    count += static_cast<int>(controller.fans.size());
-    if (!controller.fans.empty()) believed.emplace_back(controller.name, controller.fans);
+    count += static_cast<int>(controller->fans.size());
+    if (!controller->fans.empty()) believed.emplace_back(controller->name, controller->fans);
   }
-  if (!anyBelieved) return {};
-  isOpen_ = true;
-  fanCount_ = count;
-  open_ = std::move(believed);
+  if (!anyBelieved) return std::move(taken.looks);
   // A controller no longer found is forgotten, unless its read is still out: it is never asked twice.
-  std::erase_if(controllers_, [this](const auto& entry) {
-    return !entry.second->inFlight() && std::find(open_.begin(), open_.end(), entry.first) == open_.end();
+  std::erase_if(controllers_, [&believed](const auto& entry) {
+    return !entry.second->inFlight() && std::find(believed.begin(), believed.end(), entry.first) == believed.end();
   });
-  ReadingRounds::Sources reads;
-  for (const Key& key : open_) {
+  // Those open already were read with the request.
+  ReadingRounds::Sources reads = std::move(taken.looks);
+  for (const Key& key : believed) {
     std::shared_ptr<Speeds>& speeds = controllers_[key];
     if (!speeds) {
       speeds = std::make_shared<Speeds>([&fans = fans_, names = key.second] {
@@ -65,8 +62,11 @@ ReadingRounds::Sources FanSensorReader::found() {
         return rpm;
       });
     }
-    reads.push_back(speeds);
+    if (!isOpen_ || std::find(open_.begin(), open_.end(), key) == open_.end()) reads.push_back(speeds);
   }
+  isOpen_ = true;
+  fanCount_ = count;
+  open_ = std::move(believed);
   return reads;
 }
 
@@ -95,8 +95,13 @@ FanStatus FanSensorReader::status(double now) {
   const bool noneRead = std::none_of(reading.rpm.begin(), reading.rpm.end(),
                                      [](const std::optional<double>& rpm) { return rpm.has_value(); });
   // Every fan failing looks like lost fans: search again later, within the throttle.
-  if (noneRead && settled) isOpen_ = false;
+  if (noneRead && settled) close();
   return FanStatus::of(std::move(reading));
+}
+
+void FanSensorReader::close() {
+  isOpen_ = false;
+  search_.forget();
 }
 
 }  // namespace tw

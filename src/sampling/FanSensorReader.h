@@ -11,6 +11,7 @@
 #include "platform/Date.h"
 #include "platform/FanSensors.h"
 #include "platform/ReadingRounds.h"
+#include "sampling/ChipSearch.h"
 #include "sampling/FanStatus.h"
 #include "sampling/ThermalDiscoveryThrottle.h"
 
@@ -19,10 +20,11 @@ namespace tw {
 // Reads the fan speeds. It keeps the fans open while they can be read, closes them when the count
 // cannot be learned or no fan gives a speed, and opens them again (a new search) at most once per 60
 // seconds of uptime. A controller claiming more than eight fans is not believed and its fans are left
-// out. A fan count once learned is kept, also while closed. Each controller is a source of its own,
-// read off the main thread in the monitor's rounds: one that does not answer leaves its fans unread
-// and holds no other; it is not asked again before it has answered, also across a new search. Main
-// thread only.
+// out. A fan count once learned is kept, also while closed. The search looks at each chip alone
+// (ChipSearch): a chip that does not answer drops out, and its fans join the others once it answers.
+// Each controller is a source of its own, read off the main thread in the monitor's rounds: one that
+// does not answer leaves its fans unread and holds no other; it is not asked again before it has
+// answered, also across a new search. Main thread only.
 class FanSensorReader {
  public:
   static constexpr int kMaximumFans = 8;
@@ -38,7 +40,8 @@ class FanSensorReader {
   // closed and the throttle allows. `reopen` first closes them and clears the throttle, so the search
   // runs now.
   ReadingRounds::Sources request(bool reopen, Date now);
-  // Once answers arrived: a search that answered opens the fans, whose controllers are read at once.
+  // Once answers arrived: the chips a search listed, to be looked at; a chip's look that found a
+  // controller opens the fans, and the controllers newly open are read at once.
   ReadingRounds::Sources found();
   // What is known at `now` (continuous seconds): the speeds fresh then, a controller without a fresh
   // answer giving unread speeds. Once every controller has had its say without a speed, the fans
@@ -53,12 +56,14 @@ class FanSensorReader {
   // A controller by its name and fans: the same chip with other fans is read as another.
   using Key = std::pair<std::string, std::vector<std::string>>;
 
+  // Closes the fans, and forgets what the search had found: they are looked for again.
+  void close();
+
   FanSensors& fans_;
   std::function<double()> uptime_;
   double freshFor_;
   ThermalDiscoveryThrottle throttle_;
-  std::shared_ptr<Reading<std::optional<std::vector<FanController>>>> search_;
-  std::optional<std::uint64_t> searchTaken_;  // the round of the search answer last taken
+  ChipSearch<std::optional<FanController>> search_;
   bool isOpen_ = false;
   std::optional<int> fanCount_;
   std::vector<Key> open_;  // the believed controllers with fans, in order, while open

@@ -21,11 +21,12 @@ ThermalSensorReader::ThermalSensorReader(DieSensors& sensors, std::function<doub
     : dieSensors_(sensors),
       uptime_(std::move(uptime)),
       freshFor_(freshFor),
-      search_(std::make_shared<Reading<std::vector<std::string>>>([&sensors] { return sensors.find(); })) {}
+      search_([&sensors] { return std::optional(sensors.chips()); },
+              [&sensors](const std::string& chip) { return sensors.find(chip); }) {}
 
 ReadingRounds::Sources ThermalSensorReader::request(bool rediscover) {
   if (rediscover) {
-    found_.clear();
+    drop();
     throttle_.lastDiscovery.reset();
   }
   if (!found_.empty()) {
@@ -36,26 +37,29 @@ ReadingRounds::Sources ThermalSensorReader::request(bool rediscover) {
   const double uptime = uptime_();
   if (!throttle_.allows(uptime)) return {};
   throttle_.lastDiscovery = uptime;
-  return {search_};
+  return {search_.start()};
 }
 
 ReadingRounds::Sources ThermalSensorReader::found() {
-  const std::optional<AskedAt>& answered = search_->answered();
-  if (!answered || answered->round == searchTaken_) return {};
-  searchTaken_ = answered->round;
-  found_ = *search_->latest();
+  ChipSearch<std::vector<std::string>>::Taken taken = search_.take();
+  if (!taken.changed) return std::move(taken.looks);
+  std::vector<std::string> found;
+  for (const std::vector<std::string>& sensors : search_.found())
+    found.insert(found.end(), sensors.begin(), sensors.end());
   // A sensor no longer found is forgotten, unless its read is still out: it is never asked twice.
-  std::erase_if(readings_, [this](const auto& entry) {
-    return !entry.second->inFlight() && std::find(found_.begin(), found_.end(), entry.first) == found_.end();
+  std::erase_if(readings_, [&found](const auto& entry) {
+    return !entry.second->inFlight() && std::find(found.begin(), found.end(), entry.first) == found.end();
   });
-  ReadingRounds::Sources reads;
-  for (const std::string& name : found_) {
+  // Those found already were read with the request.
+  ReadingRounds::Sources reads = std::move(taken.looks);
+  for (const std::string& name : found) {
     std::shared_ptr<Temperature>& reading = readings_[name];
     if (!reading) {
       reading = std::make_shared<Temperature>([&sensors = dieSensors_, name] { return sensors.celsius(name); });
     }
-    reads.push_back(reading);
+    if (std::find(found_.begin(), found_.end(), name) == found_.end()) reads.push_back(reading);
   }
+  found_ = std::move(found);
   return reads;
 }
 
@@ -72,10 +76,15 @@ std::optional<ThermalReading> ThermalSensorReader::reading(double now) {
   }
   const std::optional<Hottest> result = hottest(values);
   if (!result) {
-    if (settled) found_.clear();
+    if (settled) drop();
     return std::nullopt;
   }
   return ThermalReading{result->celsius, *newest, result->validSensors, static_cast<int>(values.size())};
+}
+
+void ThermalSensorReader::drop() {
+  found_.clear();
+  search_.forget();
 }
 
 }  // namespace tw

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program over a sensor whose driver never answers: in a private mount namespace, /sys/class is a
-# small FUSE file system (stuck-files) with an hwmon temperature chip, an hwmon fan chip and an amdgpu card,
+# small FUSE file system (stuck-files) with hwmon chips (the CPU's, the fans', an NVMe drive's) and an amdgpu card,
 # in which one file takes each read and answers none. Killed in such a read, a thread cannot leave the
 # kernel: after a quit the program's main thread ends, but its process lingers with that thread and keeps
 # its descriptors. Each case quits the program once its read is held; the quit must keep its limit, and
@@ -68,16 +68,15 @@ recorded_after() {
   [ -n "$through" ] && [ "$through" -gt "$1" ]
 }
 
-# `run CASE FILE`: the program over a tree whose FILE (under /sys/class) never answers a read until released.
-run() {
+# `mount_files CASE FILE`: mounts the tree over /sys/class, its FILE never answering a read until released;
+# what the file system tells goes to `files_log`.
+mount_files() {
   local case="$1" held="$2"
-  export XDG_DATA_HOME="$home/data-$case" XDG_CONFIG_HOME="$home/config-$case"
-  local folder="$XDG_DATA_HOME/tidewatcher"
-  history="$folder/History/UsageHistory.sqlite"
-  local files_log="$shots/stuck-driver-$case-files.log"
+  files_log="$shots/stuck-driver-$case-files.log"
   local tree=(
     hwmon/hwmon0/name=coretemp "hwmon/hwmon0/temp1_label=Package id 0" hwmon/hwmon0/temp1_input=45000
     hwmon/hwmon1/name=nct6798 hwmon/hwmon1/fan1_input=1200
+    hwmon/hwmon2/name=nvme hwmon/hwmon2/temp1_label=Composite hwmon/hwmon2/temp1_input=38850
     drm/card0/device/power/runtime_status=active drm/card0/device/gpu_busy_percent=7
     drm/card0/device/mem_info_vram_used=1048576
   )
@@ -97,12 +96,31 @@ run() {
     [ "$status" = 77 ] && { cat "$files_log"; exit 77; }
     fail "$case: the file system ended with status $status: $(cat "$files_log")"
   fi
+}
+
+# The file system holds a read of the caller's `held`.
+read_held() { grep -qx "held $held" "$files_log"; }
+
+# `end_files`: answers every read held, ends the file system and unmounts it.
+end_files() {
+  kill "$files_pid"
+  wait "$files_pid" 2> /dev/null || true
+  files_pid=""
+  umount -l /sys/class 2> /dev/null || true
+}
+
+# `run CASE FILE`: the program over a tree whose FILE (under /sys/class) never answers a read until released.
+run() {
+  local case="$1" held="$2"
+  export XDG_DATA_HOME="$home/data-$case" XDG_CONFIG_HOME="$home/config-$case"
+  local folder="$XDG_DATA_HOME/tidewatcher"
+  history="$folder/History/UsageHistory.sqlite"
+  mount_files "$case" "$held"
 
   "$program" > "$shots/stuck-driver-$case-first.log" 2>&1 &
   first_pid=$!
   first_shown() { [ -n "$(windows_of "$first_pid")" ]; }
   wait_for first_shown || fail "$case: the first copy showed no window"
-  read_held() { grep -qx "held $held" "$files_log"; }
   wait_for read_held || fail "$case: the first copy did not read $held"
   shot "$case-1-first"
 
@@ -159,13 +177,83 @@ run() {
   second_pid=""
   [ "$end_status" = 0 ] || fail "$case: the second copy ended with status $end_status"
   echo "$case: the second copy quit in $(seconds_between "$quit_from" "$(now)") s"
-  kill "$files_pid"
-  wait "$files_pid" 2> /dev/null || true
-  files_pid=""
-  umount -l /sys/class 2> /dev/null || true
+  end_files
   echo "ok: $case: the second start ran at once and recorded while the first lingered"
+}
+
+# A chip whose file never answers, beside the CPU's and the fans' chips, holds only its own look: the panel shows
+# the CPU's temperature and the fan, as a screen reader reads it; every minute stored holds the temperature; the
+# file's read holds one thread at most and is not made again; once it answers, no thread waits any more.
+atspi="$(dirname "$0")/atspi-client.py"
+# The threads of process $1 that wait for the file system's answer to a read.
+waiting_threads() { ps -L -o wchan= -p "$1" | grep -c request_wait_answer || true; }
+# `run_beside CASE FILE READS`: the program over a tree whose FILE, of the drive's chip, never answers a read
+# until released; the program reads it READS times (0 or 1).
+run_beside() {
+  local case="$1" held="$2" reads="$3"
+  export XDG_DATA_HOME="$home/data-$case" XDG_CONFIG_HOME="$home/config-$case"
+  history="$XDG_DATA_HOME/tidewatcher/History/UsageHistory.sqlite"
+  mount_files "$case" "$held"
+  local started
+  started="$(date +%s)"
+  "$(dirname "$0")/with-accessibility-bus.sh" "$program" > "$shots/stuck-driver-$case.log" 2>&1 &
+  first_pid=$!
+  shown() { [ -n "$(windows_of "$first_pid")" ]; }
+  wait_for shown || fail "$case: the program showed no window"
+  # Without a tray the stand-in window shows; a click on it opens the panel.
+  local stand_in
+  stand_in="$(windows_of "$first_pid" | head -1)"
+  eval "$(xdotool getwindowgeometry --shell "$stand_in")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  panel() { windows_of "$first_pid" | grep -vx "$stand_in" | head -1; }
+  panel_shown() { [ -n "$(panel)" ]; }
+  wait_for panel_shown || fail "$case: a click on the stand-in window did not open the panel"
+  local left top
+  read -r left top _ _ < <(frame_of "$(panel)")
+  shows_figures() {
+    local tree
+    tree="$("$atspi" tree "$first_pid" Tidewatcher "$left" "$top" 2> /dev/null)" &&
+      grep -q 'chip sensor maximum 45 degrees Celsius' <<< "$tree" && grep -qE 'Fans: fan 1 1.{0,3}200 RPM' <<< "$tree"
+  }
+  wait_for shows_figures || fail "$case: the panel does not show the CPU's temperature and the fan"
+  shot "$case-1-panel"
+  [ "$reads" = 0 ] || wait_for read_held || fail "$case: the program did not read $held"
+  echo "$case: $(waiting_threads "$first_pid") of $(ps -L -o lwp= -p "$first_pid" | wc -l) threads wait for a read"
+
+  wait_for_seconds=$first_minute wait_for recorded_after "$started" ||
+    fail "$case: the program recorded nothing in $first_minute s (recorded through $(recorded_through), started $started)"
+  kill -0 "$first_pid" 2> /dev/null || fail "$case: the program ended: $(cat "$shots/stuck-driver-$case.log")"
+  local held_reads
+  held_reads="$(grep -cx "held $held" "$files_log" || true)"
+  [ "$held_reads" = "$reads" ] || fail "$case: the program read $held $held_reads times, not $reads"
+  [ "$(waiting_threads "$first_pid")" = "$reads" ] || fail "$case: $(waiting_threads "$first_pid") threads wait on $held"
+
+  kill -USR1 "$files_pid"
+  no_thread_waits() { [ "$(waiting_threads "$first_pid")" = 0 ]; }
+  wait_for no_thread_waits || fail "$case: a thread still waits once $held answered"
+  wait_for shows_figures || fail "$case: the panel lost its figures once $held answered"
+  shot "$case-2-answered"
+  kill -TERM "$first_pid"
+  wait_for_seconds=$((quit_limit + quit_margin)) wait_for_end "$first_pid" ||
+    fail "$case: the program was still running $((quit_limit + quit_margin)) s after it was told to quit"
+  first_pid=""
+  [ "$end_status" = 0 ] || fail "$case: the program ended with status $end_status"
+
+  local minutes cold
+  minutes="$(sqlite3 -readonly "$history" "SELECT count(*) FROM minutes")"
+  cold="$(sqlite3 -readonly "$history" "SELECT count(*) FROM minutes WHERE temp_s = 0")"
+  echo "$case: minute, seconds, with temperature: $(sqlite3 -readonly "$history" \
+    "SELECT minute || ' ' || observed_s || ' ' || temp_s FROM minutes ORDER BY minute" | paste -sd ',')"
+  [ "$minutes" -ge 2 ] || fail "$case: $minutes minutes stored"
+  [ "$cold" = 0 ] || fail "$case: $cold of $minutes minutes stored no temperature"
+  [ "$(stored_peak)" = 45 ] || fail "$case: the stored peak is '$(stored_peak)'"
+  end_files
+  echo "ok: $case: the temperature and the fan were shown and stored beside the held file"
 }
 
 run gpu drm/card0/device/gpu_busy_percent
 run temperature hwmon/hwmon0/temp1_input
 run fan hwmon/hwmon1/fan1_input
+run drive hwmon/hwmon2/name
+run_beside drive-name hwmon/hwmon2/name 1
+run_beside drive-label hwmon/hwmon2/temp1_label 0

@@ -207,6 +207,38 @@ TEST(SlowSourceTest, ASourceThatDoesNotAnswerBlanksOnlyItsOwnFigure) {
   }
 }
 
+// A chip whose look does not answer (its driver holds the read of its name or of a label) drops out
+// alone: the other chip's temperature is found within the first pass, shown and stored in every second,
+// and the fans looked for behind it are found a pass later, with one read in flight on a thread of its
+// own. The chip's sensors join the others once it answers.
+TEST(SlowSourceTest, AChipWhoseLookDoesNotAnswerDropsOutAlone) {
+  const Source secondSocket = {
+      "a second socket", false,
+      [](FakePlatform& p) -> ReadGate& {
+        p.fakeDieSensors().sensors.emplace_back("socket1/package", 52.0);
+        p.fakeDieSensors().gated = {"socket1"};
+        return p.fakeDieSensors().gate;
+      },
+      [](const SystemMonitor& m) { return m.freshTemperature() == 52.0 && m.thermalReading()->validSensors == 3; },
+      [](const SystemMonitor& m) {
+        return m.freshTemperature() == 45.0 && m.thermalReading()->validSensors == 2 &&
+               m.thermalReading()->dieSensors == 2;
+      }};
+  Machine machine(&secondSocket);
+  const SystemMonitor& monitor = *machine.monitor;
+  machine.advance(180);
+  EXPECT_TRUE(secondSocket.unknown(monitor));
+  EXPECT_EQ(fanSpeeds(monitor), (std::vector<std::optional<double>>{1200.0, 800.0}));
+  EXPECT_EQ(machine.gate->waiting(), 1u) << "one look in flight, not asked again";
+  EXPECT_EQ(machine.platform.fakeDieSensors().looks["socket1"], 1);
+  EXPECT_EQ(machine.threads.count(), 2u) << "the rounds go on on a second thread";
+  EXPECT_EQ(machine.storedMinutes(), std::make_tuple(std::int64_t{4}, 180.0, 180.0));
+
+  machine.gate->open();
+  machine.advance(6);
+  EXPECT_TRUE(secondSocket.shown(monitor));
+}
+
 // A zone whose driver takes 2 s a read: the state is unknown only until the first answer, and then
 // every tick shows the latest one.
 TEST(SlowSourceTest, AZoneThatAnswersLateShowsItsStateFromItsFirstAnswer) {

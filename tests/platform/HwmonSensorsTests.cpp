@@ -6,10 +6,31 @@
 namespace tw {
 namespace {
 
+// Every chip's die sensors, chip by chip, as a search finds them.
+std::vector<std::string> dieSensors(HwmonDieSensors& sensors) {
+  std::vector<std::string> found;
+  for (const std::string& chip : sensors.chips()) {
+    const std::vector<std::string> onChip = sensors.find(chip);
+    found.insert(found.end(), onChip.begin(), onChip.end());
+  }
+  return found;
+}
+
 std::vector<std::optional<double>> temperatures(HwmonDieSensors& sensors) {
   std::vector<std::optional<double>> values;
-  for (const std::string& sensor : sensors.find()) values.push_back(sensors.celsius(sensor));
+  for (const std::string& sensor : dieSensors(sensors)) values.push_back(sensors.celsius(sensor));
   return values;
+}
+
+// Every chip that drives fans, chip by chip; absent when no chip can be listed.
+std::optional<std::vector<FanController>> controllers(HwmonFans& fans) {
+  const std::optional<std::vector<std::string>> chips = fans.chips();
+  if (!chips) return std::nullopt;
+  std::vector<FanController> found;
+  for (const std::string& chip : *chips) {
+    if (std::optional<FanController> controller = fans.find(chip)) found.push_back(std::move(*controller));
+  }
+  return found;
 }
 
 TEST(HwmonSensorsTest, DieSensorsAreTheCPUDriversInputsInIndexOrder) {
@@ -27,7 +48,7 @@ TEST(HwmonSensorsTest, DieSensorsAreTheCPUDriversInputsInIndexOrder) {
   {
     const test::FixtureTree tree(QStringLiteral("desktop-session"));
     HwmonDieSensors sensors(tree.sys());
-    EXPECT_TRUE(sensors.find().empty());
+    EXPECT_TRUE(dieSensors(sensors).empty());
   }
 }
 
@@ -69,16 +90,16 @@ TEST(HwmonSensorsTest, LegacyChipsKeepTheirFilesInTheDeviceFolder) {
   HwmonDieSensors sensors(tree.sys());
   EXPECT_EQ(temperatures(sensors), (std::vector<std::optional<double>>{61.0}));
   HwmonFans fans(tree.sys());
-  const auto controllers = fans.find();
-  ASSERT_TRUE(controllers);
-  ASSERT_EQ(controllers->size(), 1u);
-  EXPECT_EQ(fans.rpm(controllers->front().fans.at(0)), 2000.0);
+  const auto found = controllers(fans);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ(fans.rpm(found->front().fans.at(0)), 2000.0);
 }
 
 TEST(HwmonSensorsTest, UnreadableInputsGiveNoValue) {
   const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
   HwmonDieSensors sensors(tree.sys());
-  const std::vector<std::string> found = sensors.find();
+  const std::vector<std::string> found = dieSensors(sensors);
   ASSERT_FALSE(found.empty());
   tree.makeUnreadable(QStringLiteral("sys/class/hwmon/hwmon5/temp1_input"));
   EXPECT_EQ(sensors.celsius(found[0]), std::nullopt);
@@ -86,14 +107,14 @@ TEST(HwmonSensorsTest, UnreadableInputsGiveNoValue) {
   EXPECT_EQ(sensors.celsius(found[1]), -273.15);
 }
 
-TEST(HwmonSensorsTest, FansAreEveryFanInputAndNoneMeansNothingFound) {
+TEST(HwmonSensorsTest, FansAreEveryFanInputAndNoChipMeansNothingFound) {
   {
     const test::FixtureTree tree(QStringLiteral("hybrid-laptop"));
     HwmonFans fans(tree.sys());
-    const auto controllers = fans.find();
-    ASSERT_TRUE(controllers);
-    ASSERT_EQ(controllers->size(), 1u);
-    const std::vector<std::string>& found = controllers->front().fans;
+    const auto laptop = controllers(fans);
+    ASSERT_TRUE(laptop);
+    ASSERT_EQ(laptop->size(), 1u);
+    const std::vector<std::string>& found = laptop->front().fans;
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(fans.rpm(found[0]), 2911.0);
     EXPECT_EQ(fans.rpm(found[1]), 0.0);
@@ -101,9 +122,15 @@ TEST(HwmonSensorsTest, FansAreEveryFanInputAndNoneMeansNothingFound) {
     EXPECT_EQ(fans.rpm(found[0]), std::nullopt);
   }
   {
+    // Its chips drive no fan.
     const test::FixtureTree tree(QStringLiteral("arm-laptop"));
     HwmonFans fans(tree.sys());
-    EXPECT_EQ(fans.find(), std::nullopt);
+    EXPECT_EQ(controllers(fans), std::vector<FanController>{});
+  }
+  {
+    const test::FixtureTree tree(QStringLiteral("desktop-session"));
+    HwmonFans fans(tree.sys());
+    EXPECT_EQ(fans.chips(), std::nullopt);
   }
 }
 
@@ -115,23 +142,17 @@ TEST(HwmonSensorsTest, EachChipDrivingTheComputersFansIsAControllerAndGraphicsCa
   struct Case {
     const char* what;
     std::vector<Chip> chips;  // hwmon0, hwmon1, ...
-    std::optional<std::vector<int>> counts;
+    std::vector<int> counts;
     std::vector<double> speeds;  // the fan J of hwmonK turns at 1000 (K + 1) + J
   };
   const std::vector<Case> cases = {
-      {"a board chip and a card",
-       {{"nct6798", 7}, {"amdgpu", 1}},
-       std::vector<int>{7},
-       {1001, 1002, 1003, 1004, 1005, 1006, 1007}},
+      {"a board chip and a card", {{"nct6798", 7}, {"amdgpu", 1}}, {7}, {1001, 1002, 1003, 1004, 1005, 1006, 1007}},
       {"two board chips",
        {{"it8686", 5}, {"nct6687", 4}, {"coretemp", 0}},
-       std::vector<int>{5, 4},
+       {5, 4},
        {1001, 1002, 1003, 1004, 1005, 2001, 2002, 2003, 2004}},
-      {"a laptop with its discrete card",
-       {{"nouveau", 1}, {"dell_smm", 2}, {"i915", 1}},
-       std::vector<int>{2},
-       {2001, 2002}},
-      {"only cards", {{"radeon", 1}, {"xe", 1}}, std::nullopt, {}},
+      {"a laptop with its discrete card", {{"nouveau", 1}, {"dell_smm", 2}, {"i915", 1}}, {2}, {2001, 2002}},
+      {"only cards", {{"radeon", 1}, {"xe", 1}}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,12 +164,12 @@ TEST(HwmonSensorsTest, EachChipDrivingTheComputersFansIsAControllerAndGraphicsCa
         tree.write(chip + QStringLiteral("fan%1_input").arg(j), QByteArray::number(1000 * int(k + 1) + j) + "\n");
     }
     HwmonFans fans(tree.sys());
-    const std::optional<std::vector<FanController>> controllers = fans.find();
-    std::optional<std::vector<int>> counts;
+    std::vector<int> counts;
     std::vector<double> speeds;
-    if (controllers) counts.emplace();
-    for (const FanController& controller : controllers.value_or(std::vector<FanController>{})) {
-      counts->push_back(static_cast<int>(controller.fans.size()));
+    const std::optional<std::vector<FanController>> found = controllers(fans);
+    ASSERT_TRUE(found);
+    for (const FanController& controller : *found) {
+      counts.push_back(static_cast<int>(controller.fans.size()));
       for (const std::string& fan : controller.fans) speeds.push_back(fans.rpm(fan).value_or(-1));
     }
     EXPECT_EQ(counts, c.counts);

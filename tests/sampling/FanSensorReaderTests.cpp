@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "HeldHwmonTree.h"
 #include "SensorRounds.h"
 #include "platform/FixtureTree.h"
 #include "platform/fake/FakeFanSensors.h"
@@ -24,17 +25,19 @@ std::vector<Speeds> numberedFans(const std::vector<int>& counts) {
   return controllers;
 }
 
-// A reader asked as the monitor asks it: a request's reads, then the reads of the controllers a
-// search found, then the status of what answered.
+// A reader asked as the monitor asks it: a request's reads, then the looks at the chips a search
+// listed and the reads of the controllers they found, then the status of what answered.
+FanStatus statusAfterRequest(FanSensorReader& reader, test::SensorRounds& rounds, double now, bool reopen = false) {
+  rounds.read(reader.request(reopen, Date(now)), now);
+  rounds.readFound([&reader] { return reader.found(); }, now);
+  return reader.status(now);
+}
+
 class FanSensorReaderTest : public testing::Test {
  protected:
   ~FanSensorReaderTest() override { fans.gate.open(); }
 
-  FanStatus request(bool reopen = false) {
-    rounds.read(reader.request(reopen, Date(now)), now);
-    rounds.read(reader.found(), now);
-    return reader.status(now);
-  }
+  FanStatus request(bool reopen = false) { return statusAfterRequest(reader, rounds, now, reopen); }
 
   FakeFanSensors fans;
   double uptime = 100;
@@ -84,9 +87,7 @@ TEST_F(FanSensorReaderTest, WhatAReaderWithoutFansGives) {
     FanSensorReader fresh(
         fake, [] { return 100.0; }, 7.5);
     test::SensorRounds answering;
-    answering.read(fresh.request(false, Date(1)), 1);
-    answering.read(fresh.found(), 1);
-    EXPECT_EQ(fresh.status(1), c.expected);
+    EXPECT_EQ(statusAfterRequest(fresh, answering, 1), c.expected);
     EXPECT_EQ(fresh.isOpen(), c.expected == FanStatus::fanless());
   }
 }
@@ -111,9 +112,7 @@ TEST_F(FanSensorReaderTest, TheEightFanLimitHoldsPerController) {
     FanSensorReader fresh(
         fake, [] { return 100.0; }, 7.5);
     test::SensorRounds answering;
-    answering.read(fresh.request(false, Date(1)), 1);
-    answering.read(fresh.found(), 1);
-    EXPECT_EQ(fresh.status(1), FanStatus::of(FanReading{c.expected, Date(1)}));
+    EXPECT_EQ(statusAfterRequest(fresh, answering, 1), FanStatus::of(FanReading{c.expected, Date(1)}));
     EXPECT_TRUE(fresh.isOpen());
     EXPECT_EQ(fresh.fanCount(), static_cast<int>(c.expected.size()));
   }
@@ -172,16 +171,72 @@ TEST_F(FanSensorReaderTest, AControllerThatDoesNotAnswerLeavesOnlyItsFansUnread)
 }
 
 // A board whose Super I/O chip has seven fan headers and whose embedded controller two more, with a
-// graphics card: nine of the computer's fans, the card's left out.
+// graphics card: nine of the computer's fans, the card's left out. A laptop whose chips drive no fan
+// tells nothing of its fans: a fanless machine and a missing driver look alike.
 TEST(FanSensorReaderLinuxTest, AWorkstationShowsEveryFanOfItsBoardChips) {
-  const test::FixtureTree tree(QStringLiteral("gpu-workstation"));
-  HwmonFans fans(tree.sys());
-  FanSensorReader reader(
-      fans, [] { return 100.0; }, 7.5);
-  test::SensorRounds rounds;
-  rounds.read(reader.request(false, Date(1)), 1);
-  rounds.read(reader.found(), 1);
-  EXPECT_EQ(reader.status(1), FanStatus::of(FanReading{{1180, 874, 0, 0, 1420, 0, 0, 2115, 0}, Date(1)}));
+  const std::vector<std::pair<const char*, FanStatus>> cases = {
+      {"gpu-workstation", FanStatus::of(FanReading{{1180, 874, 0, 0, 1420, 0, 0, 2115, 0}, Date(1)})},
+      {"arm-laptop", FanStatus::unavailable()},
+  };
+  for (const auto& [machine, expected] : cases) {
+    SCOPED_TRACE(machine);
+    const test::FixtureTree tree(QString::fromLatin1(machine));
+    HwmonFans fans(tree.sys());
+    FanSensorReader reader(
+        fans, [] { return 100.0; }, 7.5);
+    test::SensorRounds rounds;
+    EXPECT_EQ(statusAfterRequest(reader, rounds, 1), expected);
+  }
+}
+
+// A chip whose file does not answer drops out of the search alone: the other chips' fans are found and
+// read, a new search does not ask it again, and its fans join the others once it answers. No name of a
+// chip without fans is read, nor any label.
+TEST(FanSensorReaderLinuxTest, AChipWhoseFileDoesNotAnswerDropsOutAloneUntilItAnswers) {
+  // A board with two Super I/O chips, the CPU's own sensors and an NVMe drive.
+  const test::HeldHwmonTree::Files board = {
+      {"hwmon0/name", "it8686"},   {"hwmon0/fan1_input", "1200"},          {"hwmon0/fan2_input", "900"},
+      {"hwmon1/name", "coretemp"}, {"hwmon1/temp1_label", "Package id 0"}, {"hwmon1/temp1_input", "45000"},
+      {"hwmon2/name", "nvme"},     {"hwmon2/temp1_label", "Composite"},    {"hwmon2/temp1_input", "38850"},
+      {"hwmon3/name", "it8792"},   {"hwmon3/fan1_input", "1500"},
+  };
+  // A laptop whose fan driver labels its fans.
+  const test::HeldHwmonTree::Files laptop = {
+      {"hwmon0/name", "coretemp"}, {"hwmon0/temp1_label", "Package id 0"}, {"hwmon0/temp1_input", "45000"},
+      {"hwmon4/name", "dell_smm"}, {"hwmon4/fan1_label", "Processor Fan"}, {"hwmon4/fan1_input", "2800"},
+  };
+  struct Case {
+    const char* what;
+    const test::HeldHwmonTree::Files& files;
+    std::string held;
+    bool read;  // the search reads the held file
+    Speeds whileHeld;
+    Speeds answered;
+  };
+  const std::vector<Case> cases = {
+      {"the first board chip's name", board, "hwmon0/name", true, {1500}, {1200, 900, 1500}},
+      {"the drive's name", board, "hwmon2/name", false, {1200, 900, 1500}, {1200, 900, 1500}},
+      {"the drive's label", board, "hwmon2/temp1_label", false, {1200, 900, 1500}, {1200, 900, 1500}},
+      {"a fan's label", laptop, "hwmon4/fan1_label", false, {2800}, {2800}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeldHwmonTree tree(c.files, c.held);
+    HwmonFans fans(tree.sys(), tree.reader());
+    FanSensorReader reader(
+        fans, [] { return 100.0; }, 7.5);
+    test::SensorRounds rounds;
+    tree.gate.close();
+    EXPECT_EQ(statusAfterRequest(reader, rounds, 10), FanStatus::of(FanReading{c.whileHeld, Date(10)}));
+    EXPECT_EQ(tree.gate.waiting(), c.read ? 1u : 0u);
+    EXPECT_EQ(statusAfterRequest(reader, rounds, 15, /*reopen=*/true),
+              FanStatus::of(FanReading{c.whileHeld, Date(15)}));
+    EXPECT_EQ(tree.gate.waiting(), c.read ? 1u : 0u) << "a look in flight is not asked again";
+
+    tree.gate.open();
+    EXPECT_EQ(statusAfterRequest(reader, rounds, 20), FanStatus::of(FanReading{c.answered, Date(20)}));
+    EXPECT_EQ(reader.fanCount(), static_cast<int>(c.answered.size()));
+  }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <map>
 #include <memory>
 
+#include "HeldHwmonTree.h"
 #include "SensorRounds.h"
 #include "platform/fake/FakeDieSensors.h"
 #include "platform/fake/FakeFanSensors.h"
+#include "platform/linux/HwmonSensors.h"
 #include "sampling/FanSensorReader.h"
 #include "sampling/ThermalSensorReader.h"
 
@@ -38,16 +40,21 @@ TEST(ThermalSensorReaderTest, TheHottestValueWithinFiveTo130DegreesWins) {
   }
 }
 
-// A reader asked as the monitor asks it: a request's reads, then the reads of the sensors a search
-// found, then the reading of what answered.
+// A reader asked as the monitor asks it: a request's reads, then the looks at the chips a search
+// listed and the reads of the sensors they found, then the reading of what answered.
+std::optional<ThermalReading> readingAfterRequest(ThermalSensorReader& reader, test::SensorRounds& rounds, double now,
+                                                  bool rediscover = false) {
+  rounds.read(reader.request(rediscover), now);
+  rounds.readFound([&reader] { return reader.found(); }, now);
+  return reader.reading(now);
+}
+
 class ThermalSensorReaderFixture : public testing::Test {
  protected:
   ~ThermalSensorReaderFixture() override { sensors.gate.open(); }
 
   std::optional<ThermalReading> request(bool rediscover = false) {
-    rounds.read(reader.request(rediscover), now);
-    rounds.read(reader.found(), now);
-    return reader.reading(now);
+    return readingAfterRequest(reader, rounds, now, rediscover);
   }
 
   FakeDieSensors sensors;
@@ -133,12 +140,70 @@ TEST(SensorReadersTest, TheReadsRunOnTheReadingThreadsAndAnswerOnTheMainThread) 
   test::SensorRounds rounds;
   rounds.read(thermal.request(false), 10);
   rounds.read(fan.request(false, Date(10)), 10);
-  rounds.read(thermal.found(), 10);
-  rounds.read(fan.found(), 10);
+  rounds.readFound([&] { return thermal.found(); }, 10);
+  rounds.readFound([&] { return fan.found(); }, 10);
   EXPECT_EQ(thermal.reading(10), (ThermalReading{55.0, Date(10), 1, 1}));
   EXPECT_EQ(fan.status(10), FanStatus::of(FanReading{{1800.0}, Date(10)}));
   EXPECT_EQ(dieSensors.finds, 1);
   EXPECT_EQ(fans.finds, 1);
+}
+
+// A chip whose file does not answer drops out of the search alone: the other chips' sensors are found
+// and read, a new search does not ask it again, and its sensors join the others once it answers. A
+// drive's label is never read: only the AMD chips' labels choose sensors.
+TEST(ThermalSensorReaderLinuxTest, AChipWhoseFileDoesNotAnswerDropsOutAloneUntilItAnswers) {
+  // Two sockets, the board's Super I/O chip and an NVMe drive.
+  const test::HeldHwmonTree::Files intel = {
+      {"hwmon0/name", "coretemp"},         {"hwmon0/temp1_label", "Package id 0"},
+      {"hwmon0/temp1_input", "58000"},     {"hwmon1/name", "nct6798"},
+      {"hwmon1/temp1_label", "SYSTIN"},    {"hwmon1/temp1_input", "31000"},
+      {"hwmon1/fan1_input", "1200"},       {"hwmon2/name", "nvme"},
+      {"hwmon2/temp1_label", "Composite"}, {"hwmon2/temp1_input", "38850"},
+      {"hwmon3/name", "coretemp"},         {"hwmon3/temp1_label", "Package id 1"},
+      {"hwmon3/temp1_input", "45000"},
+  };
+  // Two sockets of older AMD chips, whose Tctl carries an offset, and the drive.
+  const test::HeldHwmonTree::Files amd = {
+      {"hwmon0/name", "k10temp"},          {"hwmon0/temp1_label", "Tctl"},  {"hwmon0/temp1_input", "71250"},
+      {"hwmon0/temp2_label", "Tdie"},      {"hwmon0/temp2_input", "51250"}, {"hwmon1/name", "nvme"},
+      {"hwmon1/temp1_label", "Composite"}, {"hwmon1/temp1_input", "38850"}, {"hwmon2/name", "k10temp"},
+      {"hwmon2/temp1_label", "Tctl"},      {"hwmon2/temp1_input", "68000"}, {"hwmon2/temp2_label", "Tdie"},
+      {"hwmon2/temp2_input", "48000"},
+  };
+  struct Case {
+    const char* what;
+    const test::HeldHwmonTree::Files& files;
+    std::string held;
+    bool read;  // the search reads the held file
+    ThermalSensorReader::Hottest whileHeld;
+    ThermalSensorReader::Hottest answered;
+  };
+  const std::vector<Case> cases = {
+      {"the first socket's name", intel, "hwmon0/name", true, {45.0, 1}, {58.0, 2}},
+      {"the drive's name", intel, "hwmon2/name", true, {58.0, 2}, {58.0, 2}},
+      {"the drive's label", intel, "hwmon2/temp1_label", false, {58.0, 2}, {58.0, 2}},
+      {"the first socket's Tdie label", amd, "hwmon0/temp2_label", true, {48.0, 1}, {51.25, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeldHwmonTree tree(c.files, c.held);
+    HwmonDieSensors sensors(tree.sys(), tree.reader());
+    ThermalSensorReader reader(
+        sensors, [] { return 100.0; }, 7.5);
+    test::SensorRounds rounds;
+    const auto reading = [](const ThermalSensorReader::Hottest& hottest, double now) {
+      return ThermalReading{hottest.celsius, Date(now), hottest.validSensors, hottest.validSensors};
+    };
+    tree.gate.close();
+    EXPECT_EQ(readingAfterRequest(reader, rounds, 10), reading(c.whileHeld, 10));
+    EXPECT_EQ(tree.gate.waiting(), c.read ? 1u : 0u);
+    EXPECT_EQ(readingAfterRequest(reader, rounds, 15, /*rediscover=*/true), reading(c.whileHeld, 15));
+    EXPECT_EQ(tree.gate.waiting(), c.read ? 1u : 0u) << "a look in flight is not asked again";
+
+    tree.gate.open();
+    EXPECT_EQ(readingAfterRequest(reader, rounds, 20), reading(c.answered, 20));
+    EXPECT_EQ(reader.sensors().size(), static_cast<std::size_t>(c.answered.validSensors));
+  }
 }
 
 }  // namespace

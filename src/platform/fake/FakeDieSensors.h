@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -12,15 +13,28 @@
 
 namespace tw {
 
-// Die sensors the test lists with their temperatures; an absent temperature cannot be read. A read of
-// a sensor named in `gated` waits while `gate` is closed, as one whose driver does not answer. Every
-// search counts, and every read of each sensor.
+// Die sensors the test lists with their temperatures; an absent temperature cannot be read. A sensor
+// is on the chip its name names before a '/' ("socket1/package"), else on the chip "cpu". A read of a
+// sensor, or a look at a chip, named in `gated` waits while `gate` is closed, as one whose driver does
+// not answer. Every search counts, every look at each chip, and every read of each sensor.
 class FakeDieSensors final : public DieSensors {
  public:
-  std::vector<std::string> find() override {
+  std::vector<std::string> chips() override {
     ++finds;
     std::vector<std::string> names;
-    for (const auto& sensor : sensors) names.push_back(sensor.first);
+    for (const auto& sensor : sensors) {
+      const std::string chip = chipOf(sensor.first);
+      if (std::find(names.begin(), names.end(), chip) == names.end()) names.push_back(chip);
+    }
+    return names;
+  }
+
+  std::vector<std::string> find(const std::string& chip) override {
+    ++looks[chip];
+    if (gated.contains(chip)) gate.pass();
+    std::vector<std::string> names;
+    for (const auto& sensor : sensors)
+      if (chipOf(sensor.first) == chip) names.push_back(sensor.first);
     return names;
   }
 
@@ -32,10 +46,16 @@ class FakeDieSensors final : public DieSensors {
     return std::nullopt;
   }
 
+  static std::string chipOf(const std::string& sensor) {
+    const std::size_t slash = sensor.find('/');
+    return slash == std::string::npos ? "cpu" : sensor.substr(0, slash);
+  }
+
   std::vector<std::pair<std::string, std::optional<double>>> sensors;
   std::set<std::string> gated;
   ReadGate gate;
   int finds = 0;
+  std::map<std::string, int> looks;
   std::map<std::string, int> reads;
 };
 

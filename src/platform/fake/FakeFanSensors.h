@@ -11,14 +11,26 @@
 
 namespace tw {
 
-// Fans the test sets: the controllers found (absent: none can be read) and each fan's speed (a fan
-// without one cannot be read). A read of a fan named in `gated` waits while `gate` is closed, as one
-// whose driver does not answer. Every search counts, and every read of each fan.
+// Fans the test sets: the controllers found (absent: none can be read), each a chip of its name, and
+// each fan's speed (a fan without one cannot be read). A read of a fan, or a look at a chip, named in
+// `gated` waits while `gate` is closed, as one whose driver does not answer. Every search counts, every
+// look at each chip, and every read of each fan.
 class FakeFanSensors final : public FanSensors {
  public:
-  std::optional<std::vector<FanController>> find() override {
+  std::optional<std::vector<std::string>> chips() override {
     ++finds;
-    return controllers;
+    if (!controllers) return std::nullopt;
+    std::vector<std::string> names;
+    for (const FanController& controller : *controllers) names.push_back(controller.name);
+    return names;
+  }
+
+  std::optional<FanController> find(const std::string& chip) override {
+    ++looks[chip];
+    if (gated.contains(chip)) gate.pass();
+    for (const FanController& controller : controllers.value_or(std::vector<FanController>{}))
+      if (controller.name == chip) return controller;
+    return std::nullopt;
   }
 
   std::optional<double> rpm(const std::string& fan) override {
@@ -53,6 +65,7 @@ class FakeFanSensors final : public FanSensors {
   std::set<std::string> gated;
   ReadGate gate;
   int finds = 0;
+  std::map<std::string, int> looks;
   std::map<std::string, int> reads;
 };
 

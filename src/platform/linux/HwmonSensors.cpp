@@ -11,19 +11,30 @@ namespace {
 struct Input {
   int index = 0;
   std::string path;
-  std::string label;
+  std::string stem;  // "<folder>/<prefix>K", which its label's name begins with
 };
 
+// A chip's folder and the files in it, as listed.
 struct Chip {
   std::string folder;
-  std::string name;
-  std::vector<Input> temperatures;
-  std::vector<Input> fans;
+  std::vector<std::string> files;
 };
 
-std::string trimmedFile(const std::string& path) {
-  const std::optional<std::string> text = kernelfiles::read(path);
+HwmonFileReader readerOr(HwmonFileReader read) { return read ? std::move(read) : HwmonFileReader(&kernelfiles::read); }
+
+std::string trimmedFile(const HwmonFileReader& read, const std::string& path) {
+  const std::optional<std::string> text = read(path);
   return text ? std::string(kernelfiles::trimmed(*text)) : std::string();
+}
+
+std::vector<std::string> chipsIn(const std::string& hwmon) { return kernelfiles::folderEntries(hwmon); }
+
+// A chip registered the old way has no `name` in hwmonN: its files are in hwmonN/device.
+Chip chipAt(const std::string& hwmon, const std::string& entry) {
+  Chip chip{hwmon + "/" + entry, kernelfiles::folderEntries(hwmon + "/" + entry)};
+  if (std::binary_search(chip.files.begin(), chip.files.end(), "name")) return chip;
+  Chip legacy{chip.folder + "/device", kernelfiles::folderEntries(chip.folder + "/device")};
+  return std::binary_search(legacy.files.begin(), legacy.files.end(), "name") ? legacy : chip;
 }
 
 // The index K of "<prefix>K_input", or absent for any other name.
@@ -38,32 +49,16 @@ std::optional<int> inputIndex(std::string_view file, std::string_view prefix) {
   return static_cast<int>(*index);
 }
 
-std::vector<Input> inputsOf(const std::string& folder, const std::vector<std::string>& files, std::string_view prefix) {
+std::vector<Input> inputsOf(const Chip& chip, std::string_view prefix) {
   std::vector<Input> inputs;
-  for (const std::string& file : files) {
+  for (const std::string& file : chip.files) {
     const std::optional<int> index = inputIndex(file, prefix);
-    if (!index) continue;
-    const std::string stem = folder + "/" + std::string(prefix) + std::to_string(*index);
-    inputs.push_back({*index, folder + "/" + file, trimmedFile(stem + "_label")});
+    if (index)
+      inputs.push_back(
+          {*index, chip.folder + "/" + file, chip.folder + "/" + std::string(prefix) + std::to_string(*index)});
   }
   std::sort(inputs.begin(), inputs.end(), [](const Input& a, const Input& b) { return a.index < b.index; });
   return inputs;
-}
-
-std::vector<Chip> chips(const std::string& hwmon) {
-  std::vector<Chip> result;
-  for (const std::string& entry : kernelfiles::folderEntries(hwmon)) {
-    std::string folder = hwmon + "/" + entry;
-    std::string name = trimmedFile(folder + "/name");
-    if (name.empty()) {
-      const std::string legacy = folder + "/device";
-      name = trimmedFile(legacy + "/name");
-      if (!name.empty()) folder = legacy;
-    }
-    const std::vector<std::string> files = kernelfiles::folderEntries(folder);
-    result.push_back({folder, name, inputsOf(folder, files, "temp"), inputsOf(folder, files, "fan")});
-  }
-  return result;
 }
 
 // The last word of a label: "cpu0 Tdie" on two-socket boards names the same kind as "Tdie".
@@ -78,19 +73,18 @@ bool isARMCPUThermal(std::string_view name) {
          name.substr(name.size() - suffix.size()) == suffix;
 }
 
-void addDieSensors(const Chip& chip, std::vector<std::string>& sensors) {
-  if (chip.name == "coretemp" || isARMCPUThermal(chip.name)) {
-    for (const Input& input : chip.temperatures) sensors.push_back(input.path);
-    return;
-  }
-  if (chip.name != "k10temp" && chip.name != "zenpower") return;
-  const bool hasTdie = std::any_of(chip.temperatures.begin(), chip.temperatures.end(),
-                                   [](const Input& input) { return kindOf(input.label) == "Tdie"; });
-  for (const Input& input : chip.temperatures) {
-    const std::string_view kind = kindOf(input.label);
+// The inputs of an AMD chip that are on the die, chosen by their labels.
+std::vector<std::string> amdDieSensors(const HwmonFileReader& read, const std::vector<Input>& inputs) {
+  std::vector<std::string> kinds;
+  for (const Input& input : inputs) kinds.emplace_back(kindOf(trimmedFile(read, input.stem + "_label")));
+  const bool hasTdie = std::find(kinds.begin(), kinds.end(), "Tdie") != kinds.end();
+  std::vector<std::string> sensors;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const std::string_view kind = kinds[i];
     if (kind == "Tdie" || (kind == "Tctl" && !hasTdie) || (kind.size() > 4 && kind.substr(0, 4) == "Tccd"))
-      sensors.push_back(input.path);
+      sensors.push_back(inputs[i].path);
   }
+  return sensors;
 }
 
 bool isGraphicsChip(std::string_view name) {
@@ -99,38 +93,51 @@ bool isGraphicsChip(std::string_view name) {
 
 }  // namespace
 
-HwmonDieSensors::HwmonDieSensors(const QString& sysRoot) : hwmon_(sysRoot.toStdString() + "/class/hwmon") {}
+HwmonDieSensors::HwmonDieSensors(const QString& sysRoot, HwmonFileReader read)
+    : hwmon_(sysRoot.toStdString() + "/class/hwmon"), read_(readerOr(std::move(read))) {}
 
-std::vector<std::string> HwmonDieSensors::find() {
+std::vector<std::string> HwmonDieSensors::chips() { return chipsIn(hwmon_); }
+
+std::vector<std::string> HwmonDieSensors::find(const std::string& chipName) {
+  const Chip chip = chipAt(hwmon_, chipName);
+  const std::vector<Input> inputs = inputsOf(chip, "temp");
+  if (inputs.empty()) return {};
+  const std::string name = trimmedFile(read_, chip.folder + "/name");
+  if (name == "k10temp" || name == "zenpower") return amdDieSensors(read_, inputs);
+  if (name != "coretemp" && !isARMCPUThermal(name)) return {};
   std::vector<std::string> sensors;
-  for (const Chip& chip : chips(hwmon_)) addDieSensors(chip, sensors);
+  for (const Input& input : inputs) sensors.push_back(input.path);
   return sensors;
 }
 
 std::optional<double> HwmonDieSensors::celsius(const std::string& sensor) {
-  const std::optional<std::string> text = kernelfiles::read(sensor);
+  const std::optional<std::string> text = read_(sensor);
   if (!text) return std::nullopt;
   const std::optional<std::int64_t> millidegrees = kernelfiles::parseSigned(*text);
   if (!millidegrees) return std::nullopt;
   return static_cast<double>(*millidegrees) / 1000.0;
 }
 
-HwmonFans::HwmonFans(const QString& sysRoot) : hwmon_(sysRoot.toStdString() + "/class/hwmon") {}
+HwmonFans::HwmonFans(const QString& sysRoot, HwmonFileReader read)
+    : hwmon_(sysRoot.toStdString() + "/class/hwmon"), read_(readerOr(std::move(read))) {}
 
-std::optional<std::vector<FanController>> HwmonFans::find() {
-  std::vector<FanController> controllers;
-  for (const Chip& chip : chips(hwmon_)) {
-    if (chip.fans.empty() || isGraphicsChip(chip.name)) continue;
-    FanController controller{chip.folder, {}};
-    for (const Input& input : chip.fans) controller.fans.push_back(input.path);
-    controllers.push_back(std::move(controller));
-  }
-  if (controllers.empty()) return std::nullopt;
-  return controllers;
+std::optional<std::vector<std::string>> HwmonFans::chips() {
+  std::vector<std::string> chips = chipsIn(hwmon_);
+  if (chips.empty()) return std::nullopt;
+  return chips;
+}
+
+std::optional<FanController> HwmonFans::find(const std::string& chipName) {
+  const Chip chip = chipAt(hwmon_, chipName);
+  const std::vector<Input> inputs = inputsOf(chip, "fan");
+  if (inputs.empty() || isGraphicsChip(trimmedFile(read_, chip.folder + "/name"))) return std::nullopt;
+  FanController controller{chip.folder, {}};
+  for (const Input& input : inputs) controller.fans.push_back(input.path);
+  return controller;
 }
 
 std::optional<double> HwmonFans::rpm(const std::string& fan) {
-  const std::optional<std::string> text = kernelfiles::read(fan);
+  const std::optional<std::string> text = read_(fan);
   if (!text) return std::nullopt;
   const std::optional<std::uint64_t> rpm = kernelfiles::parseUnsigned(*text);
   if (!rpm) return std::nullopt;
