@@ -4,8 +4,10 @@
 # or ends meanwhile can take it, as one can a number chosen from the lock files before the server starts.
 # Only clients holding its own cookie (in XAUTHORITY) are admitted. The server never resets: one that
 # resets whenever its last client leaves drops a client connecting at that moment, and the scripts' short
-# clients (xprop, xdotool) come and go as the program and openbox connect. Ends the server and waits for
-# it, and exits with the command's status (77, a skip, too).
+# clients (xprop, xdotool) come and go as the program and openbox connect. The command has a runtime folder
+# of its own too (XDG_RUNTIME_DIR): the accessibility bus keys its socket there by the display's number,
+# which an earlier run had, and that run's bus, ending late, would remove this one's. Ends the server and
+# waits for it, and exits with the command's status (77, a skip, too).
 #   with-own-display.sh WIDTHxHEIGHT COMMAND...
 set -euo pipefail
 size="$1"
@@ -38,8 +40,9 @@ if ! [[ "$number" =~ ^[0-9]+$ ]]; then
   cat "$scratch/server.log" >&2
   exit 1
 fi
-export DISPLAY=":$number" XAUTHORITY="$scratch/Xauthority"
+export DISPLAY=":$number" XAUTHORITY="$scratch/Xauthority" XDG_RUNTIME_DIR="$scratch/run"
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 status=0
 "$@" || status=$?
