@@ -24,7 +24,8 @@ if ! command -v btop > /dev/null; then
 fi
 if [ -z "${TW_COST_INSIDE:-}" ]; then
   export TW_COST_INSIDE=1
-  exec xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session -- "$0" "$program" "${intervals[@]}"
+  exec "$(dirname "$0")/../tests/e2e/with-own-display.sh" 1366x768 dbus-run-session -- "$0" "$program" \
+    "${intervals[@]}"
 fi
 
 home="$(mktemp -d)"

@@ -6,7 +6,7 @@
 # does nothing else, and recording stays on. Without a tray the same holds once a second start showed the panel
 # and its explanation, closed, gave the advisor back the keyboard. A click on a period in sight beside the panel,
 # and a key there, leave the panel open and act.
-# Run under `xvfb-run -a -s "-screen 0 WxHx24" dbus-run-session`, with-window-manager.sh and
+# Run under `with-own-display.sh WxH dbus-run-session`, with-window-manager.sh and
 # with-accessibility-bus.sh (the keyboard is followed as a screen reader hears it). $5 "12pt-de": the desktop's
 # font at 12 pt, as KDE's settings give it, and German. Screenshots go to $2/$3-*.png.
 set -euo pipefail

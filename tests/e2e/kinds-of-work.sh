@@ -6,7 +6,7 @@
 # minute closes when a live process pass (about one a minute) comes after its end, and the one still open
 # at the quit is dropped unclassified: so after the typing the user stays in the editor until the program
 # has stored a kind of work for the last whole minute typed or a later one, and only then quits.
-# Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session` and with-window-manager.sh.
+# Run under `with-own-display.sh 1366x768 dbus-run-session` and with-window-manager.sh.
 # Usage: kinds-of-work.sh PROGRAM ARTIFACTS [SECONDS TYPED, default 270]
 set -euo pipefail
 program="$1"

@@ -6,7 +6,7 @@
 # where the panel leaves it gives the advisor back the keyboard and leaves the panel open, or from a second start,
 # whose explanation closed gives the advisor the keyboard. The control lies in sight, beside the panel: Return on it
 # shows the sheet or confirmation, with the keyboard, and no panel lies over it; Escape closes it.
-# Run under `xvfb-run -a -s "-screen 0 WxHx24" dbus-run-session`, with-window-manager.sh and
+# Run under `with-own-display.sh WxH dbus-run-session`, with-window-manager.sh and
 # with-accessibility-bus.sh (the keyboard is followed as a screen reader hears it). Screenshots go to $2/$3-*.png.
 set -euo pipefail
 program="$1"

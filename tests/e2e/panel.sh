@@ -5,7 +5,7 @@
 # which lies off it.
 # The whole panel lies on the screen. Then Esc closes the panel, Ctrl+Q ends the program through the
 # normal path and the history file holds the minute that was open.
-# Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`. Screenshots go to $2/$3-*.png.
+# Run under `with-own-display.sh 1366x768 dbus-run-session`. Screenshots go to $2/$3-*.png.
 set -euo pipefail
 program="$1"
 shots="$2"

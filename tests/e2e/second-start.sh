@@ -2,7 +2,7 @@
 # A second start while the first copy's panel is open, under a window manager: the second copy's
 # explanation comes over the panel, which stays on top of other windows, and takes the keyboard, so
 # Return closes it and ends the second copy; the first copy runs on with its panel.
-# Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session` and with-window-manager.sh.
+# Run under `with-own-display.sh 1366x768 dbus-run-session` and with-window-manager.sh.
 # Screenshots go to $2/second-start-*.png.
 set -euo pipefail
 program="$1"

@@ -7,7 +7,7 @@
 # and never over the stand-in's. In the middle of the screen, where a small one has room on no side, the
 # panel lies over it at its whole height rather than cramped. After Ctrl+Q the next start opens the
 # stand-in where the user left it.
-# Run under `xvfb-run -a -s "-screen 0 WxHx24" dbus-run-session` and with-window-manager.sh; $4 is the side
+# Run under `with-own-display.sh WxH dbus-run-session` and with-window-manager.sh; $4 is the side
 # of the first opening: under, or left where the screen is too short; $5 the side in the middle: right, or
 # over where the screen is too small. Screenshots go to $2/$3-*.png.
 set -euo pipefail

@@ -11,7 +11,7 @@
 # temperature in it while any other file is held. Then the file answers: the first process ends, and the
 # second quits within its limit.
 # Cases: the GPU busy file, an hwmon temperature, an hwmon fan.
-# Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`; skipped (77) where no private
+# Run under `with-own-display.sh 1366x768 dbus-run-session`; skipped (77) where no private
 # mount namespace can be made or no FUSE file system mounted.
 # Usage: stuck-driver.sh PROGRAM STUCK_FILES ARTIFACTS
 set -euo pipefail

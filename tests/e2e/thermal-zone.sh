@@ -6,7 +6,7 @@
 # answering 2 s after each open, hotter than its trip point: every minute recorded, the serious state
 # among them, and the quit within its limit. The first run lasts a little over a minute, the second
 # half a minute; each is judged by what the program stored and by how long its quit took.
-# Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`; skipped (77) where no private
+# Run under `with-own-display.sh 1366x768 dbus-run-session`; skipped (77) where no private
 # mount namespace can be made.
 # Usage: thermal-zone.sh PROGRAM ARTIFACTS
 set -euo pipefail

@@ -2,7 +2,7 @@
 # Makes the Debian package from the build folder, unpacks it into a throwaway root and starts the
 # program from there as an installed copy would start: it shows its window, ends with status 0 on
 # SIGTERM and leaves its history file behind.
-# Run under `xvfb-run -a dbus-run-session`. Usage: package.sh CPACK BUILD_DIR
+# Run under `tests/e2e/with-own-display.sh 1366x768 dbus-run-session`. Usage: package.sh CPACK BUILD_DIR
 set -euo pipefail
 cpack="$1"
 build="$2"
