@@ -15,10 +15,14 @@ HistoryStore::Written written(const HistoryFile& file, std::optional<HistoryStor
 
 }  // namespace
 
-HistoryStore::HistoryStore(Platform& platform) : HistoryStore(directory(platform), platform.makeWorker(queueName)) {}
+HistoryStore::HistoryStore(Platform& platform)
+    : HistoryStore(directory(platform), platform.makeWorker(queueName), platform.clock(), platform.scheduler()) {}
 
-HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> queue)
-    : file_(std::make_shared<HistoryFile>(directory)), queue_(std::move(queue), quitLimit) {}
+HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> queue, const Clock& clock,
+                           Scheduler& scheduler)
+    : file_(std::make_shared<HistoryFile>(directory)),
+      silence_(clock, scheduler, silenceLimit),
+      queue_(silence_.watch(std::move(queue)), quitLimit) {}
 
 QString HistoryStore::directory(const Platform& platform) {
   return QDir(platform.applicationDataFolder()).filePath(QStringLiteral("History"));
