@@ -67,7 +67,9 @@ void WorkerSilence::look() {
   setSilent(true);
 }
 
-void WorkerSilence::lookIn(double seconds) { look_ = scheduler_.schedule(seconds, this, [this] { look(); }); }
+void WorkerSilence::lookIn(double seconds) {
+  look_ = scheduler_.schedule(seconds, this, [this] { look(); });
+}
 
 void WorkerSilence::setSilent(bool silent) {
   if (silent_ == silent) return;

@@ -74,7 +74,7 @@ std::uint64_t nodeFor(const std::string& path, const struct stat& st) {
 
 // The file at `path`, when one is there.
 std::optional<struct stat> statOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(realPath(path).c_str(), &st) != 0) return std::nullopt;
   return st;
 }
@@ -145,7 +145,7 @@ void replyEntry(int fuse, std::uint64_t unique, const std::string& path) {
 }
 
 void replyAttributes(int fuse, std::uint64_t unique, std::uint64_t id, int descriptor) {
-  struct stat st{};
+  struct stat st {};
   const int result = descriptor >= 0 ? fstat(descriptor, &st) : lstat(realPath(id).c_str(), &st);
   if (result != 0) {
     reply(fuse, unique, errno);
@@ -202,7 +202,8 @@ void setAttributes(int fuse, std::uint64_t unique, std::uint64_t id, const fuse_
     if (in.valid & FATTR_ATIME_NOW) times[0] = {0, UTIME_NOW};
     if (in.valid & FATTR_MTIME) times[1] = {static_cast<time_t>(in.mtime), static_cast<long>(in.mtimensec)};
     if (in.valid & FATTR_MTIME_NOW) times[1] = {0, UTIME_NOW};
-    result = descriptor >= 0 ? futimens(descriptor, times) : utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+    result =
+        descriptor >= 0 ? futimens(descriptor, times) : utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
   }
   if (result != 0) {
     reply(fuse, unique, errno);
@@ -301,7 +302,9 @@ bool serve(int fuse, const char* request) {
       replyAttributes(fuse, header.unique, id, (in.getattr_flags & FUSE_GETATTR_FH) ? static_cast<int>(in.fh) : -1);
       return true;
     }
-    case FUSE_SETATTR: setAttributes(fuse, header.unique, id, *reinterpret_cast<const fuse_setattr_in*>(body)); return true;
+    case FUSE_SETATTR:
+      setAttributes(fuse, header.unique, id, *reinterpret_cast<const fuse_setattr_in*>(body));
+      return true;
     case FUSE_MKDIR: {
       const auto& in = *reinterpret_cast<const fuse_mkdir_in*>(body);
       const std::string path = child(id, body + sizeof in);
@@ -316,7 +319,7 @@ bool serve(int fuse, const char* request) {
       const auto& in = *reinterpret_cast<const fuse_create_in*>(body);
       const std::string path = child(id, body + sizeof in);
       const int descriptor = open(realPath(path).c_str(), static_cast<int>(in.flags) | O_CREAT, in.mode & ~in.umask);
-      struct stat st{};
+      struct stat st {};
       if (descriptor < 0 || fstat(descriptor, &st) != 0) {
         reply(fuse, header.unique, errno);
         return true;
@@ -390,7 +393,7 @@ bool serve(int fuse, const char* request) {
     }
     case FUSE_READDIR: listFolder(fuse, header.unique, id, *reinterpret_cast<const fuse_read_in*>(body)); return true;
     case FUSE_STATFS: {
-      struct statvfs st{};
+      struct statvfs st {};
       if (statvfs(folder.c_str(), &st) != 0) {
         reply(fuse, header.unique, errno);
         return true;
@@ -466,7 +469,7 @@ int main(int argc, char** argv) {
   }
   folder = argv[2];
   heldName = argv[3];
-  struct stat root{};
+  struct stat root {};
   if (stat(folder.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) {
     std::fprintf(stderr, "not a folder: %s\n", folder.c_str());
     return 2;

@@ -72,8 +72,7 @@ class HistoryStoreSilenceTest : public test::HistoryRecorderTest {
   int errorChanges_ = 0;
 };
 
-class HistoryStoreHeldTest : public HistoryStoreSilenceTest,
-                             public ::testing::WithParamInterface<HeldOperation> {};
+class HistoryStoreHeldTest : public HistoryStoreSilenceTest, public ::testing::WithParamInterface<HeldOperation> {};
 
 // A write or sync that never returns: recording goes on in memory, the user is told once the store has
 // not answered for a minute of running time, and once the disk answers the line goes and every minute
