@@ -56,6 +56,16 @@ recorded_after() {
   through="$(recorded_through)"
   [ -n "$through" ] && [ "$through" -gt "$1" ]
 }
+# `within SECONDS COMMAND...`: COMMAND succeeds before SECONDS have passed on the wall clock (each reading of
+# the windows takes a while, so wait_for's count of tries would run long).
+within() {
+  local deadline=$(($(date +%s) + $1))
+  shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
 # Whether the active window shows an element named $1, as a screen reader reads it.
 shows() { "$atspi" element "$program_pid" "$1" > /dev/null 2>&1; }
 hides() { shows "Quit Tidewatcher" && ! shows "$history_line"; }
@@ -91,7 +101,7 @@ echo "recorded through $(($(recorded_through) - started)) s after the start"
 open_panel
 # Read once the panel tells its controls, as a screen reader meets it.
 readable() { shows "Quit Tidewatcher"; }
-wait_for readable || fail "the panel tells no Quit on the accessibility bus"
+within 30 readable || fail "the panel tells no Quit on the accessibility bus"
 shows "$history_line" && fail "the panel says the history isn't saved before the disk stopped answering"
 shot 01-panel-answering
 
@@ -108,13 +118,15 @@ hold_round() {
   [ -n "$first_held" ] || first_held="${held_at%.*}"
   echo "$operation: held at $(seconds_between "$started" "$held_at") s"
   panel_active || fail "$operation: the panel lost the keyboard: $(active) is active"
-  wait_for_seconds=$told_after_at_most wait_for shows "$history_line" ||
+  within "$told_after_at_most" shows "$history_line" ||
     fail "$operation: the panel did not say the history isn't saved within $told_after_at_most s of the held $operation"
   told_at="$(now)"
   took="$(seconds_between "$held_at" "$told_at")"
   echo "$operation: the panel told it $took s after the $operation was held"
   at_most "$told_after_at_least" "$took" ||
     fail "$operation: the panel told it $took s after the $operation was held, sooner than the program waits"
+  at_most "$took" "$told_after_at_most" ||
+    fail "$operation: the panel told it $took s after the $operation was held, later than $told_after_at_most s"
   shot "$round-panel-told"
 
   tab_to "Details…"
@@ -123,7 +135,7 @@ hold_round() {
   wait_for advisor_shown || fail "$operation: Details… opened no Usage Advisor"
   advisor="$(named 'Usage Advisor')"
   wait_for active_is "$advisor" || fail "$operation: the Usage Advisor has no keyboard: $(active) is active"
-  wait_for shows "$advisor_error" || fail "$operation: the Usage Advisor does not say why: no \"$advisor_error\""
+  within 30 shows "$advisor_error" || fail "$operation: the Usage Advisor does not say why: no \"$advisor_error\""
   shot "$round-advisor-told"
 
   echo answer >&3
@@ -132,12 +144,12 @@ hold_round() {
   answered_at="$(now)"
   last_answered="${answered_at%.*}"
   advisor_clear() { shows "Record Usage History" && ! shows "$advisor_error"; }
-  wait_for advisor_clear || fail "$operation: the Usage Advisor still says the disk doesn't answer once it did"
+  within 30 advisor_clear || fail "$operation: the Usage Advisor still says the disk doesn't answer once it did"
   gone_at="$(now)"
   echo "$operation: the advisor's line went $(seconds_between "$answered_at" "$gone_at") s after the disk answered"
   shot "$round-advisor-answered"
   open_panel
-  wait_for hides || fail "$operation: the panel still says the history isn't saved once the disk answered"
+  within 30 hides || fail "$operation: the panel still says the history isn't saved once the disk answered"
   shot "$round-panel-answered"
 }
 
