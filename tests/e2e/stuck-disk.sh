@@ -129,12 +129,7 @@ hold_round() {
     fail "$operation: the panel told it $took s after the $operation was held, later than $told_after_at_most s"
   shot "$round-panel-told"
 
-  tab_to "Details…"
-  xdotool key Return
-  advisor_shown() { [ -n "$(named 'Usage Advisor')" ]; }
-  wait_for advisor_shown || fail "$operation: Details… opened no Usage Advisor"
-  advisor="$(named 'Usage Advisor')"
-  wait_for active_is "$advisor" || fail "$operation: the Usage Advisor has no keyboard: $(active) is active"
+  open_advisor "Details…"
   within 30 shows "$advisor_error" || fail "$operation: the Usage Advisor does not say why: no \"$advisor_error\""
   shot "$round-advisor-told"
 

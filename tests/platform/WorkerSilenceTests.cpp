@@ -35,7 +35,9 @@ class WorkerSilenceTest : public ::testing::Test {
     QObject::connect(&silence_, &WorkerSilence::silentChanged, [this] { ++changes_; });
   }
 
-  void give() { worker_->post([] {}); }
+  void give() {
+    worker_->post([] {});
+  }
   void answer() {
     stepped_->answerNext();
     scheduler_.runDue();
