@@ -1,41 +1,17 @@
 #include "platform/WorkerSilence.h"
 
-#include <QPointer>
-#include <utility>
-
 #include "platform/Clock.h"
+#include "platform/Worker.h"
 
 namespace tw {
-
-// Counts each job as given on the main thread and as answered once the worker has run it. The note
-// of an answer reaches the main thread through the same queue as the job's own result, just before it.
-class WorkerSilence::Watched final : public Worker {
- public:
-  Watched(std::unique_ptr<Worker> worker, WorkerSilence& silence) : worker_(std::move(worker)), silence_(&silence) {}
-
-  void post(std::function<void()> job) override {
-    if (silence_) silence_->given();
-    worker_->post([job = std::move(job), silence = silence_] {
-      job();
-      deliverToMainThread([silence] {
-        if (silence) silence->answered();
-      });
-    });
-  }
-  bool postAndWait(std::function<void()> job, std::chrono::milliseconds limit) override {
-    return worker_->postAndWait(std::move(job), limit);
-  }
-
- private:
-  std::unique_ptr<Worker> worker_;
-  QPointer<WorkerSilence> silence_;
-};
 
 WorkerSilence::WorkerSilence(const Clock& clock, Scheduler& scheduler, double limit)
     : clock_(clock), scheduler_(scheduler), limit_(limit) {}
 
-std::unique_ptr<Worker> WorkerSilence::watch(std::unique_ptr<Worker> worker) {
-  return std::make_unique<Watched>(std::move(worker), *this);
+WorkerSilence::Answer::~Answer() {
+  Worker::deliverToMainThread([silence = silence] {
+    if (silence) silence->answered();
+  });
 }
 
 void WorkerSilence::given() {

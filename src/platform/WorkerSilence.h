@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
+#include <QPointer>
 #include <optional>
+#include <utility>
 
 #include "platform/Scheduler.h"
-#include "platform/Worker.h"
 
 namespace tw {
 
@@ -21,16 +21,27 @@ class WorkerSilence final : public QObject {
  public:
   WorkerSilence(const Clock& clock, Scheduler& scheduler, double limit);
 
-  // `worker` with the jobs posted to it watched. The waits at the process's end are not: they end by a
-  // limit of their own.
-  std::unique_ptr<Worker> watch(std::unique_ptr<Worker> worker);
+  // `job`, counted as given now and as answered once it has returned on the worker; the note of its answer
+  // reaches the main thread before the job's own result. Post each job so watched, and only those.
+  template <class Job>
+  auto watched(Job job) {
+    given();
+    return [job = std::move(job), silence = QPointer<WorkerSilence>(this)]() mutable {
+      const Answer answer{silence};
+      return job();
+    };
+  }
   bool silent() const { return silent_; }
 
  signals:
   void silentChanged();
 
  private:
-  class Watched;
+  // Tells the main thread, once the job that holds it has returned.
+  struct Answer {
+    QPointer<WorkerSilence> silence;
+    ~Answer();
+  };
 
   void given();
   void answered();

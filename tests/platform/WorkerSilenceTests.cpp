@@ -2,8 +2,8 @@
 
 #include <deque>
 #include <functional>
-#include <memory>
 
+#include "platform/Worker.h"
 #include "platform/WorkerSilence.h"
 #include "platform/fake/ManualClock.h"
 #include "platform/fake/ManualScheduler.h"
@@ -29,25 +29,21 @@ class SteppedWorker final : public Worker {
 class WorkerSilenceTest : public ::testing::Test {
  protected:
   WorkerSilenceTest() {
-    auto owned = std::make_unique<SteppedWorker>();
-    stepped_ = owned.get();
-    worker_ = silence_.watch(std::move(owned));
     QObject::connect(&silence_, &WorkerSilence::silentChanged, [this] { ++changes_; });
   }
 
   void give() {
-    worker_->post([] {});
+    worker_.post(silence_.watched([] {}));
   }
   void answer() {
-    stepped_->answerNext();
+    worker_.answerNext();
     scheduler_.runDue();
   }
 
   ManualClock clock_{Date::fromSeconds(1741003217), 1000};
   ManualScheduler scheduler_{clock_};
   WorkerSilence silence_{clock_, scheduler_, 60};
-  SteppedWorker* stepped_ = nullptr;
-  std::unique_ptr<Worker> worker_;
+  SteppedWorker worker_;
   int changes_ = 0;
 };
 

@@ -22,7 +22,7 @@ HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> que
                            Scheduler& scheduler)
     : file_(std::make_shared<HistoryFile>(directory)),
       silence_(clock, scheduler, silenceLimit),
-      queue_(silence_.watch(std::move(queue)), quitLimit) {}
+      queue_(std::move(queue), quitLimit) {}
 
 QString HistoryStore::directory(const Platform& platform) {
   return QDir(platform.applicationDataFolder()).filePath(QStringLiteral("History"));
@@ -30,49 +30,47 @@ QString HistoryStore::directory(const Platform& platform) {
 
 void HistoryStore::prepare(const ClockReading& reading, const QTimeZone& calendar, QObject* context,
                            PreparedDone done) {
-  queue_->run([file = file_, reading, calendar] { return file->prepare(reading, calendar); }, context, std::move(done));
+  run([file = file_, reading, calendar] { return file->prepare(reading, calendar); }, context, std::move(done));
 }
 
 void HistoryStore::submit(HistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar, QObject* context,
                           Done done) {
-  queue_->run([file = file_, batch = std::move(batch), reading,
-               calendar] { return written(*file, file->submit(batch, reading, calendar)); },
-              context, std::move(done));
+  run([file = file_, batch = std::move(batch), reading,
+       calendar] { return written(*file, file->submit(batch, reading, calendar)); },
+      context, std::move(done));
 }
 
 void HistoryStore::prepareApps(const ClockReading& reading, const QTimeZone& calendar, QObject* context,
                                PreparedDone done) {
-  queue_->run([file = file_, reading, calendar] { return file->prepareApps(reading, calendar); }, context,
-              std::move(done));
+  run([file = file_, reading, calendar] { return file->prepareApps(reading, calendar); }, context, std::move(done));
 }
 
 void HistoryStore::submitApps(AppHistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar,
                               QObject* context, Done done) {
-  queue_->run([file = file_, batch = std::move(batch), reading,
-               calendar] { return written(*file, file->submitApps(batch, reading, calendar)); },
-              context, std::move(done));
+  run([file = file_, batch = std::move(batch), reading,
+       calendar] { return written(*file, file->submitApps(batch, reading, calendar)); },
+      context, std::move(done));
 }
 
 void HistoryStore::loadReport(const HistoryRange& range, const ClockReading& reading, const QTimeZone& calendar,
                               QObject* context, ReportDone done) {
-  queue_->run([file = file_, range, reading, calendar] { return file->loadReport(range, reading, calendar); }, context,
-              std::move(done));
+  run([file = file_, range, reading, calendar] { return file->loadReport(range, reading, calendar); }, context,
+      std::move(done));
 }
 
 void HistoryStore::inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar, QObject* context,
                                 HistoryInspectionSource::DayDone done) {
-  queue_->run([file = file_, day, now, calendar] { return file->inspectedDay(day, now, calendar); }, context,
-              std::move(done));
+  run([file = file_, day, now, calendar] { return file->inspectedDay(day, now, calendar); }, context, std::move(done));
 }
 
 void HistoryStore::inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar,
                                      QObject* context, HistoryInspectionSource::IntervalDone done) {
-  queue_->run([file = file_, first, end, now, calendar] { return file->inspectedInterval(first, end, now, calendar); },
-              context, std::move(done));
+  run([file = file_, first, end, now, calendar] { return file->inspectedInterval(first, end, now, calendar); }, context,
+      std::move(done));
 }
 
 void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, DeleteDone done) {
-  queue_->run([file = file_, generation] { return file->deleteHistory(generation); }, context, std::move(done));
+  run([file = file_, generation] { return file->deleteHistory(generation); }, context, std::move(done));
 }
 
 std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, const ClockReading& reading,

@@ -95,6 +95,11 @@ class HistoryStore {
 
  private:
   std::optional<HistoryStoreError> waitFor(std::function<std::optional<HistoryStoreError>()> write);
+  // Every call goes to the worker so, its silence watched.
+  template <class Job, class Done>
+  void run(Job job, QObject* context, Done done) {
+    queue_->run(silence_.watched(std::move(job)), context, std::move(done));
+  }
 
   // Shared with every job, so a job a stuck worker runs late still has its file.
   std::shared_ptr<HistoryFile> file_;
