@@ -15,11 +15,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fuse.h>
-#include <poll.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,9 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "FuseServer.h"
+
 namespace {
 
-constexpr int skipped = 77;
+using fuse_server::reply;
+using fuse_server::replyInit;
+using fuse_server::skipped;
 constexpr std::uint32_t maxWrite = 128 * 1024;
 
 std::string folder;
@@ -120,16 +121,6 @@ fuse_attr attributesOf(const struct stat& st, std::uint64_t id) {
   attr.rdev = static_cast<std::uint32_t>(st.st_rdev);
   attr.blksize = static_cast<std::uint32_t>(st.st_blksize);
   return attr;
-}
-
-void reply(int fuse, std::uint64_t unique, int error, const void* data = nullptr, std::size_t size = 0) {
-  fuse_out_header header{};
-  header.len = static_cast<std::uint32_t>(sizeof header + size);
-  header.error = -error;
-  header.unique = unique;
-  iovec parts[2] = {{&header, sizeof header}, {const_cast<void*>(data), size}};
-  // A request its caller gave up on answers ENOENT; nothing waits for it any more.
-  [[maybe_unused]] const ssize_t written = writev(fuse, parts, data ? 2 : 1);
 }
 
 void replyEntry(int fuse, std::uint64_t unique, const std::string& path) {
@@ -281,21 +272,10 @@ bool serve(int fuse, const char* request) {
     return true;
   }
   switch (header.opcode) {
-    case FUSE_INIT: {
-      const auto& in = *reinterpret_cast<const fuse_init_in*>(body);
-      fuse_init_out out{};
-      out.major = FUSE_KERNEL_VERSION;
-      out.minor = FUSE_KERNEL_MINOR_VERSION;
-      out.max_readahead = in.max_readahead;
+    case FUSE_INIT:
       // Writes go through to the helper as they are made (no write-back cache), so one can be held.
-      out.flags = FUSE_BIG_WRITES;
-      out.max_background = 16;
-      out.congestion_threshold = 12;
-      out.max_write = maxWrite;
-      out.time_gran = 1;
-      reply(fuse, header.unique, 0, &out, sizeof out);
+      replyInit(fuse, header.unique, *reinterpret_cast<const fuse_init_in*>(body), FUSE_BIG_WRITES, maxWrite);
       return true;
-    }
     case FUSE_LOOKUP: replyEntry(fuse, header.unique, child(id, body)); return true;
     case FUSE_GETATTR: {
       const auto& in = *reinterpret_cast<const fuse_getattr_in*>(body);
@@ -423,13 +403,7 @@ bool serve(int fuse, const char* request) {
     case FUSE_FLUSH:
     case FUSE_FSYNCDIR:
     case FUSE_RELEASEDIR: reply(fuse, header.unique, 0); return true;
-    // No answer is expected to these. An interrupted request that is held stays held: a disk that does
-    // not answer does not notice the signal either.
-    case FUSE_FORGET:
-    case FUSE_BATCH_FORGET:
-    case FUSE_INTERRUPT: return true;
-    case FUSE_DESTROY: reply(fuse, header.unique, 0); return false;
-    default: reply(fuse, header.unique, ENOSYS); return true;
+    default: return fuse_server::answerTheRest(fuse, header);
   }
 }
 
@@ -476,39 +450,12 @@ int main(int argc, char** argv) {
   }
   byInode.emplace(root.st_ino, FUSE_ROOT_ID);
 
-  const int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-  if (fuse < 0) {
-    std::printf("skipped: /dev/fuse cannot be opened: %s\n", std::strerror(errno));
-    return skipped;
-  }
-  const std::string options = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=" + std::to_string(getuid()) +
-                              ",group_id=" + std::to_string(getgid());
-  if (mount("stuck-disk", argv[1], "fuse.stuck-disk", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-    std::printf("skipped: no FUSE file system can be mounted here: %s\n", std::strerror(errno));
-    return skipped;
-  }
-  std::printf("mounted %s\n", argv[1]);
-  std::fflush(stdout);
+  const int fuse = fuse_server::mount(argv[1], "stuck-disk");
+  if (fuse < 0) return skipped;
 
-  std::vector<char> request(sizeof(fuse_in_header) + sizeof(fuse_write_in) + maxWrite + 4096);
   std::string pending;
-  bool commands = true;
-  for (;;) {
-    pollfd waits[2] = {{fuse, POLLIN, 0}, {commands ? STDIN_FILENO : -1, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return 1;
-    }
-    if (waits[1].revents & (POLLIN | POLLHUP)) commands = command(fuse, pending);
-    if (waits[0].revents & (POLLERR | POLLHUP)) return 0;
-    if (!(waits[0].revents & POLLIN)) continue;
-    const ssize_t size = read(fuse, request.data(), request.size());
-    if (size < 0) {
-      // ENOENT: the request was interrupted before it was read; ENODEV: the file system is gone.
-      if (errno == EINTR || errno == EAGAIN || errno == ENOENT) continue;
-      return errno == ENODEV ? 0 : 1;
-    }
-    if (static_cast<std::size_t>(size) < sizeof(fuse_in_header)) continue;
-    if (!serve(fuse, request.data())) return 0;
-  }
+  return fuse_server::serveRequests(
+      fuse, sizeof(fuse_in_header) + sizeof(fuse_write_in) + maxWrite + 4096,
+      [fuse](const char* request) { return serve(fuse, request); }, STDIN_FILENO,
+      [fuse, &pending] { return command(fuse, pending); });
 }
