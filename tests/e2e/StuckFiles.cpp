@@ -13,12 +13,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fuse.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/signalfd.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,9 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "FuseServer.h"
+
 namespace {
 
-constexpr int skipped = 77;
+using fuse_server::reply;
+using fuse_server::replyInit;
+using fuse_server::skipped;
 
 struct Node {
   std::string path;
@@ -98,16 +99,6 @@ fuse_attr attributesOf(std::uint64_t id) {
   return attr;
 }
 
-void reply(int fuse, std::uint64_t unique, int error, const void* data = nullptr, std::size_t size = 0) {
-  fuse_out_header header{};
-  header.len = static_cast<std::uint32_t>(sizeof header + size);
-  header.error = -error;
-  header.unique = unique;
-  iovec parts[2] = {{&header, sizeof header}, {const_cast<void*>(data), size}};
-  // A request its reader gave up on answers ENOENT; nothing waits for it any more.
-  [[maybe_unused]] const ssize_t written = writev(fuse, parts, data ? 2 : 1);
-}
-
 void answerRead(int fuse, const HeldRead& read) {
   const std::string& text = nodes[read.node].text;
   const std::size_t from = std::min<std::uint64_t>(read.offset, text.size());
@@ -144,19 +135,10 @@ bool serve(int fuse, const char* request, std::vector<HeldRead>& held, bool rele
     return true;
   }
   switch (header.opcode) {
-    case FUSE_INIT: {
-      const auto& in = *reinterpret_cast<const fuse_init_in*>(body);
-      fuse_init_out out{};
-      out.major = FUSE_KERNEL_VERSION;
-      out.minor = FUSE_KERNEL_MINOR_VERSION;
-      out.max_readahead = in.max_readahead;
-      out.max_background = 16;
-      out.congestion_threshold = 12;
-      out.max_write = 4096;
-      out.time_gran = 1;
-      reply(fuse, header.unique, 0, &out, sizeof out);
+    case FUSE_INIT:
+      // The kernel asks at most a page of text and small headers.
+      replyInit(fuse, header.unique, *reinterpret_cast<const fuse_init_in*>(body), 0, 4096);
       return true;
-    }
     case FUSE_LOOKUP: {
       const auto found = nodes[id].children.find(body);
       if (found == nodes[id].children.end()) {
@@ -213,13 +195,7 @@ bool serve(int fuse, const char* request, std::vector<HeldRead>& held, bool rele
     case FUSE_FLUSH:
     case FUSE_RELEASE:
     case FUSE_RELEASEDIR: reply(fuse, header.unique, 0); return true;
-    // No answer is expected to these. An interrupt leaves a held read held: the driver does not
-    // notice the signal.
-    case FUSE_FORGET:
-    case FUSE_BATCH_FORGET:
-    case FUSE_INTERRUPT: return true;
-    case FUSE_DESTROY: reply(fuse, header.unique, 0); return false;
-    default: reply(fuse, header.unique, ENOSYS); return true;
+    default: return fuse_server::answerTheRest(fuse, header);
   }
 }
 
@@ -248,51 +224,25 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &usr1, nullptr);
   const int signals = signalfd(-1, &usr1, SFD_CLOEXEC);
 
-  const int fuse = open("/dev/fuse", O_RDWR | O_CLOEXEC);
-  if (fuse < 0) {
-    std::printf("skipped: /dev/fuse cannot be opened: %s\n", std::strerror(errno));
-    return skipped;
-  }
-  const std::string options = "fd=" + std::to_string(fuse) + ",rootmode=40000,user_id=" + std::to_string(getuid()) +
-                              ",group_id=" + std::to_string(getgid());
-  if (mount("stuck-files", argv[1], "fuse.stuck-files", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-    std::printf("skipped: no FUSE file system can be mounted here: %s\n", std::strerror(errno));
-    return skipped;
-  }
-  std::printf("mounted %s\n", argv[1]);
-  std::fflush(stdout);
+  const int fuse = fuse_server::mount(argv[1], "stuck-files");
+  if (fuse < 0) return skipped;
 
   std::vector<HeldRead> held;
   bool released = false;
-  // The kernel asks at most a page of text and small headers; a write request would be larger.
-  std::vector<char> request(FUSE_MIN_READ_BUFFER + 4096);
-  for (;;) {
-    pollfd waits[2] = {{fuse, POLLIN, 0}, {signals, POLLIN, 0}};
-    if (poll(waits, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return 1;
-    }
-    if (waits[1].revents & POLLIN) {
-      signalfd_siginfo info{};
-      if (read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        released = true;
-        for (const HeldRead& read : held) {
-          answerRead(fuse, read);
-          std::printf("answered %s\n", nodes[read.node].path.c_str());
+  return fuse_server::serveRequests(
+      fuse, FUSE_MIN_READ_BUFFER + 4096, [&](const char* request) { return serve(fuse, request, held, released); },
+      signals,
+      [&] {
+        signalfd_siginfo info{};
+        if (read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+          released = true;
+          for (const HeldRead& read : held) {
+            answerRead(fuse, read);
+            std::printf("answered %s\n", nodes[read.node].path.c_str());
+          }
+          std::fflush(stdout);
+          held.clear();
         }
-        std::fflush(stdout);
-        held.clear();
-      }
-    }
-    if (waits[0].revents & (POLLERR | POLLHUP)) return 0;
-    if (!(waits[0].revents & POLLIN)) continue;
-    const ssize_t size = read(fuse, request.data(), request.size());
-    if (size < 0) {
-      // ENOENT: the request was interrupted before it was read; ENODEV: the file system is gone.
-      if (errno == EINTR || errno == EAGAIN || errno == ENOENT) continue;
-      return errno == ENODEV ? 0 : 1;
-    }
-    if (static_cast<std::size_t>(size) < sizeof(fuse_in_header)) continue;
-    if (!serve(fuse, request.data(), held, released)) return 0;
-  }
+        return true;
+      });
 }

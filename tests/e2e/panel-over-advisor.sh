@@ -115,13 +115,13 @@ open_panel_with_keyboard() {
   wait_for panel_active || fail "the panel has no keyboard: $(active) is active"
 }
 
-# From the open panel with the keyboard: Tab to Usage Advisor and Return; the advisor comes forward with the
-# keyboard, and the panel goes. Sets `advisor`.
+# From the open panel with the keyboard: Tab to Usage Advisor (or the control $1 that opens it) and Return; the
+# advisor comes forward with the keyboard, and the panel goes. Sets `advisor`.
 open_advisor() {
-  tab_to "Usage Advisor"
+  tab_to "${1:-Usage Advisor}"
   xdotool key Return
   advisor_shown() { [ -n "$(named 'Usage Advisor')" ]; }
-  wait_for advisor_shown || fail "Return on Usage Advisor opened no window"
+  wait_for advisor_shown || fail "Return on ${1:-Usage Advisor} opened no window"
   advisor="$(named 'Usage Advisor')"
   wait_for active_is "$advisor" || fail "the Usage Advisor has no keyboard: $(active) is active"
   panel_shown && fail "the panel stayed as the Usage Advisor came forward"

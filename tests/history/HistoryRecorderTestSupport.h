@@ -63,8 +63,8 @@ class HistoryRecorderTest : public ::testing::Test {
     auto worker = std::make_unique<HeldWorker>();
     worker_ = worker.get();
     return std::make_unique<HistoryRecorder>(
-        std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock,
-        [] { return QTimeZone::utc(); }, makeCollector(clock), std::uint64_t{16} << 30);
+        std::make_unique<HistoryStore>(directory(), std::move(worker), clock, platform_.manualScheduler()), settings_,
+        clock, [] { return QTimeZone::utc(); }, makeCollector(clock), std::uint64_t{16} << 30);
   }
 
   std::unique_ptr<AppUsageCollector> makeCollector() { return makeCollector(platform_.manualClock()); }

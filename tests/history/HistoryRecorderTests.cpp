@@ -81,8 +81,8 @@ TEST_F(HistoryRecorderFlowTest, SamplesBeforeStartUpHasFinishedAreIgnored) {
   test::HeldWorker* held = worker.get();
   ManualClock& clock = platform_.manualClock();
   recorder_ = std::make_unique<HistoryRecorder>(
-      std::make_unique<HistoryStore>(directory(), std::move(worker)), settings_, clock, [] { return QTimeZone::utc(); },
-      makeCollector(), 0);
+      std::make_unique<HistoryStore>(directory(), std::move(worker), clock, platform_.manualScheduler()), settings_,
+      clock, [] { return QTimeZone::utc(); }, makeCollector(), 0);
   recordFor(30);
   held->release();
   deliver();

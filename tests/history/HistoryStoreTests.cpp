@@ -14,6 +14,8 @@
 #include "history/HistoryStoreTestSupport.h"
 #include "history/RawSQLite.h"
 #include "history/store/HistoryStore.h"
+#include "platform/fake/ManualClock.h"
+#include "platform/fake/ManualScheduler.h"
 #include "support/StuckWorker.h"
 #include "support/TempFolder.h"
 
@@ -308,7 +310,9 @@ TEST(HistoryStoreQuitTest, AWorkerThatDoesNotAnswerNeverHoldsTheQuit) {
   bool workerGone = false;
   auto owned = std::make_unique<test::StuckWorker>(workerGone);
   test::StuckWorker* worker = owned.get();
-  auto store = std::make_unique<HistoryStore>(directory, std::move(owned));
+  ManualClock clock(noon, 1000);
+  ManualScheduler scheduler(clock);
+  auto store = std::make_unique<HistoryStore>(directory, std::move(owned), clock, scheduler);
 
   const HistoryStoreError notInTime =
       HistoryStoreError::failed(QStringLiteral("the history file didn't answer in time"));

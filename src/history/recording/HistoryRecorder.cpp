@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/SystemEvents.h"
 #include "platform/Termination.h"
+#include "platform/WorkerSilence.h"
 #include "processes/AppUsageCollector.h"
 #include "processes/AppUsageWorker.h"
 #include "processes/ProgramClassification.h"
@@ -57,6 +58,7 @@ HistoryRecorder::HistoryRecorder(std::unique_ptr<HistoryStore> store, Settings& 
         return ProgramClassification::make(app, hint, override).category;
       });
   connect(apps_.get(), &AppUsageRecorder::errorChanged, this, &HistoryRecorder::publishError);
+  connect(&store_->silence(), &WorkerSilence::silentChanged, this, &HistoryRecorder::publishError);
   start();
 }
 
@@ -378,10 +380,16 @@ void HistoryRecorder::setResumesAfter(std::optional<Date> resumesAfter) {
 }
 
 std::optional<HistoryStoreError> HistoryRecorder::error() const {
+  // Said before any answer: the last ones are all older than the call it waits for.
+  if (store_->silence().silent()) return storeNotAnswering();
   if (clockAhead_) return HistoryStoreError::clockAhead();
   if (writeError_) return writeError_;
   if (apps_->error()) return apps_->error();
   return readError_;
+}
+
+HistoryStoreError HistoryRecorder::storeNotAnswering() {
+  return HistoryStoreError::failed(QStringLiteral("the disk holding the history file isn't answering"));
 }
 
 void HistoryRecorder::setWriteError(const std::optional<HistoryStoreError>& error) {

@@ -93,9 +93,11 @@ class HistoryRecorder final : public QObject {
   std::optional<Date> resumesAfter() const { return resumesAfter_; }
   const std::optional<HistoryStoreError>& writeError() const { return writeError_; }
   const std::optional<HistoryStoreError>& readError() const { return readError_; }
-  // The error to show: the clock too far ahead to record against, else the write error, else the app
-  // recorder's, else the read error.
+  // The error to show: the store silent (storeNotAnswering), else the clock too far ahead to record
+  // against, else the write error, else the app recorder's, else the read error.
   std::optional<HistoryStoreError> error() const;
+  // What the user is told while the store has left a call unanswered for its silence limit.
+  static HistoryStoreError storeNotAnswering();
   std::int64_t generation() const { return generation_; }
   Settings& settings() const { return settings_; }
   // The busy-period inspector's loads, run on the store with pending rows included. Once the

@@ -15,10 +15,14 @@ HistoryStore::Written written(const HistoryFile& file, std::optional<HistoryStor
 
 }  // namespace
 
-HistoryStore::HistoryStore(Platform& platform) : HistoryStore(directory(platform), platform.makeWorker(queueName)) {}
+HistoryStore::HistoryStore(Platform& platform)
+    : HistoryStore(directory(platform), platform.makeWorker(queueName), platform.clock(), platform.scheduler()) {}
 
-HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> queue)
-    : file_(std::make_shared<HistoryFile>(directory)), queue_(std::move(queue), quitLimit) {}
+HistoryStore::HistoryStore(const QString& directory, std::unique_ptr<Worker> queue, const Clock& clock,
+                           Scheduler& scheduler)
+    : file_(std::make_shared<HistoryFile>(directory)),
+      silence_(clock, scheduler, silenceLimit),
+      queue_(std::move(queue), quitLimit) {}
 
 QString HistoryStore::directory(const Platform& platform) {
   return QDir(platform.applicationDataFolder()).filePath(QStringLiteral("History"));
@@ -26,49 +30,47 @@ QString HistoryStore::directory(const Platform& platform) {
 
 void HistoryStore::prepare(const ClockReading& reading, const QTimeZone& calendar, QObject* context,
                            PreparedDone done) {
-  queue_->run([file = file_, reading, calendar] { return file->prepare(reading, calendar); }, context, std::move(done));
+  run([file = file_, reading, calendar] { return file->prepare(reading, calendar); }, context, std::move(done));
 }
 
 void HistoryStore::submit(HistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar, QObject* context,
                           Done done) {
-  queue_->run([file = file_, batch = std::move(batch), reading,
-               calendar] { return written(*file, file->submit(batch, reading, calendar)); },
-              context, std::move(done));
+  run([file = file_, batch = std::move(batch), reading,
+       calendar] { return written(*file, file->submit(batch, reading, calendar)); },
+      context, std::move(done));
 }
 
 void HistoryStore::prepareApps(const ClockReading& reading, const QTimeZone& calendar, QObject* context,
                                PreparedDone done) {
-  queue_->run([file = file_, reading, calendar] { return file->prepareApps(reading, calendar); }, context,
-              std::move(done));
+  run([file = file_, reading, calendar] { return file->prepareApps(reading, calendar); }, context, std::move(done));
 }
 
 void HistoryStore::submitApps(AppHistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar,
                               QObject* context, Done done) {
-  queue_->run([file = file_, batch = std::move(batch), reading,
-               calendar] { return written(*file, file->submitApps(batch, reading, calendar)); },
-              context, std::move(done));
+  run([file = file_, batch = std::move(batch), reading,
+       calendar] { return written(*file, file->submitApps(batch, reading, calendar)); },
+      context, std::move(done));
 }
 
 void HistoryStore::loadReport(const HistoryRange& range, const ClockReading& reading, const QTimeZone& calendar,
                               QObject* context, ReportDone done) {
-  queue_->run([file = file_, range, reading, calendar] { return file->loadReport(range, reading, calendar); }, context,
-              std::move(done));
+  run([file = file_, range, reading, calendar] { return file->loadReport(range, reading, calendar); }, context,
+      std::move(done));
 }
 
 void HistoryStore::inspectedDay(const DateInterval& day, Date now, const QTimeZone& calendar, QObject* context,
                                 HistoryInspectionSource::DayDone done) {
-  queue_->run([file = file_, day, now, calendar] { return file->inspectedDay(day, now, calendar); }, context,
-              std::move(done));
+  run([file = file_, day, now, calendar] { return file->inspectedDay(day, now, calendar); }, context, std::move(done));
 }
 
 void HistoryStore::inspectedInterval(std::int64_t first, std::int64_t end, Date now, const QTimeZone& calendar,
                                      QObject* context, HistoryInspectionSource::IntervalDone done) {
-  queue_->run([file = file_, first, end, now, calendar] { return file->inspectedInterval(first, end, now, calendar); },
-              context, std::move(done));
+  run([file = file_, first, end, now, calendar] { return file->inspectedInterval(first, end, now, calendar); }, context,
+      std::move(done));
 }
 
 void HistoryStore::deleteHistory(std::int64_t generation, QObject* context, DeleteDone done) {
-  queue_->run([file = file_, generation] { return file->deleteHistory(generation); }, context, std::move(done));
+  run([file = file_, generation] { return file->deleteHistory(generation); }, context, std::move(done));
 }
 
 std::optional<HistoryStoreError> HistoryStore::submitAndWait(HistoryBatch batch, const ClockReading& reading,

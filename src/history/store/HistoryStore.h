@@ -18,10 +18,13 @@
 #include "platform/Date.h"
 #include "platform/QuitBoundWorker.h"
 #include "platform/Worker.h"
+#include "platform/WorkerSilence.h"
 
 namespace tw {
 
+class Clock;
 class Platform;
+class Scheduler;
 
 // The owner of the history file. All its work runs on one serial worker of its own, never on the
 // main thread; each call answers on the main thread through a continuation bound to `context`,
@@ -49,11 +52,14 @@ class HistoryStore {
   // goes. A worker that has not answered by then is stuck (a file system that does not answer), and
   // the quit goes on without it.
   static constexpr std::chrono::milliseconds quitLimit = QuitBoundWorker::quitLimit;
+  // How long, in seconds of running time, the worker may leave a call unanswered before the store is
+  // taken for silent: about a minute, far past what a slow disk takes.
+  static constexpr double silenceLimit = 60;
 
   // The file lives in the folder "History" of the application's data folder. Touches no file.
   explicit HistoryStore(Platform& platform);
-  // The file in `directory`, its work on `queue`.
-  HistoryStore(const QString& directory, std::unique_ptr<Worker> queue);
+  // The file in `directory`, its work on `queue`, its silence timed by `clock` and `scheduler`.
+  HistoryStore(const QString& directory, std::unique_ptr<Worker> queue, const Clock& clock, Scheduler& scheduler);
   // Waits for the worker to finish its jobs, at most quitLimit: a stuck worker is left running to the
   // end of the process, with the file its jobs use.
   ~HistoryStore() = default;
@@ -61,6 +67,10 @@ class HistoryStore {
   HistoryStore& operator=(const HistoryStore&) = delete;
 
   static QString directory(const Platform& platform);
+
+  // Whether the worker has left a call unanswered for silenceLimit: the disk holding the file does not
+  // answer, and nothing is saved until it does.
+  const WorkerSilence& silence() const { return silence_; }
 
   void prepare(const ClockReading& reading, const QTimeZone& calendar, QObject* context, PreparedDone done);
   void submit(HistoryBatch batch, const ClockReading& reading, const QTimeZone& calendar, QObject* context, Done done);
@@ -85,9 +95,15 @@ class HistoryStore {
 
  private:
   std::optional<HistoryStoreError> waitFor(std::function<std::optional<HistoryStoreError>()> write);
+  // Every call goes to the worker so, its silence watched.
+  template <class Job, class Done>
+  void run(Job job, QObject* context, Done done) {
+    queue_->run(silence_.watched(std::move(job)), context, std::move(done));
+  }
 
   // Shared with every job, so a job a stuck worker runs late still has its file.
   std::shared_ptr<HistoryFile> file_;
+  WorkerSilence silence_;
   QuitBoundWorker queue_;
 };
 

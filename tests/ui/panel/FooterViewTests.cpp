@@ -173,7 +173,8 @@ TEST_F(FooterViewTest, RendersWithEachWarningAndTheOpenMenu) {
   const QString blocked = QDir(platform.applicationDataFolder()).filePath(QStringLiteral("blocked"));
   QFile(blocked).open(QIODevice::WriteOnly);
   HistoryRecorder failing(
-      std::make_unique<HistoryStore>(blocked + QStringLiteral("/History"), std::make_unique<InlineWorker>()),
+      std::make_unique<HistoryStore>(blocked + QStringLiteral("/History"), std::make_unique<InlineWorker>(),
+                                     platform.clock(), platform.scheduler()),
       fixture_.settings(), platform.clock(), [] { return QTimeZone::utc(); },
       std::make_unique<AppUsageCollector>(platform.clock(), platform.scheduler(), AppUsageCollector::defaultInterval,
                                           AppUsageCollector::defaultAttentionInterval,
