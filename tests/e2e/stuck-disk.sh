@@ -7,7 +7,7 @@
 # in its first 45 s: the program waits a minute of its own), and the Usage Advisor its "Details…" opens says
 # that the disk doesn't answer. Then the disk answers: the advisor's line and the panel's go, and once the
 # program has quit every minute it ran is stored once, those that waited among them.
-# Run under `xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session`, with-window-manager.sh and
+# Run under `with-own-display.sh 1366x768 dbus-run-session`, with-window-manager.sh and
 # with-accessibility-bus.sh (the windows are read as a screen reader reads them); skipped (77) where no private
 # mount namespace can be made or no FUSE file system mounted. Screenshots go to $3/stuck-disk-*.png.
 # Usage: stuck-disk.sh PROGRAM STUCK_DISK ARTIFACTS
