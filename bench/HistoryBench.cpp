@@ -53,9 +53,19 @@ UsageTotals busyMinute() {
 
 // Rows kept aside across a year, none of which can come back: dated by a wrong clock (at the minutes the
 // right clock recorded, or ahead of the clock), or at minutes the right clock recorded, held by its
-// minutes and its day rows. Each pile holds the minutes of an hour a day or of whole days, and one day
-// row for each folded day but those ahead.
-enum class Pile { none, wrongHourADay, wrongWholeDays, wrongAheadHourADay, takenHourADay, takenWholeDays };
+// minutes and its day rows, kept aside or recorded beside them by a doubted clock (which the time server's
+// word then settles), or vouched for. Each pile holds the minutes of an hour a day or of whole days, and one
+// day row for each folded day but those ahead.
+enum class Pile {
+  none,
+  wrongHourADay,
+  wrongWholeDays,
+  wrongAheadHourADay,
+  takenHourADay,
+  takenWholeDays,
+  besideHourADay,
+  vouchedHourADay
+};
 
 struct NamedPile {
   Pile pile;
@@ -67,7 +77,9 @@ constexpr NamedPile piles[] = {{Pile::none, "nothingKeptAside"},
                                {Pile::wrongWholeDays, "datedWrongWholeDays"},
                                {Pile::wrongAheadHourADay, "datedWrongAheadHourADay"},
                                {Pile::takenHourADay, "heldHourADay"},
-                               {Pile::takenWholeDays, "heldWholeDays"}};
+                               {Pile::takenWholeDays, "heldWholeDays"},
+                               {Pile::besideHourADay, "recordedBesideHourADay"},
+                               {Pile::vouchedHourADay, "vouchedHourADay"}};
 
 class YearFile {
  public:
@@ -101,11 +113,12 @@ class YearFile {
  private:
   static void keepAside(SQLiteDatabase& database, Pile pile) {
     const bool wrong = pile == Pile::wrongHourADay || pile == Pile::wrongWholeDays || pile == Pile::wrongAheadHourADay;
+    const std::int64_t flag = wrong ? 1 : pile == Pile::besideHourADay ? 2 : pile == Pile::vouchedHourADay ? 3 : 0;
     const bool wholeDays = pile == Pile::wrongWholeDays || pile == Pile::takenWholeDays;
     const QString columns = HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", "));
-    // Every row a copy of one busy minute.
-    auto minute = database.prepare(QStringLiteral("INSERT INTO aside_minutes (minute, %1, dated_wrong) SELECT ?1, %1, "
-                                                  "?2 FROM minutes WHERE minute = ?3")
+    // Every row a copy of one busy minute; those recorded beside others by a clock of another boot.
+    auto minute = database.prepare(QStringLiteral("INSERT INTO aside_minutes (minute, %1, dated_wrong, boot, "
+                                                  "boot_start) SELECT ?1, %1, ?2, 7, 0 FROM minutes WHERE minute = ?3")
                                        .arg(columns));
     const std::int64_t today = Date::fromSeconds(todayStart).minuteFloor();
     const int firstDay = pile == Pile::wrongAheadHourADay ? 1 : -365;
@@ -113,7 +126,7 @@ class YearFile {
       const std::int64_t start = today + day * minutesPerDay + (wholeDays ? 0 : 600);
       for (std::int64_t m = start; m < start + (wholeDays ? minutesPerDay : 60); ++m) {
         minute.bind(m, 1);
-        minute.bind(std::int64_t{wrong}, 2);
+        minute.bind(flag, 2);
         minute.bind(firstKeptMinute, 3);
         minute.step();
         minute.reset();
@@ -123,7 +136,7 @@ class YearFile {
     auto days = database.prepare(QStringLiteral("INSERT INTO aside_day_summaries (start_minute, %1, dated_wrong) "
                                                 "SELECT start_minute, %1, ? FROM day_summaries")
                                      .arg(HistoryFileFormat::daySummaryColumnNames().join(QStringLiteral(", "))));
-    days.bind(std::int64_t{wrong}, 1);
+    days.bind(flag == 2 ? 0 : flag, 1);
     days.step();
   }
 
@@ -187,7 +200,9 @@ BENCHMARK(retentionPass)->Unit(benchmark::kMillisecond);
 // pass and found held.
 void retentionPassWithADayKeptAside(benchmark::State& state) {
   SQLiteDatabase database(yearFile().path());
-  auto keep = database.reuse("INSERT INTO aside_minutes SELECT *, 0 FROM minutes WHERE minute >= ?");
+  auto keep = database.reuse(QStringLiteral("INSERT INTO aside_minutes (minute, %1) SELECT minute, %1 FROM minutes "
+                                            "WHERE minute >= ?")
+                                 .arg(HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", "))));
   keep.bind(now.minuteFloor() - minutesPerDay, 1);
   keep.step();
   auto lower = database.reuse("UPDATE meta SET value = min(value, ?) WHERE key = ?");

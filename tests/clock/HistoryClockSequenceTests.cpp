@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -15,6 +16,7 @@
 #include "history/ClockCasePlayer.h"
 #include "history/ClockCaseScripts.h"
 #include "history/clock/HistoryRetention.h"
+#include "history/tables/HistoryAside.h"
 
 namespace tw {
 namespace {
@@ -36,14 +38,17 @@ constexpr double closingDays = 40;
 // 60 hours), restarts, app usage switched on and off (and then a start with a clock behind), Delete
 // History, a start whose history folder comes back only later or not before the program quits, and a
 // copy with its own clock taking the history over. Some begin with a time server setting the clock for
-// a while, and some clocks ahead are set right by it. A wrong clock holds 19 to 30 hours of running at
+// a while, and some clocks ahead are set right by it. Half of them then start a boot at the right clock
+// and, after it, one whose clock is minutes to hours behind what that boot recorded, the time server's word
+// coming never, at once, after minutes or hours, or in a later run. A wrong clock holds 19 to 30 hours of running at
 // most. Some sequences
 // then alternate a right clock and one two days off for weeks, or use the machine a day every five
 // weeks. Every sequence then ends with forty days of a user at the right clock: short runs, the machine
 // off or asleep for 12 to 60 hours between them.
 class SequenceMaker {
  public:
-  explicit SequenceMaker(unsigned seed) : random_(seed), wrongBudget_(pick(19, 30) * hour) {}
+  explicit SequenceMaker(unsigned seed)
+      : random_(seed), wrongBudget_(pick(19, 30) * hour), ownRandom_(seed ^ 0x5eedb007u) {}
 
   std::vector<Step> make() {
     // A time server sets the clock for a while: its word makes the floor exact.
@@ -83,6 +88,10 @@ class SequenceMaker {
     }
     if (!copyRuns_ && chance(0.15)) alternate();
     if (chance(0.15)) visitEveryFiveWeeks();
+    // Drawn from a generator of its own, so that what each seed played before stays as it was.
+    std::swap(random_, ownRandom_);
+    if (chance(0.5)) bootBehind();
+    std::swap(random_, ownRandom_);
     closing_ = steps_.size();
     start(pick(0, 48) * hour, 0, false);
     steps_.push_back({Kind::appUsage, 0, 0, 1});
@@ -199,6 +208,30 @@ class SequenceMaker {
       hold(8 * hour);
     }
   }
+  // A boot at the right clock records a while; the next boot's clock is minutes to hours behind what it
+  // recorded (a clock that lost a few minutes, a hardware clock kept in local time). The time server's word
+  // comes never, in its first minute, after minutes or hours, or in a later run of that boot.
+  void bootBehind() {
+    start(pick(1, 48) * hour, 0, false);
+    hold(pick(10, 180) * minute);
+    const double behind = chance(0.5) ? pick(2, 59) * minute : pick(60, 6 * 60) * minute;
+    start(pick(0, 10) * minute, -behind, false);
+    switch (pick(0, 4)) {
+      case 0: hold(pick(1, 30) * hour); return;
+      case 1: hold(pick(5, 59)); break;
+      case 2: hold(pick(1, 59) * minute); break;
+      case 3: hold(pick(1, 8) * hour); break;
+      default:
+        hold(pick(1, 59) * minute);
+        steps_.push_back({Kind::restart});
+        hold(pick(1, 59) * minute);
+        break;
+    }
+    steps_.push_back({Kind::synchronized, 0, 0, 1});
+    stepClock(-off_);
+    hold(pick(1, 60) * minute);
+    steps_.push_back({Kind::synchronized, 0, 0, 0});
+  }
   void takeover(double offset) {
     steps_.push_back({Kind::takeover, 0, 0, offset});
     wrongHeld_ = 0;
@@ -213,6 +246,7 @@ class SequenceMaker {
 
   std::mt19937 random_;
   double wrongBudget_;
+  std::mt19937 ownRandom_;
   std::vector<Step> steps_;
   std::size_t closing_ = 0;
   double off_ = 0;
@@ -230,12 +264,16 @@ class SequenceMaker {
 // - the believed time never lies ahead of the furthest clock read, moved on by running time;
 // - after each return to the right clock (a set-right, a start or a wake), at least 50 of the next
 //   60 minutes are recorded; after a start at the right clock, at least 58 of them hold its own figures
-//   but for the minutes its start found held, which a clock set back within the hour waits through;
+//   but for the minutes its start found held, which a clock set back within the hour waits through, or
+//   vouched for by the history, beside which it records;
 // - no minute of any table, kept aside or not, holds more than 60 s, after any step;
 // - after the forty closing days, no minute row is older than 34 days and no stored row lies ahead of
 //   the right time, and the file passes its checks;
 // - at the end of the last day at the right clock no minute recorded at the right clock is kept aside,
-//   but where a wrong clock recorded at its date.
+//   but where a wrong clock recorded at its date;
+// - at each start, and at the end, a minute recorded at the right clock while the history believed it that is
+//   shown holds what the right clock recorded: another clock's rows never hide it for good, but for a doubted
+//   clock more than a day behind the believed time, which records over what it finds.
 // A history that Delete History began at a wrong clock goes on from what the deleted one remembered of
 // the clocks: where that believed the wrong clock's time, a clock far ahead of it is believed only once
 // it has run two days, and until then minute detail folds, and what is kept aside comes back, only as
@@ -247,7 +285,7 @@ class SequencePlayer : public test::ClockCasePlayer {
     interval_ = 15;
     recordOnce();
     run(test::clockCaseSetup);
-    keepTrueMinutes(realNow() - test::clockCaseSetup);
+    keepTrueMinutes(realNow() - test::clockCaseSetup, believed());
     furthest_ = clock().now();
     boot_ = platform_.manualClock().boot();
     continuous_ = platform_.manualClock().continuous();
@@ -259,6 +297,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       const std::int64_t from = clock().now().minuteFloor();
       const std::int64_t to = (clock().now() + step.seconds).minuteCeil() + 1;
       const std::int64_t rowsBefore = step.kind == Kind::run ? rowsBetween(from, to) : 0;
+      believedBefore_ = believed();
       play(step);
       noteWrongClock(step);
       if (step.kind == Kind::run && behind() && rowsBetween(from, to) != rowsBefore) {
@@ -269,6 +308,9 @@ class SequencePlayer : public test::ClockCasePlayer {
       // Checked as it goes: a minute folded into its day's row no longer shows what it held.
       if (const std::optional<std::string> broken = overfull()) return broken;
       if (const std::optional<std::string> broken = hiddenBelowTheMark()) return broken;
+      if (step.kind == Kind::start) {
+        if (const std::optional<std::string> broken = hiddenTrueMinutes()) return broken;
+      }
     }
     recorder_->flush();
     deliver();
@@ -281,6 +323,8 @@ class SequencePlayer : public test::ClockCasePlayer {
   double clockOff() { return clock().now() - realNow(); }
   bool right() { return std::abs(clockOff()) < 1; }
   std::optional<double> meta(int key) { return real(QStringLiteral("SELECT value FROM meta WHERE key = %1").arg(key)); }
+  // The last judgement believed the clock.
+  bool believed() { return meta(26) == 1.0; }
   // The last judgement found the clock more than a day behind a floor the system's word set.
   bool behind() {
     const std::optional<double> readAt = meta(16);
@@ -310,6 +354,16 @@ class SequencePlayer : public test::ClockCasePlayer {
       const double ranAfterStep = step.kind == Kind::clockStep ? std::max(step.noticeAfter, 0.0) : 0;
       const Date wallAfter = clock().now() - ranAfterStep;
       const bool running = step.kind == Kind::clockStep || step.kind == Kind::takeover;
+      // A doubted clock more than a day behind the believed time (one that lost its time) records over what it
+      // finds ahead of it: nothing there is shown as it was for certain.
+      const std::optional<double> readAt = meta(16);
+      const std::optional<double> believedAt = meta(17);
+      if (!believed() && readAt && believedAt && *believedAt - *readAt > day) {
+        for (auto m = trueMinutes_.lower_bound(Date::fromSeconds(*readAt).minuteFloor()); m != trueMinutes_.end();
+             ++m) {
+          m->second.believed = false;
+        }
+      }
       if (running && clockOff() < -1 && clockOff() > -day) {
         trueMinutes_.erase(
             trueMinutes_.upper_bound((wallAfter + HistoryRetention::aheadLimitSeconds).minuteFloor() - 1),
@@ -328,7 +382,7 @@ class SequencePlayer : public test::ClockCasePlayer {
         startedRight_.reset();
         if (step.kind == Kind::start) startedRight_ = held(returnedAt_->minuteCeil());
       }
-      if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter);
+      if (step.kind == Kind::failedStart && right()) keepTrueMinutes(realNow() - step.noticeAfter, false);
       if (step.kind == Kind::deleteHistory) {
         trueMinutes_.clear();
         begunWrong_ = !right();
@@ -336,7 +390,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       return std::nullopt;
     }
     if (!right()) return std::nullopt;
-    keepTrueMinutes(before);
+    keepTrueMinutes(before, believedBefore_ && believed());
     if (!returnedAt_) return std::nullopt;
     ranSince_ += step.seconds;
     if (ranSince_ < hour + minute) return std::nullopt;
@@ -371,12 +425,16 @@ class SequencePlayer : public test::ClockCasePlayer {
     return std::nullopt;
   }
 
-  // The minutes of [from, from + 60) that hold a row of system minutes.
+  // The minutes of [from, from + 60) that hold a row of system minutes, or one the history vouches for, set
+  // aside to come back there before any other (the clock records beside it meanwhile).
   std::set<std::int64_t> held(std::int64_t from) {
     std::set<std::int64_t> minutes;
-    for (const QString& m : file().texts(QStringLiteral("SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2")
+    for (const QString& m : file().texts(QStringLiteral("SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2 "
+                                                        "UNION SELECT minute FROM aside_minutes WHERE dated_wrong = %3 "
+                                                        "AND minute >= %1 AND minute < %2")
                                              .arg(from)
-                                             .arg(from + 60))) {
+                                             .arg(from + 60)
+                                             .arg(HistoryAside::vouched))) {
       minutes.insert(m.toLongLong());
     }
     return minutes;
@@ -397,14 +455,17 @@ class SequencePlayer : public test::ClockCasePlayer {
                        [minute](const auto& dates) { return minute >= dates.first && minute <= dates.second; });
   }
 
-  // The minutes the right clock recorded since `from`, closed by now.
-  void keepTrueMinutes(Date from) {
+  // The minutes the right clock recorded since `from`, closed by now, with what they hold, and whether the
+  // history believed the clock all along.
+  void keepTrueMinutes(Date from, bool believedAllAlong) {
     test::RawSQLite db = file();
-    for (const QString& m : db.texts(QStringLiteral("SELECT minute FROM minutes WHERE minute >= %1 AND minute < %2 "
-                                                    "AND observed_s > 0")
-                                         .arg(from.minuteCeil())
-                                         .arg(realNow().minuteFloor()))) {
-      trueMinutes_.insert(m.toLongLong());
+    for (const QString& row : db.texts(QStringLiteral("SELECT minute || ' ' || %1 FROM minutes WHERE minute >= %2 AND "
+                                                      "minute < %3 AND observed_s > 0")
+                                           .arg(figures)
+                                           .arg(from.minuteCeil())
+                                           .arg(realNow().minuteFloor()))) {
+      trueMinutes_.insert_or_assign(row.section(QLatin1Char(' '), 0, 0).toLongLong(),
+                                    Recorded{row.section(QLatin1Char(' '), 1), believedAllAlong});
     }
   }
 
@@ -414,7 +475,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       return std::string("file: it fails its check");
     }
     int lost = 0;
-    for (const std::int64_t m : trueMinutes_) {
+    for (const auto& [m, recorded] : trueMinutes_) {
       const auto kept = db.integer(
           QStringLiteral(
               "SELECT (SELECT count(*) FROM minutes WHERE minute = %1) + (SELECT count(*) FROM aside_minutes "
@@ -429,7 +490,7 @@ class SequencePlayer : public test::ClockCasePlayer {
     // Kept aside where nothing holds the minute: it came back to no day. Where a wrong clock ran and a day
     // row holds the minute, the wrong clock may have recorded it there.
     int aside = 0;
-    for (const std::int64_t m : trueMinutes_) {
+    for (const auto& [m, recorded] : trueMinutes_) {
       if (m >= passed.minuteFloor()) continue;
       const auto held = db.integer(
           QStringLiteral("SELECT EXISTS (SELECT 1 FROM aside_minutes WHERE minute = %1) AND NOT EXISTS (SELECT 1 FROM "
@@ -443,6 +504,7 @@ class SequencePlayer : public test::ClockCasePlayer {
       ++aside;
     }
     if (aside > 0) return "aside: " + std::to_string(aside) + " minutes recorded at the right clock kept aside";
+    if (const std::optional<std::string> broken = hiddenTrueMinutes()) return broken;
     const std::int64_t after = end.minuteFloor();
     // Rows kept aside may lie ahead: what a clock ahead recorded waits there for its time.
     for (const char* table : {"minutes", "app_minutes", "workflow_minutes"}) {
@@ -461,6 +523,26 @@ class SequencePlayer : public test::ClockCasePlayer {
       }
     }
     return overfull();
+  }
+
+  // Where a minute the right clock recorded while the history believed it is shown, it is shown with what the
+  // right clock recorded: another clock's rows never hide it for good. Checked at each start, before the
+  // minutes are folded. (What a doubted clock recorded at dates the believed time has not passed, nothing
+  // vouches for: a later clock that finds it ahead records over it; so does a clock more than a day behind.)
+  std::optional<std::string> hiddenTrueMinutes() {
+    if (trueMinutes_.empty()) return std::nullopt;
+    int hidden = 0;
+    for (const QString& row : file().texts(QStringLiteral("SELECT minute || ' ' || %1 FROM minutes WHERE minute >= %2")
+                                               .arg(figures)
+                                               .arg(trueMinutes_.begin()->first))) {
+      const auto held = trueMinutes_.find(row.section(QLatin1Char(' '), 0, 0).toLongLong());
+      if (held != trueMinutes_.end() && held->second.believed &&
+          held->second.figures != row.section(QLatin1Char(' '), 1)) {
+        ++hidden;
+      }
+    }
+    if (hidden == 0) return std::nullopt;
+    return "hidden: " + std::to_string(hidden) + " minutes recorded at the right clock shown with other figures";
   }
 
   // No row of a minute holds more than 60 s of any kind: observed, or an app's time with or without a
@@ -482,19 +564,19 @@ class SequencePlayer : public test::ClockCasePlayer {
   }
 
   // Below the mark of what is held (meta key 30) the look for rows that may come back reads nothing: every
-  // row kept aside there, not dated wrong, must lie where a table holds its minute, and every such day that
-  // ends by the mark where a table holds a row of it (a day of workflow rows alone ends at the next
-  // midnight of the player's calendar, UTC).
+  // row kept aside there that may come back (not dated wrong) must lie where a table holds its minute, and every such
+  // day that ends by the mark where a table holds a row of it (a day of workflow rows alone ends at the next midnight
+  // of the player's calendar, UTC).
   std::optional<std::string> hiddenBelowTheMark() {
     const auto hidden = integer(QStringLiteral(
         "WITH mark(m) AS (SELECT value / 60 FROM meta WHERE key = 30), "
-        "kept(minute) AS (SELECT minute FROM aside_minutes WHERE dated_wrong = 0 UNION SELECT minute FROM "
-        "aside_app_minutes WHERE dated_wrong = 0 UNION SELECT minute FROM aside_workflow_minutes WHERE dated_wrong = "
-        "0), "
+        "kept(minute) AS (SELECT minute FROM aside_minutes WHERE dated_wrong IN (0, 3) UNION SELECT minute FROM "
+        "aside_app_minutes WHERE dated_wrong IN (0, 3) UNION SELECT minute FROM aside_workflow_minutes WHERE "
+        "dated_wrong IN (0, 3)), "
         "days(s, e) AS (SELECT start_minute, max(coalesce(max(e), (start_minute / 1440 + 1) * 1440), start_minute + "
-        "1) FROM (SELECT start_minute, end_minute AS e FROM aside_day_summaries WHERE dated_wrong = 0 UNION ALL "
-        "SELECT start_minute, end_minute FROM aside_app_days WHERE dated_wrong = 0 UNION ALL SELECT start_minute, "
-        "NULL FROM aside_workflow_days WHERE dated_wrong = 0) GROUP BY start_minute) "
+        "1) FROM (SELECT start_minute, end_minute AS e FROM aside_day_summaries WHERE dated_wrong IN (0, 3) UNION ALL "
+        "SELECT start_minute, end_minute FROM aside_app_days WHERE dated_wrong IN (0, 3) UNION ALL SELECT "
+        "start_minute, NULL FROM aside_workflow_days WHERE dated_wrong IN (0, 3)) GROUP BY start_minute) "
         "SELECT (SELECT count(*) FROM kept, mark WHERE minute < m "
         "AND NOT EXISTS (SELECT 1 FROM minutes WHERE minute = kept.minute) "
         "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute = kept.minute) "
@@ -512,7 +594,16 @@ class SequencePlayer : public test::ClockCasePlayer {
     return std::nullopt;
   }
 
-  std::set<std::int64_t> trueMinutes_;
+  // The figures of a minute, as text: another clock's rows hold others.
+  static constexpr const char* figures = "observed_s || ',' || gpu_s || ',' || gpu_sum";
+  // The minutes the right clock recorded, with what they held then.
+  struct Recorded {
+    QString figures;
+    bool believed;
+  };
+  std::map<std::int64_t, Recorded> trueMinutes_;
+  // The last judgement before the step played believed the clock.
+  bool believedBefore_ = false;
   std::vector<std::pair<std::int64_t, std::int64_t>> wrongDates_;
   std::optional<Date> returnedAt_;
   double ranSince_ = 0;

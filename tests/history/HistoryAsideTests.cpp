@@ -280,8 +280,9 @@ TEST(HistoryAsideTest, FoldingAndAgeLeaveTheMarkWhereTheyFreeNothing) {
 }
 
 // A file of the last version keeps its rows and opens with the indexes of this one: those that lead with
-// the flag, and the day's end; the index it made of the day's start with the flag goes. Its first pass
-// reads every row kept aside, gives back what may come back, and leaves the mark, which the file keeps.
+// the flag, and the day's end; the index it made of the day's start with the flag goes. Its twins gain the
+// columns that keep a row's clock. Its first pass reads every row kept aside, gives back what may come back,
+// and leaves the mark, which the file keeps.
 TEST(HistoryAsideTest, AFileOfTheLastVersionOpensAndItsFirstPassLooksAtEverything) {
   test::TempFolder folder;
   const QString path = folder.file(QStringLiteral("UsageHistory.sqlite"));
@@ -298,9 +299,13 @@ TEST(HistoryAsideTest, AFileOfTheLastVersionOpensAndItsFirstPassLooksAtEverythin
       "'aside%' ORDER BY name");
   for (const QString& index : last.texts(indexes))
     last.exec(QStringLiteral("DROP INDEX %1").arg(index.section(' ', 0, 0)));
+  const QString clockColumns =
+      QStringLiteral("SELECT group_concat(name) FROM pragma_table_info('%1') WHERE name IN ('boot', 'boot_start')");
   for (const auto& [table, aside] : HistoryAside::twins()) {
     last.exec(QStringLiteral("CREATE INDEX %1_dated ON %1 (%2, dated_wrong)")
                   .arg(QLatin1StringView(aside), HistoryFileFormat::columnsOf(table).front()));
+    last.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN boot; ALTER TABLE %1 DROP COLUMN boot_start")
+                  .arg(QLatin1StringView(aside)));
   }
   last.exec(QStringLiteral("INSERT INTO minutes (minute, observed_s) VALUES (%1, 60)").arg(held));
   last.exec(QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 40), (%2, 40), (%3, 50)")
@@ -326,6 +331,9 @@ TEST(HistoryAsideTest, AFileOfTheLastVersionOpensAndItsFirstPassLooksAtEverythin
                                               QStringLiteral("aside_workflow_days_dated (start_minute, dated_wrong)"),
                                               QStringLiteral("aside_workflow_minutes_back (dated_wrong, minute)"),
                                               QStringLiteral("aside_workflow_minutes_dated (minute, dated_wrong)")}));
+  for (const auto& [table, aside] : HistoryAside::twins()) {
+    EXPECT_EQ(last.text(clockColumns.arg(QLatin1StringView(aside))), QStringLiteral("boot,boot_start")) << aside;
+  }
   EXPECT_EQ(
       last.texts(QStringLiteral("SELECT (minute - %1) || ':' || observed_s FROM minutes ORDER BY minute").arg(held)),
       (QStringList{QStringLiteral("0:60.0"), QStringLiteral("100:40.0")}));

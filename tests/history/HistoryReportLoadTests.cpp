@@ -131,13 +131,14 @@ TEST_F(HistoryReportLoadTest, AClockSetBackLeavesTheRunningMinuteOut) {
 
 // The report tells when time is recorded ahead of the clock, whichever minute table holds it, recorded or kept
 // aside: a minute after the one running now. The running minute is the one being recorded, not ahead. A row
-// kept aside that a wrong clock dated never comes back: it is not told.
+// kept aside that a wrong clock dated never comes back, nor one a clock recorded beside others but by the
+// system's word: neither is told; one the history vouches for is.
 TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
   struct Case {
     const char* table;
     std::int64_t minute;
     bool ahead;
-    bool datedWrong = false;
+    int flag = 0;
   };
   const std::int64_t month = 30 * 1440;
   const Case cases[] = {
@@ -149,16 +150,19 @@ TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
       {"aside_minutes", noonMinute, false},
       {"aside_app_minutes", noonMinute + month, true},
       {"aside_workflow_minutes", noonMinute + month, true},
-      {"aside_minutes", noonMinute + month, false, true},
-      {"aside_app_minutes", noonMinute + month, false, true},
-      {"aside_workflow_minutes", noonMinute + month, false, true},
+      {"aside_minutes", noonMinute + month, false, 1},
+      {"aside_app_minutes", noonMinute + month, false, 1},
+      {"aside_workflow_minutes", noonMinute + month, false, 1},
+      {"aside_minutes", noonMinute + month, false, 2},
+      {"aside_minutes", noonMinute + month, true, 3},
+      {"aside_app_minutes", noonMinute + month, true, 3},
   };
   AppUsageTotals totals;
   totals.observedSeconds = 60;
   const AppIdentity editor{QStringLiteral("org.example.Editor"), QStringLiteral("Editor")};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.table) + " at " + std::to_string(c.minute - noonMinute) +
-                 (c.datedWrong ? ", dated wrong" : ""));
+    SCOPED_TRACE(std::string(c.table) + " at " + std::to_string(c.minute - noonMinute) + ", flagged " +
+                 std::to_string(c.flag));
     test::TempFolder folder;
     HistoryFile file(folder.path());
     const std::int64_t recorded = noonMinute - 5;
@@ -178,9 +182,26 @@ TEST_F(HistoryReportLoadTest, TimeRecordedAheadOfTheClockIsTold) {
       raw.exec(QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2; DELETE FROM %2").arg(table, main, columns));
     }
     raw.exec(QStringLiteral("UPDATE %1 SET minute = %2").arg(table).arg(c.minute));
-    if (c.datedWrong) raw.exec(QStringLiteral("UPDATE %1 SET dated_wrong = 1").arg(table));
+    if (c.flag != 0) raw.exec(QStringLiteral("UPDATE %1 SET dated_wrong = %2").arg(table).arg(c.flag));
     EXPECT_EQ(file.loadReport(HistoryRange::last(1), now(), utc_).report.recordedAhead, c.ahead);
   }
+}
+
+// A start far ahead is doubted, and the time the history believes lags behind it: rows kept aside between the
+// two wait for the clock to be believed, and the report tells when they come back. A row whose minute a table
+// already holds never comes back there: it is not told.
+TEST_F(HistoryReportLoadTest, TimeKeptOutIsToldOnlyWhereItCanComeBack) {
+  ASSERT_EQ(file_.submit(HistoryBatch{{observedMinute(noonMinute - 5, 60)}, now(), 1, 0},
+                         ClockReading(now(), 100, 1, false), utc_),
+            std::nullopt);
+  const ClockReading ahead(now() + 200 * 86400.0, 10, 2, false);
+  const QString aside = QStringLiteral("INSERT INTO aside_minutes (minute, observed_s) VALUES (%1, 60)");
+  raw().exec(aside.arg(noonMinute + 10));
+  raw().exec(QStringLiteral("INSERT INTO minutes (minute, observed_s) VALUES (%1, 60)").arg(noonMinute + 10));
+  EXPECT_EQ(file_.loadReport(HistoryRange::last(1), ahead, utc_).report.keptOutFor, std::nullopt);
+
+  raw().exec(aside.arg(noonMinute + 20));
+  EXPECT_TRUE(file_.loadReport(HistoryRange::last(1), ahead, utc_).report.keptOutFor.has_value());
 }
 
 TEST_F(HistoryReportLoadTest, WorkflowsCountFromTheFirstWorkflowTimeOnly) {

@@ -12,6 +12,7 @@
 #include "history/tables/AppHistoryTables.h"
 #include "history/tables/HistoryAside.h"
 #include "history/tables/HistoryFileFormat.h"
+#include "history/tables/RecordedBeside.h"
 #include "history/tables/SystemHistoryTables.h"
 #include "history/tables/WorkflowHistoryTables.h"
 #include "history/values/DaySummary.h"
@@ -128,12 +129,24 @@ void apply(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement,
     appRowsRemoved = deleteMinutes(database, from, to);
     HistoryAside::freed(database, from, to, calendar);
   }
+  // The system's word settles what clocks recorded beside others.
+  if (judgement.told) {
+    if (const auto freed = RecordedBeside::settle(database, {judgement.memory.boot, judgement.bootStart()})) {
+      HistoryAside::freed(database, freed->first, freed->second, calendar);
+    }
+  }
   // Every other row ahead is kept aside; ahead of a clock the system said is right, a wrong clock
   // dated it. What lies within the hour ahead stays only for a clock set back in the boot that recorded
   // it: at a start in a new boot it is another clock's, and the minutes free before it are recorded at once.
+  // What a clock that records beside it finds there at the dates the believed time has passed, the history
+  // vouches for: kept aside for that clock, it comes back before anything else, and the clock records beside it.
   const bool ownAhead = judgement.believed() && !judgement.onBelievedTime() && judgement.sameBoot;
   const std::int64_t aside = ownAhead ? limit : minute + 1;
-  HistoryAside::setAside(database, aside);
+  std::optional<HistoryAside::Vouched> vouched;
+  if (judgement.recordsBeside()) {
+    vouched = {judgement.memory.believedAt.minuteFloor(), {judgement.memory.boot, judgement.bootStart()}};
+  }
+  HistoryAside::setAside(database, aside, vouched);
   if (judgement.told) HistoryAside::markDatedWrong(database, aside);
   // What the clock and the believed time have both passed comes back, before what a recorder that is
   // recording has recorded through: it adds to nothing being recorded.

@@ -29,6 +29,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
     next = {.readAt = wall, .believedAt = wall, .floorAt = wall, .furthestAt = wall, .stretchFrom = wall};
   } else {
     next = *memory;
+    judgement.last = *memory;
     const ClockMemory& last = *memory;
     const double offsetBefore = last.readAt - last.believedAt;
     if (reading.boot != 0 && reading.boot == last.boot && reading.continuous >= last.continuousAt) {
@@ -45,6 +46,7 @@ WallClockTrust::Judgement WallClockTrust::judge(const std::optional<ClockMemory>
         unbroken = passed <= unbrokenSeconds;
       } else {
         next.heldSeconds = 0;
+        judgement.stepped = true;
         judgement.setBack = last.believed && change < 0 && change >= -daySeconds;
         judgement.ownFrom = last.stretchFrom;
         judgement.ownTo = last.readAt;

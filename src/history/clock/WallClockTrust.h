@@ -31,7 +31,10 @@ namespace tw {
 // - believed: the system's word; the clock reads the believed time; or, set while running, it lies
 //   within a day of it; or it has kept its offset for a day of running (two when it is ahead; time
 //   asleep is not running), and the believed time becomes the clock.
-// - doubted otherwise: it records where nothing is recorded, and deletes nothing.
+// - doubted otherwise: it deletes nothing, and records where nothing is recorded. Behind the believed
+//   time by a day at most, what it finds recorded ahead of it there is what the history vouches for: at
+//   those dates it records beside it, and what it recorded there comes back only by the system's word
+//   (RecordedBeside).
 class WallClockTrust {
  public:
   // "A day": a clock set while running within this of the believed time is believed, a set-back by
@@ -62,6 +65,10 @@ class WallClockTrust {
     // The reading goes on from the last in the same boot, by the continuous clock: what lies ahead of a
     // clock set back since may be its own. At a start in a new boot no clock reading now recorded it.
     bool sameBoot = false;
+    // The clock was set since the last reading of the same boot: what was recorded before, written with
+    // this reading, was dated by the clock as `last` read it.
+    bool stepped = false;
+    ClockMemory last;
     // The hour's rule applies: a clock believed before and after was seen set back while running,
     // by more than a minute and at most a day. What it recorded itself lies in [ownFrom, ownTo].
     bool setBack = false;
@@ -69,6 +76,15 @@ class WallClockTrust {
     Date ownTo;
 
     bool believed() const { return verdict == Verdict::believed; }
+    // A doubted clock behind the believed time by a day at most (one that lost minutes or hours, a hardware
+    // clock kept in local time): the rows it finds ahead of it, at the dates the believed time has passed, are
+    // what the history vouches for, and it records beside them. One further behind records over what it finds,
+    // as any doubted clock does, as one that lost its time would.
+    bool recordsBeside() const {
+      return verdict == Verdict::doubted && wall < memory.believedAt && memory.believedAt - wall <= daySeconds;
+    }
+    // The date the clock gives its boot's start: one clock's, however long it runs, while it keeps its time.
+    Date bootStart() const { return wall - memory.continuousAt; }
     // The clock reads the believed time itself, not a few hours off it.
     bool onBelievedTime() const { return std::abs(wall - memory.believedAt) <= steadySeconds; }
     // What the clock and the believed time have both passed: minute detail is folded against it, and

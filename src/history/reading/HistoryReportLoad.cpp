@@ -33,26 +33,41 @@ bool recordedAfter(SQLiteDatabase& database, std::int64_t minute) {
         "pragma_table_info(?1) WHERE name = 'dated_wrong')");
     columns.bindText(QString::fromLatin1(table), 1);
     if (!columns.step() || columns.int64(0) == 0) continue;
-    // A row kept aside that a wrong clock dated never comes back: it holds nothing up.
+    // A row kept aside that a wrong clock dated never comes back, nor does one a clock recorded beside others
+    // but by the system's word: they hold nothing up.
     const bool marked = columns.int64(1) != 0;
-    auto after =
-        database.reuse(QStringLiteral("SELECT 1 FROM %1 WHERE minute > ?%2 LIMIT 1")
-                           .arg(QLatin1StringView(table), marked ? QStringLiteral(" AND dated_wrong = 0") : QString()));
+    auto after = database.reuse(
+        QStringLiteral("SELECT 1 FROM %1 WHERE minute > ?%2 LIMIT 1")
+            .arg(QLatin1StringView(table), marked ? QStringLiteral(" AND dated_wrong IN (0, 3)") : QString()));
     after.bind(minute, 1);
     if (after.step()) return true;
   }
   return false;
 }
 
-// The end of the newest row kept aside that may come back, from `from` up to `to`; absent without one.
+// The end of the newest row kept aside that may come back, from `from` up to `to`, where no table holds its
+// minute or a row of its day (a row can come back only there); absent without one.
 std::optional<Date> waitingUntil(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
   auto newest = database.reuse(
-      "SELECT max(e) FROM (SELECT max(minute) + 1 AS e FROM aside_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND "
-      "minute < ?2 UNION ALL SELECT max(minute) + 1 FROM aside_app_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND "
-      "minute < ?2 UNION ALL SELECT max(minute) + 1 FROM aside_workflow_minutes WHERE dated_wrong = 0 AND minute >= "
-      "?1 AND minute < ?2 UNION ALL SELECT max(end_minute) FROM aside_day_summaries WHERE dated_wrong = 0 AND "
-      "end_minute > ?1 AND start_minute < ?2 UNION ALL SELECT max(end_minute) FROM aside_app_days WHERE dated_wrong "
-      "= 0 AND end_minute > ?1 AND start_minute < ?2)");
+      "WITH kept(minute) AS (SELECT minute FROM aside_minutes WHERE dated_wrong IN (0, 3) AND minute >= ?1 AND "
+      "minute < ?2 UNION SELECT minute FROM aside_app_minutes WHERE dated_wrong IN (0, 3) AND minute >= ?1 AND "
+      "minute < ?2 UNION SELECT minute FROM aside_workflow_minutes WHERE dated_wrong IN (0, 3) AND minute >= ?1 AND "
+      "minute < ?2), "
+      "days(s, e) AS (SELECT start_minute, end_minute FROM aside_day_summaries WHERE dated_wrong IN (0, 3) AND "
+      "end_minute > ?1 AND start_minute < ?2 UNION SELECT start_minute, end_minute FROM aside_app_days WHERE "
+      "dated_wrong IN (0, 3) AND end_minute > ?1 AND start_minute < ?2) "
+      "SELECT max(e) FROM (SELECT minute + 1 AS e FROM kept WHERE "
+      "NOT EXISTS (SELECT 1 FROM minutes WHERE minute = kept.minute) "
+      "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute = kept.minute) "
+      "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute = kept.minute) "
+      "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute <= kept.minute AND end_minute > kept.minute) "
+      "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute <= kept.minute AND end_minute > kept.minute) "
+      "UNION ALL SELECT e FROM days WHERE "
+      "NOT EXISTS (SELECT 1 FROM minutes WHERE minute >= days.s AND minute < days.e) "
+      "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute >= days.s AND minute < days.e) "
+      "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute >= days.s AND minute < days.e) "
+      "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute < days.e AND end_minute > days.s) "
+      "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute < days.e AND end_minute > days.s))");
   newest.bind(from, 1);
   newest.bind(to, 2);
   if (!newest.step() || newest.isNull(0)) return std::nullopt;

@@ -21,7 +21,6 @@
 #include "history/tables/AppHistoryTables.h"
 #include "history/tables/HistoryFileFormat.h"
 #include "history/tables/SystemHistoryTables.h"
-#include "history/tables/WorkflowHistoryTables.h"
 
 namespace tw {
 
@@ -218,10 +217,16 @@ WallClockTrust::Judgement HistoryFile::trim(SQLiteDatabase& database, const Cloc
   WallClockTrust::Judgement judgement;
   inImmediateTransaction(database, [&] {
     judgement = HistoryRetention::apply(database, reading, calendar, recording());
+    noteStep(judgement);
     noteJudged(database, judgement);
   });
   boundPendingFrontiers(judgement);
   return judgement;
+}
+
+void HistoryFile::noteStep(const WallClockTrust::Judgement& judgement) {
+  if (judgement.stepped) clockBeforeStep_ = MinutePlacement::Before::of(judgement);
+  if (!judgement.sameBoot) clockBeforeStep_.reset();
 }
 
 void HistoryFile::noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement) {
@@ -306,11 +311,12 @@ std::optional<HistoryStoreError> HistoryFile::submit(const HistoryBatch& batch, 
     WallClockTrust::Judgement judgement;
     inImmediateTransaction(database, [&] {
       judgement = HistoryRetention::judge(database, reading);
+      noteStep(judgement);
       // Minutes recorded without knowing the recorded-through time meet it as the clock's judgement
       // leaves it: what lies ahead of the clock is set aside or gone first.
       if (pendingBlind_) HistoryRetention::apply(database, judgement, calendar, recording());
       keepRecordable(database, judgement);
-      SystemHistoryTables::writeMinutes(database, pending_);
+      MinutePlacement(database, judgement, clockBeforeStep_).writeMinutes(pending_);
       if (pendingFrontier_) SystemHistoryTables::raiseFrontier(database, *pendingFrontier_);
       HistoryRetention::apply(database, judgement, calendar, recording());
       noteJudged(database, judgement);
@@ -383,10 +389,12 @@ std::optional<HistoryStoreError> HistoryFile::submitApps(const AppHistoryBatch& 
     WallClockTrust::Judgement judgement;
     inImmediateTransaction(database, [&] {
       judgement = HistoryRetention::judge(database, reading);
+      noteStep(judgement);
       if (appPendingBlind_) HistoryRetention::apply(database, judgement, calendar, recording());
       keepRecordableApps(database, judgement);
-      AppHistoryTables::writeAppMinutes(database, appPending_);
-      WorkflowHistoryTables::writeWorkflowMinutes(database, workflowPending_);
+      MinutePlacement placement(database, judgement, clockBeforeStep_);
+      placement.writeAppMinutes(appPending_);
+      placement.writeWorkflowMinutes(workflowPending_);
       if (appPendingFrontier_) AppHistoryTables::raiseAppFrontier(database, *appPendingFrontier_);
       if (appTruncated_) AppHistoryTables::markDropped(database);
       HistoryRetention::apply(database, judgement, calendar, recording());

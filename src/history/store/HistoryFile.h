@@ -10,6 +10,7 @@
 
 #include "history/clock/ClockMemory.h"
 #include "history/clock/HistoryRetention.h"
+#include "history/clock/MinutePlacement.h"
 #include "history/clock/WallClockTrust.h"
 #include "history/file/HistoryFileLock.h"
 #include "history/file/HistoryStoreError.h"
@@ -141,6 +142,8 @@ class HistoryFile {
   // recorded-through time, those the file holds already are not written again.
   void keepRecordable(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   void keepRecordableApps(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
+  // A step of the clock in the boot: what the recorders write next was dated before it.
+  void noteStep(const WallClockTrust::Judgement& judgement);
   void noteJudged(SQLiteDatabase& database, const WallClockTrust::Judgement& judgement);
   // What another copy recorded ahead of this copy's clock, by the retention pass, goes: it then
   // holds back none of this copy's minutes.
@@ -173,6 +176,8 @@ class HistoryFile {
   std::optional<Date> recordedThrough_;
   std::optional<Date> appRecordedThrough_;
   bool believedClock_ = false;
+  // The clock before the last step seen in this boot, which dated what was recorded before it.
+  std::optional<MinutePlacement::Before> clockBeforeStep_;
   std::map<AppUsageKey, AppUsageMinute> appPending_;
   // The recorders record: each has prepared, and the app recorder's last batch said it goes on. Not while
   // one prepares: it goes on from the recorded-through time that pass left.

@@ -1,5 +1,7 @@
 #include "history/tables/AppHistoryTables.h"
 
+#include <set>
+
 #include "history/file/SQLiteDatabase.h"
 #include "history/tables/HistoryFileFormat.h"
 
@@ -138,36 +140,48 @@ void removeUnreferencedApps(SQLiteDatabase& database) {
       "FROM aside_app_minutes UNION SELECT app FROM aside_app_days)");
 }
 
-void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {
+std::map<QString, std::int64_t> storeApps(SQLiteDatabase& database,
+                                          const std::map<AppUsageKey, AppUsageMinute>& minutes) {
   auto upsertApp =
       database.reuse("INSERT INTO apps(bundle,name) VALUES(?,?) ON CONFLICT(bundle) DO UPDATE SET name=excluded.name");
   auto selectApp = database.reuse("SELECT id FROM apps WHERE bundle=?");
+  std::map<QString, std::int64_t> rowIDs;
+  std::set<QString> seen;
+  for (const auto& [key, minute] : minutes) {
+    if (!seen.insert(minute.app.id).second) continue;
+    upsertApp.bindText(minute.app.id, 1);
+    upsertApp.bindText(minute.app.name, 2);
+    upsertApp.step();
+    upsertApp.reset();
+    upsertApp.clearBindings();
+    selectApp.bindText(minute.app.id, 1);
+    if (selectApp.step()) rowIDs.emplace(minute.app.id, selectApp.int64(0));
+    selectApp.reset();
+    selectApp.clearBindings();
+  }
+  return rowIDs;
+}
+
+void bindAppTotals(SQLiteDatabase::Statement& statement, const AppUsageTotals& totals, int firstIndex) {
+  int index = firstIndex;
+  for (const double figure : figures(totals)) statement.bind(figure, index++);
+}
+
+QString appTotalsAggregates() { return aggregates(); }
+
+void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {
+  const std::map<QString, std::int64_t> rowIDs = storeApps(database, minutes);
   QStringList placeholders;
   for (std::size_t i = 0; i < columns.size() + 2; ++i) placeholders << QStringLiteral("?");
   auto upsertMinute = database.reuse(QStringLiteral("INSERT INTO app_minutes(minute,app,") + columnList() +
                                      QStringLiteral(") VALUES(") + placeholders.join(QLatin1Char(',')) +
                                      QStringLiteral(") ON CONFLICT(minute,app) DO UPDATE SET ") + mergeAssignments());
-  std::map<QString, std::int64_t> rowIDs;
   for (const auto& [key, minute] : minutes) {
-    auto known = rowIDs.find(minute.app.id);
-    if (known == rowIDs.end()) {
-      upsertApp.bindText(minute.app.id, 1);
-      upsertApp.bindText(minute.app.name, 2);
-      upsertApp.step();
-      upsertApp.reset();
-      upsertApp.clearBindings();
-      selectApp.bindText(minute.app.id, 1);
-      const bool found = selectApp.step();
-      const std::int64_t rowID = found ? selectApp.int64(0) : 0;
-      selectApp.reset();
-      selectApp.clearBindings();
-      if (!found) continue;
-      known = rowIDs.emplace(minute.app.id, rowID).first;
-    }
+    const auto rowID = rowIDs.find(minute.app.id);
+    if (rowID == rowIDs.end()) continue;
     upsertMinute.bind(minute.minute, 1);
-    upsertMinute.bind(known->second, 2);
-    int index = 3;
-    for (const double figure : figures(minute.totals)) upsertMinute.bind(figure, index++);
+    upsertMinute.bind(rowID->second, 2);
+    bindAppTotals(upsertMinute, minute.totals, 3);
     upsertMinute.step();
     upsertMinute.reset();
     upsertMinute.clearBindings();

@@ -7,13 +7,12 @@
 #include <map>
 #include <optional>
 
+#include "history/file/SQLiteDatabase.h"
 #include "history/values/AppUsageReport.h"
 #include "platform/Date.h"
 #include "processes/AppUsageAccumulator.h"
 
 namespace tw {
-
-class SQLiteDatabase;
 
 // The app tables of the history file (apps, app_minutes, app_days, meta keys 2 and 3). Every
 // operation runs inside a transaction its caller opened and throws SQLiteError on the first
@@ -42,6 +41,14 @@ void removeUnreferencedApps(SQLiteDatabase& database);
 // Adds the minutes into the stored rows of the same minute and app; an app's stored name becomes
 // the one of its first minute here.
 void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes);
+// The apps of the minutes, stored as writeAppMinutes stores them: each app's row id by its id. An app
+// that could not be stored has none.
+std::map<QString, std::int64_t> storeApps(SQLiteDatabase& database,
+                                          const std::map<AppUsageKey, AppUsageMinute>& minutes);
+// The ten figures in column order, starting at parameter `firstIndex`.
+void bindAppTotals(SQLiteDatabase::Statement& statement, const AppUsageTotals& totals, int firstIndex);
+// The ten columns of rows of one key taken together, in column order: sums add, the peak keeps the largest.
+QString appTotalsAggregates();
 // Raises the app frontier to `frontier`; never lowers it.
 void raiseAppFrontier(SQLiteDatabase& database, Date frontier);
 // Records for the life of the file that app rows were dropped before they could be written.

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -104,6 +105,13 @@ bool createTwin(SQLiteDatabase& database, const Twin& twin) {
     database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN dated_wrong INTEGER NOT NULL DEFAULT 0").arg(name));
     earlier = true;
   }
+  // Rows recorded beside others keep the clock that dated them, and rows the history vouches for the clock
+  // they were set aside for (RecordedBeside::Clock); an earlier version kept neither.
+  for (const auto& [column, type] : {std::pair{"boot", "INTEGER"}, std::pair{"boot_start", "REAL"}}) {
+    if (hasColumn(database, twin.aside, column)) continue;
+    database.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                         .arg(name, QLatin1StringView(column), QLatin1StringView(type)));
+  }
   // What may come back is looked for on every write by the flag first, so rows dated wrong are never
   // read; the rows of both kinds go by their key (age, the newest row), and days that keep an end by it.
   // (Earlier versions indexed the key alone, or the day's start with the flag.)
@@ -159,44 +167,69 @@ constexpr std::int64_t dayReach = 2 * 1440;
 
 std::int64_t reachBack(std::int64_t minute) { return minute < lowest + dayReach ? lowest : minute - dayReach; }
 
-// The minutes kept aside in [?1, ?2), not dated by a wrong clock, at which no table holds a row, in
-// order. A folded day holds all its minutes: its rows keep no minutes to tell the free ones by, and a
-// minute put back there would be folded onto its totals.
-constexpr const char* freeMinutes =
-    "SELECT minute FROM (SELECT minute FROM aside_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND minute < ?2 "
-    "UNION SELECT minute FROM aside_app_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND minute < ?2 "
-    "UNION SELECT minute FROM aside_workflow_minutes WHERE dated_wrong = 0 AND minute >= ?1 AND minute < ?2) AS a "
-    "WHERE NOT EXISTS (SELECT 1 FROM minutes WHERE minute = a.minute) "
-    "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute = a.minute) "
-    "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute = a.minute) "
-    "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute = (SELECT max(start_minute) FROM day_summaries "
-    "WHERE start_minute <= a.minute) AND end_minute > a.minute) "
-    "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute = (SELECT max(start_minute) FROM app_days "
-    "WHERE start_minute <= a.minute) AND end_minute > a.minute) "
-    "ORDER BY minute";
+// The rows of `table` keyed by `key` in [?1, ?2) that may come back, with their flag: a seek of the flag's
+// index for each flag. (A constant list of flags would build a table of them at every look.)
+QString mayComeBackArms(const char* table, const char* key) {
+  QStringList arms;
+  for (const std::int64_t flag : {mayComeBack, vouched}) {
+    arms << QStringLiteral("SELECT %2, %3 AS flag FROM %1 WHERE dated_wrong = %3 AND %2 >= ?1 AND %2 < ?2")
+                .arg(QLatin1StringView(table), QLatin1StringView(key))
+                .arg(flag);
+  }
+  return arms.join(QStringLiteral(" UNION "));
+}
+
+// The minutes kept aside in [?1, ?2) that may come back (neither dated by a wrong clock nor recorded beside
+// others), at which no table holds a row, in order, each with the flag of the rows that come back there:
+// rows the history vouches for before other rows kept aside. A folded day holds all its minutes: its rows
+// keep no minutes to tell the free ones by, and a minute put back there would be folded onto its totals.
+const QString& freeMinutes() {
+  static const QString sql =
+      QStringLiteral(
+          "SELECT minute, max(flag) FROM (%1 UNION %2 UNION %3) AS a "
+          "WHERE NOT EXISTS (SELECT 1 FROM minutes WHERE minute = a.minute) "
+          "AND NOT EXISTS (SELECT 1 FROM app_minutes WHERE minute = a.minute) "
+          "AND NOT EXISTS (SELECT 1 FROM workflow_minutes WHERE minute = a.minute) "
+          "AND NOT EXISTS (SELECT 1 FROM day_summaries WHERE start_minute = (SELECT max(start_minute) FROM "
+          "day_summaries WHERE start_minute <= a.minute) AND end_minute > a.minute) "
+          "AND NOT EXISTS (SELECT 1 FROM app_days WHERE start_minute = (SELECT max(start_minute) FROM app_days "
+          "WHERE start_minute <= a.minute) AND end_minute > a.minute) "
+          "GROUP BY minute ORDER BY minute")
+          .arg(mayComeBackArms("aside_minutes", "minute"), mayComeBackArms("aside_app_minutes", "minute"),
+               mayComeBackArms("aside_workflow_minutes", "minute"));
+  return sql;
+}
 
 // The days kept aside, not dated by a wrong clock, that start from ?1 and before ?2, or whose rows end
-// after ?3 and by ?4; each with the latest end its rows keep (workflow rows keep none). The flag is left
-// out of the look by end, which goes by the end's index.
-constexpr const char* keptDays =
-    "WITH started(s) AS ("
-    "SELECT start_minute FROM aside_day_summaries WHERE dated_wrong = 0 AND start_minute >= ?1 AND start_minute < ?2 "
-    "UNION SELECT start_minute FROM aside_app_days WHERE dated_wrong = 0 AND start_minute >= ?1 AND start_minute < ?2 "
-    "UNION SELECT start_minute FROM aside_workflow_days WHERE dated_wrong = 0 AND start_minute >= ?1 "
-    "AND start_minute < ?2 "
-    "UNION SELECT start_minute FROM aside_day_summaries WHERE end_minute > ?3 AND end_minute <= ?4 "
-    "AND +dated_wrong = 0 "
-    "UNION SELECT start_minute FROM aside_app_days WHERE end_minute > ?3 AND end_minute <= ?4 "
-    "AND +dated_wrong = 0) "
-    "SELECT start_minute, max(end_minute) FROM ("
-    "SELECT start_minute, end_minute FROM aside_day_summaries WHERE dated_wrong = 0 AND start_minute IN started "
-    "UNION ALL SELECT start_minute, end_minute FROM aside_app_days WHERE dated_wrong = 0 AND start_minute IN started "
-    "UNION ALL SELECT start_minute, NULL FROM aside_workflow_days WHERE dated_wrong = 0 AND start_minute IN started) "
-    "GROUP BY start_minute ORDER BY start_minute";
+// after ?3 and by ?4; each with the latest end its rows keep (workflow rows keep none) and the flag of the
+// rows that come back, as for minutes. The flag is left out of the look by end, which goes by the end's
+// index.
+const QString& keptDays() {
+  static const QString sql =
+      QStringLiteral(
+          "WITH started(s, flag) AS (%1 UNION %2 UNION %3 "
+          "UNION SELECT start_minute, 0 FROM aside_day_summaries WHERE end_minute > ?3 AND end_minute <= ?4 "
+          "AND +dated_wrong IN (0, 3) "
+          "UNION SELECT start_minute, 0 FROM aside_app_days WHERE end_minute > ?3 AND end_minute <= ?4 "
+          "AND +dated_wrong IN (0, 3)) "
+          "SELECT start_minute, max(end_minute), max(dated_wrong) FROM ("
+          "SELECT start_minute, end_minute, dated_wrong FROM aside_day_summaries WHERE +dated_wrong IN (0, 3) "
+          "AND start_minute IN (SELECT s FROM started) "
+          "UNION ALL SELECT start_minute, end_minute, dated_wrong FROM aside_app_days WHERE +dated_wrong IN (0, 3) "
+          "AND start_minute IN (SELECT s FROM started) "
+          "UNION ALL SELECT start_minute, NULL, dated_wrong FROM aside_workflow_days WHERE +dated_wrong IN (0, 3) "
+          "AND start_minute IN (SELECT s FROM started)) "
+          "GROUP BY start_minute ORDER BY start_minute")
+          .arg(mayComeBackArms("aside_day_summaries", "start_minute"),
+               mayComeBackArms("aside_app_days", "start_minute"),
+               mayComeBackArms("aside_workflow_days", "start_minute"));
+  return sql;
+}
 
 struct KeptDay {
   std::int64_t start;
   std::int64_t end;
+  std::int64_t flag;
 };
 
 // The days keptDays finds with ?1 to ?4, each ending where its rows say, else where `calendar` ends it;
@@ -204,7 +237,7 @@ struct KeptDay {
 std::vector<KeptDay> daysKept(SQLiteDatabase& database, std::int64_t startFrom, std::int64_t startBefore,
                               std::int64_t endAfter, std::int64_t endBy, const QTimeZone* calendar) {
   std::vector<KeptDay> days;
-  auto kept = database.reuse(keptDays);
+  auto kept = database.reuse(keptDays());
   kept.bind(startFrom, 1);
   kept.bind(startBefore, 2);
   kept.bind(endAfter, 3);
@@ -215,54 +248,60 @@ std::vector<KeptDay> daysKept(SQLiteDatabase& database, std::int64_t startFrom, 
                        : calendar      ? HistoryWindow(Date::fromMinute(start), 1, *calendar).end.minuteCeil()
                                        : start + 1;
     if (end <= start) end = start + 1;
-    days.push_back({start, end});
+    days.push_back({start, end, kept.int64(2)});
   }
   return days;
 }
 
-// The minutes [?1, ?2) come back: the oldest row kept aside of each key, in every table.
-void putBackMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to) {
+// The minutes [?1, ?2) come back: the oldest row kept aside with the flag ?3 of each key, in every table.
+void putBackMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to, std::int64_t flag) {
   static const QString sql[] = {
       statement("INSERT INTO minutes (%1) SELECT %1 FROM aside_minutes WHERE rowid IN (SELECT min(rowid) FROM "
-                "aside_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = 0 GROUP BY minute)",
+                "aside_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = ?3 GROUP BY minute)",
                 "minutes"),
       QStringLiteral("DELETE FROM aside_minutes WHERE rowid IN (SELECT min(rowid) FROM aside_minutes WHERE minute >= "
-                     "?1 AND minute < ?2 AND dated_wrong = 0 GROUP BY minute)"),
+                     "?1 AND minute < ?2 AND dated_wrong = ?3 GROUP BY minute)"),
       statement("INSERT INTO app_minutes (%1) SELECT %1 FROM aside_app_minutes WHERE rowid IN (SELECT min(rowid) FROM "
-                "aside_app_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = 0 GROUP BY minute, app)",
+                "aside_app_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = ?3 GROUP BY minute, app)",
                 "app_minutes"),
       QStringLiteral("DELETE FROM aside_app_minutes WHERE rowid IN (SELECT min(rowid) FROM aside_app_minutes WHERE "
-                     "minute >= ?1 AND minute < ?2 AND dated_wrong = 0 GROUP BY minute, app)"),
+                     "minute >= ?1 AND minute < ?2 AND dated_wrong = ?3 GROUP BY minute, app)"),
       statement("INSERT INTO workflow_minutes (%1) SELECT %1 FROM aside_workflow_minutes WHERE rowid IN (SELECT "
-                "min(rowid) FROM aside_workflow_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = 0 "
+                "min(rowid) FROM aside_workflow_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = ?3 "
                 "GROUP BY minute)",
                 "workflow_minutes"),
       QStringLiteral("DELETE FROM aside_workflow_minutes WHERE rowid IN (SELECT min(rowid) FROM "
-                     "aside_workflow_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = 0 GROUP BY minute)"),
+                     "aside_workflow_minutes WHERE minute >= ?1 AND minute < ?2 AND dated_wrong = ?3 GROUP BY minute)"),
   };
-  for (const QString& each : sql) run(database, each, from, to);
+  for (const QString& each : sql) {
+    auto query = database.reuse(each);
+    query.bind(from, 1);
+    query.bind(to, 2);
+    query.bind(flag, 3);
+    query.step();
+  }
 }
 
-// The day starting at ?1 comes back: the oldest row kept aside of each key, in every table.
-void putBackDay(SQLiteDatabase& database, std::int64_t start) {
+// The day starting at ?1 comes back: the oldest row kept aside with the flag ?2 of each key, in every table.
+void putBackDay(SQLiteDatabase& database, std::int64_t start, std::int64_t flag) {
   static const QString sql[] = {
       statement("INSERT INTO day_summaries (%1) SELECT %1 FROM aside_day_summaries WHERE rowid = (SELECT min(rowid) "
-                "FROM aside_day_summaries WHERE start_minute = ?1 AND dated_wrong = 0)",
+                "FROM aside_day_summaries WHERE start_minute = ?1 AND dated_wrong = ?2)",
                 "day_summaries"),
       QStringLiteral("DELETE FROM aside_day_summaries WHERE rowid = (SELECT min(rowid) FROM aside_day_summaries WHERE "
-                     "start_minute = ?1 AND dated_wrong = 0)"),
+                     "start_minute = ?1 AND dated_wrong = ?2)"),
       statement("INSERT INTO app_days (%1) SELECT %1 FROM aside_app_days WHERE rowid IN (SELECT min(rowid) FROM "
-                "aside_app_days WHERE start_minute = ?1 AND dated_wrong = 0 GROUP BY app)",
+                "aside_app_days WHERE start_minute = ?1 AND dated_wrong = ?2 GROUP BY app)",
                 "app_days"),
       QStringLiteral("DELETE FROM aside_app_days WHERE rowid IN (SELECT min(rowid) FROM aside_app_days WHERE "
-                     "start_minute = ?1 AND dated_wrong = 0 GROUP BY app)"),
+                     "start_minute = ?1 AND dated_wrong = ?2 GROUP BY app)"),
       statement("INSERT INTO workflow_days (%1) SELECT %1 FROM aside_workflow_days WHERE rowid IN (SELECT min(rowid) "
-                "FROM aside_workflow_days WHERE start_minute = ?1 AND dated_wrong = 0 GROUP BY category)",
+                "FROM aside_workflow_days WHERE start_minute = ?1 AND dated_wrong = ?2 GROUP BY category)",
                 "workflow_days"),
       QStringLiteral("DELETE FROM aside_workflow_days WHERE rowid IN (SELECT min(rowid) FROM aside_workflow_days "
-                     "WHERE start_minute = ?1 AND dated_wrong = 0 GROUP BY category)"),
+                     "WHERE start_minute = ?1 AND dated_wrong = ?2 GROUP BY category)"),
   };
-  for (const QString& each : sql) run(database, each, start);
+  for (const QString& each : sql) run(database, each, start, flag);
 }
 
 // Whether any table holds a row in the day [?1, ?2).
@@ -303,36 +342,70 @@ void createTables(SQLiteDatabase& database) {
   if (earlier) forgetHeld(database);
 }
 
-void setAside(SQLiteDatabase& database, std::int64_t from) {
-  static const QString sql[] = {
-      statement("INSERT INTO aside_minutes (%1) SELECT %1 FROM minutes WHERE minute >= ?1", "minutes"),
-      QStringLiteral("DELETE FROM minutes WHERE minute >= ?1"),
-      statement("INSERT INTO aside_app_minutes (%1) SELECT %1 FROM app_minutes WHERE minute >= ?1", "app_minutes"),
-      QStringLiteral("DELETE FROM app_minutes WHERE minute >= ?1"),
-      statement("INSERT INTO aside_workflow_minutes (%1) SELECT %1 FROM workflow_minutes WHERE minute >= ?1",
-                "workflow_minutes"),
-      QStringLiteral("DELETE FROM workflow_minutes WHERE minute >= ?1"),
-      statement("INSERT INTO aside_day_summaries (%1) SELECT %1 FROM day_summaries WHERE start_minute >= ?1",
-                "day_summaries"),
-      QStringLiteral("DELETE FROM day_summaries WHERE start_minute >= ?1"),
-      statement("INSERT INTO aside_app_days (%1) SELECT %1 FROM app_days WHERE start_minute >= ?1", "app_days"),
-      QStringLiteral("DELETE FROM app_days WHERE start_minute >= ?1"),
-      statement("INSERT INTO aside_workflow_days (%1) SELECT %1 FROM workflow_days WHERE start_minute >= ?1",
-                "workflow_days"),
-      QStringLiteral("DELETE FROM workflow_days WHERE start_minute >= ?1"),
-  };
-  for (const QString& each : sql) run(database, each, from);
+void setAside(SQLiteDatabase& database, std::int64_t from, const std::optional<Vouched>& vouched) {
+  // Each twin's insert, then its table's delete. What the history vouches for, through ?2, is flagged as such,
+  // with the clock ?3, ?4 it is set aside for.
+  static const std::vector<std::pair<QString, QString>> sql = [] {
+    std::vector<std::pair<QString, QString>> all;
+    for (const Twin& twin : twinTables()) {
+      const QLatin1StringView key(twin.key);
+      all.emplace_back(
+          QStringLiteral("INSERT INTO %1 (%2, dated_wrong, boot, boot_start) SELECT %2, CASE WHEN %4 <= ?2 THEN 3 "
+                         "ELSE 0 END, CASE WHEN %4 <= ?2 THEN ?3 END, CASE WHEN %4 <= ?2 THEN ?4 END FROM %3 WHERE %4 "
+                         ">= ?1")
+              .arg(QLatin1StringView(twin.aside), HistoryFileFormat::columnsOf(twin.table).join(QStringLiteral(", ")),
+                   QLatin1StringView(twin.table), key),
+          QStringLiteral("DELETE FROM %1 WHERE %2 >= ?1").arg(QLatin1StringView(twin.table), key));
+    }
+    return all;
+  }();
+  for (const auto& [insert, remove] : sql) {
+    auto query = database.reuse(insert);
+    query.bind(from, 1);
+    query.bind(vouched ? vouched->through : from - 1, 2);
+    query.bind(static_cast<std::int64_t>(vouched ? vouched->clock.boot : 0), 3);
+    query.bind(vouched ? vouched->clock.bootStart.secondsSince1970 : 0.0, 4);
+    query.step();
+    run(database, remove, from);
+  }
   lowerTo(database, from);
 }
 
+bool vouchedAt(SQLiteDatabase& database, std::int64_t minute, const std::optional<RecordedBeside::Clock>& clock) {
+  // With ?2 NULL, for any clock.
+  static const QString forClock =
+      QStringLiteral("dated_wrong = 3 AND (?2 IS NULL OR (boot = ?2 AND abs(boot_start - ?3) <= %1))")
+          .arg(RecordedBeside::sameClockSeconds);
+  static const QString sql =
+      QStringLiteral(
+          "SELECT EXISTS (SELECT 1 FROM aside_minutes WHERE minute = ?1 AND %1) "
+          "OR EXISTS (SELECT 1 FROM aside_app_minutes WHERE minute = ?1 AND %1) "
+          "OR EXISTS (SELECT 1 FROM aside_workflow_minutes WHERE minute = ?1 AND %1) "
+          "OR EXISTS (SELECT 1 FROM aside_day_summaries WHERE start_minute <= ?1 AND end_minute > ?1 AND %1) "
+          "OR EXISTS (SELECT 1 FROM aside_app_days WHERE start_minute <= ?1 AND end_minute > ?1 AND %1)")
+          .arg(forClock);
+  auto query = database.reuse(sql);
+  query.bind(minute, 1);
+  if (clock) {
+    query.bind(static_cast<std::int64_t>(clock->boot), 2);
+    query.bind(clock->bootStart.secondsSince1970, 3);
+  } else {
+    query.bindNull(2);
+    query.bindNull(3);
+  }
+  return query.step() && query.int64(0) != 0;
+}
+
+void keptAt(SQLiteDatabase& database, std::int64_t minute) { lowerTo(database, minute); }
+
 void markDatedWrong(SQLiteDatabase& database, std::int64_t from) {
   for (const char* sql :
-       {"UPDATE aside_minutes SET dated_wrong = 1 WHERE minute >= ?1 AND dated_wrong = 0",
-        "UPDATE aside_app_minutes SET dated_wrong = 1 WHERE minute >= ?1 AND dated_wrong = 0",
-        "UPDATE aside_workflow_minutes SET dated_wrong = 1 WHERE minute >= ?1 AND dated_wrong = 0",
-        "UPDATE aside_day_summaries SET dated_wrong = 1 WHERE start_minute >= ?1 AND dated_wrong = 0",
-        "UPDATE aside_app_days SET dated_wrong = 1 WHERE start_minute >= ?1 AND dated_wrong = 0",
-        "UPDATE aside_workflow_days SET dated_wrong = 1 WHERE start_minute >= ?1 AND dated_wrong = 0"}) {
+       {"UPDATE aside_minutes SET dated_wrong = 1 WHERE minute >= ?1 AND dated_wrong IN (0, 3)",
+        "UPDATE aside_app_minutes SET dated_wrong = 1 WHERE minute >= ?1 AND dated_wrong IN (0, 3)",
+        "UPDATE aside_workflow_minutes SET dated_wrong = 1 WHERE minute >= ?1 AND dated_wrong IN (0, 3)",
+        "UPDATE aside_day_summaries SET dated_wrong = 1 WHERE start_minute >= ?1 AND dated_wrong IN (0, 3)",
+        "UPDATE aside_app_days SET dated_wrong = 1 WHERE start_minute >= ?1 AND dated_wrong IN (0, 3)",
+        "UPDATE aside_workflow_days SET dated_wrong = 1 WHERE start_minute >= ?1 AND dated_wrong IN (0, 3)"}) {
     run(database, QString::fromLatin1(sql), from);
   }
 }
@@ -340,25 +413,31 @@ void markDatedWrong(SQLiteDatabase& database, std::int64_t from) {
 void putBack(SQLiteDatabase& database, std::int64_t before, const QTimeZone& calendar) {
   const std::optional<std::int64_t> held = heldBefore(database);
   const std::int64_t from = held.value_or(lowest);
-  // Minutes, a run of free ones at a time.
-  std::vector<std::pair<std::int64_t, std::int64_t>> runs;
-  auto free = database.reuse(freeMinutes);
+  // Minutes, a run of free ones of one flag at a time.
+  struct Run {
+    std::int64_t first;
+    std::int64_t end;
+    std::int64_t flag;
+  };
+  std::vector<Run> runs;
+  auto free = database.reuse(freeMinutes());
   free.bind(from, 1);
   free.bind(before, 2);
   while (free.step()) {
     const std::int64_t minute = free.int64(0);
-    if (!runs.empty() && runs.back().second == minute) {
-      runs.back().second = minute + 1;
+    const std::int64_t flag = free.int64(1);
+    if (!runs.empty() && runs.back().end == minute && runs.back().flag == flag) {
+      runs.back().end = minute + 1;
     } else {
-      runs.emplace_back(minute, minute + 1);
+      runs.push_back({minute, minute + 1, flag});
     }
   }
-  for (const auto& [first, end] : runs) putBackMinutes(database, first, end);
+  for (const Run& run : runs) putBackMinutes(database, run.first, run.end, run.flag);
 
   // Days that have ended since the look before: those that end past the mark start less than two days
   // before it, unless their rows say they end later. (A day ending by the mark is held.)
   for (const KeptDay& day : daysKept(database, reachBack(from), before, from, before, &calendar)) {
-    if (day.end <= before && !dayTaken(database, day.start, day.end)) putBackDay(database, day.start);
+    if (day.end <= before && !dayTaken(database, day.start, day.end)) putBackDay(database, day.start, day.flag);
   }
   // What stays before `before` is held.
   if (!held || *held < before) holdBefore(database, before);
@@ -368,7 +447,7 @@ void freed(SQLiteDatabase& database, std::int64_t from, std::int64_t to, const Q
   const std::optional<std::int64_t> held = heldBefore(database);
   if (!held || from >= *held) return;
   std::int64_t lowered = *held;
-  auto free = database.reuse(freeMinutes);
+  auto free = database.reuse(freeMinutes());
   free.bind(from, 1);
   free.bind(std::min(to, *held), 2);
   if (free.step()) lowered = free.int64(0);

@@ -98,11 +98,15 @@ void writeWorkflowMinutes(SQLiteDatabase& database, const std::map<std::int64_t,
     insert.reset();
     insert.clearBindings();
   }
+  lowerFirstWorkflow(database, minutes.begin()->first);
+}
+
+void lowerFirstWorkflow(SQLiteDatabase& database, std::int64_t minute) {
   auto lower = database.reuse(
       "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT(key) DO UPDATE SET value = min(value, excluded.value)");
   for (const std::int64_t key : {4, 5}) {
     lower.bind(key, 1);
-    lower.bind(Date::fromMinute(minutes.begin()->first).secondsSince1970, 2);
+    lower.bind(Date::fromMinute(minute).secondsSince1970, 2);
     lower.step();
     lower.reset();
     lower.clearBindings();

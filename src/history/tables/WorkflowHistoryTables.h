@@ -34,6 +34,8 @@ void foldWorkflowDay(SQLiteDatabase& database, std::int64_t start, std::int64_t 
 // Stores the minutes; a minute already stored keeps its first value. Both first-workflow keys are
 // lowered to the earliest of them.
 void writeWorkflowMinutes(SQLiteDatabase& database, const std::map<std::int64_t, WorkflowMinute>& minutes);
+// Lowers both first-workflow keys to `minute`: a workflow minute was written there.
+void lowerFirstWorkflow(SQLiteDatabase& database, std::int64_t minute);
 
 // Workflow minutes of [from, to), ascending; a row of an unknown kind of work is skipped.
 std::vector<WorkflowMinute> workflowMinutes(SQLiteDatabase& database, std::int64_t from, std::int64_t to);
