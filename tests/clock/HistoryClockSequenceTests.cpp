@@ -348,22 +348,23 @@ class SequencePlayer : public test::ClockCasePlayer {
   }
 
   std::optional<std::string> afterStep(const Step& step, Date before, double offBefore) {
+    // A doubted clock more than a day behind the believed time (one that lost its time) records over what it
+    // finds ahead of it, from where it read first: nothing there is shown as it was for certain. A copy that took
+    // the history over is judged at its first write, within the run after it.
+    const std::optional<double> readAt = meta(16);
+    const std::optional<double> believedAt = meta(17);
+    if (!believed() && readAt && believedAt && *believedAt - *readAt > day) {
+      const Date from = std::min(Date::fromSeconds(*readAt), before + offBefore);
+      for (auto m = trueMinutes_.lower_bound(from.minuteFloor()); m != trueMinutes_.end(); ++m) {
+        m->second.believed = false;
+      }
+    }
     if (step.kind != Kind::run) {
       // Less than a day behind the right time, a clock set while running is believed, and it gives up
       // what lies more than an hour ahead of it. A step is judged as soon as the readings show it.
       const double ranAfterStep = step.kind == Kind::clockStep ? std::max(step.noticeAfter, 0.0) : 0;
       const Date wallAfter = clock().now() - ranAfterStep;
       const bool running = step.kind == Kind::clockStep || step.kind == Kind::takeover;
-      // A doubted clock more than a day behind the believed time (one that lost its time) records over what it
-      // finds ahead of it: nothing there is shown as it was for certain.
-      const std::optional<double> readAt = meta(16);
-      const std::optional<double> believedAt = meta(17);
-      if (!believed() && readAt && believedAt && *believedAt - *readAt > day) {
-        for (auto m = trueMinutes_.lower_bound(Date::fromSeconds(*readAt).minuteFloor()); m != trueMinutes_.end();
-             ++m) {
-          m->second.believed = false;
-        }
-      }
       if (running && clockOff() < -1 && clockOff() > -day) {
         trueMinutes_.erase(
             trueMinutes_.upper_bound((wallAfter + HistoryRetention::aheadLimitSeconds).minuteFloor() - 1),
