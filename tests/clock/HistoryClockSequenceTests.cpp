@@ -16,6 +16,7 @@
 #include "history/ClockCasePlayer.h"
 #include "history/ClockCaseScripts.h"
 #include "history/clock/HistoryRetention.h"
+#include "history/clock/WallClockTrust.h"
 #include "history/tables/HistoryAside.h"
 
 namespace tw {
@@ -350,10 +351,12 @@ class SequencePlayer : public test::ClockCasePlayer {
   std::optional<std::string> afterStep(const Step& step, Date before, double offBefore) {
     // A doubted clock more than a day behind the believed time (one that lost its time) records over what it
     // finds ahead of it, from where it read first: nothing there is shown as it was for certain. A copy that took
-    // the history over is judged at its first write, within the run after it.
+    // the history over is judged at its first write, within the run after it. So does a clock believed at a start
+    // behind the believed time (one that goes on from a clock set back before the machine was off).
     const std::optional<double> readAt = meta(16);
     const std::optional<double> believedAt = meta(17);
-    if (!believed() && readAt && believedAt && *believedAt - *readAt > day) {
+    const bool behindBelieved = readAt && believedAt && *believedAt - *readAt > WallClockTrust::steadySeconds;
+    if (behindBelieved && (believed() ? step.kind == Kind::start : *believedAt - *readAt > day)) {
       const Date from = std::min(Date::fromSeconds(*readAt), before + offBefore);
       for (auto m = trueMinutes_.lower_bound(from.minuteFloor()); m != trueMinutes_.end(); ++m) {
         m->second.believed = false;
