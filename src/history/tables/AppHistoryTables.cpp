@@ -171,10 +171,9 @@ QString appTotalsAggregates() { return aggregates(); }
 
 void writeAppMinutes(SQLiteDatabase& database, const std::map<AppUsageKey, AppUsageMinute>& minutes) {
   const std::map<QString, std::int64_t> rowIDs = storeApps(database, minutes);
-  QStringList placeholders;
-  for (std::size_t i = 0; i < columns.size() + 2; ++i) placeholders << QStringLiteral("?");
   auto upsertMinute = database.reuse(QStringLiteral("INSERT INTO app_minutes(minute,app,") + columnList() +
-                                     QStringLiteral(") VALUES(") + placeholders.join(QLatin1Char(',')) +
+                                     QStringLiteral(") VALUES(") +
+                                     HistoryFileFormat::placeholders(static_cast<int>(columns.size()) + 2) +
                                      QStringLiteral(") ON CONFLICT(minute,app) DO UPDATE SET ") + mergeAssignments());
   for (const auto& [key, minute] : minutes) {
     const auto rowID = rowIDs.find(minute.app.id);

@@ -223,6 +223,12 @@ QStringList columnsOf(const char* table) {
   return {};
 }
 
+QString placeholders(int count) {
+  QStringList marks;
+  for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
+  return marks.join(QStringLiteral(", "));
+}
+
 void checkHeader(const HistoryFileHeader& header) {
   // SQLite would wait on a pipe for ever, and a folder holds no history.
   if (header.otherThanAFile) throw HistoryStoreError::unrecognizedFile();

@@ -141,6 +141,8 @@ QString createDaySummariesTable();
 // The columns the rows of a table of minutes, days, apps or meta values are read and written with;
 // none for another name.
 QStringList columnsOf(const char* table);
+// The parameter marks of a statement's `count` values: "?, ?, …".
+QString placeholders(int count);
 
 // Creates, migrates or refuses the file behind `database`, as the first use of a connection
 // does: a new empty file gets every table, an older format is checked and migrated, anything else

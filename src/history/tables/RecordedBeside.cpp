@@ -30,12 +30,6 @@ void bindClock(SQLiteDatabase::Statement& statement, const Clock& clock) {
   statement.bind(clock.bootStart.secondsSince1970, 3);
 }
 
-QString placeholders(int count) {
-  QStringList marks;
-  for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
-  return marks.join(QStringLiteral(", "));
-}
-
 // The minute columns of rows of one minute taken together: sums add, peaks keep the largest.
 QString minuteAggregates() {
   QStringList aggregates;
@@ -107,7 +101,7 @@ void addMinutes(SQLiteDatabase& database, const Clock& clock, const std::map<std
                                  "VALUES (?, ?, ?, %2, %3)")
                                  .arg(HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", ")))
                                  .arg(HistoryAside::recordedBeside)
-                                 .arg(placeholders(HistoryFileFormat::minuteColumns.size()));
+                                 .arg(HistoryFileFormat::placeholders(HistoryFileFormat::minuteColumns.size()));
   auto insert = database.reuse(sql);
   for (const auto& [minute, totals] : minutes) {
     insert.bind(minute, 1);
@@ -125,7 +119,7 @@ void addAppMinutes(SQLiteDatabase& database, const Clock& clock, const std::map<
                                  "dated_wrong, %1) VALUES (?, ?, ?, ?, %2, %3)")
                                  .arg(appColumnList())
                                  .arg(HistoryAside::recordedBeside)
-                                 .arg(placeholders(AppHistoryTables::columns.size()));
+                                 .arg(HistoryFileFormat::placeholders(AppHistoryTables::columns.size()));
   const std::map<QString, std::int64_t> rowIDs = AppHistoryTables::storeApps(database, minutes);
   auto insert = database.reuse(sql);
   for (const auto& [key, minute] : minutes) {

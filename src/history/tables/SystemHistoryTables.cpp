@@ -58,12 +58,6 @@ std::int64_t storedBytes(std::uint64_t bytes) {
 
 std::uint64_t readBytes(std::int64_t stored) { return stored < 0 ? 0 : static_cast<std::uint64_t>(stored); }
 
-QString placeholders(int count) {
-  QStringList marks;
-  for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
-  return marks.join(QStringLiteral(", "));
-}
-
 // A busiest minute is stored as three columns, all set or all NULL.
 void bindLoadMinute(SQLiteDatabase::Statement& statement, const std::optional<LoadMinute>& minute, int index) {
   if (!minute) {
@@ -118,7 +112,7 @@ void writeMinutes(SQLiteDatabase& database, const std::map<std::int64_t, UsageTo
     }
     return QStringLiteral("INSERT INTO minutes (minute, ") +
            HistoryFileFormat::minuteColumnNames().join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-           placeholders(32) + QStringLiteral(") ON CONFLICT(minute) DO UPDATE SET ") +
+           HistoryFileFormat::placeholders(32) + QStringLiteral(") ON CONFLICT(minute) DO UPDATE SET ") +
            assignments.join(QStringLiteral(", "));
   }();
   auto upsert = database.reuse(sql);
@@ -205,7 +199,7 @@ std::vector<DaySummary> daySummaries(SQLiteDatabase& database, std::int64_t from
 void writeDaySummary(SQLiteDatabase& database, const DaySummary& summary) {
   auto insert = database.prepare(QStringLiteral("INSERT OR REPLACE INTO day_summaries (start_minute, ") +
                                  HistoryFileFormat::daySummaryColumnNames().join(QStringLiteral(", ")) +
-                                 QStringLiteral(") VALUES (") + placeholders(44) + QLatin1Char(')'));
+                                 QStringLiteral(") VALUES (") + HistoryFileFormat::placeholders(44) + QLatin1Char(')'));
   insert.bind(summary.startMinute, 1);
   bindTotals(insert, summary.totals, 2);
   insert.bind(summary.endMinute, 33);
